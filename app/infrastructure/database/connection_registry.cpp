@@ -1,0 +1,36 @@
+#include "connection_registry.h"
+
+#include <QFileInfo>
+
+namespace hozonix {
+
+ConnectionRegistry &ConnectionRegistry::instance()
+{
+    static ConnectionRegistry registry;
+    return registry;
+}
+
+std::shared_ptr<SqliteConnection> ConnectionRegistry::open(const QString &filePath, const Prepare &prepare)
+{
+    const QString key = QFileInfo(filePath).absoluteFilePath();
+    std::lock_guard lock(m_mutex);
+    if (const auto found = m_connections.constFind(key); found != m_connections.cend() && (*found)->isOpen())
+        return *found;
+
+    auto database = std::make_unique<SQLite::Database>(
+        key.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX);
+    prepare(*database);
+    auto connection = std::make_shared<SqliteConnection>(key, std::move(database));
+    m_connections.insert(key, connection);
+    return connection;
+}
+
+void ConnectionRegistry::closeAll()
+{
+    std::lock_guard lock(m_mutex);
+    for (const auto &connection : std::as_const(m_connections))
+        connection->close();
+    m_connections.clear();
+}
+
+} // namespace hozonix

@@ -1,0 +1,58 @@
+#include "database_provider.h"
+
+#include "connection_registry.h"
+#include "utilities/error_text.h"
+#include "utilities/logging.h"
+#include "utilities/utility_file_access.h"
+
+#include <SQLiteCpp/Transaction.h>
+
+#include <QDir>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+std::shared_ptr<SqliteConnection> DatabaseProvider::database()
+{
+    if (m_connection && m_connection->isOpen())
+        return m_connection;
+    const QString directory = UtilityFileAccess::createDirectory(getLocalPath());
+    m_connection = ConnectionRegistry::instance().open(QDir(directory).filePath(databaseName()),
+                                                       [this](SQLite::Database &db) { prepare(db); });
+    return m_connection;
+}
+
+// Brings a freshly opened file to the program's schema inside one exclusive transaction.
+// A file written by a newer schema is left exactly as it is: rewriting its version number
+// would make the newer program run its own upgrade a second time.
+void DatabaseProvider::prepare(SQLite::Database &database)
+{
+    const int stored = database.execAndGet("PRAGMA user_version;").getInt();
+    if (stored >= schemaVersion)
+        return;
+
+    SQLite::Transaction transaction(database, SQLite::TransactionBehavior::EXCLUSIVE);
+    if (stored == 0)
+        createDatabase(database, schemaVersion);
+    else
+        upgradeDatabase(database, stored, schemaVersion);
+    database.exec("PRAGMA user_version = " + std::to_string(schemaVersion) + ";");
+    transaction.commit();
+    qCDebug(lcDb) << "DatabaseProvider.database prepared" << databaseName() << "from version" << stored;
+}
+
+void DatabaseProvider::upgradeDatabase(SQLite::Database &database, int oldVersion, int newVersion)
+{
+    for (int version = oldVersion + 1; version <= newVersion; ++version) {
+        const auto found = m_migrations.constFind(QString::number(version));
+        if (found == m_migrations.cend())
+            throw runtimeError(u"データベースを更新する手順がありません: version "_s % QString::number(version));
+        for (const QString &statement : *found)
+            database.exec(statement.toStdString());
+    }
+}
+
+} // namespace hozonix

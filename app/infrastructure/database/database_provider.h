@@ -1,0 +1,40 @@
+#pragma once
+
+#include "sqlite_connection.h"
+
+#include <QMap>
+#include <QStringList>
+
+#include <memory>
+
+namespace hozonix {
+
+// A database file of the program: where it lies, how it is created and upgraded. The
+// connection is opened on first use and then kept; all providers of one file share it.
+class DatabaseProvider
+{
+public:
+    // Schema version number as decimal text -> statements that reach it from the one below.
+    using MigrationTable = QMap<QString, QStringList>;
+
+    static constexpr int schemaVersion = 1;
+
+    virtual ~DatabaseProvider() = default;
+
+    std::shared_ptr<SqliteConnection> database();
+    virtual QString getLocalPath() const = 0;
+    virtual QString databaseName() const = 0;
+
+protected:
+    virtual void createDatabase(SQLite::Database &database, int version) = 0;
+    void upgradeDatabase(SQLite::Database &database, int oldVersion, int newVersion);
+
+private:
+    void prepare(SQLite::Database &database);
+
+    std::shared_ptr<SqliteConnection> m_connection;
+    // No schema change has been released yet.
+    const MigrationTable m_migrations;
+};
+
+} // namespace hozonix

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace hozonix {
+
+// Access to the table "suppliers".
+class SuppliersTableProvider
+{
+public:
+    static QString createTableQuery();
+};
+
+} // namespace hozonix

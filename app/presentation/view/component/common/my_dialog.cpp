@@ -1,0 +1,80 @@
+#include "my_dialog.h"
+
+#include "dialog_overlay.h"
+#include "snack_bar.h"
+
+#include <QCoroSignal>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+class OverlayDialogPresenter final : public DialogPresenter
+{
+public:
+    QCoro::Task<DialogAnswer> present(DialogRequest request) override
+    {
+        QWidget *window = DialogOverlay::windowFor(request.context);
+        if (!window)
+            co_return DialogAnswer::dismissed;
+        auto *overlay = new DialogOverlay(window, request);
+        co_return co_await qCoro(overlay, &DialogOverlay::answered);
+    }
+
+    void showSnackBar(QWidget *context, const QString &message) override
+    {
+        if (QWidget *window = DialogOverlay::windowFor(context))
+            SnackBar::show(window, message);
+    }
+};
+
+OverlayDialogPresenter overlayPresenter;
+DialogPresenter *presenter = &overlayPresenter;
+
+} // namespace
+
+const QString MyDialog::databaseVersionMessage =
+    u"データベースは、現在使用中のソフトよりも新しいバージョンで作成されているため使用することができません。"
+    "ソフトのバージョンをあげてください。"_s;
+
+void MyDialog::alertDialog(const QString &message, QWidget *context, const QString &title)
+{
+    presenter->present({DialogKind::alert, title, message, context});
+}
+
+QCoro::Task<void> MyDialog::alertDialogFuture(QWidget *context)
+{
+    co_await presenter->present({DialogKind::alert, u"バージョン"_s, databaseVersionMessage, context});
+}
+
+QCoro::Task<std::optional<bool>> MyDialog::yesNoDialog(const QString &message, QWidget *context, const QString &title)
+{
+    const DialogAnswer answer = co_await presenter->present({DialogKind::yesNo, title, message, context});
+    switch (answer) {
+    case DialogAnswer::yes:
+        co_return true;
+    case DialogAnswer::no:
+        co_return false;
+    default:
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<void> MyDialog::noticeDialog(const QString &message, QWidget *context, const QString &title)
+{
+    co_await presenter->present({DialogKind::notice, title, message, context});
+}
+
+void MyDialog::showSnackBar(QWidget *context, const QString &message)
+{
+    presenter->showSnackBar(context, message);
+}
+
+void MyDialog::setPresenter(DialogPresenter *replacement)
+{
+    presenter = replacement ? replacement : &overlayPresenter;
+}
+
+} // namespace hozonix

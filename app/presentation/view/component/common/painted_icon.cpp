@@ -1,0 +1,177 @@
+#include "painted_icon.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+// Every shape is drawn on a 24 x 24 grid and scaled to the requested size.
+void drawGlyph(QPainter &painter, const QRectF &box, const QString &glyph)
+{
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(16);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter, glyph);
+}
+
+void drawCircleGlyph(QPainter &painter, const QColor &color, const QString &glyph)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(QRectF(1, 1, 22, 22));
+    drawGlyph(painter, QRectF(1, 1, 22, 22), glyph);
+}
+
+void drawWarning(QPainter &painter, const QColor &color)
+{
+    QPainterPath triangle;
+    triangle.moveTo(12, 1.5);
+    triangle.lineTo(23, 21.5);
+    triangle.lineTo(1, 21.5);
+    triangle.closeSubpath();
+    painter.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(color);
+    painter.drawPath(triangle);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(10.9, 8, 2.2, 7.5), 1, 1);
+    painter.drawEllipse(QPointF(12, 18.2), 1.3, 1.3);
+}
+
+void drawHome(QPainter &painter, const QColor &color)
+{
+    QPainterPath house;
+    house.moveTo(12, 3);
+    house.lineTo(22, 12);
+    house.lineTo(19, 12);
+    house.lineTo(19, 21);
+    house.lineTo(14, 21);
+    house.lineTo(14, 15);
+    house.lineTo(10, 15);
+    house.lineTo(10, 21);
+    house.lineTo(5, 21);
+    house.lineTo(5, 12);
+    house.lineTo(2, 12);
+    house.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(house);
+}
+
+void drawSearch(QPainter &painter, const QColor &color)
+{
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(color, 2.4));
+    painter.drawEllipse(QPointF(10, 10), 6, 6);
+    painter.setPen(QPen(color, 3.2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(14.8, 14.8), QPointF(20.5, 20.5));
+}
+
+void drawBackup(QPainter &painter, const QColor &color)
+{
+    QPainterPath cloud;
+    cloud.addEllipse(QPointF(7.5, 14.5), 5, 5);
+    cloud.addEllipse(QPointF(12.5, 10), 6.5, 6.5);
+    cloud.addEllipse(QPointF(18, 14), 5, 5);
+    cloud.addRoundedRect(QRectF(7.5, 12, 10.5, 7.5), 1, 1);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(cloud.simplified());
+    QPainterPath arrow;
+    arrow.moveTo(12.5, 8.5);
+    arrow.lineTo(16.5, 12.8);
+    arrow.lineTo(14, 12.8);
+    arrow.lineTo(14, 17);
+    arrow.lineTo(11, 17);
+    arrow.lineTo(11, 12.8);
+    arrow.lineTo(8.5, 12.8);
+    arrow.closeSubpath();
+    painter.setBrush(Qt::white);
+    painter.drawPath(arrow);
+}
+
+void drawRestore(QPainter &painter, const QColor &color)
+{
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(color, 2.4, Qt::SolidLine, Qt::FlatCap));
+    painter.drawArc(QRectF(4, 4, 16, 16), 100 * 16, 290 * 16);
+    QPainterPath head;
+    head.moveTo(1.5, 9.5);
+    head.lineTo(8.5, 9.5);
+    head.lineTo(5, 14.5);
+    head.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(head);
+    painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(12, 8), QPointF(12, 12.5));
+    painter.drawLine(QPointF(12, 12.5), QPointF(15, 14.5));
+}
+
+void drawChevron(QPainter &painter, const QColor &color, bool pointsLeft)
+{
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(color, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const qreal tip = pointsLeft ? 8.5 : 15.5;
+    const qreal back = pointsLeft ? 15.5 : 8.5;
+    painter.drawPolyline(QPolygonF({QPointF(back, 5), QPointF(tip, 12), QPointF(back, 19)}));
+}
+
+} // namespace
+
+QPixmap paintedPixmap(IconShape shape, const QColor &color, int size, qreal devicePixelRatio)
+{
+    QPixmap pixmap(QSize(size, size) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 24.0, size / 24.0);
+    switch (shape) {
+    case IconShape::warning:
+        drawWarning(painter, color);
+        break;
+    case IconShape::question:
+        drawCircleGlyph(painter, color, u"?"_s);
+        break;
+    case IconShape::information:
+    case IconShape::info:
+        drawCircleGlyph(painter, color, u"i"_s);
+        break;
+    case IconShape::home:
+        drawHome(painter, color);
+        break;
+    case IconShape::search:
+        drawSearch(painter, color);
+        break;
+    case IconShape::backup:
+        drawBackup(painter, color);
+        break;
+    case IconShape::restore:
+        drawRestore(painter, color);
+        break;
+    case IconShape::chevronLeft:
+        drawChevron(painter, color, true);
+        break;
+    case IconShape::chevronRight:
+        drawChevron(painter, color, false);
+        break;
+    }
+    return pixmap;
+}
+
+QIcon paintedIcon(IconShape shape, const QColor &color, int size)
+{
+    QIcon icon;
+    icon.addPixmap(paintedPixmap(shape, color, size, 1.0));
+    icon.addPixmap(paintedPixmap(shape, color, size, 2.0));
+    return icon;
+}
+
+} // namespace hozonix

@@ -1,0 +1,79 @@
+#include "main_view.h"
+
+#include "heading_page.h"
+#include "presentation/view/component/common/my_dialog.h"
+#include "window_manager.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+QList<NavigationPage> MainView::pages()
+{
+    const auto heading = [](const QString &title) { return [title] { return new HeadingPage(title); }; };
+    return {
+        {{IconShape::home, u"メイン"_s}, heading(u"メイン"_s)},
+        {{IconShape::search, u"検索"_s}, heading(u"検索"_s)},
+        {{IconShape::backup, u"バックアップ"_s}, heading(u"バックアップ"_s)},
+        {{IconShape::restore, u"リストア"_s}, heading(u"リストア"_s)},
+        {{IconShape::info, u"インフォメーション"_s}, heading(u"インフォメーション"_s)},
+    };
+}
+
+MainView::MainView(WindowManager *windowManager, QList<NavigationPage> pages, QWidget *parent)
+    : QWidget(parent)
+    , m_windowManager(windowManager)
+    , m_pages(std::move(pages))
+{
+    setObjectName(u"mainView"_s);
+    QList<NavigationItem> items;
+    for (const NavigationPage &page : std::as_const(m_pages))
+        items.append(page.item);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_navigation = new SideNavigation(items, this);
+    layout->addWidget(m_navigation);
+    m_pageArea = new QVBoxLayout;
+    m_pageArea->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_pageArea, 1);
+
+    connect(m_navigation, &SideNavigation::currentChanged, this, &MainView::select);
+    m_windowManager->setPreventClose(true);
+    connect(m_windowManager, &WindowManager::closeRequested, this, [this] { onWindowClose(); });
+    select(0);
+}
+
+void MainView::select(int index)
+{
+    if (index < 0 || index >= m_pages.size() || index == m_selectedIndex)
+        return;
+    m_selectedIndex = index;
+    m_navigation->setCurrentIndex(index);
+    if (m_currentPage)
+        delete m_currentPage.data();
+    m_currentPage = m_pages[index].create();
+    m_currentPage->setParent(this);
+    m_pageArea->addWidget(m_currentPage);
+}
+
+QCoro::Task<void> MainView::onWindowClose()
+{
+    if (!m_windowManager->isPreventClose() || m_askingToClose)
+        co_return;
+    m_askingToClose = true;
+    QPointer<MainView> self(this);
+    const std::optional<bool> answer = co_await MyDialog::yesNoDialog(u"hozonixを終了してもよいですか？"_s, this,
+                                                                      u"アプリ終了"_s);
+    if (!self)
+        co_return;
+    m_askingToClose = false;
+    if (answer == true)
+        m_windowManager->destroy();
+}
+
+} // namespace hozonix

@@ -1,0 +1,65 @@
+#include "my_app.h"
+
+#include "main_view.h"
+#include "presentation/view/splash/splash_screen.h"
+#include "window_manager.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QMainWindow>
+#include <QTranslator>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+MyApp::MyApp(QMainWindow *window)
+    : QObject(window)
+    , m_window(window)
+    , m_windowManager(new WindowManager(window))
+{
+}
+
+QLocale MyApp::resolveLocale(const QLocale &system)
+{
+    if (system.language() == QLocale::Japanese)
+        return QLocale(QLocale::Japanese, QLocale::Japan);
+    return QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+void MyApp::start()
+{
+    installLocale();
+    m_windowManager->prepare({QSize(1280, 900), true, QSize(1280, 900), QSize(1800, 1200), u"Hozonix"_s});
+
+    auto *splash = new SplashScreen;
+    connect(splash, &SplashScreen::finished, this, &MyApp::showMainView);
+    m_window->setCentralWidget(splash);
+    m_windowManager->showAndFocus();
+}
+
+void MyApp::installLocale()
+{
+    const QLocale locale = resolveLocale(QLocale::system());
+    QLocale::setDefault(locale);
+    if (locale.language() == QLocale::Japanese) {
+        auto *translator = new QTranslator(this);
+        if (translator->load(locale, u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(translator);
+    }
+    // The program's own texts are Japanese whatever the locale, so prefer a font that has them.
+    const QString japanese = u"Noto Sans CJK JP"_s;
+    if (QFontDatabase::hasFamily(japanese)) {
+        QFont font = QApplication::font();
+        font.setFamilies({japanese});
+        QApplication::setFont(font);
+    }
+}
+
+void MyApp::showMainView()
+{
+    m_window->setCentralWidget(new MainView(m_windowManager, MainView::pages()));
+}
+
+} // namespace hozonix

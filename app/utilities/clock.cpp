@@ -1,0 +1,24 @@
+#include "clock.h"
+
+#include <QMutex>
+
+namespace hozonix {
+
+namespace {
+QMutex clockMutex;
+std::optional<QDateTime> fixedNow;
+} // namespace
+
+QDateTime Clock::now()
+{
+    QMutexLocker lock(&clockMutex);
+    return fixedNow ? *fixedNow : QDateTime::currentDateTime();
+}
+
+void Clock::setFixed(std::optional<QDateTime> fixed)
+{
+    QMutexLocker lock(&clockMutex);
+    fixedNow = std::move(fixed);
+}
+
+} // namespace hozonix

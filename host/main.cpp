@@ -1,0 +1,53 @@
+#include "host_window.h"
+#include "platform/app_module.h"
+#include "platform/command_line.h"
+#include "platform/single_instance_guard.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcHost, "hozonix.host")
+
+namespace {
+
+constexpr int exitFailure = 1;
+
+void printError(const QString &line)
+{
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Checked before anything else, so a second copy shows nothing and touches nothing.
+    hozonix::SingleInstanceGuard guard("Hozonix");
+    if (!guard.acquire())
+        return exitFailure;
+
+    QApplication::setOrganizationName(u"hozonix"_s);
+    QApplication::setApplicationName(u"fumidex"_s);
+    QApplication::setApplicationVersion(QStringLiteral(HOZONIX_PRODUCT_VERSION));
+    QApplication application(argc, argv);
+
+    const QByteArrayList arguments = hozonix::moduleArguments(QCoreApplication::arguments());
+
+    hozonix::AppModule module(hozonix::AppModule::defaultPath());
+    if (!module.load()) {
+        printError(u"fumidex: cannot load the app module "_s % module.path() % u": "_s % module.errorString());
+        return exitFailure;
+    }
+
+    hozonix::HostWindow window(u"fumidex"_s, QPoint(10, 10), QSize(1280, 900));
+    if (!module.start(&window, arguments)) {
+        printError(u"fumidex: the app module "_s % module.path() % u" did not start."_s);
+        return exitFailure;
+    }
+    qCDebug(lcHost) << "fumidex started with" << arguments.size() << "arguments.";
+    return application.exec();
+}

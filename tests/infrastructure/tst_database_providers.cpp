@@ -1,0 +1,184 @@
+#include "infrastructure/database/hozonix_database_provider.h"
+#include "infrastructure/database/version_database_provider.h"
+#include "support/test_data_root.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <QFile>
+#include <QTest>
+
+#include <optional>
+
+using namespace hozonix;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Reads a database file on a connection of its own, as another program would.
+struct Inspector
+{
+    explicit Inspector(const QString &file)
+        : db(file.toStdString(), SQLite::OPEN_READONLY)
+    {
+    }
+    int userVersion() { return db.execAndGet("PRAGMA user_version;").getInt(); }
+    QString tableSql(const QString &table)
+    {
+        SQLite::Statement query(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?;");
+        query.bind(1, table.toStdString());
+        return query.executeStep() ? QString::fromStdString(query.getColumn(0).getString()) : QString();
+    }
+    bool hasTable(const QString &table) { return !tableSql(table).isEmpty(); }
+    SQLite::Database db;
+};
+
+void writeRawDatabase(const QString &file, const std::string &sql)
+{
+    SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec(sql);
+}
+
+} // namespace
+
+class TestDatabaseProviders : public QObject
+{
+    Q_OBJECT
+    std::optional<test::TestDataRoot> root;
+
+private Q_SLOTS:
+    void init() { root.emplace(); }
+    void cleanup() { root.reset(); }
+
+    void versionDatabaseIsCreatedWithTheRunningVersion()
+    {
+        HozonixVersionDatabaseProvider().database();
+
+        Inspector inspector(root->file(u"current\\db\\hozonix_version.db"_s));
+        QCOMPARE(inspector.userVersion(), 1);
+        SQLite::Statement rows(inspector.db, "SELECT app_version, app_build_no, deleted_at, record_version FROM version");
+        QVERIFY(rows.executeStep());
+        QCOMPARE(rows.getColumn(0).getString(), "1.0.0");
+        QCOMPARE(rows.getColumn(1).getString(), "8");
+        QCOMPARE(rows.getColumn(2).getString(), "9999-12-31 23:59:59");
+        QCOMPARE(rows.getColumn(3).getInt64(), 0);
+        QVERIFY(!rows.executeStep());
+    }
+
+    void mainDatabaseHasTheExactSchema_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("sql");
+        const QString times = u"created_at TIMESTAMP DEFAULT (datetime(CURRENT_TIMESTAMP,'localtime')), "
+                              "updated_at TIMESTAMP DEFAULT (datetime(CURRENT_TIMESTAMP,'localtime')), "
+                              "deleted_at TIMESTAMP DEFAULT (datetime('9999-12-31 23:59:59')), "
+                              "record_version INTEGER"_s;
+        QTest::newRow("electric_files")
+            << u"electric_files"_s
+            << u"CREATE TABLE electric_files (id INTEGER PRIMARY KEY AUTOINCREMENT, group_id INTEGER, "
+               "archive_filename TEXT, is_trash INTEGER, "_s
+                + times + u")"_s;
+        QTest::newRow("archives")
+            << u"archives"_s
+            << u"CREATE TABLE archives (id INTEGER PRIMARY KEY AUTOINCREMENT, electric_file_id INTEGER, "
+               "archive_no INTEGER, document_type_id INTEGER, document_type_append_name TEXT, item_name TEXT, "
+               "denpyo_no TEXT, trading_date TIMESTAMP DEFAULT (datetime('9999-12-31 23:59:59')), "
+               "suppliers_name TEXT, money INTEGER, remarks TEXT, "_s
+                + times + u", foreign key (electric_file_id) references electric_files(id))"_s;
+        QTest::newRow("suppliers") << u"suppliers"_s
+                                   << u"CREATE TABLE suppliers (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, "
+                                      "abbreviation TEXT, sort_order INTEGER, "_s
+                + times + u")"_s;
+        QTest::newRow("physical_files")
+            << u"physical_files"_s
+            << u"CREATE TABLE physical_files (id INTEGER PRIMARY KEY AUTOINCREMENT, electric_file_id INTEGER, "
+               "filetype_id INTEGER, original_filename TEXT, save_filename TEXT, "_s
+                + times + u", foreign key (electric_file_id) references electric_files(id))"_s;
+        QTest::newRow("groups") << u"groups"_s
+                                << u"CREATE TABLE groups (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, "_s + times
+                + u")"_s;
+    }
+
+    void mainDatabaseHasTheExactSchema()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, sql);
+        HozonixDatabaseProvider().database();
+
+        Inspector inspector(root->file(u"current\\db\\hozonix.db"_s));
+        QCOMPARE(inspector.userVersion(), 1);
+        QCOMPARE(inspector.tableSql(table), sql);
+    }
+
+    void providersOfOneFileShareOneConnection()
+    {
+        HozonixDatabaseProvider first;
+        HozonixDatabaseProvider second;
+        const auto connection = first.database();
+        QCOMPARE(second.database(), connection);
+
+        connection->close();
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, connection->database());
+        const auto reopened = second.database();
+        QVERIFY(reopened != connection);
+        QVERIFY(reopened->isOpen());
+        QCOMPARE(first.database(), reopened);
+    }
+
+    // A file that already has a user version is opened as it is: no creation step, and a
+    // newer program's version number is never rewritten.
+    void existingFilesKeepTheirSchemaVersion_data()
+    {
+        QTest::addColumn<int>("storedVersion");
+        QTest::newRow("current") << 1;
+        QTest::newRow("newer program") << 2;
+    }
+
+    void existingFilesKeepTheirSchemaVersion()
+    {
+        QFETCH(int, storedVersion);
+        const QString file = root->file(u"current\\db\\hozonix.db"_s);
+        QDir().mkpath(QFileInfo(file).path());
+        writeRawDatabase(file, "CREATE TABLE marker (x); PRAGMA user_version = " + std::to_string(storedVersion) + ";");
+
+        HozonixDatabaseProvider().database();
+
+        Inspector inspector(file);
+        QCOMPARE(inspector.userVersion(), storedVersion);
+        QVERIFY(!inspector.hasTable(u"electric_files"_s));
+        QVERIFY(inspector.hasTable(u"marker"_s));
+    }
+
+    void failedCreationRollsBackAndIsRetried()
+    {
+        const QString file = root->file(u"current\\db\\hozonix.db"_s);
+        QDir().mkpath(QFileInfo(file).path());
+        writeRawDatabase(file, "CREATE TABLE groups (x);");
+
+        HozonixDatabaseProvider provider;
+        QVERIFY_THROWS_EXCEPTION(SQLite::Exception, provider.database());
+        {
+            Inspector inspector(file);
+            QCOMPARE(inspector.userVersion(), 0);
+            QVERIFY(!inspector.hasTable(u"electric_files"_s));
+        }
+
+        writeRawDatabase(file, "DROP TABLE groups;");
+        provider.database();
+        Inspector inspector(file);
+        QCOMPARE(inspector.userVersion(), 1);
+        QVERIFY(inspector.hasTable(u"groups"_s));
+    }
+
+    void restoreVersionDatabaseStartsEmpty()
+    {
+        RestoreVersionDatabaseProvider().database();
+
+        Inspector inspector(root->file(u"restore\\db\\hozonix_version.db"_s));
+        QCOMPARE(inspector.userVersion(), 1);
+        QCOMPARE(inspector.db.execAndGet("SELECT COUNT(*) FROM version").getInt(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseProviders)
+#include "tst_database_providers.moc"

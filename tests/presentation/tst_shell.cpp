@@ -1,0 +1,163 @@
+#include "infrastructure/database/version_database_provider.h"
+#include "presentation/view/component/common/dialog_overlay.h"
+#include "presentation/view/component/common/page_header.h"
+#include "presentation/view/shell/main_view.h"
+#include "presentation/view/shell/my_app.h"
+#include "presentation/view/shell/window_manager.h"
+#include "presentation/view/splash/splash_screen.h"
+#include "support/test_data_root.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <optional>
+
+using namespace hozonix;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+DialogOverlay *openDialog(QWidget *window)
+{
+    const auto overlays = window->findChildren<DialogOverlay *>(Qt::FindDirectChildrenOnly);
+    return overlays.isEmpty() ? nullptr : overlays.constLast();
+}
+
+QString dialogText(DialogOverlay *overlay, const QString &part)
+{
+    return overlay->findChild<QLabel *>(part)->text();
+}
+
+QPushButton *buttonWithText(QWidget *parent, const QString &text)
+{
+    const auto buttons = parent->findChildren<QPushButton *>();
+    for (QPushButton *button : buttons) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+QString pageHeading(MainView *view)
+{
+    return view->currentPage()->findChild<PageHeader *>()->text();
+}
+
+} // namespace
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+    std::optional<test::TestDataRoot> root;
+
+private Q_SLOTS:
+    void init() { root.emplace(); }
+    void cleanup() { root.reset(); }
+
+    void closingAsksFirst_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("yes") << u"はい"_s << true;
+        QTest::newRow("no") << u"いいえ"_s << false;
+        QTest::newRow("click outside") << QString() << false;
+    }
+
+    void closingAsksFirst()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, closes);
+        QMainWindow window;
+        auto *manager = new WindowManager(&window);
+        window.setCentralWidget(new MainView(manager, MainView::pages()));
+        window.resize(1280, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        window.close();
+        QVERIFY(window.isVisible());
+        DialogOverlay *overlay = openDialog(&window);
+        QVERIFY(overlay);
+        QCOMPARE(dialogText(overlay, u"dialogTitle"_s), u"アプリ終了"_s);
+        QCOMPARE(dialogText(overlay, u"dialogMessage"_s), u"hozonixを終了してもよいですか？"_s);
+
+        window.close(); // a second request while the question stands asks nothing more
+        QCOMPARE(window.findChildren<DialogOverlay *>().size(), 1);
+
+        if (answer.isEmpty())
+            QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5));
+        else
+            QTest::mouseClick(buttonWithText(overlay, answer), Qt::LeftButton);
+
+        QTRY_VERIFY(!openDialog(&window));
+        QCOMPARE(window.isVisible(), !closes);
+    }
+
+    void navigationShowsOnlyTheSelectedPage()
+    {
+        QMainWindow window;
+        auto *view = new MainView(new WindowManager(&window), MainView::pages());
+        window.setCentralWidget(view);
+        window.show();
+        QCOMPARE(pageHeading(view), u"メイン"_s);
+        QPointer<QWidget> firstPage = view->currentPage();
+
+        QTest::mouseClick(view->findChild<QToolButton *>(u"navigation_1"_s), Qt::LeftButton);
+        QCOMPARE(view->selectedIndex(), 1);
+        QCOMPARE(pageHeading(view), u"検索"_s);
+        QVERIFY(!firstPage);
+
+        QTest::mouseClick(view->findChild<QToolButton *>(u"navigation_0"_s), Qt::LeftButton);
+        QCOMPARE(pageHeading(view), u"メイン"_s);
+
+        auto *navigation = view->findChild<SideNavigation *>();
+        QCOMPARE(navigation->width(), SideNavigation::expandedWidth);
+        QTest::mouseClick(view->findChild<QToolButton *>(u"navigationToggle"_s), Qt::LeftButton);
+        QTRY_COMPARE(navigation->width(), SideNavigation::collapsedWidth);
+        QTest::mouseClick(view->findChild<QToolButton *>(u"navigationToggle"_s), Qt::LeftButton);
+        QTRY_COMPARE(navigation->width(), SideNavigation::expandedWidth);
+    }
+
+    void firstStartRecordsTheVersionAndShowsTheMainView()
+    {
+        QMainWindow window;
+        (new MyApp(&window))->start();
+        QCOMPARE(window.windowTitle(), u"Hozonix"_s);
+        QCOMPARE(window.size(), QSize(1280, 900));
+        QCOMPARE(window.minimumSize(), QSize(1280, 900));
+        QCOMPARE(window.maximumSize(), QSize(1800, 1200));
+        QVERIFY(qobject_cast<SplashScreen *>(window.centralWidget()));
+
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainView *>(window.centralWidget()), 6000);
+        QVERIFY(!openDialog(&window));
+        HozonixVersionDatabaseProvider versions;
+        QCOMPARE(versions.database()->database().execAndGet("SELECT COUNT(*) FROM version").getInt(), 1);
+    }
+
+    void newerDataShowsTheVersionAlertThatOutlivesTheSplash()
+    {
+        HozonixVersionDatabaseProvider versions;
+        versions.versionTable().insert(versions.database()->database(), {u"1.1.0"_s, u"1"_s});
+
+        QMainWindow window;
+        (new MyApp(&window))->start();
+        QTRY_VERIFY(openDialog(&window));
+        QVERIFY(qobject_cast<SplashScreen *>(window.centralWidget()));
+        QCOMPARE(dialogText(openDialog(&window), u"dialogTitle"_s), u"バージョン"_s);
+
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainView *>(window.centralWidget()), 6000);
+        QTest::qWait(50);
+        DialogOverlay *overlay = openDialog(&window);
+        QVERIFY(overlay && overlay->isVisible());
+        QCOMPARE(window.children().constLast(), overlay);
+        QTest::mouseClick(buttonWithText(overlay, u"OK"_s), Qt::LeftButton);
+        QTRY_VERIFY(!openDialog(&window));
+        QCOMPARE(versions.database()->database().execAndGet("SELECT COUNT(*) FROM version").getInt(), 2);
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"

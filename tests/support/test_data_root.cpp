@@ -1,0 +1,42 @@
+#include "test_data_root.h"
+
+#include "infrastructure/database/connection_registry.h"
+#include "utilities/clock.h"
+#include "utilities/utility_file_access.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix::test {
+
+void useProgramIdentity()
+{
+    QCoreApplication::setOrganizationName(u"hozonix"_s);
+    QCoreApplication::setApplicationName(u"fumidex"_s);
+    QCoreApplication::setApplicationVersion(u"1.0.0+8"_s);
+}
+
+TestDataRoot::TestDataRoot()
+{
+    useProgramIdentity();
+    qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
+}
+
+TestDataRoot::~TestDataRoot()
+{
+    ConnectionRegistry::instance().closeAll();
+    Clock::setFixed(std::nullopt);
+}
+
+QString TestDataRoot::path() const
+{
+    return UtilityFileAccess::localPath();
+}
+
+QString TestDataRoot::file(const QString &relativePath) const
+{
+    return UtilityFileAccess::resolve(relativePath);
+}
+
+} // namespace hozonix::test
