@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-Q_LOGGING_CATEGORY(lcHost, "hozonix.host")
+Q_LOGGING_CATEGORY(lcHost, "hozonix.host", QtInfoMsg)
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "logging.h"
 
-Q_LOGGING_CATEGORY(lcDb, "hozonix.db")
-Q_LOGGING_CATEGORY(lcService, "hozonix.service")
-Q_LOGGING_CATEGORY(lcUi, "hozonix.ui")
+Q_LOGGING_CATEGORY(lcDb, "hozonix.db", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcService, "hozonix.service", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcUi, "hozonix.ui", QtInfoMsg)

@@ -38,9 +38,13 @@ MainView::MainView(WindowManager *windowManager, QList<NavigationPage> pages, QW
     layout->setSpacing(0);
     m_navigation = new SideNavigation(items, this);
     layout->addWidget(m_navigation);
-    m_pageArea = new QVBoxLayout;
+    auto *pageArea = new QWidget(this);
+    pageArea->setObjectName(u"pageArea"_s);
+    pageArea->setAttribute(Qt::WA_StyledBackground);
+    pageArea->setStyleSheet(u"#pageArea { background: white; }"_s);
+    m_pageArea = new QVBoxLayout(pageArea);
     m_pageArea->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_pageArea, 1);
+    layout->addWidget(pageArea, 1);
 
     connect(m_navigation, &SideNavigation::currentChanged, this, &MainView::select);
     m_windowManager->setPreventClose(true);
@@ -57,7 +61,6 @@ void MainView::select(int index)
     if (m_currentPage)
         delete m_currentPage.data();
     m_currentPage = m_pages[index].create();
-    m_currentPage->setParent(this);
     m_pageArea->addWidget(m_currentPage);
 }
 

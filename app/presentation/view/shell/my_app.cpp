@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QMainWindow>
 #include <QTranslator>
@@ -31,6 +32,7 @@ QLocale MyApp::resolveLocale(const QLocale &system)
 void MyApp::start()
 {
     installLocale();
+    m_window->setWindowIcon(QIcon(u":/images/icons/hozonix-icon-256.png"_s));
     m_windowManager->prepare({QSize(1280, 900), true, QSize(1280, 900), QSize(1800, 1200), u"Hozonix"_s});
 
     auto *splash = new SplashScreen;

@@ -33,7 +33,8 @@ SideNavigation::SideNavigation(const QList<NavigationItem> &items, QWidget *pare
     for (qsizetype i = 0; i < items.size(); ++i) {
         auto *button = new QToolButton(this);
         button->setObjectName(u"navigation_"_s + QString::number(i));
-        button->setText(items[i].label);
+        // Qt puts no gap between a tool button's icon and its text.
+        button->setText(u"  "_s + items[i].label);
         button->setToolTip(items[i].label);
         button->setIcon(paintedIcon(items[i].icon, palette::primaryDark));
         button->setIconSize(QSize(24, 24));

@@ -11,7 +11,7 @@ PageHeader::PageHeader(const QString &title, QWidget *parent)
 {
     setObjectName(u"pageHeader"_s);
     setStyleSheet(u"font-size: 22px; font-weight: bold; color: %1; padding: 14px 0 10px 0;"
-                  " border-bottom: 2px solid %2;"_s.arg(palette::primaryDark.name(), palette::primaryLight.name()));
+                  " border: none; border-bottom: 2px solid %2;"_s.arg(palette::primaryDark.name(), palette::primary.name()));
 }
 
 } // namespace hozonix

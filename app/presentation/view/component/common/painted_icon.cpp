@@ -76,13 +76,14 @@ void drawSearch(QPainter &painter, const QColor &color)
 void drawBackup(QPainter &painter, const QColor &color)
 {
     QPainterPath cloud;
+    cloud.setFillRule(Qt::WindingFill);
     cloud.addEllipse(QPointF(7.5, 14.5), 5, 5);
     cloud.addEllipse(QPointF(12.5, 10), 6.5, 6.5);
     cloud.addEllipse(QPointF(18, 14), 5, 5);
     cloud.addRoundedRect(QRectF(7.5, 12, 10.5, 7.5), 1, 1);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
-    painter.drawPath(cloud.simplified());
+    painter.drawPath(cloud);
     QPainterPath arrow;
     arrow.moveTo(12.5, 8.5);
     arrow.lineTo(16.5, 12.8);
