@@ -1,5 +1,7 @@
 #include "infrastructure/database/version_database_provider.h"
 #include "presentation/view/component/common/dialog_overlay.h"
+#include "presentation/view/component/common/my_dialog.h"
+#include "presentation/view/component/common/snack_bar.h"
 #include "presentation/view/component/common/page_header.h"
 #include "presentation/view/shell/main_view.h"
 #include "presentation/view/shell/my_app.h"
@@ -94,6 +96,23 @@ private Q_SLOTS:
 
         QTRY_VERIFY(!openDialog(&window));
         QCOMPARE(window.isVisible(), !closes);
+    }
+
+    void snackBarClosesAtOnceOnItsAction()
+    {
+        QMainWindow window;
+        window.setCentralWidget(new QWidget);
+        window.resize(1280, 900);
+        window.show();
+        MyDialog::showSnackBar(window.centralWidget(), u"供給元を入力してください。"_s);
+        MyDialog::showSnackBar(window.centralWidget(), u"金額を入力してください。"_s);
+        QTRY_COMPARE(window.findChildren<SnackBar *>().size(), 1);
+        auto *bar = window.findChild<SnackBar *>();
+        QCOMPARE(bar->findChild<QLabel *>(u"snackBarMessage"_s)->text(), u"金額を入力してください。"_s);
+        QVERIFY(bar->geometry().bottom() > window.height() - 100);
+
+        QTest::mouseClick(buttonWithText(bar, u"閉じる"_s), Qt::LeftButton);
+        QTRY_VERIFY(window.findChildren<SnackBar *>().isEmpty());
     }
 
     void navigationShowsOnlyTheSelectedPage()
