@@ -1,0 +1,26 @@
+#pragma once
+
+#include "domain/values/archives/archives_values.h"
+#include "domain/values/electric_files/electric_files_values.h"
+#include "domain/values/groups/groups_values.h"
+
+#include <optional>
+
+namespace hozonix {
+
+// The search conditions as the search service receives them; every one may be absent but
+// the trash flag.
+struct NewSearchRequestCommand
+{
+    std::optional<ArchivesTradingDate> tradingDateFrom;
+    std::optional<ArchivesTradingDate> tradingDateTo;
+    std::optional<ArchivesMoney> moneyFrom;
+    std::optional<ArchivesMoney> moneyTo;
+    std::optional<ArchivesSuppliersName> suppliersName;
+    std::optional<ArchivesItemName> itemName;
+    std::optional<GroupName> groupName;
+    std::optional<ArchivesRemarks> remarks;
+    ElectricFileIsTrash isTrash;
+};
+
+} // namespace hozonix

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace hozonix {
+
+// One entry of a fixed code list (and the shape of a supplier row read as a code).
+struct CodeTypes
+{
+    qint64 id = 0;
+    QString name;
+    QString abbreviation;
+    qint64 sortOrder = 0;
+    QDateTime createdAt;
+    QDateTime updatedAt;
+    qint64 recordVersion = 0;
+};
+
+} // namespace hozonix

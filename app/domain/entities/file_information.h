@@ -1,0 +1,42 @@
+#pragma once
+
+#include "archive.h"
+#include "electric_file.h"
+#include "physical_file.h"
+
+#include <QList>
+
+#include <optional>
+
+namespace hozonix {
+
+// Everything the registration screen collects for one new document.
+struct FileInformationCreate
+{
+    // Set from the moment a file is chosen until the document is registered or the input
+    // cleared; required fields are checked only while it is set.
+    bool isEditing = false;
+    ElectricFile electricFile;
+    PhysicalFile physicalFile;
+    QList<Archive> archives;
+
+    // No group, not in the trash, one information record numbered 1.
+    static FileInformationCreate startingForm();
+    void debug() const;
+};
+
+// Everything the edit screen holds for one stored document.
+struct FileInformationUpdate
+{
+    bool isEditing = false;
+    ElectricFile electricFile;
+    PhysicalFile physicalFile;                       // the current stored file
+    std::optional<PhysicalFile> physicalFileAppned;  // a replacement chosen but not yet stored
+    QList<Archive> archives;
+
+    // Empty records and one information record numbered 1, before a document is loaded.
+    static FileInformationUpdate startingForm();
+    void debug() const;
+};
+
+} // namespace hozonix

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "domain/values/archives/archives_values.h"
+#include "domain/values/document_type/document_type_values.h"
+#include "domain/values/electric_files/electric_files_values.h"
+#include "domain/values/groups/groups_values.h"
+
+#include <QList>
+
+#include <optional>
+
+namespace hozonix {
+
+// One row of the newest-documents list: one information record of a document.
+struct MainViewResultDomain
+{
+    ElectricFileId electricFileId;
+    GroupName groupName; // "" for a document in no group
+    ArchivesId archiveId;
+    ArchivesNo archiveNo;
+    ArchivesItemName itemName;
+    ArchivesSuppliersName suppliersName;
+    ArchivesTradingDate tradingDate;
+    ArchivesMoney money;
+    DocumentTypeId documentTypeId;
+    DocumentTypeName documentTypeName;
+    ArchivesDocumentTypeAppendName documentTypeAppendName;
+    ArchivesRemarks remarks;
+
+    void debug() const;
+};
+
+// A search result row has the same shape as a row of the newest list.
+using NewSearchResultDomain = MainViewResultDomain;
+
+struct NewSearchResultReturn
+{
+    bool overLimit = false; // more than the rows shown matched
+    QList<NewSearchResultDomain> results;
+};
+
+// The search conditions of the search screen; every condition may be absent.
+struct NewSearchParameter
+{
+    std::optional<ArchivesSuppliersName> suppliersName;
+    std::optional<ArchivesTradingDate> tradingDateFrom;
+    std::optional<ArchivesTradingDate> tradingDateTo;
+    std::optional<ArchivesMoney> moneyFrom;
+    std::optional<ArchivesMoney> moneyTo;
+    std::optional<ArchivesItemName> itemName;
+    std::optional<ArchivesRemarks> remarks;
+    std::optional<GroupName> groupName;
+    std::optional<ElectricFileIsTrash> isTrash = ElectricFileIsTrash(0);
+
+    void debug() const;
+};
+
+} // namespace hozonix

@@ -1,0 +1,47 @@
+#include "file_types_list.h"
+
+#include "code_list.h"
+
+#include <algorithm>
+
+namespace hozonix {
+
+const QList<CodeTypes> &FileTypesList::fileTypesList()
+{
+    static const QList<CodeTypes> list = makeCodeList({
+        {0, u"－", u"－", 1},
+        {1, u"pdf", u"pdf", 2},
+        {2, u"jpg", u"jpg", 3},
+        {2, u"jpeg", u"jpg", 3},
+        {3, u"png", u"png", 4},
+    });
+    return list;
+}
+
+bool FileTypesList::extensionCheck(const QString &extension)
+{
+    const auto &list = fileTypesList();
+    return std::any_of(list.cbegin(), list.cend(), [&](const CodeTypes &type) { return type.name == extension; });
+}
+
+qint64 FileTypesList::getIdByExtension(const QString &extension)
+{
+    QString name = extension;
+    name.remove(u'.');
+    for (const CodeTypes &type : fileTypesList()) {
+        if (type.name == name)
+            return type.id;
+    }
+    return 0;
+}
+
+QString FileTypesList::getExtensionById(qint64 id)
+{
+    for (const CodeTypes &type : fileTypesList()) {
+        if (type.id == id)
+            return u'.' + type.abbreviation;
+    }
+    return QString();
+}
+
+} // namespace hozonix

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "domain/entities/code_types.h"
+
+#include <QList>
+
+namespace hozonix {
+
+// The file types that can be registered. Look-ups scan in list order and the first match wins,
+// so file type 2 reads as "jpg" although "jpeg" is accepted too.
+class FileTypesList
+{
+public:
+    static const QList<CodeTypes> &fileTypesList();
+
+    // Whether the extension (without its dot) is one of the names, exactly and case-sensitively.
+    static bool extensionCheck(const QString &extension);
+    // The code of the extension, with or without dots; 0 when it is not in the list.
+    static qint64 getIdByExtension(const QString &extension);
+    // "." and the abbreviation of the code (".jpg" for 2); "" for an unknown code.
+    static QString getExtensionById(qint64 id);
+};
+
+} // namespace hozonix

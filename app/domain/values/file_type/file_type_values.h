@@ -1,0 +1,9 @@
+#pragma once
+
+#include "domain/values/base/integer_kinds.h"
+
+namespace hozonix {
+
+using FileTypeId = IdColumn<u"FileTypeId">;
+
+} // namespace hozonix
