@@ -1,15 +1,32 @@
 #include "utility_file_access.h"
 
-#include "utilities/error_text.h"
+#include "data_runner.h"
+#include "error_text.h"
+#include "file_dialogs.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
-#include <stdexcept>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace hozonix {
+
+namespace {
+
+constexpr qint64 copyChunk = 1024 * 1024;
+
+[[noreturn]] void copyFailed(const QString &what, const QString &path, const QString &reason)
+{
+    throw runtimeError(what % QDir::toNativeSeparators(path) % u" ("_s % reason % u")"_s);
+}
+
+} // namespace
 
 QString UtilityFileAccess::localPath()
 {
@@ -28,6 +45,72 @@ QString UtilityFileAccess::createDirectory(const QString &path)
     if (!QDir().mkpath(path))
         throw runtimeError(u"フォルダを作成できません: "_s % QDir::toNativeSeparators(path));
     return path;
+}
+
+// Written through a temporary file that is flushed with fsync and then renamed into place, so a
+// crash or a full disk never leaves a half-written file under the target's name.
+QString UtilityFileAccess::fileCopy(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        copyFailed(u"ファイルを読み込めません: "_s, source, in.errorString());
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        copyFailed(u"ファイルを書き込めません: "_s, target, out.errorString());
+    QByteArray buffer;
+    while (!in.atEnd()) {
+        buffer = in.read(copyChunk);
+        if (buffer.isEmpty() && in.error() != QFileDevice::NoError)
+            copyFailed(u"ファイルを読み込めません: "_s, source, in.errorString());
+        if (out.write(buffer) != buffer.size())
+            copyFailed(u"ファイルを書き込めません: "_s, target, out.errorString());
+    }
+    if (!out.flush() || ::fsync(out.handle()) != 0)
+        copyFailed(u"ファイルを書き込めません: "_s, target, out.errorString());
+    if (!out.commit())
+        copyFailed(u"ファイルを書き込めません: "_s, target, out.errorString());
+    syncDirectory(QFileInfo(target).absolutePath());
+    return target;
+}
+
+void UtilityFileAccess::deleteFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.remove())
+        throw runtimeError(u"ファイルを削除できません: "_s % QDir::toNativeSeparators(path) % u" ("_s
+                           % file.errorString() % u")"_s);
+}
+
+QString UtilityFileAccess::getExtension(const QString &fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    QString extension = dot <= 0 ? QString() : name.mid(dot);
+    return extension.remove(u'.');
+}
+
+bool UtilityFileAccess::existsFile(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
+void UtilityFileAccess::syncDirectory(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throw runtimeError(u"フォルダを開けません: "_s % QDir::toNativeSeparators(path));
+    const int result = ::fsync(fd);
+    ::close(fd);
+    if (result != 0)
+        throw runtimeError(u"フォルダをディスクに書き込めません: "_s % QDir::toNativeSeparators(path));
+}
+
+QCoro::Task<void> UtilityFileAccess::fileDownload(QString suggestedName, QString sourcePath, QWidget *parent)
+{
+    const std::optional<QString> target = co_await FileDialogs::instance().saveFileName(parent, suggestedName, {});
+    if (!target)
+        co_return;
+    co_await DataRunner::run([source = sourcePath, to = *target] { fileCopy(source, to); });
 }
 
 } // namespace hozonix

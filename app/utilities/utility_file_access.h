@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
+
+class QWidget;
 
 namespace hozonix {
 
@@ -15,6 +18,18 @@ public:
     static QString resolve(const QString &relativePath);
     // Creates the folder and any missing parents; an existing folder is no error.
     static QString createDirectory(const QString &path);
+    // Copies the file and flushes the copy to disk before returning; a file already at the
+    // target is replaced only once the copy is complete. Returns the target.
+    static QString fileCopy(const QString &source, const QString &target);
+    static void deleteFile(const QString &path);
+    // The extension of a file name without any dot ("a.pdf" gives "pdf").
+    static QString getExtension(const QString &fileName);
+    static bool existsFile(const QString &path);
+    // Flushes a folder's entries (new, renamed or removed files) to disk.
+    static void syncDirectory(const QString &path);
+    // Asks where to save a copy of the file and copies it there; nothing when the user cancels.
+    // A failed copy raises.
+    static QCoro::Task<void> fileDownload(QString suggestedName, QString sourcePath, QWidget *parent);
 };
 
 } // namespace hozonix

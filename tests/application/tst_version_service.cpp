@@ -110,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(newest.appVersion, u"1.0.0"_s);
         QCOMPARE(newest.appBuildNo, u"8"_s);
         QCOMPARE(newest.recordVersion, 0);
-        QVERIFY(!newest.deletedAt);
+        QCOMPARE(newest.deletedAt, QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
         HozonixVersionDatabaseProvider provider;
         QCOMPARE(rowCount(provider), 3);
     }

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 namespace hozonix {
 
 // One entry of a fixed code list (and the shape of a supplier row read as a code).
@@ -14,6 +16,7 @@ struct CodeTypes
     qint64 sortOrder = 0;
     QDateTime createdAt;
     QDateTime updatedAt;
+    std::optional<QDateTime> deletedAt;
     qint64 recordVersion = 0;
 };
 

@@ -10,7 +10,7 @@ QList<CodeTypes> makeCodeList(std::initializer_list<CodeEntry> entries)
     QList<CodeTypes> list;
     for (const CodeEntry &entry : entries)
         list.append({entry.id, QString::fromUtf16(entry.name), QString::fromUtf16(entry.abbreviation), entry.sortOrder,
-                     now, now, 0});
+                     now, now, std::nullopt, 0});
     return list;
 }
 

@@ -1,15 +1,31 @@
 #pragma once
 
 #include "database_provider.h"
+#include "queries/main_view_query_provider.h"
+#include "queries/new_search_query_provider.h"
+#include "tables/archives_table_provider.h"
+#include "tables/electric_files_table_provider.h"
+#include "tables/groups_table_provider.h"
+#include "tables/physical_files_table_provider.h"
+#include "tables/suppliers_table_provider.h"
 
 namespace hozonix {
 
-// The main database current\db\hozonix.db with the documents.
+// The main database current\db\hozonix.db with the documents, and the providers of its tables
+// and list queries.
 class HozonixDatabaseProvider : public DatabaseProvider
 {
 public:
     QString getLocalPath() const override;
     QString databaseName() const override;
+
+    ElectricFilesTableProvider electricFiles;
+    ArchivesTableProvider archives;
+    SuppliersTableProvider suppliers;
+    PhysicalFilesTableProvider physicalFiles;
+    GroupsTableProvider groups;
+    MainViewQueryProvider mainViewQuery;
+    NewSearchQueryProvider newSearchQuery;
 
 protected:
     void createDatabase(SQLite::Database &database, int version) override;

@@ -24,7 +24,7 @@ Version toVersion(SQLite::Statement &query)
     row.appBuildNo = sql_value::text(query.getColumn("app_build_no"));
     row.createdAt = sql_value::time(query.getColumn("created_at"));
     row.updatedAt = sql_value::time(query.getColumn("updated_at"));
-    row.deletedAt = sql_value::deletedAt(query.getColumn("deleted_at"));
+    row.deletedAt = sql_value::optionalTime(query.getColumn("deleted_at"));
     row.recordVersion = sql_value::integer(query.getColumn("record_version"));
     return row;
 }
@@ -57,7 +57,7 @@ Version VersionTableProvider::insert(SQLite::Database &database, const VersionIn
     sql_value::bind(statement, 3, sql_value::formatTime(row.createdAt));
     sql_value::bind(statement, 4, sql_value::formatTime(row.updatedAt));
     sql_value::bind(statement, 5, sql_value::formatDeletedAt(row.deletedAt));
-    sql_value::bind(statement, 6, row.recordVersion);
+    sql_value::bind(statement, 6, sql_value::formatInteger(row.recordVersion));
     statement.exec();
     return select(database, database.getLastInsertRowid());
 }
@@ -65,7 +65,7 @@ Version VersionTableProvider::insert(SQLite::Database &database, const VersionIn
 Version VersionTableProvider::select(SQLite::Database &database, qint64 id)
 {
     SQLite::Statement query(database, "SELECT * FROM version WHERE id = ?;");
-    sql_value::bind(query, 1, id);
+    sql_value::bind(query, 1, sql_value::formatInteger(id));
     if (!query.executeStep())
         throw runtimeError(u"バージョン情報がありません: id "_s % QString::number(id));
     return toVersion(query);

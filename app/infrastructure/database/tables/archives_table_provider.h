@@ -1,6 +1,9 @@
 #pragma once
 
-#include <QString>
+#include "infrastructure/database/db_transaction.h"
+#include "infrastructure/model/archives_row.h"
+
+#include <QList>
 
 namespace hozonix {
 
@@ -9,6 +12,15 @@ class ArchivesTableProvider
 {
 public:
     static QString createTableQuery();
+
+    QList<Archives> selectByElectricFileId(SQLite::Database &connection, qint64 electricFileId);
+    QList<Archives> transSelectByElectricFileId(DbTransaction &transaction, qint64 electricFileId);
+    // The document's information record number 1.
+    Archives selectOneRecord(SQLite::Database &connection, qint64 electricFileId);
+    Archives transSelect(DbTransaction &transaction, qint64 id);
+    Archives transInsert(DbTransaction &transaction, const ArchivesInsertOrder &order);
+    Archives transUpdate(DbTransaction &transaction, const ArchivesUpdateOrder &order);
+    void transDelete(DbTransaction &transaction, qint64 id);
 };
 
 } // namespace hozonix

@@ -1,6 +1,9 @@
 #pragma once
 
-#include <QString>
+#include "infrastructure/database/db_transaction.h"
+#include "infrastructure/model/physical_files_row.h"
+
+#include <QList>
 
 namespace hozonix {
 
@@ -9,6 +12,11 @@ class PhysicalFilesTableProvider
 {
 public:
     static QString createTableQuery();
+
+    // Every stored file of the document, newest first.
+    QList<PhysicalFiles> selectByElectricFileId(SQLite::Database &connection, qint64 electricFileId);
+    PhysicalFiles transSelect(DbTransaction &transaction, qint64 id);
+    PhysicalFiles transInsert(DbTransaction &transaction, const PhysicalFilesInsertOrder &order);
 };
 
 } // namespace hozonix

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "infrastructure/model/archives_row.h"
+
+namespace hozonix {
+
+// The row values of an information record from a tab's command (registration or update).
+template<typename ArchivesCommand>
+ArchivesInsertOrder archivesOrder(qint64 electricFileId, const ArchivesCommand &archive)
+{
+    const auto text = [](const auto &value) { return value ? std::optional(value->value()) : std::nullopt; };
+    return {electricFileId,
+            archive.archivesNo.value(),
+            archive.documentTypeId.value(),
+            text(archive.documentTypeAppendName),
+            text(archive.itemName),
+            text(archive.denpyoNo),
+            archive.tradingDate.value(),
+            archive.suppliersName.value(),
+            archive.money.value(),
+            text(archive.remarks)};
+}
+
+} // namespace hozonix

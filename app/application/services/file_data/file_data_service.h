@@ -1,0 +1,77 @@
+#pragma once
+
+#include "domain/entities/file_information.h"
+#include "domain/entities/group.h"
+#include "domain/entities/search_records.h"
+#include "domain/entities/supplier.h"
+#include "file_information_create_command.h"
+#include "file_information_update_command.h"
+#include "group_commands.h"
+#include "infrastructure/database/hozonix_database_provider.h"
+#include "infrastructure/database/version_database_provider.h"
+#include "new_search_request_command.h"
+
+#include <QList>
+
+#include <optional>
+
+namespace hozonix {
+
+class DocumentTypesList;
+
+// What to do with one information record when a document is updated.
+enum class ResultExecute { insert, update, updateAppendId, remove };
+
+struct ArchivesRequestAnalyze
+{
+    qint64 archivesNo = 0;
+    ResultExecute resultExecute = ResultExecute::insert;
+};
+
+// The one service for documents, groups and suppliers. Made for one action and dropped after
+// it; every operation is synchronous and raises on failure, so screens run it on the data runner.
+class FileDataService
+{
+public:
+    // Registration
+    QString fileSave(const QString &sourcePath, qint64 fileTypeId);
+    void create(const FileInformationCreateCommand &command);
+    void registSupplierName(DbTransaction &transaction, const QString &name);
+
+    // Update
+    void update(const FileInformationUpdateCommand &command);
+    static QList<ArchivesRequestAnalyze> _archiveRequestAnlyze(const FileInformationUpdateCommand &command,
+                                                               const QList<Archives> &stored);
+
+    // Queries
+    std::optional<QList<MainViewResultDomain>> getMainViewResult(const DocumentTypesList &documentTypes);
+    NewSearchResultReturn newSearchRequest(const NewSearchRequestCommand &command,
+                                           const DocumentTypesList &documentTypes);
+    FileInformationUpdate getFileInformationUpdateByElectricFileId(qint64 electricFileId);
+    QList<PhysicalFile> getPhysicalFileByElectricFileId(qint64 electricFileId);
+    std::optional<QList<Supplier>> getSuppliers();
+    void removeSupplier(qint64 supplierId);
+
+    // Groups
+    QList<Group> getGroups();
+    void registGroups(const GroupCreateCommand &command);
+    void updateGroups(const GroupUpdateCommand &command);
+    void deleteGroupId(qint64 groupId);
+    void updateElectricFileGroupId(qint64 electricFileId, qint64 groupId);
+    QList<GroupManagement> getGroupManagement();
+    QList<GroupFile> getFileListWithGroup(qint64 groupId);
+    QList<GroupFile> getFileListWithoutGroup();
+
+private:
+    void _updateElectricFile(DbTransaction &transaction, const FileInformationUpdateCommand &command);
+    void _updatePhysicalFile(DbTransaction &transaction, const FileInformationUpdateCommand &command);
+    void _updateArchive(DbTransaction &transaction, const FileInformationUpdateCommand &command);
+    QList<GroupFile> toGroupFiles(const QList<ElectricFiles> &documents);
+    SQLite::Database &mainDatabase() { return m_hozonixDatabase.database()->database(); }
+
+    HozonixDatabaseProvider m_hozonixDatabase;
+    HozonixVersionDatabaseProvider m_hozonixVersionDatabase;
+    RestoreVersionDatabaseProvider m_restoreVersionDatabase;
+};
+
+} // namespace hozonix

@@ -1,0 +1,126 @@
+#include "file_data_service.h"
+
+#include "domain/models/exceptions.h"
+#include "domain/providers/document_types_list.h"
+#include "utilities/logged_call.h"
+#include "utilities/logging.h"
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+// Every field goes through its value type, so a stored value that breaks a rule fails the read.
+MainViewResultDomain toResultDomain(const ListQueryResult &row, const DocumentTypesList &documentTypes,
+                                    bool absentGroupAllowed)
+{
+    if (row.groupId)
+        GroupId {*row.groupId};
+    else if (!absentGroupAllowed)
+        throw ValidationException(u"[GroupId] Please enter a group id."_s);
+    return {ElectricFileId(row.electricFileId),
+            GroupName(row.groupName),
+            ArchivesId(row.archiveId),
+            ArchivesNo(row.archiveNo),
+            ArchivesItemName(row.itemName),
+            ArchivesSuppliersName(row.suppliersName),
+            ArchivesTradingDate(row.tradingDate),
+            ArchivesMoney(row.money),
+            DocumentTypeId(row.documentTypeId),
+            DocumentTypeName(documentTypes.getNameById(row.documentTypeId)),
+            ArchivesDocumentTypeAppendName(row.documentTypeAppendName),
+            ArchivesRemarks(row.remarks)};
+}
+
+template<typename Value>
+std::optional<typename std::decay_t<decltype(std::declval<Value>().value())>> rawValue(const std::optional<Value> &value)
+{
+    if (!value)
+        return std::nullopt;
+    return value->value();
+}
+
+} // namespace
+
+std::optional<QList<MainViewResultDomain>> FileDataService::getMainViewResult(const DocumentTypesList &documentTypes)
+{
+    return loggedCall(lcService(), "FileDataService", "getMainViewResult", [&] {
+        const QList<MainViewResult> rows = m_hozonixDatabase.mainViewQuery.selectMainView(mainDatabase());
+        qCDebug(lcService) << "FileDataService.getMainViewResult provider in.";
+        QList<MainViewResultDomain> results;
+        results.reserve(rows.size());
+        for (const MainViewResult &row : rows)
+            results.append(toResultDomain(row, documentTypes, true));
+        return std::optional(results);
+    });
+}
+
+NewSearchResultReturn FileDataService::newSearchRequest(const NewSearchRequestCommand &command,
+                                                        const DocumentTypesList &documentTypes)
+{
+    return loggedCall(lcService(), "FileDataService", "newSearchRequest", [&] {
+        const NewSearchRequestOrder order {rawValue(command.tradingDateFrom), rawValue(command.tradingDateTo),
+                                           rawValue(command.moneyFrom),       rawValue(command.moneyTo),
+                                           rawValue(command.suppliersName),   rawValue(command.itemName),
+                                           rawValue(command.groupName),       rawValue(command.remarks),
+                                           command.isTrash.value()};
+        NewSearchResultReturn result;
+        result.overLimit = m_hozonixDatabase.newSearchQuery.selectCount(mainDatabase(), order)
+            > NewSearchQueryProvider::limit;
+        for (const NewSearchResult &row : m_hozonixDatabase.newSearchQuery.selectSearch(mainDatabase(), order)) {
+            result.results.append(toResultDomain(row, documentTypes, false));
+            result.results.constLast().debug();
+        }
+        return result;
+    });
+}
+
+FileInformationUpdate FileDataService::getFileInformationUpdateByElectricFileId(qint64 electricFileId)
+{
+    return loggedCall(lcService(), "FileDataService", "getFileInformationUpdateByElectricFileId", [&] {
+        SQLite::Database &database = mainDatabase();
+        const ElectricFiles document = m_hozonixDatabase.electricFiles.select(database, electricFileId);
+        const QList<PhysicalFiles> files = m_hozonixDatabase.physicalFiles.selectByElectricFileId(database, electricFileId);
+        const QList<Archives> archives = m_hozonixDatabase.archives.selectByElectricFileId(database, electricFileId);
+        // Every document has a stored file and at least one information record.
+        if (files.isEmpty() || archives.isEmpty())
+            throw ConsistencyException();
+
+        FileInformationUpdate record;
+        record.electricFile = document.toDomain();
+        record.physicalFile = files.first().toDomain();
+        for (const Archives &archive : archives)
+            record.archives.append(archive.toDomain());
+        return record;
+    });
+}
+
+QList<PhysicalFile> FileDataService::getPhysicalFileByElectricFileId(qint64 electricFileId)
+{
+    return loggedCall(lcService(), "FileDataService", "getPhysicalFileByElectricFileId", [&] {
+        QList<PhysicalFile> files;
+        for (const PhysicalFiles &row : m_hozonixDatabase.physicalFiles.selectByElectricFileId(mainDatabase(), electricFileId))
+            files.append(row.toDomain());
+        return files;
+    });
+}
+
+std::optional<QList<Supplier>> FileDataService::getSuppliers()
+{
+    return loggedCall(lcService(), "FileDataService", "getSuppliers", [&] {
+        QList<Supplier> suppliers;
+        for (const CodeTypes &row : m_hozonixDatabase.suppliers.selectAll(mainDatabase()))
+            suppliers.append({SupplierId(row.id), SupplierSupplierName(row.name)});
+        return std::optional(suppliers);
+    });
+}
+
+// Only forgets the name for the supplier dialog; documents that carry it are not touched.
+void FileDataService::removeSupplier(qint64 supplierId)
+{
+    loggedCall(lcService(), "FileDataService", "removeSuppliers",
+               [&] { m_hozonixDatabase.suppliers.remove(mainDatabase(), supplierId); });
+}
+
+} // namespace hozonix

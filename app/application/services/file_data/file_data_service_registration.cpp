@@ -1,0 +1,71 @@
+#include "file_data_service.h"
+
+#include "archives_order.h"
+#include "domain/providers/file_types_list.h"
+#include "utilities/clock.h"
+#include "utilities/logged_call.h"
+#include "utilities/logging.h"
+#include "utilities/utility_file_access.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+// The copy is named by the time of storing; a name already taken (two files in one
+// millisecond) moves on to the next free millisecond, so a stored file is never overwritten.
+QString FileDataService::fileSave(const QString &sourcePath, qint64 fileTypeId)
+{
+    const QString extension = FileTypesList::getExtensionById(fileTypeId);
+    QDateTime storedAt = Clock::now();
+    QString localFilename;
+    QString appendDirectory;
+    QString savePath;
+    do {
+        localFilename = storedAt.toString(u"yyyyMMddHHmmsszzz"_s) % extension;
+        appendDirectory = u"current\\data\\"_s % localFilename.left(6);
+        savePath = UtilityFileAccess::resolve(appendDirectory % u'\\' % localFilename);
+        storedAt = storedAt.addMSecs(1);
+    } while (QFileInfo::exists(savePath));
+
+    const QString createPath = UtilityFileAccess::createDirectory(UtilityFileAccess::resolve(appendDirectory));
+    UtilityFileAccess::fileCopy(sourcePath, savePath);
+    qCDebug(lcService).noquote() << u"localFilename -> "_s % localFilename % u" appendDirectory -> "_s
+            % appendDirectory % u" createPath -> "_s % createPath % u" savePath -> "_s % savePath;
+    return appendDirectory % u'\\' % localFilename;
+}
+
+void FileDataService::create(const FileInformationCreateCommand &command)
+{
+    loggedCall(lcService(), "FileDataService", "create", [&] {
+        qCDebug(lcService).noquote() << u"FileDataService.create command.isTrash -> "_s
+                % command.electricFile.isTrash.getString();
+        DbTransaction transaction(*m_hozonixDatabase.database());
+        const ElectricFiles document = m_hozonixDatabase.electricFiles.transInsert(
+            transaction, {command.electricFile.groupId.value(), command.electricFile.archiveFilename.value(),
+                          command.electricFile.isTrash.value()});
+        const qint64 electricFileId = document.id.value();
+        m_hozonixDatabase.physicalFiles.transInsert(
+            transaction, {electricFileId, command.physicalFile.fileTypeId.value(),
+                          command.physicalFile.originalFilename.value(), command.physicalFile.saveFilename.value()});
+        for (const ArchivesAddCommand &archive : command.archives) {
+            m_hozonixDatabase.archives.transInsert(transaction, archivesOrder(electricFileId, archive));
+            registSupplierName(transaction, archive.suppliersName.value());
+        }
+        transaction.commit();
+    });
+}
+
+// A name is remembered unless a remembered name already contains it.
+void FileDataService::registSupplierName(DbTransaction &transaction, const QString &name)
+{
+    loggedCall(lcService(), "FileDataService", "registSupplierName", [&] {
+        if (!m_hozonixDatabase.suppliers.transSelectSupplier(transaction, name).isEmpty())
+            return;
+        qCDebug(lcService).noquote() << u"FileDataService.registSupplierName supplier name not found. add "_s % name;
+        m_hozonixDatabase.suppliers.transInsert(transaction, {name, name});
+    });
+}
+
+} // namespace hozonix

@@ -1,0 +1,85 @@
+#include "new_search_query_provider.h"
+
+#include "infrastructure/database/tables/table_access.h"
+#include "list_query_texts.h"
+
+#include <SQLiteCpp/Statement.h>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+QString containing(const QString &text)
+{
+    return u"%"_s % text % u"%"_s;
+}
+
+} // namespace
+
+// The user's texts become arguments, never part of the statement. They are not escaped: a "%"
+// or "_" in them acts as a LIKE wildcard.
+ResultQuery NewSearchQueryProvider::_makeWhere(const NewSearchRequestOrder &order)
+{
+    QList<ColumnQuery> conditions;
+    if (order.tradingDateFrom)
+        conditions.append({u"trading_date >= ?"_s, {order.tradingDateFrom->toString(u"yyyy-MM-dd"_s) % u" 00:00:00"_s}});
+    if (order.tradingDateTo)
+        conditions.append({u"trading_date <= ?"_s, {order.tradingDateTo->toString(u"yyyy-MM-dd"_s) % u" 23:59:59"_s}});
+    if (order.moneyFrom)
+        conditions.append({u"money >=  ?"_s, {QString::number(*order.moneyFrom)}});
+    if (order.moneyTo)
+        conditions.append({u"money <=  ?"_s, {QString::number(*order.moneyTo)}});
+    if (order.suppliersName)
+        conditions.append({u"suppliers_name LIKE ?"_s, {containing(*order.suppliersName)}});
+    if (order.itemName)
+        conditions.append({u"item_name LIKE ?"_s, {containing(*order.itemName)}});
+    if (order.groupName)
+        conditions.append({u"groups.name LIKE ?"_s, {containing(*order.groupName)}});
+    if (order.remarks)
+        conditions.append({u"remarks LIKE ?"_s, {containing(*order.remarks)}});
+    conditions.append({u"is_trash = ?"_s, {QString::number(order.isTrash)}});
+
+    ResultQuery result;
+    for (const ColumnQuery &condition : conditions) {
+        result.whereQuery += (result.whereQuery.isEmpty() ? u"WHERE "_s : u" and "_s) % condition.condition;
+        result.valueQuerys += condition.arguments;
+    }
+    qCDebug(lcDb).noquote() << u"NewSearchQueryProvider._makeWhere whereQuery -> "_s % result.whereQuery
+                                   % u" valueQuerys -> "_s % result.valueQuerys.join(u", "_s);
+    return result;
+}
+
+QList<NewSearchResult> NewSearchQueryProvider::selectSearch(SQLite::Database &connection,
+                                                            const NewSearchRequestOrder &order)
+{
+    return table_access::logged("NewSearchQueryProvider", "selectSearch", [&] {
+        const ResultQuery where = _makeWhere(order);
+        const QString query = list_query::baseSelect % u' ' % where.whereQuery % u' ' % list_query::orderBy
+            % u" LIMIT "_s % QString::number(limit);
+        qCDebug(lcDb).noquote() << u"NewSearchQueryProvider.selectSearch query -> ["_s % query % u"] value -> "_s
+                % where.valueQuerys.join(u", "_s);
+        try {
+            return table_access::selectAll(connection, query, where.valueQuerys, ListQueryResult::read);
+        } catch (const std::exception &error) {
+            qCDebug(lcDb).noquote() << u"NewSearchResult.toList error "_s % QString::fromUtf8(error.what());
+            throw;
+        }
+    });
+}
+
+qint64 NewSearchQueryProvider::selectCount(SQLite::Database &connection, const NewSearchRequestOrder &order)
+{
+    return table_access::logged("NewSearchQueryProvider", "selectCount", [&] {
+        const ResultQuery where = _makeWhere(order);
+        const QString sql = list_query::countSelect % u' ' % where.whereQuery;
+        SQLite::Statement query(connection, sql.toStdString());
+        sql_value::bindAll(query, where.valueQuerys);
+        if (!query.executeStep() || !query.getColumn(0).isInteger())
+            return qint64(0);
+        return qint64(query.getColumn(0).getInt64());
+    });
+}
+
+} // namespace hozonix

@@ -1,0 +1,59 @@
+#include "table_access.h"
+
+#include "utilities/error_text.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix::table_access {
+
+namespace {
+
+QStringList valuesOf(const sql_value::ColumnValues &values)
+{
+    QStringList texts;
+    for (const auto &[column, value] : values)
+        texts.append(value);
+    return texts;
+}
+
+} // namespace
+
+qint64 insert(SQLite::Database &database, const QString &table, const sql_value::ColumnValues &values)
+{
+    QStringList columns;
+    QStringList placeholders;
+    for (const auto &[column, value] : values) {
+        columns.append(column);
+        placeholders.append(u"?"_s);
+    }
+    execute(database,
+            u"INSERT OR ROLLBACK INTO "_s % table % u" ("_s % columns.join(u", "_s) % u") VALUES ("_s
+                % placeholders.join(u", "_s) % u")"_s,
+            valuesOf(values));
+    return database.getLastInsertRowid();
+}
+
+void update(SQLite::Database &database, const QString &table, const sql_value::ColumnValues &values, qint64 id)
+{
+    QStringList assignments;
+    for (const auto &[column, value] : values)
+        assignments.append(column % u" = ?"_s);
+    execute(database, u"UPDATE OR ROLLBACK "_s % table % u" SET "_s % assignments.join(u", "_s) % u" WHERE id = ?"_s,
+            valuesOf(values) << sql_value::formatInteger(id));
+}
+
+void execute(SQLite::Database &database, const QString &sql, const QStringList &arguments)
+{
+    SQLite::Statement statement(database, sql.toStdString());
+    sql_value::bindAll(statement, arguments);
+    statement.exec();
+}
+
+void throwNoRow()
+{
+    throw runtimeError(u"対象のデータが見つかりません。"_s);
+}
+
+} // namespace hozonix::table_access

@@ -1,0 +1,221 @@
+#include "domain/models/exceptions.h"
+#include "domain/providers/document_types_list.h"
+#include "support/sample_documents.h"
+#include "support/test_data_root.h"
+#include "utilities/utility_file_access.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QTest>
+
+#include <optional>
+
+using namespace hozonix;
+using namespace hozonix::test;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(hozonix::NewSearchRequestOrder)
+
+namespace {
+
+void executeOnMain(const QString &sql)
+{
+    SQLite::Database db(UtilityFileAccess::resolve(u"current\\db\\hozonix.db"_s).toStdString(), SQLite::OPEN_READWRITE);
+    db.exec(sql.toStdString());
+}
+
+QList<MainViewResultDomain> newestList()
+{
+    return FileDataService().getMainViewResult(documentTypesListProvider()).value();
+}
+
+NewSearchResultReturn search(NewSearchRequestCommand command)
+{
+    return FileDataService().newSearchRequest(command, documentTypesListProvider());
+}
+
+NewSearchRequestCommand onlyTrash(qint64 isTrash = 0)
+{
+    NewSearchRequestCommand command {.isTrash = ElectricFileIsTrash(isTrash)};
+    return command;
+}
+
+QString rowsOf(const QList<MainViewResultDomain> &rows)
+{
+    QStringList parts;
+    for (const MainViewResultDomain &row : rows)
+        parts << row.electricFileId.getString() % u'-' % row.archiveNo.getString();
+    return parts.join(u' ');
+}
+
+} // namespace
+
+class TestDocumentQueries : public QObject
+{
+    Q_OBJECT
+    std::optional<TestDataRoot> root;
+    std::optional<QTemporaryDir> sources;
+
+    qint64 registerSample(const QList<SampleTab> &tabs, qint64 isTrash = 0)
+    {
+        return registerDocument(writeSourceFile(sources->path(), u"doc.pdf"_s), tabs, 0, isTrash);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        root.emplace();
+        sources.emplace();
+    }
+    void cleanup() { root.reset(); }
+
+    void emptyStore()
+    {
+        QVERIFY(newestList().isEmpty());
+        const NewSearchResultReturn result = search(onlyTrash());
+        QVERIFY(!result.overLimit && result.results.isEmpty());
+    }
+
+    void newestListShowsRecordsOfDocumentsNotInTheTrash()
+    {
+        const qint64 first = registerSample({{u"山田"_s}, {u"鈴木"_s}});
+        registerSample({{u"ゴミ"_s}}, 1);
+        const qint64 third = registerSample({{u"佐藤"_s, 5000, QDate(9999, 12, 31), std::nullopt, std::nullopt, 7}});
+
+        const QList<MainViewResultDomain> rows = newestList();
+        QCOMPARE(rowsOf(rows), u"%1-1 %2-1 %2-2"_s.arg(third).arg(first));
+        QCOMPARE(rows[0].documentTypeName.value(), u"－"_s);
+        QCOMPARE(rows[0].tradingDate.getString(), QString());
+        QCOMPARE(rows[0].money.getStringWithComma(), u"5,000"_s);
+        QCOMPARE(rows[1].documentTypeName.value(), u"請求書"_s);
+        QCOMPARE(rows[1].groupName.value(), QString());
+    }
+
+    void searchReportsMoreThanAHundred_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("overLimit");
+        QTest::newRow("100") << 100 << false;
+        QTest::newRow("101") << 101 << true;
+    }
+
+    void searchReportsMoreThanAHundred()
+    {
+        QFETCH(int, records);
+        QFETCH(bool, overLimit);
+        for (int done = 0; done < records; done += 5) {
+            QList<SampleTab> tabs;
+            for (int i = 0; i < std::min(5, records - done); ++i)
+                tabs.append({u"山田商事"_s});
+            registerSample(tabs);
+        }
+        registerSample({{u"無関係"_s}});
+
+        NewSearchRequestCommand command = onlyTrash();
+        command.suppliersName = ArchivesSuppliersName(u"山田"_s);
+        const NewSearchResultReturn result = search(command);
+        QCOMPARE(result.overLimit, overLimit);
+        QCOMPARE(result.results.size(), 100);
+        // The rows that do not fit are those of the oldest document.
+        QCOMPARE(result.results.first().electricFileId.value(), (records + 4) / 5);
+    }
+
+    void whereTexts_data()
+    {
+        QTest::addColumn<NewSearchRequestOrder>("order");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("only the trash flag") << NewSearchRequestOrder {} << u"WHERE is_trash = ?"_s << QStringList {u"0"_s};
+        NewSearchRequestOrder money;
+        money.moneyFrom = 1000;
+        QTest::newRow("amount from") << money << u"WHERE money >=  ? and is_trash = ?"_s
+                                     << QStringList {u"1000"_s, u"0"_s};
+        NewSearchRequestOrder all {QDateTime(QDate(2024, 1, 1), QTime()), QDateTime(QDate(2024, 1, 31), QTime()), 1, 2,
+                                   u"山"_s, u"紙"_s, u"決算"_s, u"%"_s, 1};
+        QTest::newRow("every condition")
+            << all
+            << u"WHERE trading_date >= ? and trading_date <= ? and money >=  ? and money <=  ? and suppliers_name LIKE ? "
+               "and item_name LIKE ? and groups.name LIKE ? and remarks LIKE ? and is_trash = ?"_s
+            << QStringList {u"2024-01-01 00:00:00"_s, u"2024-01-31 23:59:59"_s, u"1"_s, u"2"_s, u"%山%"_s, u"%紙%"_s,
+                            u"%決算%"_s, u"%%%"_s, u"1"_s};
+    }
+
+    void whereTexts()
+    {
+        QFETCH(NewSearchRequestOrder, order);
+        QFETCH(QString, where);
+        QFETCH(QStringList, arguments);
+        const ResultQuery result = NewSearchQueryProvider::_makeWhere(order);
+        QCOMPARE(result.whereQuery, where);
+        QCOMPARE(result.valueQuerys, arguments);
+    }
+
+    void dateAndTrashConditions()
+    {
+        registerSample({{u"月末"_s, 1, QDate(2024, 1, 31)}});
+        registerSample({{u"日付なし"_s, 1, QDate(9999, 12, 31)}});
+        registerSample({{u"翌月"_s, 1, QDate(2024, 2, 1)}});
+        registerSample({{u"捨てた"_s, 1, QDate(2024, 1, 10)}}, 1);
+
+        NewSearchRequestCommand january = onlyTrash();
+        january.tradingDateFrom = ArchivesTradingDate(QDateTime(QDate(2024, 1, 1), QTime()));
+        january.tradingDateTo = ArchivesTradingDate(QDateTime(QDate(2024, 1, 31), QTime()));
+        const NewSearchResultReturn found = search(january);
+        QCOMPARE(found.results.size(), 1);
+        QCOMPARE(found.results[0].suppliersName.value(), u"月末"_s);
+
+        const NewSearchResultReturn trashed = search(onlyTrash(1));
+        QCOMPARE(trashed.results.size(), 1);
+        QCOMPARE(trashed.results[0].suppliersName.value(), u"捨てた"_s);
+    }
+
+    void rowsThatBreakARuleFailTheRead_data()
+    {
+        QTest::addColumn<QString>("corruption");
+        QTest::addColumn<bool>("listFails");
+        QTest::newRow("trash flag 2") << u"UPDATE electric_files SET is_trash = 2"_s << false;
+        QTest::newRow("negative amount") << u"UPDATE archives SET money = -1"_s << true;
+        QTest::newRow("31-unit group name") << u"INSERT INTO groups (id, name) VALUES (1, '"_s + QString(31, u'名')
+                + u"'); UPDATE electric_files SET group_id = 1"_s << true;
+        QTest::newRow("amount stored as text") << u"UPDATE archives SET money = 'abc'"_s << true;
+    }
+
+    void rowsThatBreakARuleFailTheRead()
+    {
+        QFETCH(QString, corruption);
+        QFETCH(bool, listFails);
+        const qint64 id = registerSample({{u"山田"_s}});
+        executeOnMain(corruption);
+
+        if (listFails)
+            QVERIFY_THROWS_EXCEPTION(std::exception, newestList());
+        else
+            QVERIFY_THROWS_EXCEPTION(ValidationException, FileDataService().getFileInformationUpdateByElectricFileId(id));
+    }
+
+    void loadingAMissingDocumentFails()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, FileDataService().getFileInformationUpdateByElectricFileId(42));
+        const qint64 id = registerSample({{u"山田"_s}});
+        executeOnMain(u"DELETE FROM archives"_s);
+        QVERIFY_THROWS_EXCEPTION(ConsistencyException, FileDataService().getFileInformationUpdateByElectricFileId(id));
+    }
+
+    void removedSuppliersAreForgottenOnly()
+    {
+        const qint64 id = registerSample({{u"山田商事"_s}, {u"鈴木物産"_s}});
+        const QList<Supplier> suppliers = FileDataService().getSuppliers().value();
+        QCOMPARE(suppliers.size(), 2);
+        QCOMPARE(suppliers[0].supplierName->value(), u"山田商事"_s);
+
+        FileDataService().removeSupplier(suppliers[0].id->value());
+        QCOMPARE(FileDataService().getSuppliers()->size(), 1);
+        QCOMPARE(FileDataService().getFileInformationUpdateByElectricFileId(id).archives[0].archivesSupliersName->value(),
+                 u"山田商事"_s);
+        registerSample({{u"山田商事"_s}});
+        QCOMPARE(FileDataService().getSuppliers()->size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDocumentQueries)
+#include "tst_document_queries.moc"

@@ -1,0 +1,64 @@
+#include "sample_documents.h"
+
+#include "domain/providers/file_types_list.h"
+#include "utilities/utility_file_access.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix::test {
+
+QString writeSourceFile(const QDir &folder, const QString &name, const QByteArray &content)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write a sample file");
+    return path;
+}
+
+qint64 registerDocument(const QString &sourcePath, const QList<SampleTab> &tabs, qint64 groupId, qint64 isTrash)
+{
+    const qint64 fileType = FileTypesList::getIdByExtension(UtilityFileAccess::getExtension(sourcePath));
+    FileDataService service;
+    const QString saved = service.fileSave(sourcePath, fileType);
+
+    QList<ArchivesAddCommand> archives;
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        const SampleTab &tab = tabs[i];
+        archives.append({ArchivesNo(i + 1), DocumentTypeId(tab.documentType), std::nullopt,
+                         tab.itemName ? std::optional(ArchivesItemName(*tab.itemName)) : std::nullopt, std::nullopt,
+                         ArchivesTradingDate(QDateTime(tab.tradingDate, QTime(0, 0))),
+                         ArchivesSuppliersName(tab.supplier), ArchivesMoney(tab.money),
+                         tab.remarks ? std::optional(ArchivesRemarks(*tab.remarks)) : std::nullopt});
+    }
+    FileDataService().create({{GroupId(groupId), ElectricFileArchiveFilename(QFileInfo(sourcePath).fileName()),
+                               ElectricFileIsTrash(isTrash)},
+                              {FileTypeId(fileType), PhysicalFileOriginalFilename(sourcePath),
+                               PhysicalFileSaveFilename(saved)},
+                              archives});
+    return queryInteger(u"SELECT max(id) FROM electric_files"_s);
+}
+
+namespace {
+SQLite::Database openMain()
+{
+    return SQLite::Database(UtilityFileAccess::resolve(u"current\\db\\hozonix.db"_s).toStdString(), SQLite::OPEN_READONLY);
+}
+} // namespace
+
+QString queryText(const QString &sql)
+{
+    return QString::fromStdString(openMain().execAndGet(sql.toStdString()).getString());
+}
+
+qint64 queryInteger(const QString &sql)
+{
+    return openMain().execAndGet(sql.toStdString()).getInt64();
+}
+
+} // namespace hozonix::test

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "application/services/file_data/file_data_service.h"
+
+#include <QDir>
+#include <QString>
+
+namespace hozonix::test {
+
+// Information for one tab of a registration.
+struct SampleTab
+{
+    QString supplier = QStringLiteral("山田商事");
+    qint64 money = 1000;
+    QDate tradingDate = QDate(2024, 1, 15);
+    std::optional<QString> itemName;
+    std::optional<QString> remarks;
+    qint64 documentType = 1;
+};
+
+// Writes a small file to register, outside the data root.
+QString writeSourceFile(const QDir &folder, const QString &name, const QByteArray &content = "%PDF-1.4 sample");
+
+// Registers a document the way the registration screen does: store the file, then create.
+// Returns the new document's id.
+qint64 registerDocument(const QString &sourcePath, const QList<SampleTab> &tabs, qint64 groupId = 0,
+                        qint64 isTrash = 0);
+
+// Reads one value of the main database on a connection of its own.
+QString queryText(const QString &sql);
+qint64 queryInteger(const QString &sql);
+
+} // namespace hozonix::test
