@@ -15,6 +15,11 @@ namespace hozonix {
 // Runs data work (services, file copies) on one dedicated background thread, so calls run
 // strictly in the order issued while the screen keeps painting. An exception thrown by the
 // work reaches the awaiting screen unchanged.
+//
+// Start a task as a named local and then await it (auto task = DataRunner::run(...);
+// co_await std::move(task);) whenever the call's arguments hold anything with a destructor:
+// GCC 12 destroys the temporaries of a co_await expression twice. The same holds for every
+// coroutine call in this program.
 class DataRunner
 {
 public:

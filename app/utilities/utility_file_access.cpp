@@ -107,10 +107,13 @@ void UtilityFileAccess::syncDirectory(const QString &path)
 
 QCoro::Task<void> UtilityFileAccess::fileDownload(QString suggestedName, QString sourcePath, QWidget *parent)
 {
-    const std::optional<QString> target = co_await FileDialogs::instance().saveFileName(parent, suggestedName, {});
+    auto choice = FileDialogs::instance().saveFileName(parent, suggestedName, QStringList());
+    const std::optional<QString> target = co_await std::move(choice);
     if (!target)
         co_return;
-    co_await DataRunner::run([source = sourcePath, to = *target] { fileCopy(source, to); });
+    const QString destination = *target;
+    auto copy = DataRunner::run([sourcePath, destination] { fileCopy(sourcePath, destination); });
+    co_await std::move(copy);
 }
 
 } // namespace hozonix

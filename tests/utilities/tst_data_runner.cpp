@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 using namespace hozonix;
+using namespace Qt::StringLiterals;
 
 class TestDataRunner : public QObject
 {
@@ -29,6 +30,13 @@ private Q_SLOTS:
         test::awaitTask(std::move(second));
         QCOMPARE(order, QList<int>({1, 2}));
         QVERIFY(worker != uiThread);
+    }
+
+    void workKeepsWhatItCaptured()
+    {
+        const QString text = u"取引先"_s.repeated(20);
+        auto task = DataRunner::run([text] { return text.size(); });
+        QCOMPARE(test::awaitTask(std::move(task)), text.size());
     }
 
     void carriesTheExceptionUnchanged()

@@ -70,8 +70,8 @@ QCoro::Task<void> MainView::onWindowClose()
         co_return;
     m_askingToClose = true;
     QPointer<MainView> self(this);
-    const std::optional<bool> answer = co_await MyDialog::yesNoDialog(u"hozonixを終了してもよいですか？"_s, this,
-                                                                      u"アプリ終了"_s);
+    auto question = MyDialog::yesNoDialog(u"hozonixを終了してもよいですか？"_s, this, u"アプリ終了"_s);
+    const std::optional<bool> answer = co_await std::move(question);
     if (!self)
         co_return;
     m_askingToClose = false;

@@ -46,12 +46,14 @@ void MyDialog::alertDialog(const QString &message, QWidget *context, const QStri
 
 QCoro::Task<void> MyDialog::alertDialogFuture(QWidget *context)
 {
-    co_await presenter->present({DialogKind::alert, u"バージョン"_s, databaseVersionMessage, context});
+    auto shown = presenter->present({DialogKind::alert, u"バージョン"_s, databaseVersionMessage, context});
+    co_await std::move(shown);
 }
 
 QCoro::Task<std::optional<bool>> MyDialog::yesNoDialog(const QString &message, QWidget *context, const QString &title)
 {
-    const DialogAnswer answer = co_await presenter->present({DialogKind::yesNo, title, message, context});
+    auto shown = presenter->present({DialogKind::yesNo, title, message, context});
+    const DialogAnswer answer = co_await std::move(shown);
     switch (answer) {
     case DialogAnswer::yes:
         co_return true;
@@ -64,7 +66,8 @@ QCoro::Task<std::optional<bool>> MyDialog::yesNoDialog(const QString &message, Q
 
 QCoro::Task<void> MyDialog::noticeDialog(const QString &message, QWidget *context, const QString &title)
 {
-    co_await presenter->present({DialogKind::notice, title, message, context});
+    auto shown = presenter->present({DialogKind::notice, title, message, context});
+    co_await std::move(shown);
 }
 
 void MyDialog::showSnackBar(QWidget *context, const QString &message)

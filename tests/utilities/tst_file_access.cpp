@@ -1,0 +1,95 @@
+#include "support/await_task.h"
+#include "support/scripted_file_dialogs.h"
+#include "utilities/utility_file_access.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace hozonix;
+using namespace hozonix::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+void write(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace
+
+class TestFileAccess : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir folder;
+
+private Q_SLOTS:
+    void extensions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("pdf") << u"a.pdf"_s << u"pdf"_s;
+        QTest::newRow("upper case kept") << u"/home/x/Scan.PDF"_s << u"PDF"_s;
+        QTest::newRow("last dot") << u"report.v2.jpeg"_s << u"jpeg"_s;
+        QTest::newRow("none") << u"README"_s << QString();
+        QTest::newRow("hidden file") << u".profile"_s << QString();
+    }
+
+    void extensions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, extension);
+        QCOMPARE(UtilityFileAccess::getExtension(name), extension);
+    }
+
+    void copyReplacesOnlyWhenComplete()
+    {
+        const QString source = folder.filePath(u"source.pdf"_s);
+        const QString target = folder.filePath(u"target.pdf"_s);
+        write(source, QByteArray(3 * 1024 * 1024 + 17, 'x'));
+        write(target, "old");
+
+        QCOMPARE(UtilityFileAccess::fileCopy(source, target), target);
+        QCOMPARE(contentOf(target), contentOf(source));
+
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 UtilityFileAccess::fileCopy(folder.filePath(u"missing.pdf"_s), target));
+        QCOMPARE(contentOf(target), contentOf(source));
+    }
+
+    void downloadCopiesWhereTheUserChose()
+    {
+        ScriptedFileDialogs dialogs;
+        const QString source = folder.filePath(u"stored.pdf"_s);
+        write(source, "document");
+
+        awaitTask(UtilityFileAccess::fileDownload(u"請求書.pdf"_s, source, nullptr));
+        QCOMPARE(dialogs.suggestedNames, QStringList {u"請求書.pdf"_s});
+
+        dialogs.answer = folder.filePath(u"ダウンロード.pdf"_s);
+        awaitTask(UtilityFileAccess::fileDownload(u"請求書.pdf"_s, source, nullptr));
+        QCOMPARE(contentOf(*dialogs.answer), QByteArray("document"));
+    }
+
+    void aFailedDownloadIsReported()
+    {
+        ScriptedFileDialogs dialogs;
+        const QString source = folder.filePath(u"stored.pdf"_s);
+        write(source, "document");
+        dialogs.answer = folder.filePath(u"no such folder/copy.pdf"_s);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 awaitTask(UtilityFileAccess::fileDownload(u"a.pdf"_s, source, nullptr)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileAccess)
+#include "tst_file_access.moc"
