@@ -1,8 +1,12 @@
 #include "utility_file_access.h"
 
+#include "backup_archive_reader.h"
+#include "backup_archive_writer.h"
+#include "data_folders.h"
 #include "data_runner.h"
 #include "error_text.h"
 #include "file_dialogs.h"
+#include "logging.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +14,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -103,6 +110,49 @@ void UtilityFileAccess::syncDirectory(const QString &path)
     ::close(fd);
     if (result != 0)
         throw runtimeError(u"フォルダをディスクに書き込めません: "_s % QDir::toNativeSeparators(path));
+}
+
+void UtilityFileAccess::zipEncode(const QString &backupPath, const QHash<QString, QString> &databaseSnapshots,
+                                  const ProgressCallback &progress)
+{
+    try {
+        BackupArchiveWriter(resolve(u"current\\data"_s), resolve(u"current\\db"_s), databaseSnapshots)
+            .write(backupPath, progress);
+    } catch (const std::exception &error) {
+        qCDebug(lcService).noquote() << u"UtilityFileAccess.zipEncode error. "_s % QString::fromUtf8(error.what());
+        throw;
+    }
+}
+
+void UtilityFileAccess::zipDecode(const QString &backupPath, const ProgressCallback &progress)
+{
+    qCDebug(lcService) << "UtilityFileAccess.zipDecode start.";
+    try {
+        // Files of an earlier attempt must never mix into the restored data.
+        if (QFileInfo::exists(DataFolders::restore()))
+            deleteDirectory(DataFolders::restore());
+        BackupArchiveReader(DataFolders::restore()).unpack(backupPath, progress);
+    } catch (const std::exception &error) {
+        qCDebug(lcService).noquote() << u"UtilityFileAccess.zipDecode error. "_s % QString::fromUtf8(error.what());
+        throw;
+    }
+    qCDebug(lcService) << "UtilityFileAccess.zipDecode end.";
+}
+
+void UtilityFileAccess::deleteDirectory(const QString &path)
+{
+    if (!QDir(path).removeRecursively())
+        throw runtimeError(u"フォルダを削除できません: "_s % QDir::toNativeSeparators(path));
+}
+
+QString UtilityFileAccess::renameDirectory(const QString &path, const QString &newPath)
+{
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(newPath).constData()) != 0)
+        throw runtimeError(u"フォルダの名前を変更できません: "_s % QDir::toNativeSeparators(path) % u" → "_s
+                           % QDir::toNativeSeparators(newPath) % u" ("_s % QString::fromLocal8Bit(std::strerror(errno))
+                           % u")"_s);
+    syncDirectory(QFileInfo(newPath).absolutePath());
+    return newPath;
 }
 
 QCoro::Task<void> UtilityFileAccess::fileDownload(QString suggestedName, QString sourcePath, QWidget *parent)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "transfer_progress.h"
+
 #include <QCoroTask>
+#include <QHash>
 #include <QString>
 
 class QWidget;
@@ -27,6 +30,16 @@ public:
     static bool existsFile(const QString &path);
     // Flushes a folder's entries (new, renamed or removed files) to disk.
     static void syncDirectory(const QString &path);
+    // Writes current\data and current\db into the backup file; the databases' entries take
+    // their content from the snapshots named in `databaseSnapshots` (file name -> snapshot).
+    static void zipEncode(const QString &backupPath, const QHash<QString, QString> &databaseSnapshots,
+                          const ProgressCallback &progress = {});
+    // Unpacks a backup file into an emptied data root\restore.
+    static void zipDecode(const QString &backupPath, const ProgressCallback &progress = {});
+    static void deleteDirectory(const QString &path);
+    // A real rename (never a copy), flushed in the parent folder. Returns the new path.
+    static QString renameDirectory(const QString &path, const QString &newPath);
+
     // Asks where to save a copy of the file and copies it there; nothing when the user cancels.
     // A failed copy raises.
     static QCoro::Task<void> fileDownload(QString suggestedName, QString sourcePath, QWidget *parent);

@@ -33,4 +33,18 @@ void ConnectionRegistry::closeAll()
     m_connections.clear();
 }
 
+void ConnectionRegistry::closeUnder(const QString &folder)
+{
+    const QString prefix = QFileInfo(folder).absoluteFilePath() + QLatin1Char('/');
+    std::lock_guard lock(m_mutex);
+    for (auto it = m_connections.begin(); it != m_connections.end();) {
+        if (it.key().startsWith(prefix)) {
+            (*it)->close();
+            it = m_connections.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 } // namespace hozonix

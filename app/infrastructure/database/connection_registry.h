@@ -21,7 +21,9 @@ public:
     // The open connection of the file, or a new one. A new connection runs `prepare` first;
     // when that throws, the file is closed again and the error passes on.
     std::shared_ptr<SqliteConnection> open(const QString &filePath, const Prepare &prepare);
+    // Closes every connection, or those of the files inside a folder.
     void closeAll();
+    void closeUnder(const QString &folder);
 
 private:
     std::mutex m_mutex;

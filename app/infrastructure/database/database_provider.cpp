@@ -1,13 +1,18 @@
 #include "database_provider.h"
 
 #include "connection_registry.h"
+#include "utilities/data_folders.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
 #include "utilities/utility_file_access.h"
 
+#include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Transaction.h>
 
 #include <QDir>
+#include <QFile>
+
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -19,10 +24,30 @@ std::shared_ptr<SqliteConnection> DatabaseProvider::database()
 {
     if (m_connection && m_connection->isOpen())
         return m_connection;
+    if (belongsToLiveData() && DataFolders::liveDataAwaitRecovery())
+        throw runtimeError(u"前回のリストアが途中で終わっています。ソフトを再起動してデータを復旧してください。"_s);
     const QString directory = UtilityFileAccess::createDirectory(getLocalPath());
     m_connection = ConnectionRegistry::instance().open(QDir(directory).filePath(databaseName()),
                                                        [this](SQLite::Database &db) { prepare(db); });
     return m_connection;
+}
+
+QString DatabaseProvider::filePath() const
+{
+    return QDir(getLocalPath()).filePath(databaseName());
+}
+
+void DatabaseProvider::backupTo(const QString &targetFile)
+{
+    const auto connection = database();
+    {
+        SQLite::Database target(targetFile.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        SQLite::Backup backup(target, connection->database());
+        backup.executeStep(-1);
+    }
+    QFile written(targetFile);
+    if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
+        throw runtimeError(u"データベースの複製を書き込めません: "_s % QDir::toNativeSeparators(targetFile));
 }
 
 // Brings a freshly opened file to the program's schema inside one exclusive transaction.

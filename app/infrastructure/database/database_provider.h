@@ -24,10 +24,19 @@ public:
     std::shared_ptr<SqliteConnection> database();
     virtual QString getLocalPath() const = 0;
     virtual QString databaseName() const = 0;
+    QString filePath() const;
+
+    // Writes a consistent copy of the database to the file (SQLite's online backup), flushed
+    // to disk. Nothing else writes while it runs: all data work is on one thread.
+    void backupTo(const QString &targetFile);
 
 protected:
     virtual void createDatabase(SQLite::Database &database, int version) = 0;
     void upgradeDatabase(SQLite::Database &database, int oldVersion, int newVersion);
+
+    // The live data root ("current") must not be made anew while an interrupted restore left the
+    // live data in "temp".
+    virtual bool belongsToLiveData() const { return true; }
 
 private:
     void prepare(SQLite::Database &database);

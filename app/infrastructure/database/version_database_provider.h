@@ -34,6 +34,9 @@ class RestoreVersionDatabaseProvider : public VersionDatabaseProvider
 {
 public:
     QString getLocalPath() const override;
+
+protected:
+    bool belongsToLiveData() const override { return false; }
 };
 
 } // namespace hozonix

@@ -62,6 +62,16 @@ public:
     QList<GroupFile> getFileListWithGroup(qint64 groupId);
     QList<GroupFile> getFileListWithoutGroup();
 
+    // Restore
+    // Swaps the unpacked "restore" in for "current". Every database connection is closed first;
+    // if the swap fails half-way, the previous live data are moved back.
+    void replaceDatabaseFile();
+    // Discards an unpacked "restore" folder.
+    void deleteResotreDirectroy();
+    // Finishes a swap that a crash interrupted: without "current" the previous live data in
+    // "temp" go back into place; with it, "current" is the complete restored data and "temp" goes.
+    static void recoverDataFolders();
+
 private:
     void _updateElectricFile(DbTransaction &transaction, const FileInformationUpdateCommand &command);
     void _updatePhysicalFile(DbTransaction &transaction, const FileInformationUpdateCommand &command);

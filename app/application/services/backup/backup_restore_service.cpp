@@ -1,0 +1,66 @@
+#include "backup_restore_service.h"
+
+#include "application/services/file_data/file_data_service.h"
+#include "application/services/version/version_service.h"
+#include "infrastructure/database/connection_registry.h"
+#include "utilities/data_folders.h"
+#include "utilities/error_text.h"
+#include "utilities/logged_call.h"
+#include "utilities/logging.h"
+#include "utilities/utility_file_access.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+bool BackupRestoreService::backupExecute(const QString &backupPath, const ProgressCallback &progress)
+{
+    return loggedCall(lcService(), "BackupAreaView", "_backupExecute", [&] {
+        if (VersionService().databaseVersionCheck(DbSelect::mydb) == VersionStatus::newer)
+            return false;
+
+        // The databases go in as consistent snapshots, never as files a write could be changing.
+        QTemporaryDir snapshots(UtilityFileAccess::resolve(u"snapshot-XXXXXX"_s));
+        if (!snapshots.isValid())
+            throw runtimeError(u"バックアップの作業フォルダを作成できません: "_s % snapshots.errorString());
+        QHash<QString, QString> substitutes;
+        HozonixVersionDatabaseProvider versionDatabase;
+        HozonixDatabaseProvider mainDatabase;
+        for (DatabaseProvider *provider : std::initializer_list<DatabaseProvider *> {&versionDatabase, &mainDatabase}) {
+            if (!QFileInfo::exists(provider->filePath()))
+                continue;
+            const QString snapshot = snapshots.filePath(provider->databaseName());
+            provider->backupTo(snapshot);
+            substitutes.insert(provider->databaseName(), snapshot);
+        }
+        UtilityFileAccess::zipEncode(backupPath, substitutes, progress);
+        return true;
+    });
+}
+
+bool BackupRestoreService::restoreExecute(const QString &backupPath, const ProgressCallback &progress)
+{
+    return loggedCall(lcService(), "BackupRestoreAreaView", "_restoreExecute", [&] {
+        UtilityFileAccess::zipDecode(backupPath, progress);
+        VersionStatus status;
+        try {
+            status = VersionService().databaseVersionCheck(DbSelect::restore);
+        } catch (...) {
+            ConnectionRegistry::instance().closeUnder(DataFolders::restore());
+            throw;
+        }
+        if (status == VersionStatus::newer) {
+            FileDataService().deleteResotreDirectroy();
+            return false;
+        }
+        FileDataService().replaceDatabaseFile();
+        if (status == VersionStatus::older)
+            VersionService().setVersion();
+        return true;
+    });
+}
+
+} // namespace hozonix

@@ -1,0 +1,58 @@
+#include "file_data_service.h"
+
+#include "infrastructure/database/connection_registry.h"
+#include "utilities/data_folders.h"
+#include "utilities/logged_call.h"
+#include "utilities/logging.h"
+#include "utilities/utility_file_access.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+void FileDataService::replaceDatabaseFile()
+{
+    loggedCall(lcService(), "FileDataService", "replaceDatabaseFile", [] {
+        ConnectionRegistry::instance().closeAll();
+        recoverDataFolders();
+        const bool hadLiveData = QFileInfo::exists(DataFolders::current());
+        if (hadLiveData)
+            UtilityFileAccess::renameDirectory(DataFolders::current(), DataFolders::temp());
+        try {
+            UtilityFileAccess::renameDirectory(DataFolders::restore(), DataFolders::current());
+        } catch (...) {
+            if (hadLiveData)
+                UtilityFileAccess::renameDirectory(DataFolders::temp(), DataFolders::current());
+            throw;
+        }
+        // The restored data are in place; a "temp" that cannot be removed now goes at the next start.
+        if (hadLiveData && !QDir(DataFolders::temp()).removeRecursively())
+            qCDebug(lcService) << "FileDataService.replaceDatabaseFile temp left for the next start.";
+    });
+}
+
+void FileDataService::deleteResotreDirectroy()
+{
+    loggedCall(lcService(), "FileDataService", "deleteResotreDirectroy", [] {
+        ConnectionRegistry::instance().closeUnder(DataFolders::restore());
+        if (QFileInfo::exists(DataFolders::restore()))
+            UtilityFileAccess::deleteDirectory(DataFolders::restore());
+    });
+}
+
+void FileDataService::recoverDataFolders()
+{
+    if (!QFileInfo(DataFolders::temp()).isDir())
+        return;
+    loggedCall(lcService(), "FileDataService", "recoverDataFolders", [] {
+        if (!QFileInfo::exists(DataFolders::current()))
+            UtilityFileAccess::renameDirectory(DataFolders::temp(), DataFolders::current());
+        else
+            UtilityFileAccess::deleteDirectory(DataFolders::temp());
+    });
+}
+
+} // namespace hozonix

@@ -1,0 +1,181 @@
+#include "backup_archive_reader.h"
+
+#include "error_text.h"
+#include "zip_support.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStorageInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+struct EntryPlan
+{
+    zip_uint64_t index = 0;
+    QString name;
+    QString relativePath;
+    bool directory = false;
+    qint64 size = 0;
+    qint64 modified = 0;
+    quint32 permissions = 0644;
+};
+
+[[noreturn]] void refuse(const QString &reason, const QString &name)
+{
+    throw runtimeError(u"このバックアップファイルは復元できません。"_s % reason % u": "_s % name);
+}
+
+// Reads the type and permission bits that a Unix zip tool stores; other tools store none.
+std::optional<quint32> unixMode(zip_t *archive, zip_uint64_t index)
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0 || system != ZIP_OPSYS_UNIX)
+        return std::nullopt;
+    const quint32 mode = attributes >> 16;
+    return mode == 0 ? std::nullopt : std::optional(mode);
+}
+
+QList<EntryPlan> planEntries(zip_t *archive)
+{
+    QList<EntryPlan> plans;
+    QSet<QString> seen;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0)
+            throw runtimeError(u"バックアップファイルが壊れています ("_s % zip_support::errorText(archive) % u")"_s);
+        const QString name = QString::fromUtf8(stat.name);
+        const QString relative = BackupArchiveReader::safeRelativePath(name);
+        if (relative.isEmpty())
+            refuse(u"データの外を指す項目があります"_s, name);
+        if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+            refuse(u"暗号化された項目があります"_s, name);
+        if (seen.contains(relative))
+            refuse(u"同じ名前の項目が複数あります"_s, name);
+        seen.insert(relative);
+
+        EntryPlan plan {zip_uint64_t(i), name, relative, name.endsWith(u'/') || name.endsWith(u'\\'),
+                        qint64(stat.size), (stat.valid & ZIP_STAT_MTIME) ? qint64(stat.mtime) : 0, 0644};
+        if (const std::optional<quint32> mode = unixMode(archive, zip_uint64_t(i))) {
+            const quint32 type = *mode & S_IFMT;
+            if (type != S_IFREG && type != S_IFDIR && type != 0)
+                refuse(u"リンクなど通常のファイルでない項目があります"_s, name);
+            plan.directory = plan.directory || type == S_IFDIR;
+            plan.permissions = (*mode & 0777) | 0600; // never unreadable to its owner
+        }
+        plans.append(plan);
+    }
+    return plans;
+}
+
+void requireFreeSpace(const QString &folder, qint64 needed)
+{
+    const QStorageInfo storage(folder);
+    if (storage.isValid() && storage.bytesAvailable() < needed)
+        throw runtimeError(u"ディスクの空き容量が足りないため復元できません（必要: "_s
+                           % QLocale::system().formattedDataSize(needed) % u"、空き: "_s
+                           % QLocale::system().formattedDataSize(storage.bytesAvailable()) % u"）。"_s);
+}
+
+void unpackFile(zip_t *archive, const EntryPlan &plan, const QString &path, const std::function<void(qint64)> &onBytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw runtimeError(u"ファイルを書き込めません: "_s % QDir::toNativeSeparators(path) % u" ("_s % file.errorString()
+                           % u")"_s);
+    qint64 written = 0;
+    zip_support::readEntry(archive, plan.index, plan.name, [&](const char *data, qint64 size) {
+        written += size;
+        if (written > plan.size || file.write(data, size) != size)
+            throw runtimeError(u"ファイルを書き込めません: "_s % QDir::toNativeSeparators(path) % u" ("_s
+                               % file.errorString() % u")"_s);
+        onBytes(size);
+    });
+    if (!file.flush() || ::fchmod(file.handle(), plan.permissions) != 0
+        || (plan.modified > 0
+            && !file.setFileTime(QDateTime::fromSecsSinceEpoch(plan.modified), QFileDevice::FileModificationTime)))
+        throw runtimeError(u"ファイルを書き込めません: "_s % QDir::toNativeSeparators(path) % u" ("_s % file.errorString()
+                           % u")"_s);
+}
+
+// One call flushes everything just written on that file system.
+void syncFileSystem(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::syncfs(fd) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        throw runtimeError(u"復元したデータをディスクに書き込めません: "_s % QDir::toNativeSeparators(folder));
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+BackupArchiveReader::BackupArchiveReader(QString targetFolder)
+    : m_targetFolder(std::move(targetFolder))
+{
+}
+
+QString BackupArchiveReader::safeRelativePath(const QString &entryName)
+{
+    static const QRegularExpression driveLetter(u"^[A-Za-z]:"_s);
+    QString name = entryName;
+    name.replace(u'\\', u'/');
+    if (name.isEmpty() || name.startsWith(u'/') || driveLetter.match(name).hasMatch() || name.contains(QChar(0)))
+        return QString();
+    QStringList parts = name.split(u'/', Qt::SkipEmptyParts);
+    if (parts.isEmpty() || parts.contains(u".."_s))
+        return QString();
+    parts.removeAll(u"."_s);
+    return parts.isEmpty() ? QString() : parts.join(u'/');
+}
+
+void BackupArchiveReader::unpack(const QString &backupPath, const ProgressCallback &progress)
+{
+    zip_support::Archive archive =
+        zip_support::open(backupPath, ZIP_RDONLY | ZIP_CHECKCONS, u"バックアップファイルを開けません: "_s);
+    const QList<EntryPlan> plans = planEntries(archive.get());
+
+    TransferProgress done;
+    for (const EntryPlan &plan : plans) {
+        done.bytesTotal += plan.size;
+        done.filesTotal += plan.directory ? 0 : 1;
+    }
+    if (!QDir().mkpath(m_targetFolder))
+        throw runtimeError(u"フォルダを作成できません: "_s % QDir::toNativeSeparators(m_targetFolder));
+    requireFreeSpace(m_targetFolder, done.bytesTotal);
+
+    const QDir target(m_targetFolder);
+    for (const EntryPlan &plan : plans) {
+        const QString path = target.filePath(plan.relativePath);
+        if (!QDir().mkpath(plan.directory ? path : QFileInfo(path).path()))
+            throw runtimeError(u"フォルダを作成できません: "_s % QDir::toNativeSeparators(path));
+        if (plan.directory)
+            continue;
+        unpackFile(archive.get(), plan, path, [&](qint64 bytes) {
+            done.bytesDone += bytes;
+            if (progress)
+                progress(done);
+        });
+        ++done.filesDone;
+        if (progress)
+            progress(done);
+    }
+    syncFileSystem(m_targetFolder);
+}
+
+} // namespace hozonix

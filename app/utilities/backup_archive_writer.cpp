@@ -1,0 +1,212 @@
+#include "backup_archive_writer.h"
+
+#include "error_text.h"
+#include "utility_file_access.h"
+#include "zip_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+constexpr qint64 sampleSize = 16 * 1024;
+
+// SQLite's companions of a database file: never copied beside a snapshot, where a stale journal
+// could be played back into the restored database.
+bool isDatabaseCompanion(const QString &name)
+{
+    return name.endsWith(u"-journal"_s) || name.endsWith(u"-wal"_s) || name.endsWith(u"-shm"_s);
+}
+
+struct FileFacts
+{
+    qint64 size = 0;
+    qint64 modified = 0;
+    quint32 mode = 0;
+};
+
+FileFacts factsOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        throw runtimeError(u"ファイルの情報を読み取れません: "_s % QDir::toNativeSeparators(path));
+    return {qint64(info.st_size), qint64(info.st_mtime), quint32(info.st_mode)};
+}
+
+struct ProgressState
+{
+    const ProgressCallback *callback;
+    QList<qint64> cumulativeBytes; // after each entry
+    qint64 totalBytes;
+};
+
+// libzip reports a fraction while it writes; entries are written in order, so the fraction of
+// bytes tells how many files are done.
+void reportProgress(zip_t *, double fraction, void *state)
+{
+    const auto *progress = static_cast<const ProgressState *>(state);
+    const qint64 bytesDone = qint64(fraction * double(progress->totalBytes));
+    const auto filesDone = std::upper_bound(progress->cumulativeBytes.cbegin(), progress->cumulativeBytes.cend(), bytesDone)
+        - progress->cumulativeBytes.cbegin();
+    (*progress->callback)({filesDone, progress->cumulativeBytes.size(), bytesDone, progress->totalBytes});
+}
+
+} // namespace
+
+BackupArchiveWriter::BackupArchiveWriter(QString dataFolder, QString databaseFolder, QHash<QString, QString> substitutes)
+    : m_dataFolder(std::move(dataFolder))
+    , m_databaseFolder(std::move(databaseFolder))
+    , m_substitutes(std::move(substitutes))
+{
+}
+
+bool BackupArchiveWriter::worthCompressing(const QString &path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw runtimeError(u"ファイルを読み込めません: "_s % QDir::toNativeSeparators(path));
+    file.seek(std::max<qint64>(0, size / 2 - sampleSize / 2));
+    const QByteArray sample = file.read(sampleSize);
+    if (sample.isEmpty())
+        return false;
+    uLongf compressedSize = compressBound(uLong(sample.size()));
+    QByteArray compressed(qsizetype(compressedSize), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef *>(compressed.data()), &compressedSize,
+                  reinterpret_cast<const Bytef *>(sample.constData()), uLong(sample.size()), 1)
+        != Z_OK)
+        return true;
+    return double(compressedSize) < 0.97 * double(sample.size());
+}
+
+void BackupArchiveWriter::planFolder(QList<PlannedEntry> &entries, const QString &folder, const QString &prefix,
+                                     bool databases) const
+{
+    QDir dir(folder);
+    const QFileInfoList children =
+        dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo &child : children) {
+        const QString name = prefix % child.fileName();
+        if (child.isSymLink())
+            continue;
+        if (child.isDir()) {
+            const FileFacts facts = factsOf(child.filePath());
+            entries.append({name % u'/', QString(), 0, facts.modified, facts.mode, false});
+            planFolder(entries, child.filePath(), name % u'/', databases);
+            continue;
+        }
+        if (!child.isFile() || (databases && isDatabaseCompanion(child.fileName())))
+            continue;
+        const FileFacts facts = factsOf(child.filePath());
+        const QString substitute = databases ? m_substitutes.value(child.fileName()) : QString();
+        const QString source = substitute.isEmpty() ? child.filePath() : substitute;
+        const qint64 size = substitute.isEmpty() ? facts.size : factsOf(substitute).size;
+        const bool deflate = databases || worthCompressing(source, size);
+        entries.append({name, source, size, facts.modified, facts.mode, deflate});
+    }
+}
+
+QList<BackupArchiveWriter::PlannedEntry> BackupArchiveWriter::plan() const
+{
+    QList<PlannedEntry> entries;
+    if (QFileInfo(m_dataFolder).isDir())
+        planFolder(entries, m_dataFolder, u"data/"_s, false);
+    if (QFileInfo(m_databaseFolder).isDir())
+        planFolder(entries, m_databaseFolder, u"db/"_s, true);
+    return entries;
+}
+
+void BackupArchiveWriter::write(const QString &targetPath, const ProgressCallback &progress)
+{
+    const QList<PlannedEntry> entries = plan();
+    const QFileInfo target(targetPath);
+    QTemporaryFile partial(target.absoluteDir().filePath(u"."_s % target.fileName() % u".XXXXXX.partial"_s));
+    if (!partial.open())
+        throw runtimeError(u"バックアップファイルを作成できません: "_s % QDir::toNativeSeparators(targetPath) % u" ("_s
+                           % partial.errorString() % u")"_s);
+    partial.close();
+
+    writeArchive(partial.fileName(), entries, progress);
+    verify(partial.fileName(), entries);
+
+    QFile written(partial.fileName());
+    if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
+        throw runtimeError(u"バックアップファイルをディスクに書き込めません: "_s % QDir::toNativeSeparators(targetPath));
+    written.close();
+    if (std::rename(QFile::encodeName(partial.fileName()).constData(), QFile::encodeName(targetPath).constData()) != 0)
+        throw runtimeError(u"バックアップファイルを保存できません: "_s % QDir::toNativeSeparators(targetPath) % u" ("_s
+                           % QString::fromLocal8Bit(std::strerror(errno)) % u")"_s);
+    partial.setAutoRemove(false);
+    UtilityFileAccess::syncDirectory(target.absolutePath());
+}
+
+void BackupArchiveWriter::writeArchive(const QString &path, const QList<PlannedEntry> &entries,
+                                       const ProgressCallback &progress) const
+{
+    const QString failure = u"バックアップファイルを作成できません: "_s;
+    zip_support::Archive archive = zip_support::open(path, ZIP_CREATE | ZIP_TRUNCATE, failure);
+    ProgressState state {&progress, {}, 0};
+    for (const PlannedEntry &entry : entries) {
+        const QByteArray name = entry.name.toUtf8();
+        zip_int64_t index = -1;
+        if (entry.source.isEmpty()) {
+            index = zip_dir_add(archive.get(), name.constData(), ZIP_FL_ENC_UTF_8);
+        } else {
+            zip_error_t error;
+            zip_error_init(&error);
+            zip_source_t *source = zip_source_file_create(QFile::encodeName(entry.source).constData(), 0, -1, &error);
+            if (!source) {
+                const QString reason = QString::fromUtf8(zip_error_strerror(&error));
+                zip_error_fini(&error);
+                throw runtimeError(failure % QDir::toNativeSeparators(entry.source) % u" ("_s % reason % u")"_s);
+            }
+            index = zip_file_add(archive.get(), name.constData(), source, ZIP_FL_ENC_UTF_8);
+            if (index < 0)
+                zip_source_free(source);
+            else if (entry.deflate)
+                zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, deflateLevel);
+            else
+                zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_STORE, 0);
+        }
+        if (index < 0 || zip_file_set_mtime(archive.get(), zip_uint64_t(index), time_t(entry.modified), 0) != 0
+            || zip_file_set_external_attributes(archive.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, entry.mode << 16)
+                != 0)
+            throw runtimeError(failure % entry.name % u" ("_s % zip_support::errorText(archive.get()) % u")"_s);
+        state.totalBytes += entry.size;
+        state.cumulativeBytes.append(state.totalBytes);
+    }
+    if (progress)
+        zip_register_progress_callback_with_state(archive.get(), 0.001, reportProgress, nullptr, &state);
+    if (zip_close(archive.get()) != 0)
+        throw runtimeError(failure % QDir::toNativeSeparators(path) % u" ("_s % zip_support::errorText(archive.get())
+                           % u")"_s);
+    archive.release();
+}
+
+// The finished archive must open consistently and every entry must read back to its end with
+// a matching CRC; otherwise it is no backup.
+void BackupArchiveWriter::verify(const QString &path, const QList<PlannedEntry> &entries)
+{
+    const QString failure = u"作成したバックアップファイルを読み直せません: "_s;
+    zip_support::Archive archive = zip_support::open(path, ZIP_RDONLY | ZIP_CHECKCONS, failure);
+    if (zip_get_num_entries(archive.get(), 0) != entries.size())
+        throw runtimeError(failure % u"項目の数が合いません"_s);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (!entries[i].source.isEmpty())
+            zip_support::readEntry(archive.get(), zip_uint64_t(i), entries[i].name, [](const char *, qint64) {});
+    }
+}
+
+} // namespace hozonix

@@ -1,0 +1,40 @@
+#include "zip_support.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix::zip_support {
+
+QString errorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+QString errorText(zip_t *archive)
+{
+    return QString::fromUtf8(zip_strerror(archive));
+}
+
+QString errorText(zip_file_t *entry)
+{
+    return QString::fromUtf8(zip_file_strerror(entry));
+}
+
+Archive open(const QString &path, int flags, const QString &what)
+{
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), flags, &code);
+    if (!archive) {
+        const QString reason = code == ZIP_ER_NOZIP ? u"ZIP形式のファイルではありません"_s : errorText(code);
+        throw runtimeError(what % QDir::toNativeSeparators(path) % u" ("_s % reason % u")"_s);
+    }
+    return Archive(archive);
+}
+
+} // namespace hozonix::zip_support
