@@ -8,6 +8,7 @@
 #include "presentation/view/shell/window_manager.h"
 #include "presentation/view/splash/splash_screen.h"
 #include "support/test_data_root.h"
+#include "support/widget_helpers.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -18,34 +19,14 @@
 #include <optional>
 
 using namespace hozonix;
+using namespace hozonix::test;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-DialogOverlay *openDialog(QWidget *window)
-{
-    const auto overlays = window->findChildren<DialogOverlay *>(Qt::FindDirectChildrenOnly);
-    return overlays.isEmpty() ? nullptr : overlays.constLast();
-}
-
-QString dialogText(DialogOverlay *overlay, const QString &part)
-{
-    return overlay->findChild<QLabel *>(part)->text();
-}
-
-QPushButton *buttonWithText(QWidget *parent, const QString &text)
-{
-    const auto buttons = parent->findChildren<QPushButton *>();
-    for (QPushButton *button : buttons) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
-
 QString pageHeading(MainView *view)
 {
-    return view->currentPage()->findChild<PageHeader *>()->text();
+    return view->currentPage()->findChild<PageHeader *>()->title().trimmed();
 }
 
 } // namespace

@@ -45,6 +45,11 @@ void FileDataService::deleteResotreDirectroy()
 
 void FileDataService::recoverDataFolders()
 {
+    // Snapshot folders of a backup that was cut short.
+    const QDir root(UtilityFileAccess::localPath());
+    for (const QString &leftover : root.entryList({u"snapshot-*"_s}, QDir::Dirs | QDir::NoDotAndDotDot))
+        QDir(root.filePath(leftover)).removeRecursively();
+
     if (!QFileInfo(DataFolders::temp()).isDir())
         return;
     loggedCall(lcService(), "FileDataService", "recoverDataFolders", [] {

@@ -6,12 +6,12 @@
 
 namespace hozonix {
 
-HeadingPage::HeadingPage(const QString &title, QWidget *parent)
+HeadingPage::HeadingPage(IconShape icon, const QString &title, QWidget *parent)
     : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 8, 24, 24);
-    layout->addWidget(new PageHeader(title, this));
+    layout->addWidget(new PageHeader(icon, title, this));
     layout->addStretch();
 }
 

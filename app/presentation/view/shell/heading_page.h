@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/view/component/common/painted_icon.h"
+
 #include <QWidget>
 
 namespace hozonix {
@@ -9,7 +11,7 @@ class HeadingPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit HeadingPage(const QString &title, QWidget *parent = nullptr);
+    HeadingPage(IconShape icon, const QString &title, QWidget *parent = nullptr);
 };
 
 } // namespace hozonix

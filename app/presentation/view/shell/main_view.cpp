@@ -1,6 +1,8 @@
 #include "main_view.h"
 
 #include "heading_page.h"
+#include "presentation/view/backup_area/backup_area_view.h"
+#include "presentation/view/backup_restore_area/backup_restore_area_view.h"
 #include "presentation/view/component/common/my_dialog.h"
 #include "window_manager.h"
 
@@ -13,13 +15,15 @@ namespace hozonix {
 
 QList<NavigationPage> MainView::pages()
 {
-    const auto heading = [](const QString &title) { return [title] { return new HeadingPage(title); }; };
+    const auto heading = [](IconShape icon, const QString &title) {
+        return [icon, title] { return new HeadingPage(icon, title); };
+    };
     return {
-        {{IconShape::home, u"メイン"_s}, heading(u"メイン"_s)},
-        {{IconShape::search, u"検索"_s}, heading(u"検索"_s)},
-        {{IconShape::backup, u"バックアップ"_s}, heading(u"バックアップ"_s)},
-        {{IconShape::restore, u"リストア"_s}, heading(u"リストア"_s)},
-        {{IconShape::info, u"インフォメーション"_s}, heading(u"インフォメーション"_s)},
+        {{IconShape::home, u"メイン"_s}, heading(IconShape::home, u" メイン"_s)},
+        {{IconShape::search, u"検索"_s}, heading(IconShape::search, u" 検索"_s)},
+        {{IconShape::backup, u"バックアップ"_s}, [] { return new BackupAreaView; }},
+        {{IconShape::restore, u"リストア"_s}, [] { return new BackupRestoreAreaView; }},
+        {{IconShape::info, u"インフォメーション"_s}, heading(IconShape::home, u" インフォメーション"_s)},
     };
 }
 

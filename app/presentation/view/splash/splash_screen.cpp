@@ -1,5 +1,6 @@
 #include "splash_screen.h"
 
+#include "application/services/file_data/file_data_service.h"
 #include "application/services/version/version_service.h"
 #include "presentation/view/component/common/my_dialog.h"
 #include "utilities/data_runner.h"
@@ -60,6 +61,8 @@ QCoro::Task<void> SplashScreen::_initialize(QPointer<QWidget> window)
 {
     try {
         UtilityPackageInfo::getInfo();
+        // Before anything opens a database: finish a restore that was cut short.
+        co_await DataRunner::run([] { FileDataService::recoverDataFolders(); });
         const VersionStatus result =
             co_await DataRunner::run([] { return VersionService().databaseVersionCheck(DbSelect::mydb); });
         qCDebug(lcUi).noquote() << u"SplashScreen._initialize vResult -> "_s + versionStatusName(result);

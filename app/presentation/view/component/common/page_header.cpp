@@ -2,16 +2,34 @@
 
 #include "palette.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+
 using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
-PageHeader::PageHeader(const QString &title, QWidget *parent)
-    : QLabel(title, parent)
+PageHeader::PageHeader(IconShape icon, const QString &title, QWidget *parent)
+    : QWidget(parent)
+    , m_title(new QLabel(title, this))
 {
     setObjectName(u"pageHeader"_s);
-    setStyleSheet(u"font-size: 22px; font-weight: bold; color: %1; padding: 14px 0 10px 0;"
-                  " border: none; border-bottom: 2px solid %2;"_s.arg(palette::primaryDark.name(), palette::primary.name()));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 14, 0, 10);
+    layout->setSpacing(0);
+    auto *mark = new QLabel(this);
+    mark->setPixmap(paintedPixmap(icon, palette::primary, 30, devicePixelRatioF()));
+    m_title->setObjectName(u"pageTitle"_s);
+    m_title->setStyleSheet(u"font-size: 26px; font-weight: bold; color: %1;"_s.arg(palette::primary.name()));
+    layout->addStretch();
+    layout->addWidget(mark);
+    layout->addWidget(m_title);
+    layout->addStretch();
+}
+
+QString PageHeader::title() const
+{
+    return m_title->text();
 }
 
 } // namespace hozonix

@@ -1,15 +1,23 @@
 #pragma once
 
-#include <QLabel>
+#include "painted_icon.h"
+
+#include <QWidget>
+
+class QLabel;
 
 namespace hozonix {
 
-// The heading at the top of a page.
-class PageHeader : public QLabel
+// The heading line of a page: an icon and a title, centred, in blue.
+class PageHeader : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PageHeader(const QString &title, QWidget *parent = nullptr);
+    PageHeader(IconShape icon, const QString &title, QWidget *parent = nullptr);
+    QString title() const;
+
+private:
+    QLabel *m_title;
 };
 
 } // namespace hozonix

@@ -1,0 +1,91 @@
+#include "data_transfer_page.h"
+
+#include "file_select_box.h"
+#include "my_dialog.h"
+#include "page_header.h"
+#include "palette.h"
+#include "transfer_progress_dialog.h"
+#include "utilities/data_runner.h"
+#include "utilities/error_text.h"
+#include "utilities/logging.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+DataTransferPage::DataTransferPage(DataTransferTexts texts, FileSelectBox *pathBox, Work work, QWidget *parent)
+    : QWidget(parent)
+    , m_texts(std::move(texts))
+    , m_pathBox(pathBox)
+    , m_work(std::move(work))
+{
+    auto *instruction = new QLabel(m_texts.instruction, this);
+    instruction->setObjectName(u"instruction"_s);
+    instruction->setAlignment(Qt::AlignCenter);
+    instruction->setWordWrap(true);
+    instruction->setStyleSheet(u"font-size: 25pt; color: %1;"_s.arg(palette::primary.name()));
+
+    auto *execute = new QPushButton(m_texts.actionLabel, this);
+    execute->setObjectName(u"executeButton"_s);
+    execute->setFixedSize(200, 50);
+    execute->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
+                           " font-size: 15px; } QPushButton:pressed { background: %2; }"_s
+                               .arg(palette::primary.name(), palette::primaryDark.name()));
+    connect(execute, &QPushButton::clicked, this, [this] { onPress(); });
+
+    m_pathBox->setParent(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 8, 24, 24);
+    layout->addWidget(new PageHeader(m_texts.icon, m_texts.heading, this));
+    layout->addStretch(1);
+    layout->addWidget(instruction);
+    layout->addSpacing(40);
+    layout->addWidget(m_pathBox, 0, Qt::AlignHCenter);
+    layout->addSpacing(40);
+    layout->addWidget(execute, 0, Qt::AlignHCenter);
+    layout->addStretch(2);
+}
+
+QCoro::Task<void> DataTransferPage::onPress()
+{
+    const QString path = m_pathBox->path();
+    if (path.isEmpty())
+        co_return;
+    QPointer<DataTransferPage> self(this);
+    const QString logName = QString::fromLatin1(m_texts.logName);
+
+    auto question = MyDialog::yesNoDialog(m_texts.question, this, m_texts.dialogTitle);
+    const std::optional<bool> answer = co_await std::move(question);
+    qCDebug(lcUi).noquote() << logName % u".build yesNoDialog result -> "_s
+            % (answer ? (*answer ? u"true"_s : u"false"_s) : u"null"_s);
+    if (!self || answer != true)
+        co_return;
+
+    auto *progress = new TransferProgressDialog(m_texts.dialogTitle, window());
+    progress->show();
+    const DataTransferTexts texts = m_texts;
+    QWidget *dialogContext = window();
+    try {
+        auto running = DataRunner::run([work = m_work, path, reporter = progress->reporter()] { return work(path, reporter); });
+        const bool done = co_await std::move(running);
+        delete progress;
+        if (done) {
+            auto notice = MyDialog::noticeDialog(texts.doneMessage, dialogContext, texts.dialogTitle);
+            co_await std::move(notice);
+        } else {
+            MyDialog::alertDialog(texts.refusedMessage, dialogContext, texts.dialogTitle);
+        }
+    } catch (const std::exception &error) {
+        delete progress;
+        qCDebug(lcUi).noquote() << logName % u".onPress error "_s % errorText(error);
+        MyDialog::alertDialog(errorText(error), dialogContext, u"エラー"_s);
+    }
+    qCDebug(lcUi).noquote() << logName % u".onPress end."_s;
+}
+
+} // namespace hozonix

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "painted_icon.h"
+#include "utilities/transfer_progress.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <functional>
+
+class QPushButton;
+
+namespace hozonix {
+
+class FileSelectBox;
+
+// The texts of one page of the backup family.
+struct DataTransferTexts
+{
+    IconShape icon;
+    QString heading;      // " バックアップ"
+    QString instruction;  // shown under the heading
+    QString actionLabel;  // the execute button
+    QString dialogTitle;  // title of its confirmation, notice and refusal
+    QString question;     // the confirmation
+    QString doneMessage;  // the notice after success
+    QString refusedMessage; // the alert when the data are too new
+    const char *logName;  // the page's name in debug lines
+};
+
+// A page that writes or reads one backup file: heading, instruction, path box, execute button.
+// Executing asks first, runs the work on the data thread with a progress dialog, and tells the
+// outcome; an error is shown in the "エラー" alert and the path stays for another try.
+class DataTransferPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // The work: given the path and a progress callback, true when done, false when refused.
+    using Work = std::function<bool(const QString &, const ProgressCallback &)>;
+
+    QCoro::Task<void> onPress();
+
+protected:
+    DataTransferPage(DataTransferTexts texts, FileSelectBox *pathBox, Work work, QWidget *parent);
+
+private:
+    DataTransferTexts m_texts;
+    FileSelectBox *m_pathBox;
+    Work m_work;
+};
+
+} // namespace hozonix

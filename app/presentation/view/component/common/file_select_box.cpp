@@ -1,0 +1,61 @@
+#include "file_select_box.h"
+
+#include "utilities/file_dialogs.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+FileSelectBox::FileSelectBox(Purpose purpose, QString suggestedName, QStringList filters, QWidget *parent)
+    : QWidget(parent)
+    , m_purpose(purpose)
+    , m_suggestedName(std::move(suggestedName))
+    , m_filters(std::move(filters))
+    , m_path(new QLineEdit(this))
+{
+    m_path->setObjectName(u"pathBox"_s);
+    m_path->setFixedWidth(450);
+    m_path->setMinimumHeight(36);
+    auto *choose = new QPushButton(u"選択"_s, this);
+    choose->setObjectName(u"chooseButton"_s);
+    choose->setMinimumSize(90, 36);
+    connect(choose, &QPushButton::clicked, this, [this] { this->choose(); });
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_path);
+    layout->addWidget(choose);
+}
+
+QString FileSelectBox::path() const
+{
+    return m_path->text();
+}
+
+QCoro::Task<void> FileSelectBox::choose()
+{
+    QPointer<FileSelectBox> self(this);
+    auto dialog = m_purpose == Purpose::save
+        ? FileDialogs::instance().saveFileName(window(), m_suggestedName, m_filters)
+        : FileDialogs::instance().openFileName(window(), m_filters);
+    const std::optional<QString> chosen = co_await std::move(dialog);
+    if (self && chosen)
+        m_path->setText(*chosen);
+}
+
+MyFileSaveSelectBoxBackup::MyFileSaveSelectBoxBackup(QWidget *parent)
+    : FileSelectBox(Purpose::save, u"hozonix.bak"_s, {u"bak (*.bak)"_s}, parent)
+{
+}
+
+MyFileOpenSelectBoxBackup::MyFileOpenSelectBoxBackup(QWidget *parent)
+    : FileSelectBox(Purpose::open, QString(), {u"backup (*.bak)"_s}, parent)
+{
+}
+
+} // namespace hozonix

@@ -1,0 +1,64 @@
+#include "transfer_progress_dialog.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QPointer>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+constexpr qint64 reportIntervalMilliseconds = 100;
+constexpr int steps = 1000;
+} // namespace
+
+TransferProgressDialog::TransferProgressDialog(const QString &title, QWidget *parent)
+    : QProgressDialog(parent)
+    , m_title(title)
+{
+    setObjectName(u"transferProgress"_s);
+    setWindowTitle(title);
+    setWindowModality(Qt::WindowModal);
+    setCancelButton(nullptr);
+    setRange(0, steps);
+    setMinimumDuration(0);
+    setMinimumWidth(460);
+    setAutoClose(false);
+    setAutoReset(false);
+    setLabelText(m_title % u"の準備中…"_s);
+    setValue(0);
+}
+
+ProgressCallback TransferProgressDialog::reporter()
+{
+    QPointer<TransferProgressDialog> dialog(this);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    return [dialog, clock](const TransferProgress &progress) {
+        const bool finished = progress.bytesDone >= progress.bytesTotal && progress.filesDone >= progress.filesTotal;
+        if (!finished && clock->elapsed() < reportIntervalMilliseconds)
+            return;
+        clock->restart();
+        QMetaObject::invokeMethod(
+            qApp, [dialog, progress] {
+                if (dialog)
+                    dialog->display(progress);
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+void TransferProgressDialog::display(const TransferProgress &progress)
+{
+    const QLocale locale;
+    setLabelText(m_title % u"中… "_s % QString::number(progress.filesDone) % u" / "_s
+                 % QString::number(progress.filesTotal) % u" ファイル　"_s % locale.formattedDataSize(progress.bytesDone)
+                 % u" / "_s % locale.formattedDataSize(progress.bytesTotal));
+    setValue(progress.bytesTotal > 0 ? int(steps * progress.bytesDone / progress.bytesTotal) : steps);
+}
+
+} // namespace hozonix

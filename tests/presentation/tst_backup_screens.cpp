@@ -1,0 +1,162 @@
+#include "application/services/version/version_service.h"
+#include "presentation/view/backup_area/backup_area_view.h"
+#include "presentation/view/backup_restore_area/backup_restore_area_view.h"
+#include "presentation/view/component/common/transfer_progress_dialog.h"
+#include "support/sample_documents.h"
+#include "support/scripted_file_dialogs.h"
+#include "support/test_data_root.h"
+#include "support/widget_helpers.h"
+#include "utilities/data_folders.h"
+#include "utilities/utility_file_access.h"
+
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+
+#include <optional>
+
+using namespace hozonix;
+using namespace hozonix::test;
+using namespace Qt::StringLiterals;
+
+class TestBackupScreens : public QObject
+{
+    Q_OBJECT
+    std::optional<TestDataRoot> root;
+    std::optional<QTemporaryDir> outside;
+    std::optional<QMainWindow> window;
+
+    template<typename Page>
+    Page *showPage()
+    {
+        window.emplace();
+        auto *page = new Page;
+        window->setCentralWidget(page);
+        window->resize(1280, 900);
+        window->show();
+        return page;
+    }
+
+    void press(QWidget *page) { QTest::mouseClick(page->findChild<QPushButton *>(u"executeButton"_s), Qt::LeftButton); }
+    void typePath(QWidget *page, const QString &path)
+    {
+        typeText(page->findChild<QLineEdit *>(u"pathBox"_s), path);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        root.emplace();
+        outside.emplace();
+        registerDocument(writeSourceFile(outside->path(), u"請求書.pdf"_s), {{u"山田商事"_s}});
+    }
+    void cleanup()
+    {
+        window.reset();
+        root.reset();
+    }
+
+    void anEmptyPathAsksNothing()
+    {
+        press(showPage<BackupAreaView>());
+        QVERIFY(!openDialog(&*window));
+        press(showPage<BackupRestoreAreaView>());
+        QVERIFY(!openDialog(&*window));
+    }
+
+    void theChooseButtonFillsTheBoxUnlessCancelled()
+    {
+        ScriptedFileDialogs dialogs;
+        auto *page = showPage<BackupAreaView>();
+        auto *box = page->findChild<QLineEdit *>(u"pathBox"_s);
+        dialogs.answer = outside->filePath(u"選んだ.bak"_s);
+        QTest::mouseClick(buttonWithText(page, u"選択"_s), Qt::LeftButton);
+        QTRY_COMPARE(box->text(), *dialogs.answer);
+        QCOMPARE(dialogs.suggestedNames, QStringList {u"hozonix.bak"_s});
+        QCOMPARE(dialogs.lastFilters, QStringList {u"bak (*.bak)"_s});
+
+        dialogs.answer.reset();
+        QTest::mouseClick(buttonWithText(page, u"選択"_s), Qt::LeftButton);
+        QTest::qWait(20);
+        QCOMPARE(box->text(), outside->filePath(u"選んだ.bak"_s));
+    }
+
+    void answeringNoWritesNothing()
+    {
+        auto *page = showPage<BackupAreaView>();
+        const QString path = outside->filePath(u"手入力.bak"_s);
+        typePath(page, path);
+        press(page);
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), u"バックアップを実行してもよろしいですか？"_s);
+        QVERIFY(answerDialog(&*window, u"いいえ"_s));
+        QTest::qWait(50);
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(!openDialog(&*window));
+    }
+
+    void aTypedPathIsBackedUpAndRestored()
+    {
+        auto *backup = showPage<BackupAreaView>();
+        const QString path = outside->filePath(u"手入力.bak"_s);
+        typePath(backup, path);
+        press(backup);
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(openDialog(&*window), 10000);
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), u"バックアップ"_s);
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), u"バックアップが完了しました。"_s);
+        QVERIFY(window->findChildren<TransferProgressDialog *>().isEmpty());
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+        QVERIFY(QFileInfo::exists(path));
+
+        registerDocument(writeSourceFile(outside->path(), u"後.pdf"_s), {{u"後から"_s}});
+        auto *restore = showPage<BackupRestoreAreaView>();
+        typePath(restore, path);
+        press(restore);
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s),
+                 u"バックアップデータのリストアを実行しますか？　（現在のデータは上書きされます）"_s);
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(openDialog(&*window), 10000);
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), u"リストアの実行が完了しました。"_s);
+        QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 1);
+    }
+
+    void aNewerBackupIsRefusedWithItsOwnMessage()
+    {
+        HozonixVersionDatabaseProvider versions;
+        versions.versionTable().insert(versions.database()->database(), {u"2.0.0"_s, u"1"_s});
+        const QString path = outside->filePath(u"newer.bak"_s);
+        UtilityFileAccess::zipEncode(path, {});
+        versions.versionTable().insert(versions.database()->database(), {u"1.0.0"_s, u"8"_s});
+
+        auto *restore = showPage<BackupRestoreAreaView>();
+        typePath(restore, path);
+        press(restore);
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(openDialog(&*window), 10000);
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), u"リストア"_s);
+        QVERIFY(dialogText(openDialog(&*window), u"dialogMessage"_s).startsWith(u"データベースは、現在実行中のソフトのバージョンよりも新しいため"_s));
+        QCOMPARE(VersionService().getHozonixVersion().appVersion, u"1.0.0"_s);
+    }
+
+    void anErrorIsShownAndThePathKept()
+    {
+        auto *restore = showPage<BackupRestoreAreaView>();
+        const QString path = writeSourceFile(outside->path(), u"壊れた.bak"_s, "not a zip");
+        typePath(restore, path);
+        press(restore);
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(openDialog(&*window), 10000);
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), u"エラー"_s);
+        QVERIFY(dialogText(openDialog(&*window), u"dialogMessage"_s).contains(u"ZIP形式のファイルではありません"_s));
+        QCOMPARE(restore->findChild<QLineEdit *>(u"pathBox"_s)->text(), path);
+        QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 1);
+    }
+};
+
+QTEST_MAIN(TestBackupScreens)
+#include "tst_backup_screens.moc"

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "presentation/view/component/common/dialog_overlay.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace hozonix::test {
+
+// The dialog standing on top in the window, if any.
+inline DialogOverlay *openDialog(QWidget *window)
+{
+    const auto overlays = window->findChildren<DialogOverlay *>(Qt::FindDirectChildrenOnly);
+    return overlays.isEmpty() ? nullptr : overlays.constLast();
+}
+
+inline QString dialogText(DialogOverlay *overlay, const QString &part)
+{
+    return overlay->findChild<QLabel *>(part)->text();
+}
+
+inline QPushButton *buttonWithText(QWidget *parent, const QString &text)
+{
+    const auto buttons = parent->findChildren<QPushButton *>();
+    for (QPushButton *button : buttons) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+// Types text into a widget key by key, Japanese included (QTest::keyClicks takes Latin-1 only).
+inline void typeText(QWidget *widget, const QString &text)
+{
+    widget->setFocus();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// Clicks a button of the dialog on top and waits until that dialog has gone.
+inline bool answerDialog(QWidget *window, const QString &button)
+{
+    DialogOverlay *overlay = openDialog(window);
+    if (!overlay || !buttonWithText(overlay, button))
+        return false;
+    QPointer<DialogOverlay> watched(overlay);
+    QTest::mouseClick(buttonWithText(overlay, button), Qt::LeftButton);
+    return QTest::qWaitFor([&] { return !watched; });
+}
+
+} // namespace hozonix::test
