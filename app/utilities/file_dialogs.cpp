@@ -1,6 +1,7 @@
 #include "file_dialogs.h"
 
 #include <QCoroSignal>
+#include <QDir>
 #include <QFileDialog>
 #include <QPointer>
 
@@ -34,6 +35,8 @@ private:
     static QCoro::Task<std::optional<QString>> choose(QFileDialog *dialog)
     {
         dialog->setAttribute(Qt::WA_DeleteOnClose);
+        if (dialog->directory() == QDir::current())
+            dialog->setDirectory(QDir::home());
         QPointer<QFileDialog> guard(dialog);
         dialog->open();
         const int result = co_await qCoro(dialog, &QFileDialog::finished);

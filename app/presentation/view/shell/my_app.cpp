@@ -43,14 +43,13 @@ void MyApp::start()
 
 void MyApp::installLocale()
 {
-    const QLocale locale = resolveLocale(QLocale::system());
-    QLocale::setDefault(locale);
-    if (locale.language() == QLocale::Japanese) {
-        auto *translator = new QTranslator(this);
-        if (translator->load(locale, u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            QCoreApplication::installTranslator(translator);
-    }
-    // The program's own texts are Japanese whatever the locale, so prefer a font that has them.
+    QLocale::setDefault(resolveLocale(QLocale::system()));
+    // The program speaks Japanese whatever the locale, so Qt's own texts (file dialogs, standard
+    // buttons) do too.
+    auto *translator = new QTranslator(this);
+    if (translator->load(QLocale(QLocale::Japanese), u"qtbase"_s, u"_"_s,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
     const QString japanese = u"Noto Sans CJK JP"_s;
     if (QFontDatabase::hasFamily(japanese)) {
         QFont font = QApplication::font();

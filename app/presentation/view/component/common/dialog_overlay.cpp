@@ -229,10 +229,17 @@ void DialogOverlay::mousePressEvent(QMouseEvent *event)
 
 void DialogOverlay::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape)
+    if (event->key() == Qt::Key_Escape) {
         finish(DialogAnswer::dismissed);
-    else
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto *focused = qobject_cast<QPushButton *>(focusWidget());
+        if (!focused)
+            focused = findChild<QPushButton *>(u"defaultButton"_s);
+        if (focused)
+            focused->click();
+    } else {
         QWidget::keyPressEvent(event);
+    }
 }
 
 } // namespace hozonix

@@ -31,6 +31,10 @@ TransferProgressDialog::TransferProgressDialog(const QString &title, QWidget *pa
     setAutoReset(false);
     setLabelText(m_title % u"の準備中…"_s);
     setValue(0);
+    if (parent) {
+        resize(sizeHint().expandedTo(QSize(460, 0)));
+        move(parent->window()->geometry().center() - rect().center());
+    }
 }
 
 ProgressCallback TransferProgressDialog::reporter()
