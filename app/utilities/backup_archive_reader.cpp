@@ -104,6 +104,10 @@ void unpackFile(zip_t *archive, const EntryPlan &plan, const QString &path, cons
                                % file.errorString() % u")"_s);
         onBytes(size);
     });
+    // Start writing the file out now, so that the final flush of the whole restore has little
+    // left to wait for.
+    if (file.flush())
+        ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
     if (!file.flush() || ::fchmod(file.handle(), plan.permissions) != 0
         || (plan.modified > 0
             && !file.setFileTime(QDateTime::fromSecsSinceEpoch(plan.modified), QFileDevice::FileModificationTime)))

@@ -9,11 +9,13 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <future>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -66,6 +68,51 @@ void reportProgress(zip_t *, double fraction, void *state)
 
 } // namespace
 
+// Decides whether deflate is worth it for a file: a 16 KiB sample from its middle (the headers of
+// PDFs are text and would mislead) must shrink by at least 3 % at level 1. Already compressed
+// documents (JPEG, PNG, most PDFs) are stored as they are, which costs a fraction of deflating
+// them and loses nothing. One deflate stream serves every file, since setting one up costs more
+// than compressing the sample.
+class CompressibilityProbe
+{
+public:
+    CompressibilityProbe()
+        : m_sample(sampleSize, Qt::Uninitialized)
+        , m_output(qsizetype(compressBound(sampleSize)), Qt::Uninitialized)
+    {
+        if (deflateInit(&m_stream, 1) != Z_OK)
+            throw runtimeError(u"圧縮の準備ができません。"_s);
+    }
+    ~CompressibilityProbe() { deflateEnd(&m_stream); }
+    CompressibilityProbe(const CompressibilityProbe &) = delete;
+    CompressibilityProbe &operator=(const CompressibilityProbe &) = delete;
+
+    bool worthCompressing(const QString &path, qint64 size)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw runtimeError(u"ファイルを読み込めません: "_s % QDir::toNativeSeparators(path));
+        const ssize_t read = ::pread(fd, m_sample.data(), size_t(m_sample.size()),
+                                     std::max<qint64>(0, size / 2 - sampleSize / 2));
+        ::close(fd);
+        if (read <= 0)
+            return false;
+        deflateReset(&m_stream);
+        m_stream.next_in = reinterpret_cast<Bytef *>(m_sample.data());
+        m_stream.avail_in = uInt(read);
+        m_stream.next_out = reinterpret_cast<Bytef *>(m_output.data());
+        m_stream.avail_out = uInt(m_output.size());
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            return true;
+        return double(m_stream.total_out) < 0.97 * double(read);
+    }
+
+private:
+    z_stream m_stream {};
+    QByteArray m_sample;
+    QByteArray m_output;
+};
+
 BackupArchiveWriter::BackupArchiveWriter(QString dataFolder, QString databaseFolder, QHash<QString, QString> substitutes)
     : m_dataFolder(std::move(dataFolder))
     , m_databaseFolder(std::move(databaseFolder))
@@ -73,26 +120,8 @@ BackupArchiveWriter::BackupArchiveWriter(QString dataFolder, QString databaseFol
 {
 }
 
-bool BackupArchiveWriter::worthCompressing(const QString &path, qint64 size)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw runtimeError(u"ファイルを読み込めません: "_s % QDir::toNativeSeparators(path));
-    file.seek(std::max<qint64>(0, size / 2 - sampleSize / 2));
-    const QByteArray sample = file.read(sampleSize);
-    if (sample.isEmpty())
-        return false;
-    uLongf compressedSize = compressBound(uLong(sample.size()));
-    QByteArray compressed(qsizetype(compressedSize), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef *>(compressed.data()), &compressedSize,
-                  reinterpret_cast<const Bytef *>(sample.constData()), uLong(sample.size()), 1)
-        != Z_OK)
-        return true;
-    return double(compressedSize) < 0.97 * double(sample.size());
-}
-
 void BackupArchiveWriter::planFolder(QList<PlannedEntry> &entries, const QString &folder, const QString &prefix,
-                                     bool databases) const
+                                     bool databases, CompressibilityProbe &probe) const
 {
     QDir dir(folder);
     const QFileInfoList children =
@@ -104,7 +133,7 @@ void BackupArchiveWriter::planFolder(QList<PlannedEntry> &entries, const QString
         if (child.isDir()) {
             const FileFacts facts = factsOf(child.filePath());
             entries.append({name % u'/', QString(), 0, facts.modified, facts.mode, false});
-            planFolder(entries, child.filePath(), name % u'/', databases);
+            planFolder(entries, child.filePath(), name % u'/', databases, probe);
             continue;
         }
         if (!child.isFile() || (databases && isDatabaseCompanion(child.fileName())))
@@ -113,7 +142,7 @@ void BackupArchiveWriter::planFolder(QList<PlannedEntry> &entries, const QString
         const QString substitute = databases ? m_substitutes.value(child.fileName()) : QString();
         const QString source = substitute.isEmpty() ? child.filePath() : substitute;
         const qint64 size = substitute.isEmpty() ? facts.size : factsOf(substitute).size;
-        const bool deflate = databases || worthCompressing(source, size);
+        const bool deflate = databases || probe.worthCompressing(source, size);
         entries.append({name, source, size, facts.modified, facts.mode, deflate});
     }
 }
@@ -121,10 +150,11 @@ void BackupArchiveWriter::planFolder(QList<PlannedEntry> &entries, const QString
 QList<BackupArchiveWriter::PlannedEntry> BackupArchiveWriter::plan() const
 {
     QList<PlannedEntry> entries;
+    CompressibilityProbe probe;
     if (QFileInfo(m_dataFolder).isDir())
-        planFolder(entries, m_dataFolder, u"data/"_s, false);
+        planFolder(entries, m_dataFolder, u"data/"_s, false, probe);
     if (QFileInfo(m_databaseFolder).isDir())
-        planFolder(entries, m_databaseFolder, u"db/"_s, true);
+        planFolder(entries, m_databaseFolder, u"db/"_s, true, probe);
     return entries;
 }
 
@@ -139,10 +169,15 @@ void BackupArchiveWriter::write(const QString &targetPath, const ProgressCallbac
     partial.close();
 
     writeArchive(partial.fileName(), entries, progress);
-    verify(partial.fileName(), entries);
 
+    // Flushing to disk and reading back for the check overlap: one waits on the disk, the other
+    // reads from memory.
     QFile written(partial.fileName());
-    if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
+    if (!written.open(QIODevice::ReadWrite))
+        throw runtimeError(u"バックアップファイルをディスクに書き込めません: "_s % QDir::toNativeSeparators(targetPath));
+    auto flushed = std::async(std::launch::async, [handle = written.handle()] { return ::fsync(handle) == 0; });
+    verify(partial.fileName(), entries);
+    if (!flushed.get())
         throw runtimeError(u"バックアップファイルをディスクに書き込めません: "_s % QDir::toNativeSeparators(targetPath));
     written.close();
     if (std::rename(QFile::encodeName(partial.fileName()).constData(), QFile::encodeName(targetPath).constData()) != 0)

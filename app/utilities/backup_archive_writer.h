@@ -15,18 +15,15 @@ namespace hozonix {
 class BackupArchiveWriter
 {
 public:
-    // Deflate level for entries that are compressed. (libzip reads level 0 as 9.)
-    static constexpr int deflateLevel = 6;
+    // Deflate level for entries that are compressed: on text-heavy documents level 5 takes two
+    // thirds of the time of zip's default 6 for an archive about 6 % larger. (libzip reads 0 as 9.)
+    static constexpr int deflateLevel = 5;
 
     // `substitutes` maps a file below current\db (by file name) to the file whose content the
     // entry gets instead: the consistent snapshots of the databases.
     BackupArchiveWriter(QString dataFolder, QString databaseFolder, QHash<QString, QString> substitutes);
 
     void write(const QString &targetPath, const ProgressCallback &progress);
-
-    // Whether deflate is worth it: a sample from the middle of the file (headers of PDFs are
-    // text and would mislead) must shrink by at least 3 % at level 1.
-    static bool worthCompressing(const QString &path, qint64 size);
 
 private:
     struct PlannedEntry
@@ -40,7 +37,8 @@ private:
     };
 
     QList<PlannedEntry> plan() const;
-    void planFolder(QList<PlannedEntry> &entries, const QString &folder, const QString &prefix, bool databases) const;
+    void planFolder(QList<PlannedEntry> &entries, const QString &folder, const QString &prefix, bool databases,
+                    class CompressibilityProbe &probe) const;
     void writeArchive(const QString &path, const QList<PlannedEntry> &entries, const ProgressCallback &progress) const;
     static void verify(const QString &path, const QList<PlannedEntry> &entries);
 

@@ -198,8 +198,10 @@ private Q_SLOTS:
         QCOMPARE(queryText(u"SELECT group_concat(name) FROM groups"_s), u"決算"_s);
         QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM suppliers"_s), 3);
         QVERIFY(!QFileInfo::exists(DataFolders::restore()));
-        QVERIFY(!QFileInfo::exists(DataFolders::temp()));
         QVERIFY(!QFileInfo::exists(root->file(u"current\\stale"_s)));
+        QVERIFY(QFileInfo::exists(DataFolders::temp()));
+        BackupRestoreService().discardReplacedData();
+        QVERIFY(!QFileInfo::exists(DataFolders::temp()));
         QCOMPARE(VersionService().databaseVersionCheck(DbSelect::mydb), VersionStatus::same);
     }
 

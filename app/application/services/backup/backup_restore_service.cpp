@@ -63,4 +63,9 @@ bool BackupRestoreService::restoreExecute(const QString &backupPath, const Progr
     });
 }
 
+void BackupRestoreService::discardReplacedData()
+{
+    FileDataService::recoverDataFolders();
+}
+
 } // namespace hozonix

@@ -16,6 +16,8 @@ public:
     // Replaces all data with the backup's. False (and the live data untouched) when the backup
     // was written by a newer program.
     bool restoreExecute(const QString &backupPath, const ProgressCallback &progress = {});
+    // Removes what a restore replaced. Run after restoreExecute; at the latest the next start does it.
+    void discardReplacedData();
 };
 
 } // namespace hozonix

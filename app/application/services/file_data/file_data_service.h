@@ -64,11 +64,12 @@ public:
 
     // Restore
     // Swaps the unpacked "restore" in for "current". Every database connection is closed first;
-    // if the swap fails half-way, the previous live data are moved back.
+    // if the swap fails half-way, the previous live data are moved back. The previous data stay
+    // in "temp" until recoverDataFolders() removes them, so the restored data are ready sooner.
     void replaceDatabaseFile();
     // Discards an unpacked "restore" folder.
     void deleteResotreDirectroy();
-    // Finishes a swap that a crash interrupted: without "current" the previous live data in
+    // Finishes a swap: without "current" (a crash between the renames) the previous live data in
     // "temp" go back into place; with it, "current" is the complete restored data and "temp" goes.
     static void recoverDataFolders();
 

@@ -28,9 +28,6 @@ void FileDataService::replaceDatabaseFile()
                 UtilityFileAccess::renameDirectory(DataFolders::temp(), DataFolders::current());
             throw;
         }
-        // The restored data are in place; a "temp" that cannot be removed now goes at the next start.
-        if (hadLiveData && !QDir(DataFolders::temp()).removeRecursively())
-            qCDebug(lcService) << "FileDataService.replaceDatabaseFile temp left for the next start.";
     });
 }
 

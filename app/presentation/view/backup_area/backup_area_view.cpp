@@ -19,6 +19,7 @@ BackupAreaView::BackupAreaView(QWidget *parent)
         [](const QString &path, const ProgressCallback &progress) {
             return BackupRestoreService().backupExecute(path, progress);
         },
+        {},
         parent)
 {
     setObjectName(u"backupAreaView"_s);

@@ -19,6 +19,7 @@ BackupRestoreAreaView::BackupRestoreAreaView(QWidget *parent)
         [](const QString &path, const ProgressCallback &progress) {
             return BackupRestoreService().restoreExecute(path, progress);
         },
+        [] { BackupRestoreService().discardReplacedData(); },
         parent)
 {
     setObjectName(u"backupRestoreAreaView"_s);

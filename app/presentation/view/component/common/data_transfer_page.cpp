@@ -18,11 +18,13 @@ using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
-DataTransferPage::DataTransferPage(DataTransferTexts texts, FileSelectBox *pathBox, Work work, QWidget *parent)
+DataTransferPage::DataTransferPage(DataTransferTexts texts, FileSelectBox *pathBox, Work work, Cleanup cleanup,
+                                   QWidget *parent)
     : QWidget(parent)
     , m_texts(std::move(texts))
     , m_pathBox(pathBox)
     , m_work(std::move(work))
+    , m_cleanup(std::move(cleanup))
 {
     auto *instruction = new QLabel(m_texts.instruction, this);
     instruction->setObjectName(u"instruction"_s);
@@ -51,6 +53,17 @@ DataTransferPage::DataTransferPage(DataTransferTexts texts, FileSelectBox *pathB
     layout->addStretch(2);
 }
 
+// Runs while the user reads the outcome; a failure only leaves work for the next start.
+QCoro::Task<void> DataTransferPage::startCleanup(Cleanup cleanup, QString logName)
+{
+    try {
+        auto running = DataRunner::run(std::move(cleanup));
+        co_await std::move(running);
+    } catch (const std::exception &error) {
+        qCDebug(lcUi).noquote() << logName % u".cleanup error "_s % errorText(error);
+    }
+}
+
 QCoro::Task<void> DataTransferPage::onPress()
 {
     const QString path = m_pathBox->path();
@@ -69,11 +82,14 @@ QCoro::Task<void> DataTransferPage::onPress()
     auto *progress = new TransferProgressDialog(m_texts.dialogTitle, window());
     progress->show();
     const DataTransferTexts texts = m_texts;
+    const Cleanup cleanup = m_cleanup;
     QWidget *dialogContext = window();
     try {
         auto running = DataRunner::run([work = m_work, path, reporter = progress->reporter()] { return work(path, reporter); });
         const bool done = co_await std::move(running);
         delete progress;
+        if (done && cleanup)
+            startCleanup(cleanup, logName);
         if (done) {
             auto notice = MyDialog::noticeDialog(texts.doneMessage, dialogContext, texts.dialogTitle);
             co_await std::move(notice);

@@ -37,16 +37,21 @@ class DataTransferPage : public QWidget
 public:
     // The work: given the path and a progress callback, true when done, false when refused.
     using Work = std::function<bool(const QString &, const ProgressCallback &)>;
+    // Housekeeping queued on the data thread after the work succeeded (may be empty).
+    using Cleanup = std::function<void()>;
 
     QCoro::Task<void> onPress();
 
 protected:
-    DataTransferPage(DataTransferTexts texts, FileSelectBox *pathBox, Work work, QWidget *parent);
+    DataTransferPage(DataTransferTexts texts, FileSelectBox *pathBox, Work work, Cleanup cleanup, QWidget *parent);
 
 private:
+    static QCoro::Task<void> startCleanup(Cleanup cleanup, QString logName);
+
     DataTransferTexts m_texts;
     FileSelectBox *m_pathBox;
     Work m_work;
+    Cleanup m_cleanup;
 };
 
 } // namespace hozonix

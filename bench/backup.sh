@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Backup and restore against the everyday tools, side by side in one run, on two generated
+# stores: (a) incompressible documents, (b) compressible text-heavy PDFs.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+ours="$top/build/bin/hozonix_bench_backup"
+work=$(mktemp -d /var/tmp/hozonix-bench.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+# Every timed step starts with nothing left to write out from the one before.
+seconds() { sync; local start=$(date +%s.%N); "$@" >/dev/null; echo "$(date +%s.%N) - $start" | bc; }
+ours() { sync; "$ours" "$@"; }
+warm() { find "$1" -type f -exec cat {} + >/dev/null; }
+size() { stat -c %s "$1"; }
+ratio() { echo "scale=2; $1 / $2" | bc; }
+
+run_store() {
+    local label=$1 kind=$2 count=$3
+    local home="$work/$kind" current="$work/$kind/hozonix/fumidex/current"
+    python3 "$top/bench/make_store.py" "$home" "$kind" "$count"
+    warm "$current"
+
+    local t_ours t_zip t_cp t_restore t_discard t_unzip t_bsdtar
+    t_ours=$(ours backup "$home" "$work/ours.bak")
+    t_zip=$(cd "$current" && seconds zip -r -q "$work/zip.zip" data db)
+    t_cp=$(seconds cp -r "$current" "$work/copy")
+    rm -rf "$work/copy"
+
+    mkdir -p "$work/unzip" "$work/bsdtar"
+    warm "$work/ours.bak"
+    t_unzip=$(cd "$work/unzip" && seconds unzip -q "$work/ours.bak")
+    t_bsdtar=$(cd "$work/bsdtar" && seconds bsdtar -xf "$work/ours.bak")
+    read -r t_restore t_discard < <(ours restore "$home" "$work/ours.bak")
+    rm -rf "$work/unzip" "$work/bsdtar"
+
+    local s_ours s_zip
+    s_ours=$(size "$work/ours.bak")
+    s_zip=$(size "$work/zip.zip")
+    printf '| %s backup | %.2f s | zip -r -q %.2f s | %sx faster |\n' "$label" "$t_ours" "$t_zip" "$(ratio "$t_zip" "$t_ours")"
+    printf '| %s archive size | %s B | zip %s B | %s of zip |\n' "$label" "$s_ours" "$s_zip" "$(ratio "$s_ours" "$s_zip")"
+    printf '| %s restore | %.2f s | bsdtar -xf %.2f s | %sx bsdtar |\n' "$label" "$t_restore" "$t_bsdtar" "$(ratio "$t_restore" "$t_bsdtar")"
+    printf '| %s restore | %.2f s | unzip -q %.2f s | %sx faster |\n' "$label" "$t_restore" "$t_unzip" "$(ratio "$t_unzip" "$t_restore")"
+    printf '| %s removing the replaced data, after the restore | %.2f s | | |\n' "$label" "$t_discard"
+    printf '| %s copy | | cp -r %.2f s | |\n' "$label" "$t_cp"
+    rm -rf "$home" "$work/ours.bak" "$work/zip.zip"
+}
+
+echo "| what | ours | reference | ratio |"
+echo "|---|---|---|---|"
+run_store "(a) 1,500 documents" documents 1500
+run_store "(b) 300 text PDFs" text 300

@@ -1,0 +1,49 @@
+// Times one backup or restore of a data root with the program's own code and prints the
+// seconds it took (a restore adds the seconds of removing the replaced data):
+// hozonix_bench_backup backup|restore <XDG_DATA_HOME> <backup file>
+#include "application/services/backup/backup_restore_service.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s backup|restore <data home> <backup file>\n", argv[0]);
+        return 2;
+    }
+    qputenv("XDG_DATA_HOME", argv[2]);
+    QCoreApplication::setOrganizationName(u"hozonix"_s);
+    QCoreApplication::setApplicationName(u"fumidex"_s);
+    QCoreApplication::setApplicationVersion(u"1.0.0+8"_s);
+    QCoreApplication application(argc, argv);
+
+    const QString mode = QString::fromLocal8Bit(argv[1]);
+    const QString backup = QString::fromLocal8Bit(argv[3]);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        const bool done = mode == u"backup"_s ? hozonix::BackupRestoreService().backupExecute(backup)
+                                              : hozonix::BackupRestoreService().restoreExecute(backup);
+        if (!done) {
+            std::fprintf(stderr, "refused: the data were written by a newer program\n");
+            return 1;
+        }
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    std::printf("%.3f", double(timer.nsecsElapsed()) / 1e9);
+    // What a restore replaced is removed afterwards, while the user already works with the data.
+    if (mode != u"backup"_s) {
+        timer.restart();
+        hozonix::BackupRestoreService().discardReplacedData();
+        std::printf(" %.3f", double(timer.nsecsElapsed()) / 1e9);
+    }
+    std::printf("\n");
+    return 0;
+}
