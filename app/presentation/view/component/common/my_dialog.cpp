@@ -16,7 +16,7 @@ class OverlayDialogPresenter final : public DialogPresenter
 public:
     QCoro::Task<DialogAnswer> present(DialogRequest request) override
     {
-        QWidget *window = DialogOverlay::windowFor(request.context);
+        QWidget *window = ModalOverlay::windowFor(request.context);
         if (!window)
             co_return DialogAnswer::dismissed;
         auto *overlay = new DialogOverlay(window, request);
@@ -25,7 +25,7 @@ public:
 
     void showSnackBar(QWidget *context, const QString &message) override
     {
-        if (QWidget *window = DialogOverlay::windowFor(context))
+        if (QWidget *window = ModalOverlay::windowFor(context))
             SnackBar::show(window, message);
     }
 };

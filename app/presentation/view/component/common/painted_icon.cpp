@@ -124,6 +124,58 @@ void drawChevron(QPainter &painter, const QColor &color, bool pointsLeft)
     painter.drawPolyline(QPolygonF({QPointF(back, 5), QPointF(tip, 12), QPointF(back, 19)}));
 }
 
+void drawTrash(QPainter &painter, const QColor &color)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRoundedRect(QRectF(4, 5, 16, 2.4), 1, 1);
+    painter.drawRect(QRectF(9.5, 3, 5, 2.5));
+    QPainterPath can;
+    can.moveTo(5.5, 8.5);
+    can.lineTo(18.5, 8.5);
+    can.lineTo(17.3, 21);
+    can.lineTo(6.7, 21);
+    can.closeSubpath();
+    painter.drawPath(can);
+    painter.setBrush(Qt::white);
+    for (const qreal x : {9.0, 11.4, 13.8})
+        painter.drawRect(QRectF(x, 11, 1.2, 7.5));
+}
+
+void drawDocument(QPainter &painter, const QColor &color)
+{
+    QPainterPath sheet;
+    sheet.moveTo(5, 2);
+    sheet.lineTo(14.5, 2);
+    sheet.lineTo(19, 6.5);
+    sheet.lineTo(19, 22);
+    sheet.lineTo(5, 22);
+    sheet.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(sheet);
+    painter.setBrush(Qt::white);
+    for (const qreal y : {10.0, 13.5, 17.0})
+        painter.drawRect(QRectF(8, y, 8, 1.6));
+}
+
+void drawDownload(QPainter &painter, const QColor &color)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    QPainterPath arrow;
+    arrow.moveTo(10, 3);
+    arrow.lineTo(14, 3);
+    arrow.lineTo(14, 11);
+    arrow.lineTo(18, 11);
+    arrow.lineTo(12, 17);
+    arrow.lineTo(6, 11);
+    arrow.lineTo(10, 11);
+    arrow.closeSubpath();
+    painter.drawPath(arrow);
+    painter.drawRect(QRectF(4, 19, 16, 2.4));
+}
+
 } // namespace
 
 QPixmap paintedPixmap(IconShape shape, const QColor &color, int size, qreal devicePixelRatio)
@@ -162,6 +214,15 @@ QPixmap paintedPixmap(IconShape shape, const QColor &color, int size, qreal devi
         break;
     case IconShape::chevronRight:
         drawChevron(painter, color, false);
+        break;
+    case IconShape::trash:
+        drawTrash(painter, color);
+        break;
+    case IconShape::document:
+        drawDocument(painter, color);
+        break;
+    case IconShape::download:
+        drawDownload(painter, color);
         break;
     }
     return pixmap;

@@ -1,0 +1,55 @@
+#include "file_add_parameter_view.h"
+
+#include "application/services/version/version_service.h"
+#include "domain/models/exceptions.h"
+#include "presentation/view/component/common/painted_icon.h"
+#include "utilities/data_runner.h"
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+QWidget *registrationHeading()
+{
+    auto *heading = new QWidget;
+    auto *row = new QHBoxLayout(heading);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto *icon = new QLabel(heading);
+    icon->setPixmap(paintedPixmap(IconShape::backup, palette::primary, 36));
+    auto *text = new QLabel(u" 新しいファイルの登録 "_s, heading);
+    text->setStyleSheet(u"font-size: 30pt; color: %1;"_s.arg(palette::primary.name()));
+    row->addWidget(icon);
+    row->addWidget(text);
+    return heading;
+}
+} // namespace
+
+FileAddParameterView::FileAddParameterView(QWidget *parent)
+    : ArchiveTabsPanel(fileInformationCreateProvider(), registrationHeading(), parent)
+{
+    setObjectName(u"fileAddParameterView"_s);
+    redraw();
+}
+
+bool FileAddParameterView::isInputEnabled()
+{
+    const auto &original = holder().record().physicalFile.originalFilename;
+    return original && original->getFileExists();
+}
+
+QCoro::Task<void> FileAddParameterView::beforeSupplierChoice()
+{
+    auto checking = DataRunner::run([] {
+        VersionService service;
+        const VersionStatus status = service.databaseVersionCheck(DbSelect::mydb);
+        if (status == VersionStatus::older)
+            service.setVersion();
+        return status;
+    });
+    if (co_await std::move(checking) == VersionStatus::newer)
+        throw DatabaseVersionException(MyDialog::databaseVersionMessage);
+}
+
+} // namespace hozonix

@@ -1,0 +1,273 @@
+#pragma once
+
+#include "date_text.h"
+#include "domain/entities/archive.h"
+#include "domain/models/exceptions.h"
+#include "domain/models/validation.h"
+#include "domain/providers/document_types_list.h"
+#include "my_date_picker_text_box.h"
+#include "my_text_box.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace hozonix {
+
+// The fields of one information tab, shared by the registration screen (on the holder
+// FileInformationCreateList) and the edit screen (on FileInformationUpdateList). Each edits the
+// information record with its number in element 0 of the holder.
+
+inline const QString requiredMessage = QStringLiteral("必須入力です。");
+
+// Removes everything but the digits "0" to "9" from a box, keeping the cursor at the end.
+inline QString keepDigits(MyTextBox &box, const QString &text)
+{
+    static const QRegularExpression nonDigit(QStringLiteral("[^0-9]"));
+    if (!text.contains(nonDigit))
+        return text;
+    QString digits = text;
+    digits.remove(nonDigit);
+    box.entry()->setText(digits);
+    box.entry()->setCursorPosition(int(digits.size()));
+    return digits;
+}
+
+template<typename Holder>
+class ArchiveFieldAccess
+{
+protected:
+    ArchiveFieldAccess(qint64 number, Holder &holder)
+        : m_number(number)
+        , m_holder(holder)
+    {
+    }
+    Archive &archive() { return m_holder.getArchive(m_number); }
+    bool isEditing() { return m_holder.record().isEditing; }
+    Holder &holder() { return m_holder; }
+    qint64 number() const { return m_number; }
+
+private:
+    qint64 m_number;
+    Holder &m_holder;
+};
+
+// A plain text field. Spec gives the label, the maximum length, the badge, whether it is
+// required and the record field it edits.
+template<typename Holder, typename Spec>
+class ArchiveTextBox : public MyTextBox, private ArchiveFieldAccess<Holder>
+{
+public:
+    ArchiveTextBox(qint64 number, bool enabled, Holder &holder, QWidget *parent = nullptr)
+        : MyTextBox(Spec::label(), Spec::maxLength, 0, enabled, Spec::kind, parent)
+        , ArchiveFieldAccess<Holder>(number, holder)
+    {
+        setObjectName(Spec::objectName());
+        const auto &value = this->archive().*Spec::field;
+        setText(value ? value->value() : QString());
+    }
+
+protected:
+    void onChanged(const QString &text) override { write(text); }
+    std::optional<QString> validator(const QString &text) override
+    {
+        if constexpr (Spec::required) {
+            if (!this->isEditing())
+                return std::nullopt;
+            if (text.isEmpty())
+                return requiredMessage;
+        }
+        write(text);
+        return std::nullopt;
+    }
+    void onSaved(const QString &text) override { write(text.trimmed()); }
+    void onFieldSubmitted(const QString &text) override { write(text); }
+
+private:
+    void write(const QString &text) { this->archive().*Spec::field = typename Spec::Value(text); }
+};
+
+// The amount: digits only, stripped of anything else as the user types.
+template<typename Holder>
+class ArchiveMoneyBox : public MyTextBox, private ArchiveFieldAccess<Holder>
+{
+public:
+    ArchiveMoneyBox(qint64 number, bool enabled, Holder &holder, QWidget *parent = nullptr)
+        : MyTextBox(QStringLiteral("金　　額"), 10, 0, enabled, CaptionKind::requierd, parent)
+        , ArchiveFieldAccess<Holder>(number, holder)
+    {
+        setObjectName(QStringLiteral("money"));
+        const auto &money = this->archive().archivesMoney;
+        setText(money ? money->getString() : QString());
+    }
+
+protected:
+    void onChanged(const QString &text) override
+    {
+        const QString digits = keepDigits(*this, text);
+        if (digits.isEmpty())
+            this->archive().archivesMoney.reset();
+        else
+            this->archive().archivesMoney = ArchivesMoney(digits.toLongLong());
+    }
+    std::optional<QString> validator(const QString &text) override
+    {
+        if (!this->isEditing())
+            return std::nullopt;
+        if (text.isEmpty())
+            return requiredMessage;
+        if (!Validation::money(text))
+            return QStringLiteral("数字を入力してください。");
+        write(text);
+        return std::nullopt;
+    }
+    void onSaved(const QString &text) override { write(text); }
+    void onFieldSubmitted(const QString &text) override { write(text); }
+
+private:
+    // An empty box cannot be read as an amount: the record keeps what it has.
+    void write(const QString &text)
+    {
+        bool ok = false;
+        const qint64 value = text.toLongLong(&ok);
+        if (!ok)
+            throw ValidationException(QStringLiteral("[ArchivesMoney] Please enter from 0 to 9999999999."));
+        this->archive().archivesMoney = ArchivesMoney(value);
+    }
+};
+
+// The trading date, chosen with the date picker.
+template<typename Holder>
+class ArchiveTradingDateBox : public MyDatePickerTextBox, private ArchiveFieldAccess<Holder>
+{
+public:
+    ArchiveTradingDateBox(qint64 number, bool enabled, Holder &holder, QWidget *parent = nullptr)
+        : MyDatePickerTextBox(QStringLiteral("取引日付"), 0, enabled, CaptionKind::requierd, false, parent)
+        , ArchiveFieldAccess<Holder>(number, holder)
+    {
+        setObjectName(QStringLiteral("tradingDate"));
+        const auto &date = this->archive().archivesTradingDate;
+        setText(date ? date->getString() : QString());
+    }
+
+protected:
+    void onChanged(const QString &text) override { write(text); }
+    std::optional<QString> validator(const QString &text) override
+    {
+        if (!this->isEditing())
+            return std::nullopt;
+        if (text.isEmpty())
+            return requiredMessage;
+        write(text);
+        return std::nullopt;
+    }
+    void onSaved(const QString &text) override { write(text); }
+    void onFieldSubmitted(const QString &text) override { write(text); }
+    void onClearPressed() override { this->archive().archivesTradingDate.reset(); }
+
+private:
+    void write(const QString &text) { this->archive().archivesTradingDate = ArchivesTradingDate(dateFromText(text)); }
+};
+
+// The document type, chosen from the code list.
+template<typename Holder>
+class ArchiveDocumentTypeDropDown : public LabeledField, private ArchiveFieldAccess<Holder>
+{
+public:
+    ArchiveDocumentTypeDropDown(qint64 number, int width, bool enabled, Holder &holder, QWidget *parent = nullptr)
+        : LabeledField(QStringLiteral("文書種別"), CaptionKind::any, parent)
+        , ArchiveFieldAccess<Holder>(number, holder)
+        , m_choice(new QComboBox(this))
+    {
+        m_choice->setObjectName(QStringLiteral("documentType"));
+        m_choice->setMinimumHeight(34);
+        if (width > 0)
+            m_choice->setFixedWidth(width);
+        for (const DropdownMenuItem &item : documentTypesListProvider().getDropdownMenuItems())
+            m_choice->addItem(item.label, item.value);
+        // While a document is being edited the record's type shows; otherwise "－".
+        qint64 selected = 0;
+        const auto &archives = holder.record().archives;
+        if (this->isEditing() && number >= 1 && number <= archives.size() && archives[number - 1].documentTypeId)
+            selected = archives[number - 1].documentTypeId->value();
+        m_choice->setCurrentIndex(std::max(0, m_choice->findData(selected)));
+        m_choice->setEnabled(enabled);
+        if (enabled)
+            QObject::connect(m_choice, &QComboBox::activated, this, [this] { write(); });
+        setInput(m_choice);
+    }
+
+    bool validate() override
+    {
+        if (this->isEditing())
+            write();
+        return true;
+    }
+    void save() override { write(); }
+
+private:
+    void write() { this->archive().documentTypeId = DocumentTypeId(m_choice->currentData().toLongLong()); }
+
+    QComboBox *m_choice;
+};
+
+namespace archive_field {
+
+struct ItemName
+{
+    using Value = ArchivesItemName;
+    static constexpr std::optional<Value> Archive::*field = &Archive::itemName;
+    static constexpr int maxLength = 50;
+    static constexpr CaptionKind kind = CaptionKind::any;
+    static constexpr bool required = false;
+    static QString label() { return QStringLiteral("商品名"); }
+    static QString objectName() { return QStringLiteral("itemName"); }
+};
+
+struct SupliersName
+{
+    using Value = ArchivesSuppliersName;
+    static constexpr std::optional<Value> Archive::*field = &Archive::archivesSupliersName;
+    static constexpr int maxLength = 100;
+    static constexpr CaptionKind kind = CaptionKind::requierd;
+    static constexpr bool required = true;
+    static QString label() { return QStringLiteral("取引先名"); }
+    static QString objectName() { return QStringLiteral("supliersName"); }
+};
+
+struct DenpyoNo
+{
+    using Value = ArchivesDenpyoNo;
+    static constexpr std::optional<Value> Archive::*field = &Archive::archivesDenpyoNo;
+    static constexpr int maxLength = 20;
+    static constexpr CaptionKind kind = CaptionKind::any;
+    static constexpr bool required = false;
+    static QString label() { return QStringLiteral("伝票番号"); }
+    static QString objectName() { return QStringLiteral("denpyoNo"); }
+};
+
+struct DocumentTypeAppendName
+{
+    using Value = ArchivesDocumentTypeAppendName;
+    static constexpr std::optional<Value> Archive::*field = &Archive::documentTypeAppendName;
+    static constexpr int maxLength = 20;
+    static constexpr CaptionKind kind = CaptionKind::any;
+    static constexpr bool required = false;
+    static QString label() { return QStringLiteral("文書種別名"); }
+    static QString objectName() { return QStringLiteral("documentTypeAppendName"); }
+};
+
+struct Remarks
+{
+    using Value = ArchivesRemarks;
+    static constexpr std::optional<Value> Archive::*field = &Archive::archivesRemarks;
+    static constexpr int maxLength = 50;
+    static constexpr CaptionKind kind = CaptionKind::any;
+    static constexpr bool required = false;
+    static QString label() { return QStringLiteral("備　　考"); }
+    static QString objectName() { return QStringLiteral("remarks"); }
+};
+
+} // namespace archive_field
+
+} // namespace hozonix

@@ -1,0 +1,189 @@
+#include "document_viewer.h"
+
+#include "palette.h"
+
+#include <QFileInfo>
+#include <QGraphicsPixmapItem>
+#include <QImageReader>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+QWidget *unreadable(const QString &path, const QString &reason)
+{
+    auto *message = new QLabel(u"このファイルを表示できません。\n"_s % QFileInfo(path).fileName() % u"\n("_s % reason
+                               % u")"_s);
+    message->setObjectName(u"viewerMessage"_s);
+    message->setAlignment(Qt::AlignCenter);
+    message->setWordWrap(true);
+    message->setStyleSheet(u"color: %1; font-size: 15px;"_s.arg(palette::alert.name()));
+    return message;
+}
+
+QString pdfError(QPdfDocument::Error error)
+{
+    switch (error) {
+    case QPdfDocument::Error::FileNotFound:
+        return u"ファイルが見つかりません"_s;
+    case QPdfDocument::Error::InvalidFileFormat:
+        return u"PDFとして読めません"_s;
+    case QPdfDocument::Error::IncorrectPassword:
+        return u"パスワードで保護されています"_s;
+    case QPdfDocument::Error::UnsupportedSecurityScheme:
+        return u"対応していない保護方式です"_s;
+    default:
+        return u"読み込めません"_s;
+    }
+}
+
+} // namespace
+
+MyPdfViewer::MyPdfViewer(const QString &path, QWidget *parent)
+    : QWidget(parent)
+    , m_document(new QPdfDocument(this))
+    , m_view(new QPdfView(this))
+{
+    setObjectName(u"pdfViewer"_s);
+    m_view->setDocument(m_document);
+    m_view->setPageMode(QPdfView::PageMode::MultiPage);
+    m_view->setZoomMode(QPdfView::ZoomMode::Custom);
+    m_view->setZoomFactor(1.0);
+    m_view->viewport()->installEventFilter(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    if (const QPdfDocument::Error error = m_document->load(path); error != QPdfDocument::Error::None)
+        m_loadError = pdfError(error);
+}
+
+qreal MyPdfViewer::zoom() const
+{
+    return m_view->zoomFactor();
+}
+
+void MyPdfViewer::setZoom(qreal zoom)
+{
+    m_view->setZoomFactor(zoom);
+}
+
+void MyPdfViewer::toggleZoom()
+{
+    setZoom(qFuzzyCompare(zoom(), 1.0) ? 2.0 : 1.0);
+}
+
+bool MyPdfViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        toggleZoom();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+MyImageViewer::MyImageViewer(const QString &path, QWidget *parent)
+    : QGraphicsView(parent)
+{
+    setObjectName(u"imageViewer"_s);
+    setScene(new QGraphicsScene(this));
+    setDragMode(QGraphicsView::ScrollHandDrag);
+    setRenderHint(QPainter::SmoothPixmapTransform);
+    setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    setAlignment(Qt::AlignCenter);
+    setFrameShape(QFrame::NoFrame);
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return;
+    m_hasImage = true;
+    auto *item = new QGraphicsPixmapItem(QPixmap::fromImage(image));
+    item->setTransformationMode(Qt::SmoothTransformation);
+    scene()->addItem(item);
+    scene()->setSceneRect(image.rect());
+}
+
+void MyImageViewer::fitWhole()
+{
+    if (m_hasImage)
+        fitInView(sceneRect(), Qt::KeepAspectRatio);
+}
+
+void MyImageViewer::toggleZoom(QPoint at)
+{
+    if (qFuzzyCompare(m_scale, 1.0)) {
+        // Zoom in around the clicked point: it stays under the pointer.
+        const QPointF focus = mapToScene(at);
+        scale(3.0, 3.0);
+        const QPointF moved = mapFromScene(focus);
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + int(moved.x() - at.x()));
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + int(moved.y() - at.y()));
+        m_scale = 3.0;
+    } else {
+        m_scale = 1.0;
+        fitWhole();
+    }
+}
+
+void MyImageViewer::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    toggleZoom(event->position().toPoint());
+}
+
+void MyImageViewer::wheelEvent(QWheelEvent *event)
+{
+    const qreal factor = event->angleDelta().y() > 0 ? 1.15 : 1.0 / 1.15;
+    const qreal next = std::clamp(m_scale * factor, 1.0, 8.0);
+    if (qFuzzyCompare(next, 1.0)) {
+        m_scale = 1.0;
+        fitWhole();
+    } else {
+        scale(next / m_scale, next / m_scale);
+        m_scale = next;
+    }
+    event->accept();
+}
+
+void MyImageViewer::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    if (qFuzzyCompare(m_scale, 1.0))
+        fitWhole();
+}
+
+QWidget *makeDocumentViewer(qint64 fileTypeId, const QString &path, const std::function<QWidget *()> &placeholder)
+{
+    switch (fileTypeId) {
+    case 0:
+        return placeholder ? placeholder() : nullptr;
+    case 1: {
+        auto *viewer = new MyPdfViewer(path);
+        if (viewer->loadError().isEmpty())
+            return viewer;
+        const QString reason = viewer->loadError();
+        delete viewer;
+        return unreadable(path, reason);
+    }
+    case 2:
+    case 3: {
+        auto *viewer = new MyImageViewer(path);
+        if (viewer->hasImage())
+            return viewer;
+        delete viewer;
+        QImageReader reader(path);
+        return unreadable(path, QFileInfo::exists(path) ? reader.errorString() : u"ファイルが見つかりません"_s);
+    }
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace hozonix

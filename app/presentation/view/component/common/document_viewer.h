@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QGraphicsView>
+#include <QWidget>
+
+#include <functional>
+
+class QPdfDocument;
+class QPdfView;
+
+namespace hozonix {
+
+// A stored or chosen PDF with the PDF component's own paging and scrolling. A double click sets
+// the zoom to 2 at zoom 1, and back to 1 otherwise.
+class MyPdfViewer : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MyPdfViewer(const QString &path, QWidget *parent = nullptr);
+    // Why the file could not be shown, or empty.
+    QString loadError() const { return m_loadError; }
+    qreal zoom() const;
+    void setZoom(qreal zoom);
+    void toggleZoom();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPdfDocument *m_document;
+    QPdfView *m_view;
+    QString m_loadError;
+};
+
+// An image the user can pan (drag) and zoom (wheel). A double click zooms to three times around
+// the clicked point, and a second one goes back to the whole image.
+class MyImageViewer : public QGraphicsView
+{
+    Q_OBJECT
+public:
+    explicit MyImageViewer(const QString &path, QWidget *parent = nullptr);
+    bool hasImage() const { return m_hasImage; }
+    qreal currentScale() const { return m_scale; }
+    void toggleZoom(QPoint at);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fitWhole();
+
+    bool m_hasImage = false;
+    qreal m_scale = 1.0;
+};
+
+// Which viewer a file type gets: 1 the PDF viewer, 2 and 3 the image viewer, 0 the screen's own
+// placeholder (may be empty), anything else nothing. A file that cannot be read shows why.
+QWidget *makeDocumentViewer(qint64 fileTypeId, const QString &path, const std::function<QWidget *()> &placeholder = {});
+
+} // namespace hozonix

@@ -1,0 +1,61 @@
+#include "labeled_field.h"
+
+#include "palette.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+LabeledField::LabeledField(const QString &caption, CaptionKind kind, QWidget *parent)
+    : QWidget(parent)
+    , m_caption(caption)
+    , m_layout(new QVBoxLayout(this))
+    , m_error(new QLabel(this))
+{
+    m_layout->setContentsMargins(0, 2, 0, 2);
+    m_layout->setSpacing(3);
+    auto *captionLine = new QHBoxLayout;
+    captionLine->setSpacing(8);
+    auto *text = new QLabel(caption, this);
+    text->setObjectName(u"fieldCaption"_s);
+    text->setStyleSheet(u"font-size: 13px; color: %1;"_s.arg(palette::text.name()));
+    captionLine->addWidget(text);
+    if (QWidget *badge = MyCaption::display(kind, this))
+        captionLine->addWidget(badge);
+    captionLine->addStretch();
+    m_layout->addLayout(captionLine);
+
+    m_error->setObjectName(u"fieldError"_s);
+    m_error->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(palette::alert.name()));
+    m_error->hide();
+}
+
+QString LabeledField::errorText() const
+{
+    return m_error->isVisibleTo(this) ? m_error->text() : QString();
+}
+
+void LabeledField::setInput(QWidget *input)
+{
+    m_layout->addWidget(input);
+    m_layout->addWidget(m_error);
+}
+
+void LabeledField::setInput(QLayout *input)
+{
+    m_layout->addLayout(input);
+    m_layout->addWidget(m_error);
+}
+
+bool LabeledField::showError(const std::optional<QString> &error)
+{
+    m_error->setText(error.value_or(QString()));
+    m_error->setVisible(error.has_value());
+    return !error;
+}
+
+} // namespace hozonix

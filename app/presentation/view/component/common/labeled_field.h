@@ -1,0 +1,36 @@
+#pragma once
+
+#include "form_field.h"
+#include "my_caption.h"
+
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace hozonix {
+
+// The frame every input field shares: a caption line (text and badge) above the input, and the
+// error text under it that a failed validation shows.
+class LabeledField : public QWidget, public FormField
+{
+    Q_OBJECT
+public:
+    QString caption() const { return m_caption; }
+    QString errorText() const;
+
+protected:
+    LabeledField(const QString &caption, CaptionKind kind, QWidget *parent);
+    // Puts the input below the caption line.
+    void setInput(QWidget *input);
+    void setInput(class QLayout *input);
+    // Shows the error, or hides it for nothing; true when there is no error.
+    bool showError(const std::optional<QString> &error);
+
+private:
+    QString m_caption;
+    QVBoxLayout *m_layout;
+    QLabel *m_error;
+};
+
+} // namespace hozonix

@@ -1,0 +1,21 @@
+#include "my_button.h"
+
+#include "palette.h"
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+MyButton::MyButton(const QString &caption, std::function<void()> action, int width, int height, QWidget *parent)
+    : QPushButton(caption, parent)
+{
+    setFixedSize(width, height);
+    setStyleSheet(u"QPushButton { background: white; color: %1; border: 1px solid #9e9e9e; border-radius: 4px;"
+                  " font-size: 14px; } QPushButton:disabled { color: #bdbdbd; border-color: #e0e0e0; }"_s
+                      .arg(palette::primaryDark.name()));
+    setEnabled(bool(action));
+    if (action)
+        connect(this, &QPushButton::clicked, this, std::move(action));
+}
+
+} // namespace hozonix

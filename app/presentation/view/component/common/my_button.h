@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QPushButton>
+
+#include <functional>
+
+namespace hozonix {
+
+// An outlined button with a white background; without an action it is shown disabled.
+class MyButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    MyButton(const QString &caption, std::function<void()> action, int width, int height, QWidget *parent = nullptr);
+};
+
+} // namespace hozonix

@@ -1,0 +1,150 @@
+#include "search_fields.h"
+
+#include "presentation/view/component/common/archive_fields.h"
+#include "presentation/view/component/common/date_text.h"
+#include "utilities/logging.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+NewSearchTextBox::NewSearchTextBox(const QString &label, int maxLength, NewSearchParameterFunction &holder,
+                                   QWidget *parent)
+    : MyTextBox(label, maxLength, 0, true, CaptionKind::none, parent)
+    , m_holder(holder)
+{
+}
+
+void NewSearchTextBox::onFieldSubmitted(const QString &)
+{
+    qCDebug(lcUi).noquote() << u"NewSearchTextBox.onFieldSubmitted "_s % caption();
+}
+
+NewSearchTextBoxSuppliersName::NewSearchTextBoxSuppliersName(NewSearchParameterFunction &holder, QWidget *parent)
+    : NewSearchConditionBox(u"取引先名"_s, 100, holder, parent)
+{
+}
+
+NewSearchTextBoxItemName::NewSearchTextBoxItemName(NewSearchParameterFunction &holder, QWidget *parent)
+    : NewSearchConditionBox(u"商品名"_s, 50, holder, parent)
+{
+}
+
+NewSearchTextBoxRemarks::NewSearchTextBoxRemarks(NewSearchParameterFunction &holder, QWidget *parent)
+    : NewSearchConditionBox(u"備考"_s, 50, holder, parent)
+{
+}
+
+NewSearchTextBoxGroupName::NewSearchTextBoxGroupName(NewSearchParameterFunction &holder, QWidget *parent)
+    : NewSearchConditionBox(u"グループ名"_s, 30, holder, parent)
+{
+}
+
+NewSearchMoneyBox::NewSearchMoneyBox(const QString &label, std::optional<ArchivesMoney> NewSearchParameter::*condition,
+                                     NewSearchParameterFunction &holder, QWidget *parent)
+    : NewSearchTextBox(label, 10, holder, parent)
+    , m_condition(condition)
+{
+    const auto &money = parameter().*m_condition;
+    setText(money ? money->getString() : QString());
+}
+
+void NewSearchMoneyBox::onChanged(const QString &text)
+{
+    write(keepDigits(*this, text));
+}
+
+std::optional<QString> NewSearchMoneyBox::validator(const QString &text)
+{
+    bool ok = true;
+    if (!text.isEmpty())
+        text.toLongLong(&ok);
+    return ok ? std::nullopt : std::optional(u"半角数字を入力してください。"_s);
+}
+
+void NewSearchMoneyBox::onSaved(const QString &text)
+{
+    write(text);
+}
+
+void NewSearchMoneyBox::write(const QString &text)
+{
+    if (text.isEmpty())
+        (parameter().*m_condition).reset();
+    else
+        parameter().*m_condition = ArchivesMoney(text.toLongLong());
+}
+
+NewSearchTextBoxMoneyFrom::NewSearchTextBoxMoneyFrom(NewSearchParameterFunction &holder, QWidget *parent)
+    : NewSearchMoneyBox(u"金額-From"_s, &NewSearchParameter::moneyFrom, holder, parent)
+{
+}
+
+NewSearchTextBoxMoneyTo::NewSearchTextBoxMoneyTo(NewSearchParameterFunction &holder, QWidget *parent)
+    : NewSearchMoneyBox(u"金額-To"_s, &NewSearchParameter::moneyTo, holder, parent)
+{
+}
+
+NewSearchDateBox::NewSearchDateBox(const QString &label,
+                                   std::optional<ArchivesTradingDate> NewSearchParameter::*condition,
+                                   NewSearchParameterFunction &holder, QWidget *parent)
+    : MyDatePickerTextBox(label, 0, true, CaptionKind::none, true, parent)
+    , m_holder(holder)
+    , m_condition(condition)
+{
+    const auto &date = parameter().*m_condition;
+    setText(date ? date->getString() : QString());
+}
+
+void NewSearchDateBox::onChanged(const QString &text)
+{
+    parameter().*m_condition = ArchivesTradingDate(dateFromText(text));
+}
+
+void NewSearchDateBox::onSaved(const QString &text)
+{
+    if (text.isEmpty())
+        (parameter().*m_condition).reset();
+    else
+        parameter().*m_condition = ArchivesTradingDate(dateFromText(text));
+}
+
+void NewSearchDateBox::onFieldSubmitted(const QString &)
+{
+    qCDebug(lcUi).noquote() << u"NewSearchDateBox.onFieldSubmitted "_s % caption();
+}
+
+void NewSearchDateBox::onClearPressed()
+{
+    (parameter().*m_condition).reset();
+}
+
+NewSearchTextBoxTradingDateFrom::NewSearchTextBoxTradingDateFrom(NewSearchParameterFunction &holder, QWidget *parent)
+    : NewSearchDateBox(u"取引日-From"_s, &NewSearchParameter::tradingDateFrom, holder, parent)
+{
+}
+
+NewSearchTextBoxTradingDateTo::NewSearchTextBoxTradingDateTo(NewSearchParameterFunction &holder, QWidget *parent)
+    : NewSearchDateBox(u"取引日-To"_s, &NewSearchParameter::tradingDateTo, holder, parent)
+{
+}
+
+NewSearchCheckboxIsTrash::NewSearchCheckboxIsTrash(NewSearchParameterFunction &holder, QWidget *parent)
+    : QWidget(parent)
+    , m_box(new QCheckBox(u"ごみ箱"_s, this))
+{
+    m_box->setObjectName(u"trashBox"_s);
+    const auto &isTrash = holder.parameter().isTrash;
+    m_box->setChecked(isTrash && isTrash->value() == 1);
+    connect(m_box, &QCheckBox::toggled, this, [&holder](bool ticked) {
+        holder.parameter().isTrash = ElectricFileIsTrash(ticked ? 1 : 0);
+    });
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_box);
+}
+
+} // namespace hozonix

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "domain/providers/new_search_parameter_function.h"
+#include "presentation/view/component/common/my_date_picker_text_box.h"
+#include "presentation/view/component/common/my_text_box.h"
+
+class QCheckBox;
+
+namespace hozonix {
+
+// The fields of the search screen. Each edits one condition of element 0 of
+// NewSearchParameterFunction; an empty box means no condition.
+
+// Supplier name, item name, remarks, group name: searched as typed.
+class NewSearchTextBox : public MyTextBox
+{
+    Q_OBJECT
+protected:
+    NewSearchTextBox(const QString &label, int maxLength, NewSearchParameterFunction &holder, QWidget *parent);
+    NewSearchParameter &parameter() { return m_holder.parameter(); }
+    std::optional<QString> validator(const QString &) override { return std::nullopt; }
+    void onFieldSubmitted(const QString &text) override;
+
+private:
+    NewSearchParameterFunction &m_holder;
+};
+
+template<typename Value, std::optional<Value> NewSearchParameter::*Condition>
+class NewSearchConditionBox : public NewSearchTextBox
+{
+public:
+    NewSearchConditionBox(const QString &label, int maxLength, NewSearchParameterFunction &holder,
+                          QWidget *parent = nullptr)
+        : NewSearchTextBox(label, maxLength, holder, parent)
+    {
+        const auto &value = parameter().*Condition;
+        setText(value ? value->value() : QString());
+    }
+
+protected:
+    void onChanged(const QString &text) override { parameter().*Condition = Value(text); }
+    void onSaved(const QString &text) override
+    {
+        if (text.isEmpty())
+            (parameter().*Condition).reset();
+        else
+            parameter().*Condition = Value(text);
+    }
+};
+
+class NewSearchTextBoxSuppliersName
+    : public NewSearchConditionBox<ArchivesSuppliersName, &NewSearchParameter::suppliersName>
+{
+public:
+    explicit NewSearchTextBoxSuppliersName(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+};
+
+class NewSearchTextBoxItemName : public NewSearchConditionBox<ArchivesItemName, &NewSearchParameter::itemName>
+{
+public:
+    explicit NewSearchTextBoxItemName(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+};
+
+class NewSearchTextBoxRemarks : public NewSearchConditionBox<ArchivesRemarks, &NewSearchParameter::remarks>
+{
+public:
+    explicit NewSearchTextBoxRemarks(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+};
+
+class NewSearchTextBoxGroupName : public NewSearchConditionBox<GroupName, &NewSearchParameter::groupName>
+{
+public:
+    explicit NewSearchTextBoxGroupName(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+};
+
+// An amount bound: digits only.
+class NewSearchMoneyBox : public NewSearchTextBox
+{
+    Q_OBJECT
+protected:
+    NewSearchMoneyBox(const QString &label, std::optional<ArchivesMoney> NewSearchParameter::*condition,
+                      NewSearchParameterFunction &holder, QWidget *parent);
+    void onChanged(const QString &text) override;
+    std::optional<QString> validator(const QString &text) override;
+    void onSaved(const QString &text) override;
+
+private:
+    void write(const QString &text);
+
+    std::optional<ArchivesMoney> NewSearchParameter::*m_condition;
+};
+
+class NewSearchTextBoxMoneyFrom : public NewSearchMoneyBox
+{
+public:
+    explicit NewSearchTextBoxMoneyFrom(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+};
+
+class NewSearchTextBoxMoneyTo : public NewSearchMoneyBox
+{
+public:
+    explicit NewSearchTextBoxMoneyTo(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+};
+
+// A trading date bound, with "クリア".
+class NewSearchDateBox : public MyDatePickerTextBox
+{
+    Q_OBJECT
+protected:
+    NewSearchDateBox(const QString &label, std::optional<ArchivesTradingDate> NewSearchParameter::*condition,
+                     NewSearchParameterFunction &holder, QWidget *parent);
+    void onChanged(const QString &text) override;
+    std::optional<QString> validator(const QString &) override { return std::nullopt; }
+    void onSaved(const QString &text) override;
+    void onFieldSubmitted(const QString &text) override;
+    void onClearPressed() override;
+
+private:
+    NewSearchParameter &parameter() { return m_holder.parameter(); }
+
+    NewSearchParameterFunction &m_holder;
+    std::optional<ArchivesTradingDate> NewSearchParameter::*m_condition;
+};
+
+class NewSearchTextBoxTradingDateFrom : public NewSearchDateBox
+{
+public:
+    explicit NewSearchTextBoxTradingDateFrom(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+};
+
+class NewSearchTextBoxTradingDateTo : public NewSearchDateBox
+{
+public:
+    explicit NewSearchTextBoxTradingDateTo(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+};
+
+// "ごみ箱": search the trash instead of the documents in use.
+class NewSearchCheckboxIsTrash : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NewSearchCheckboxIsTrash(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+
+private:
+    QCheckBox *m_box;
+};
+
+} // namespace hozonix

@@ -1,0 +1,185 @@
+#include "file_history_view.h"
+
+#include "application/services/file_data/file_data_service.h"
+#include "presentation/view/component/common/document_viewer.h"
+#include "presentation/view/component/common/my_dialog.h"
+#include "presentation/view/component/common/painted_icon.h"
+#include "presentation/view/component/common/palette.h"
+#include "utilities/data_runner.h"
+#include "utilities/error_text.h"
+#include "utilities/utility_file_access.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+QWidget *framed(QWidget *content, const QString &name)
+{
+    content->setObjectName(name);
+    content->setStyleSheet(u"#%1 { border: 2px solid %2; border-radius: 4px; background: white; }"_s.arg(
+        name, palette::primary.name()));
+    return content;
+}
+
+QString originalName(const PhysicalFile &file)
+{
+    return file.originalFilename ? file.originalFilename->getBasename() : QString();
+}
+
+} // namespace
+
+FileHistoryView::FileHistoryView(qint64 electricFileId, QWidget *parent)
+    : FullPage(parent)
+    , m_electricFileId(electricFileId)
+    , m_viewerBox(new QVBoxLayout)
+    , m_list(new QListWidget)
+{
+    setObjectName(u"fileHistoryView"_s);
+    auto *viewerFrame = framed(new QWidget, u"historyViewer"_s);
+    viewerFrame->setAttribute(Qt::WA_StyledBackground);
+    viewerFrame->setLayout(m_viewerBox);
+    m_viewerBox->setContentsMargins(2, 2, 2, 2);
+    framed(m_list, u"historyList"_s);
+    m_list->setFixedWidth(400);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { select(m_list->row(item)); });
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(16, 16, 16, 16);
+    body->setSpacing(12);
+    body->addWidget(viewerFrame, 1);
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::VLine);
+    body->addWidget(divider);
+    body->addWidget(m_list);
+
+    auto *close = new QPushButton(u"閉じる"_s, this);
+    close->setObjectName(u"closeButton"_s);
+    close->setFixedSize(200, 50);
+    connect(close, &QPushButton::clicked, this, &FileHistoryView::closePage);
+    auto *actions = new QHBoxLayout;
+    actions->setContentsMargins(16, 0, 24, 0);
+    actions->addStretch();
+    actions->addWidget(close);
+    auto *actionBar = new QWidget(this);
+    actionBar->setFixedHeight(100);
+    actionBar->setLayout(actions);
+
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new PageTitleBar(u"差替履歴"_s, this));
+    layout->addLayout(body, 1);
+    layout->addWidget(line);
+    layout->addWidget(actionBar);
+    load();
+}
+
+QCoro::Task<void> FileHistoryView::load()
+{
+    QPointer<FileHistoryView> self(this);
+    try {
+        const qint64 id = m_electricFileId;
+        auto reading = DataRunner::run([id] { return FileDataService().getPhysicalFileByElectricFileId(id); });
+        QList<PhysicalFile> files = co_await std::move(reading);
+        if (!self)
+            co_return;
+        m_files = std::move(files);
+        m_dataRoot = UtilityFileAccess::localPath();
+        for (int i = 0; i < m_files.size(); ++i) {
+            auto *item = new QListWidgetItem(m_list);
+            item->setSizeHint(QSize(380, 64));
+            m_list->setItemWidget(item, entryFor(i));
+        }
+        if (!m_files.isEmpty())
+            select(0);
+    } catch (const std::exception &error) {
+        if (self)
+            MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+    }
+}
+
+QWidget *FileHistoryView::entryFor(int index)
+{
+    const PhysicalFile &file = m_files[index];
+    auto *entry = new QWidget;
+    entry->setObjectName(u"historyEntry"_s);
+    entry->setAttribute(Qt::WA_StyledBackground);
+    auto *row = new QHBoxLayout(entry);
+    row->setContentsMargins(10, 4, 6, 4);
+    auto *icon = new QLabel(entry);
+    icon->setPixmap(paintedPixmap(IconShape::document, palette::primary, 28, devicePixelRatioF()));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto *title = new QLabel(originalName(file), entry);
+    title->setObjectName(u"entryTitle"_s);
+    title->setStyleSheet(u"font-size: 14px;"_s);
+    auto *subtitle = new QLabel(u"登録日："_s % (file.createdAt ? file.createdAt->getString() : QString()), entry);
+    subtitle->setObjectName(u"entrySubtitle"_s);
+    subtitle->setStyleSheet(u"font-size: 12px; color: #616161;"_s);
+    texts->addWidget(title);
+    texts->addWidget(subtitle);
+    auto *downloadButton = new QToolButton(entry);
+    downloadButton->setObjectName(u"downloadButton"_s);
+    downloadButton->setIcon(paintedIcon(IconShape::download, palette::primary, 24));
+    downloadButton->setAutoRaise(true);
+    downloadButton->setToolTip(u"ダウンロード"_s);
+    connect(downloadButton, &QToolButton::clicked, this, [this, index] { download(index); });
+    row->addWidget(icon);
+    row->addLayout(texts, 1);
+    row->addWidget(downloadButton);
+    return entry;
+}
+
+void FileHistoryView::select(int index)
+{
+    if (index < 0 || index >= m_files.size())
+        return;
+    m_selectedIndex = index;
+    for (int i = 0; i < m_list->count(); ++i) {
+        QWidget *entry = m_list->itemWidget(m_list->item(i));
+        entry->setStyleSheet(i == index ? u"#historyEntry { background: %1; }"_s.arg(palette::primaryLight.name())
+                                        : QString());
+    }
+    const PhysicalFile &file = m_files[index];
+    const QString path = UtilityFileAccess::resolve(file.saveFilename ? file.saveFilename->value() : QString());
+    showViewer(makeDocumentViewer(file.fileTypeId ? file.fileTypeId->value() : 0, path));
+}
+
+void FileHistoryView::showViewer(QWidget *viewer)
+{
+    delete m_viewer;
+    m_viewer = viewer;
+    if (m_viewer)
+        m_viewerBox->addWidget(m_viewer);
+}
+
+// The copy failing is reported: the user must know the file did not arrive.
+QCoro::Task<void> FileHistoryView::download(int index)
+{
+    if (index < 0 || index >= m_files.size())
+        co_return;
+    QPointer<FileHistoryView> self(this);
+    const PhysicalFile file = m_files[index];
+    const QString source = UtilityFileAccess::resolve(file.saveFilename ? file.saveFilename->value() : QString());
+    try {
+        auto downloading = UtilityFileAccess::fileDownload(originalName(file), source, this);
+        co_await std::move(downloading);
+    } catch (const std::exception &error) {
+        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+    }
+}
+
+} // namespace hozonix

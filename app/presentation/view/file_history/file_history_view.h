@@ -1,0 +1,40 @@
+#pragma once
+
+#include "domain/entities/physical_file.h"
+#include "presentation/view/component/common/full_page.h"
+
+#include <QCoroTask>
+
+class QListWidget;
+class QVBoxLayout;
+
+namespace hozonix {
+
+// "差替履歴": every file a document has held, newest first; the selected one is shown and any of
+// them can be downloaded. Reads once when it opens and changes nothing.
+class FileHistoryView : public FullPage
+{
+    Q_OBJECT
+public:
+    explicit FileHistoryView(qint64 electricFileId, QWidget *parent = nullptr);
+
+    QListWidget *list() const { return m_list; }
+    int selectedIndex() const { return m_selectedIndex; }
+    QCoro::Task<void> load();
+    void select(int index);
+    QCoro::Task<void> download(int index);
+
+private:
+    void showViewer(QWidget *viewer);
+    QWidget *entryFor(int index);
+
+    qint64 m_electricFileId;
+    QList<PhysicalFile> m_files;
+    QString m_dataRoot;
+    int m_selectedIndex = -1;
+    QVBoxLayout *m_viewerBox;
+    QWidget *m_viewer = nullptr;
+    QListWidget *m_list;
+};
+
+} // namespace hozonix

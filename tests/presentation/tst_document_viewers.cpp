@@ -1,0 +1,185 @@
+#include "presentation/view/component/common/document_viewer.h"
+#include "presentation/view/file_history/file_history_view.h"
+#include "support/sample_documents.h"
+#include "support/scripted_file_dialogs.h"
+#include "support/test_data_root.h"
+#include "support/widget_helpers.h"
+#include "utilities/clock.h"
+#include "utilities/utility_file_access.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTest>
+#include <QToolButton>
+
+#include <optional>
+
+using namespace hozonix;
+using namespace hozonix::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString writePdf(const QString &path)
+{
+    QPdfWriter writer(path);
+    QPainter painter(&writer);
+    painter.drawText(QPointF(100, 100), u"請求書"_s);
+    return path;
+}
+
+QString writePng(const QString &path)
+{
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    image.save(path, "PNG");
+    return path;
+}
+
+bool showsMessage(QWidget *viewer)
+{
+    return viewer && viewer->objectName() == u"viewerMessage"_s;
+}
+
+} // namespace
+
+class TestDocumentViewers : public QObject
+{
+    Q_OBJECT
+    std::optional<TestDataRoot> root;
+    std::optional<QTemporaryDir> files;
+    std::optional<QMainWindow> window;
+
+private Q_SLOTS:
+    void init()
+    {
+        root.emplace();
+        files.emplace();
+        window.emplace();
+        window->resize(1280, 900);
+        window->show();
+    }
+    void cleanup()
+    {
+        window.reset();
+        root.reset();
+    }
+
+    void theDisplayRuleByFileType()
+    {
+        const QString pdf = writePdf(files->filePath(u"a.pdf"_s));
+        const QString png = writePng(files->filePath(u"a.png"_s));
+        std::unique_ptr<QWidget> pdfViewer(makeDocumentViewer(1, pdf));
+        QVERIFY(qobject_cast<MyPdfViewer *>(pdfViewer.get()));
+        std::unique_ptr<QWidget> imageViewer(makeDocumentViewer(3, png));
+        QVERIFY(qobject_cast<MyImageViewer *>(imageViewer.get()));
+        std::unique_ptr<QWidget> placeholder(makeDocumentViewer(0, QString(), [] { return new QLabel(u"drop"_s); }));
+        QCOMPARE(qobject_cast<QLabel *>(placeholder.get())->text(), u"drop"_s);
+        QVERIFY(!makeDocumentViewer(0, QString()));
+        QVERIFY(!makeDocumentViewer(7, pdf));
+    }
+
+    void unreadableFilesSayWhy_data()
+    {
+        QTest::addColumn<qint64>("fileType");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("a PDF that is not one") << qint64(1) << QByteArray("this is no PDF");
+        QTest::newRow("a broken PNG") << qint64(3) << QByteArray("\x89PNG broken");
+        QTest::newRow("a missing file") << qint64(2) << QByteArray();
+    }
+
+    void unreadableFilesSayWhy()
+    {
+        QFETCH(qint64, fileType);
+        QFETCH(QByteArray, content);
+        QString path = files->filePath(u"missing.jpg"_s);
+        if (!content.isEmpty())
+            path = writeSourceFile(files->path(), u"broken"_s, content);
+        std::unique_ptr<QWidget> viewer(makeDocumentViewer(fileType, path));
+        QVERIFY(showsMessage(viewer.get()));
+        QVERIFY(qobject_cast<QLabel *>(viewer.get())->text().startsWith(u"このファイルを表示できません。"_s));
+    }
+
+    void doubleClicksToggleTheZoom()
+    {
+        auto *pdf = new MyPdfViewer(writePdf(files->filePath(u"a.pdf"_s)));
+        window->setCentralWidget(pdf);
+        QCOMPARE(pdf->zoom(), 1.0);
+        pdf->toggleZoom();
+        QCOMPARE(pdf->zoom(), 2.0);
+        pdf->setZoom(1.5); // after pinching
+        pdf->toggleZoom();
+        QCOMPARE(pdf->zoom(), 1.0);
+
+        auto *image = new MyImageViewer(writePng(files->filePath(u"a.png"_s)));
+        window->setCentralWidget(image);
+        QTest::qWait(20);
+        const QPoint tapped(300, 200);
+        const QPointF underTap = image->mapToScene(tapped);
+        QTest::mouseDClick(image->viewport(), Qt::LeftButton, {}, tapped);
+        QCOMPARE(image->currentScale(), 3.0);
+        QVERIFY((image->mapToScene(tapped) - underTap).manhattanLength() < 2.0);
+        QTest::mouseDClick(image->viewport(), Qt::LeftButton, {}, tapped);
+        QCOMPARE(image->currentScale(), 1.0);
+    }
+
+    void theHistoryListsEveryStoredFileNewestFirst()
+    {
+        Clock::setFixed(QDateTime(QDate(2024, 1, 15), QTime(9, 0)));
+        const qint64 id = registerDocument(writePdf(files->filePath(u"first.pdf"_s)), {{u"山田"_s}});
+        for (const auto &[name, time] : {std::pair(u"second.png"_s, QTime(10, 0)), std::pair(u"third.png"_s, QTime(11, 0))}) {
+            Clock::setFixed(QDateTime(QDate(2024, 1, 15), time));
+            const QString source = writePng(files->filePath(name));
+            FileDataService service;
+            FileInformationUpdate loaded = service.getFileInformationUpdateByElectricFileId(id);
+            const Archive &archive = loaded.archives.first();
+            service.update({{ElectricFileId(id), *loaded.electricFile.groupId, *loaded.electricFile.archiveFilename,
+                             *loaded.electricFile.isTrash, *loaded.electricFile.recordVersion},
+                            PhysicalFileUpdateCommand {ElectricFileId(id), FileTypeId(3),
+                                                       PhysicalFileOriginalFilename(source),
+                                                       PhysicalFileSaveFilename(service.fileSave(source, 3))},
+                            {{archive.id, *archive.electricFileId, *archive.archivesNo, *archive.documentTypeId,
+                              std::nullopt, std::nullopt, std::nullopt, *archive.archivesTradingDate,
+                              *archive.archivesSupliersName, *archive.archivesMoney, std::nullopt}}});
+        }
+
+        auto *history = new FileHistoryView(id);
+        QPointer<FileHistoryView> page(history);
+        FullPage::open(window->centralWidget() ? window->centralWidget() : &*window, history);
+        QTRY_COMPARE(history->list()->count(), 3);
+        QCOMPARE(history->selectedIndex(), 0);
+        const auto title = [&](int row) {
+            return history->list()->itemWidget(history->list()->item(row))->findChild<QLabel *>(u"entryTitle"_s)->text();
+        };
+        QCOMPARE(title(0), u"third.png"_s);
+        QCOMPARE(title(2), u"first.pdf"_s);
+        QCOMPARE(history->list()->itemWidget(history->list()->item(2))->findChild<QLabel *>(u"entrySubtitle"_s)->text(),
+                 u"登録日：2024-01-15 09:00:00"_s);
+        QVERIFY(history->findChild<MyImageViewer *>());
+        history->select(2);
+        QVERIFY(history->findChild<MyPdfViewer *>());
+        QVERIFY(!history->findChild<MyImageViewer *>());
+
+        ScriptedFileDialogs dialogs;
+        dialogs.answer = files->filePath(u"downloaded.pdf"_s);
+        QTest::mouseClick(history->list()->itemWidget(history->list()->item(2))->findChild<QToolButton *>(u"downloadButton"_s),
+                          Qt::LeftButton);
+        QTRY_VERIFY(QFileInfo::exists(*dialogs.answer));
+        QCOMPARE(dialogs.suggestedNames, QStringList {u"first.pdf"_s});
+
+        dialogs.answer = files->filePath(u"no folder/downloaded.pdf"_s);
+        history->download(0);
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), u"エラー"_s);
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+
+        QTest::mouseClick(buttonWithText(history, u"閉じる"_s), Qt::LeftButton);
+        QTRY_VERIFY(!page);
+    }
+};
+
+QTEST_MAIN(TestDocumentViewers)
+#include "tst_document_viewers.moc"

@@ -1,0 +1,179 @@
+#include "presentation/view/component/add/file_add_parameter_view.h"
+#include "presentation/view/component/edit/file_edit_parameter_view.h"
+#include "presentation/view/component/supplier_edit/supplier_select_dialog.h"
+#include "support/sample_documents.h"
+#include "support/test_data_root.h"
+#include "support/widget_helpers.h"
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QMainWindow>
+#include <QTest>
+
+#include <optional>
+
+using namespace hozonix;
+using namespace hozonix::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList tabLabels(QTabBar *bar)
+{
+    QStringList labels;
+    for (int i = 0; i < bar->count(); ++i)
+        labels << bar->tabText(i);
+    return labels;
+}
+
+QLineEdit *supplierEntry(QWidget *panel)
+{
+    return panel->findChild<MyTextBox *>(u"supliersName"_s)->entry();
+}
+
+void chooseFile()
+{
+    auto &holder = fileInformationCreateProvider();
+    FileInformationCreate chosen = holder.record();
+    chosen.isEditing = true;
+    chosen.physicalFile.originalFilename = PhysicalFileOriginalFilename(u"/home/sato/請求書.pdf"_s);
+    holder.setState({chosen});
+}
+
+} // namespace
+
+class TestInformationTabs : public QObject
+{
+    Q_OBJECT
+    std::optional<TestDataRoot> root;
+    std::optional<QMainWindow> window;
+
+    template<typename Panel>
+    Panel *showPanel()
+    {
+        window.emplace();
+        auto *panel = new Panel;
+        window->setCentralWidget(panel);
+        window->resize(1280, 900);
+        window->show();
+        return panel;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        root.emplace();
+        fileInformationCreateProvider().clear();
+        fileInformationUpdateProvider().clear();
+    }
+    void cleanup()
+    {
+        window.reset();
+        root.reset();
+    }
+
+    void aFreshPanelWaitsForAFile()
+    {
+        auto *panel = showPanel<FileAddParameterView>();
+        QCOMPARE(tabLabels(panel->tabBar()), QStringList {u"文書1"_s});
+        QVERIFY(!supplierEntry(panel)->isEnabled());
+        QVERIFY(!buttonWithText(panel, u"文書タブを追加"_s)->isEnabled());
+        QVERIFY(!buttonWithText(panel, u"取引先の選択"_s)->isEnabled());
+
+        chooseFile();
+        QVERIFY(supplierEntry(panel)->isEnabled());
+        QVERIFY(buttonWithText(panel, u"文書タブを追加"_s)->isEnabled());
+        QVERIFY(buttonWithText(panel, u"取引先の選択"_s)->isEnabled());
+    }
+
+    void tabsAreAddedUpToFiveAndRemovedFromTheEnd()
+    {
+        chooseFile();
+        auto *panel = showPanel<FileAddParameterView>();
+        for (int i = 0; i < 5; ++i)
+            QTest::mouseClick(buttonWithText(panel, u"文書タブを追加"_s), Qt::LeftButton);
+        QCOMPARE(tabLabels(panel->tabBar()),
+                 QStringList({u"文書1"_s, u"文書2"_s, u"文書3"_s, u"文書4"_s, u"文書5"_s}));
+        QCOMPARE(panel->tabBar()->currentIndex(), 4);
+        QCOMPARE(fileInformationCreateProvider().record().archives.size(), 5);
+
+        QTest::mouseClick(buttonWithText(panel, u"タブの削除"_s), Qt::LeftButton);
+        QTest::mouseClick(buttonWithText(panel, u"タブの削除"_s), Qt::LeftButton);
+        QCOMPARE(panel->tabBar()->count(), 3);
+        QCOMPARE(panel->tabBar()->currentIndex(), 2);
+        QTest::mouseClick(panel->tabBar(), Qt::LeftButton, {}, panel->tabBar()->tabRect(0).center());
+        QVERIFY(!buttonWithText(panel, u"タブの削除"_s)); // only the last tab has it
+    }
+
+    void valuesSurviveSwitchingTabs()
+    {
+        chooseFile();
+        auto *panel = showPanel<FileAddParameterView>();
+        typeText(supplierEntry(panel), u"山田商事"_s);
+        QTest::mouseClick(buttonWithText(panel, u"文書タブを追加"_s), Qt::LeftButton);
+        QCOMPARE(supplierEntry(panel)->text(), QString());
+        QTest::mouseClick(panel->tabBar(), Qt::LeftButton, {}, panel->tabBar()->tabRect(0).center());
+        QCOMPARE(supplierEntry(panel)->text(), u"山田商事"_s);
+        QCOMPARE(panel->rememberedIndex(), 1); // chosen by hand: a redraw goes back to the last tab
+        panel->redraw();
+        QCOMPARE(panel->tabBar()->currentIndex(), 1);
+    }
+
+    void aTrashedDocumentCannotBeEditedButTabsCanBeRemoved()
+    {
+        FileInformationUpdate loaded = FileInformationUpdate::startingForm();
+        loaded.isEditing = true;
+        loaded.electricFile.isTrash = ElectricFileIsTrash(1);
+        loaded.archives.append(Archive::numbered(2));
+        fileInformationUpdateProvider().setState({loaded});
+        auto *panel = showPanel<FileEditParameterView>();
+        QCOMPARE(panel->tabBar()->currentIndex(), 0);
+        QTest::mouseClick(panel->tabBar(), Qt::LeftButton, {}, panel->tabBar()->tabRect(1).center());
+        QVERIFY(!supplierEntry(panel)->isEnabled());
+        QVERIFY(!buttonWithText(panel, u"取引先の選択"_s)->isEnabled());
+        QTest::mouseClick(buttonWithText(panel, u"タブの削除"_s), Qt::LeftButton);
+        QCOMPARE(fileInformationUpdateProvider().record().archives.size(), 1);
+    }
+
+    void theSupplierDialogChoosesRemovesAndDismisses()
+    {
+        QTemporaryDir sources;
+        registerDocument(writeSourceFile(sources.path(), u"a.pdf"_s), {{u"山田商事"_s}, {u"鈴木物産"_s}, {u"佐藤"_s}});
+        chooseFile();
+        auto *panel = showPanel<FileAddParameterView>();
+
+        const auto openDialog = [&]() -> SupplierSelectDialog * {
+            QTest::mouseClick(buttonWithText(panel, u"取引先の選択"_s), Qt::LeftButton);
+            SupplierSelectDialog *dialog = nullptr;
+            QTest::qWaitFor([&] { return (dialog = window->findChild<SupplierSelectDialog *>()) != nullptr; });
+            return dialog;
+        };
+        const auto names = [](SupplierSelectDialog *dialog) {
+            QStringList shown;
+            for (QPushButton *line : dialog->findChildren<QPushButton *>(u"supplierName"_s))
+                shown << line->text();
+            return shown;
+        };
+
+        SupplierSelectDialog *dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(names(dialog), QStringList({u"●  山田商事"_s, u"●  鈴木物産"_s, u"●  佐藤"_s}));
+        QTest::mouseClick(dialog->findChildren<QToolButton *>(u"removeSupplier"_s).at(1), Qt::LeftButton);
+        QTRY_COMPARE(names(dialog), QStringList({u"●  山田商事"_s, u"●  佐藤"_s}));
+        QVERIFY(buttonWithText(dialog, u"●  佐藤"_s));
+        QTest::mouseClick(buttonWithText(dialog, u"●  佐藤"_s), Qt::LeftButton);
+        QTRY_COMPARE(supplierEntry(panel)->text(), u"佐藤"_s);
+        QCOMPARE(fileInformationCreateProvider().getArchive(1).archivesSupliersName->value(), u"佐藤"_s);
+
+        dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(names(dialog), QStringList({u"●  山田商事"_s, u"●  佐藤"_s}));
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(!window->findChild<SupplierSelectDialog *>());
+        QCOMPARE(supplierEntry(panel)->text(), u"佐藤"_s);
+    }
+};
+
+QTEST_MAIN(TestInformationTabs)
+#include "tst_information_tabs.moc"
