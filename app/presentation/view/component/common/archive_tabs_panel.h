@@ -70,6 +70,8 @@ protected:
 
         m_tabBar->setObjectName(QStringLiteral("archiveTabs"));
         m_tabBar->setExpanding(false);
+        m_tabBar->setDrawBase(false);
+        m_tabBar->setDocumentMode(true);
         m_tabBar->setStyleSheet(QStringLiteral("QTabBar::tab { color: #9e9e9e; padding: 8px 18px; font-size: 14px; }"
                                                " QTabBar::tab:selected { color: %1; border-bottom: 3px solid %1; }")
                                     .arg(palette::primary.name()));
