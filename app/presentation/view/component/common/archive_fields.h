@@ -211,63 +211,30 @@ private:
     QComboBox *m_choice;
 };
 
+// What distinguishes one plain text field from another.
+template<typename ValueType, std::optional<ValueType> Archive::*Field, int MaxLength, CaptionKind Kind, bool Required,
+         TypeName Label, TypeName Name>
+struct TextFieldSpec
+{
+    using Value = ValueType;
+    static constexpr std::optional<Value> Archive::*field = Field;
+    static constexpr int maxLength = MaxLength;
+    static constexpr CaptionKind kind = Kind;
+    static constexpr bool required = Required;
+    static QString label() { return Label.toString(); }
+    static QString objectName() { return Name.toString(); }
+};
+
 namespace archive_field {
-
-struct ItemName
-{
-    using Value = ArchivesItemName;
-    static constexpr std::optional<Value> Archive::*field = &Archive::itemName;
-    static constexpr int maxLength = 50;
-    static constexpr CaptionKind kind = CaptionKind::any;
-    static constexpr bool required = false;
-    static QString label() { return QStringLiteral("商品名"); }
-    static QString objectName() { return QStringLiteral("itemName"); }
-};
-
-struct SupliersName
-{
-    using Value = ArchivesSuppliersName;
-    static constexpr std::optional<Value> Archive::*field = &Archive::archivesSupliersName;
-    static constexpr int maxLength = 100;
-    static constexpr CaptionKind kind = CaptionKind::requierd;
-    static constexpr bool required = true;
-    static QString label() { return QStringLiteral("取引先名"); }
-    static QString objectName() { return QStringLiteral("supliersName"); }
-};
-
-struct DenpyoNo
-{
-    using Value = ArchivesDenpyoNo;
-    static constexpr std::optional<Value> Archive::*field = &Archive::archivesDenpyoNo;
-    static constexpr int maxLength = 20;
-    static constexpr CaptionKind kind = CaptionKind::any;
-    static constexpr bool required = false;
-    static QString label() { return QStringLiteral("伝票番号"); }
-    static QString objectName() { return QStringLiteral("denpyoNo"); }
-};
-
-struct DocumentTypeAppendName
-{
-    using Value = ArchivesDocumentTypeAppendName;
-    static constexpr std::optional<Value> Archive::*field = &Archive::documentTypeAppendName;
-    static constexpr int maxLength = 20;
-    static constexpr CaptionKind kind = CaptionKind::any;
-    static constexpr bool required = false;
-    static QString label() { return QStringLiteral("文書種別名"); }
-    static QString objectName() { return QStringLiteral("documentTypeAppendName"); }
-};
-
-struct Remarks
-{
-    using Value = ArchivesRemarks;
-    static constexpr std::optional<Value> Archive::*field = &Archive::archivesRemarks;
-    static constexpr int maxLength = 50;
-    static constexpr CaptionKind kind = CaptionKind::any;
-    static constexpr bool required = false;
-    static QString label() { return QStringLiteral("備　　考"); }
-    static QString objectName() { return QStringLiteral("remarks"); }
-};
-
+using ItemName = TextFieldSpec<ArchivesItemName, &Archive::itemName, 50, CaptionKind::any, false, u"商品名", u"itemName">;
+using SupliersName = TextFieldSpec<ArchivesSuppliersName, &Archive::archivesSupliersName, 100, CaptionKind::requierd,
+                                   true, u"取引先名", u"supliersName">;
+using DenpyoNo = TextFieldSpec<ArchivesDenpyoNo, &Archive::archivesDenpyoNo, 20, CaptionKind::any, false, u"伝票番号",
+                               u"denpyoNo">;
+using DocumentTypeAppendName = TextFieldSpec<ArchivesDocumentTypeAppendName, &Archive::documentTypeAppendName, 20,
+                                             CaptionKind::any, false, u"文書種別名", u"documentTypeAppendName">;
+using Remarks = TextFieldSpec<ArchivesRemarks, &Archive::archivesRemarks, 50, CaptionKind::any, false, u"備　　考",
+                              u"remarks">;
 } // namespace archive_field
 
 } // namespace hozonix
