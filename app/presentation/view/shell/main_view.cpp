@@ -1,6 +1,7 @@
 #include "main_view.h"
 
 #include "heading_page.h"
+#include "presentation/view/app_main/app_main_view.h"
 #include "presentation/view/backup_area/backup_area_view.h"
 #include "presentation/view/backup_restore_area/backup_restore_area_view.h"
 #include "presentation/view/component/common/my_dialog.h"
@@ -19,7 +20,7 @@ QList<NavigationPage> MainView::pages()
         return [icon, title] { return new HeadingPage(icon, title); };
     };
     return {
-        {{IconShape::home, u"メイン"_s}, heading(IconShape::home, u" メイン"_s)},
+        {{IconShape::home, u"メイン"_s}, [] { return new AppMainView; }},
         {{IconShape::search, u"検索"_s}, heading(IconShape::search, u" 検索"_s)},
         {{IconShape::backup, u"バックアップ"_s}, [] { return new BackupAreaView; }},
         {{IconShape::restore, u"リストア"_s}, [] { return new BackupRestoreAreaView; }},

@@ -1,0 +1,157 @@
+#include "app_main_view.h"
+
+#include "application/services/file_data/file_data_service.h"
+#include "domain/providers/document_types_list.h"
+#include "domain/providers/group_list.h"
+#include "presentation/view/component/common/my_button.h"
+#include "presentation/view/component/common/my_dialog.h"
+#include "presentation/view/component/common/page_header.h"
+#include "presentation/view/component/common/pending_page.h"
+#include "presentation/view/component/common/result_grid.h"
+#include "utilities/data_runner.h"
+#include "utilities/error_text.h"
+#include "utilities/logging.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+enum ListPage { busyPage, messagePage, gridPage };
+} // namespace
+
+AppMainView::AppMainView(QWidget *parent)
+    : QWidget(parent)
+    , m_listArea(new QStackedWidget(this))
+    , m_message(new QLabel(this))
+    , m_grid(new ResultGrid(this))
+{
+    setObjectName(u"appMainView"_s);
+    auto *busy = new QProgressBar(this);
+    busy->setObjectName(u"busyIndicator"_s);
+    busy->setRange(0, 0);
+    busy->setMaximumWidth(240);
+    auto *busyPane = new QWidget(this);
+    (new QVBoxLayout(busyPane))->addWidget(busy, 0, Qt::AlignCenter);
+    m_message->setObjectName(u"listError"_s);
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_listArea->insertWidget(busyPage, busyPane);
+    m_listArea->insertWidget(messagePage, m_message);
+    m_listArea->insertWidget(gridPage, m_grid);
+    connect(m_grid, &ResultGrid::openRequested, this, [this](qint64 id) {
+        qCDebug(lcUi).noquote() << u"AppMainView._appMainDataGridView value "_s % QString::number(id);
+        openEditPage(id);
+    });
+
+    auto *groups = new MyButton(u"グループ管理"_s, [this] {
+        openPage(new PendingPage(u"グループ管理"_s, u"グループの管理は次の版で使えるようになります。"_s));
+    }, 200, 50, this);
+    groups->setObjectName(u"groupManagementButton"_s);
+    auto *add = new MyButton(u"ファイル登録"_s, [this] {
+        openPage(new PendingPage(u"ファイル登録"_s, u"ファイルの登録は次の版で使えるようになります。"_s));
+    }, 200, 50, this);
+    add->setObjectName(u"fileAddButton"_s);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 15, 20, 15);
+    buttons->setSpacing(10);
+    buttons->addStretch();
+    buttons->addWidget(groups);
+    buttons->addWidget(add);
+
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new PageHeader(IconShape::home, u" メイン"_s, this));
+    auto *listMargins = new QVBoxLayout;
+    listMargins->setContentsMargins(20, 10, 20, 10);
+    listMargins->addWidget(m_listArea);
+    layout->addLayout(listMargins, 1);
+    layout->addWidget(line);
+    layout->addLayout(buttons);
+
+    // Set up after the first frame, without waiting.
+    QTimer::singleShot(0, this, [this] {
+        _initData();
+        _getMainData();
+    });
+}
+
+QCoro::Task<void> AppMainView::_initData()
+{
+    QPointer<AppMainView> self(this);
+    try {
+        auto reading = DataRunner::run([] { return FileDataService().getGroups(); });
+        QList<Group> groups = co_await std::move(reading);
+        groupListProvider().setState(std::move(groups));
+    } catch (const std::exception &error) {
+        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+    }
+}
+
+QCoro::Task<void> AppMainView::_getMainData()
+{
+    qCDebug(lcUi).noquote() << u"AppMainView._getMainData _isRefresh -> "_s % (_isRefresh ? u"true"_s : u"false"_s);
+    if (!m_loaded.isEmpty() && !_isRefresh) {
+        showList();
+        co_return;
+    }
+    QPointer<AppMainView> self(this);
+    m_listArea->setCurrentIndex(busyPage);
+    try {
+        auto reading = DataRunner::run([] { return FileDataService().getMainViewResult(documentTypesListProvider()); });
+        std::optional<QList<MainViewResultDomain>> rows = co_await std::move(reading);
+        if (!self)
+            co_return;
+        m_loaded = rows.value_or(QList<MainViewResultDomain>());
+        _isRefresh = false;
+        showList();
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        m_message->setText(errorText(error));
+        m_listArea->setCurrentIndex(messagePage);
+    }
+}
+
+void AppMainView::showList()
+{
+    m_grid->setDataSource(new MainViewDataSource(m_loaded, mainViewDataGridConfigList()));
+    m_listArea->setCurrentIndex(gridPage);
+}
+
+QCoro::Task<void> AppMainView::openEditPage(qint64 electricFileId)
+{
+    auto opening = openPage(new PendingPage(u"データの編集"_s, u"文書ID "_s % QString::number(electricFileId)
+                                                                   % u" の編集は次の版で使えるようになります。"_s));
+    co_await std::move(opening);
+}
+
+// Every page opened from here returns to a list read anew.
+QCoro::Task<void> AppMainView::openPage(FullPage *page)
+{
+    QPointer<AppMainView> self(this);
+    try {
+        auto opened = FullPage::open(this, page);
+        co_await std::move(opened);
+    } catch (const std::exception &error) {
+        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+    }
+    if (!self)
+        co_return;
+    _isRefresh = true;
+    auto reading = _getMainData();
+    co_await std::move(reading);
+}
+
+} // namespace hozonix

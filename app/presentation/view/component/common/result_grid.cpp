@@ -1,0 +1,222 @@
+#include "result_grid.h"
+
+#include "palette.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+const QString editButtonKey = u"editButton"_s;
+
+// "編　集" in blue inside a small box with a grey border and rounded corners.
+class EditButtonDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index); // the row's background, selection and line
+        const QRect box(option.rect.center() - QPoint(32, 15), QSize(65, 30));
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(QColor(0x9e, 0x9e, 0x9e)));
+        painter->setBrush(Qt::white);
+        painter->drawRoundedRect(box, 4, 4);
+        painter->setPen(palette::primary);
+        painter->drawText(box, Qt::AlignCenter, u"編　集"_s);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+QList<MainViewDataGridConfig> mainViewDataGridConfigList(int remarksWidth)
+{
+    return {
+        {editButtonKey, u"編　集"_s, 80, true},
+        {u"electricFileId"_s, u"ID"_s, 50, true},
+        {u"groupName"_s, u"グループ"_s, 100, true},
+        {u"archiveId"_s, u"ArchiveId"_s, 50, false},
+        {u"archiveNo"_s, u"文書番号"_s, 80, true},
+        {u"itemName"_s, u"商品名"_s, 100, true},
+        {u"suppliersName"_s, u"取引先名"_s, 150, true},
+        {u"tradingDate"_s, u"取引日"_s, 90, true},
+        {u"money"_s, u"金　額"_s, 80, true},
+        {u"documentTypeId"_s, u"documentTypeId"_s, 50, false},
+        {u"documentTypeName"_s, u"文書種別"_s, 80, true},
+        {u"documentTypeAppendName"_s, u"文書種別名"_s, 100, true},
+        {u"remarks"_s, u"備　考"_s, remarksWidth, true},
+    };
+}
+
+MainViewDataSource::MainViewDataSource(QList<MainViewResultDomain> rows, QList<MainViewDataGridConfig> columns,
+                                       QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_rows(std::move(rows))
+    , m_columns(std::move(columns))
+{
+}
+
+int MainViewDataSource::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int MainViewDataSource::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QString MainViewDataSource::cellText(const MainViewResultDomain &row, const QString &key) const
+{
+    if (key == editButtonKey || key == u"electricFileId"_s)
+        return row.electricFileId.getString();
+    if (key == u"groupName"_s)
+        return row.groupName.value();
+    if (key == u"archiveId"_s)
+        return row.archiveId.getString();
+    if (key == u"archiveNo"_s)
+        return row.archiveNo.getString();
+    if (key == u"itemName"_s)
+        return row.itemName.value();
+    if (key == u"suppliersName"_s)
+        return row.suppliersName.value();
+    if (key == u"tradingDate"_s)
+        return row.tradingDate.getString();
+    if (key == u"money"_s)
+        return row.money.getStringWithComma();
+    if (key == u"documentTypeId"_s)
+        return row.documentTypeId.getString();
+    if (key == u"documentTypeName"_s)
+        return row.documentTypeName.value();
+    if (key == u"documentTypeAppendName"_s)
+        return row.documentTypeAppendName.value();
+    return row.remarks.value();
+}
+
+QVariant MainViewDataSource::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const QString &key = m_columns[index.column()].key;
+    switch (role) {
+    case Qt::DisplayRole:
+        return key == editButtonKey ? QVariant() : QVariant(cellText(m_rows[index.row()], key));
+    case Qt::ToolTipRole:
+        return key == editButtonKey ? QVariant() : QVariant(cellText(m_rows[index.row()], key));
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant MainViewDataSource::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_columns[section].header;
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    return {};
+}
+
+qint64 MainViewDataSource::electricFileIdAt(int row) const
+{
+    return m_rows.at(row).electricFileId.value();
+}
+
+int MainViewDataSource::columnOf(const QString &key) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].key == key)
+            return i;
+    }
+    return -1;
+}
+
+ResultGrid::ResultGrid(QWidget *parent)
+    : QTableView(parent)
+{
+    setObjectName(u"resultGrid"_s);
+    setMouseTracking(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
+    setShowGrid(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(55);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    setStyleSheet(u"QTableView { border: none; font-size: 13px; } QTableView::item { border-bottom: 1px solid #e0e0e0;"
+                  " padding: 0 4px; } QTableView::item:selected { background: %1; color: %2; }"
+                  " QHeaderView::section { background: %3; border: none; border-bottom: 1px solid #bdbdbd;"
+                  " padding: 6px 4px; font-weight: bold; }"_s
+                      .arg(palette::primaryLight.name(), palette::text.name(), palette::surfaceTint.name()));
+    connect(this, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (m_source && index.column() == m_source->columnOf(editButtonKey))
+            Q_EMIT openRequested(m_source->electricFileIdAt(index.row()));
+    });
+    connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (m_source)
+            Q_EMIT openRequested(m_source->electricFileIdAt(index.row()));
+    });
+}
+
+void ResultGrid::setDataSource(MainViewDataSource *source)
+{
+    QAbstractItemModel *previous = model();
+    m_source = source;
+    setModel(source);
+    delete previous;
+    const int editColumn = source->columnOf(editButtonKey);
+    setItemDelegateForColumn(editColumn, new EditButtonDelegate(this));
+    for (int i = 0; i < source->columns().size(); ++i)
+        setColumnHidden(i, !source->columns()[i].shown);
+    spreadColumns();
+}
+
+void ResultGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    QTableView::mouseMoveEvent(event);
+    const bool overEditButton = m_source && columnAt(event->position().toPoint().x()) == m_source->columnOf(editButtonKey)
+        && rowAt(event->position().toPoint().y()) >= 0;
+    viewport()->setCursor(overEditButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void ResultGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    spreadColumns();
+}
+
+// The shown columns share the whole width in the proportions of their design widths.
+void ResultGrid::spreadColumns()
+{
+    if (!m_source)
+        return;
+    int total = 0;
+    for (const MainViewDataGridConfig &column : m_source->columns())
+        total += column.shown ? column.width : 0;
+    const int available = viewport()->width();
+    for (int i = 0; i < m_source->columns().size(); ++i) {
+        const MainViewDataGridConfig &column = m_source->columns()[i];
+        if (column.shown && total > 0)
+            setColumnWidth(i, available * column.width / total);
+    }
+}
+
+} // namespace hozonix

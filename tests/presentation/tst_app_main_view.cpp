@@ -1,0 +1,139 @@
+#include "presentation/view/app_main/app_main_view.h"
+#include "presentation/view/component/common/pending_page.h"
+#include "presentation/view/component/common/result_grid.h"
+#include "support/sample_documents.h"
+#include "support/test_data_root.h"
+#include "support/widget_helpers.h"
+#include "utilities/utility_file_access.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <optional>
+
+using namespace hozonix;
+using namespace hozonix::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString cell(ResultGrid *grid, int row, const QString &key)
+{
+    auto *source = static_cast<MainViewDataSource *>(grid->model());
+    return source->index(row, source->columnOf(key)).data().toString();
+}
+
+} // namespace
+
+class TestAppMainView : public QObject
+{
+    Q_OBJECT
+    std::optional<TestDataRoot> root;
+    std::optional<QTemporaryDir> sources;
+    std::optional<QMainWindow> window;
+
+    AppMainView *showPage()
+    {
+        window.emplace();
+        auto *page = new AppMainView;
+        window->setCentralWidget(page);
+        window->resize(1280, 900);
+        window->show();
+        return page;
+    }
+
+    static bool listShown(AppMainView *page)
+    {
+        return page->findChild<QStackedWidget *>()->currentWidget() == page->grid();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        root.emplace();
+        sources.emplace();
+    }
+    void cleanup()
+    {
+        window.reset();
+        root.reset();
+    }
+
+    void theNewestRecordsOfDocumentsInUse()
+    {
+        const qint64 first = registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s),
+                                              {{u"山田"_s, 1234567}, {u"鈴木"_s}, {u"佐藤"_s, 5, QDate(9999, 12, 31)}});
+        registerDocument(writeSourceFile(sources->path(), u"b.pdf"_s), {{u"捨てた"_s}}, 0, 1);
+        auto *page = showPage();
+        QTRY_VERIFY(listShown(page));
+        ResultGrid *grid = page->grid();
+        QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QCOMPARE(grid->model()->columnCount(), 13);
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(cell(grid, row, u"electricFileId"_s), QString::number(first));
+            QCOMPARE(cell(grid, row, u"archiveNo"_s), QString::number(row + 1));
+        }
+        QCOMPARE(cell(grid, 0, u"money"_s), u"1,234,567"_s);
+        QCOMPARE(cell(grid, 2, u"tradingDate"_s), QString());
+        QCOMPARE(cell(grid, 0, u"documentTypeName"_s), u"請求書"_s);
+        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), u"編　集"_s);
+        QVERIFY(grid->isColumnHidden(3) && grid->isColumnHidden(9));
+        QCOMPARE(grid->verticalHeader()->defaultSectionSize(), 55);
+    }
+
+    void aDoubleClickOpensTheDocumentAndTheReturnReadsAgain()
+    {
+        const qint64 id = registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s), {{u"山田"_s}});
+        auto *page = showPage();
+        QTRY_VERIFY(listShown(page));
+        ResultGrid *grid = page->grid();
+        const QModelIndex archiveNo = grid->model()->index(0, 4);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(archiveNo).center());
+        QVERIFY(!window->findChild<PendingPage *>()); // a click on another column only selects
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(archiveNo).center());
+        PendingPage *edit = nullptr;
+        QTRY_VERIFY((edit = window->findChild<PendingPage *>()));
+        QVERIFY(edit->findChild<QLabel *>(u"pendingText"_s)->text().contains(QString::number(id)));
+
+        registerDocument(writeSourceFile(sources->path(), u"b.pdf"_s), {{u"鈴木"_s}});
+        QTest::mouseClick(buttonWithText(edit, u"閉じる"_s), Qt::LeftButton);
+        QTRY_COMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(cell(grid, 0, u"suppliersName"_s), u"鈴木"_s);
+    }
+
+    void theEditCellOpensWithOneClick()
+    {
+        registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s), {{u"山田"_s}});
+        auto *page = showPage();
+        QTRY_VERIFY(listShown(page));
+        ResultGrid *grid = page->grid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+        QTRY_VERIFY(window->findChild<PendingPage *>());
+    }
+
+    void aFailedReadShowsTheErrorInPlaceOfTheList()
+    {
+        registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s), {{u"山田"_s}});
+        {
+            SQLite::Database db(UtilityFileAccess::resolve(u"current\\db\\hozonix.db"_s).toStdString(),
+                                SQLite::OPEN_READWRITE);
+            db.exec("UPDATE archives SET money = -5");
+        }
+        auto *page = showPage();
+        QLabel *error = page->findChild<QLabel *>(u"listError"_s);
+        QTRY_COMPARE(page->findChild<QStackedWidget *>()->currentWidget(), error);
+        QCOMPARE(error->text(), u"[ArchivesMoney] Please enter from 0 to 9999999999."_s);
+        QVERIFY(buttonWithText(page, u"ファイル登録"_s)->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestAppMainView)
+#include "tst_app_main_view.moc"
