@@ -8,6 +8,7 @@
 #include "presentation/view/component/common/page_header.h"
 #include "presentation/view/component/common/pending_page.h"
 #include "presentation/view/component/common/result_grid.h"
+#include "presentation/view/file_add_area/file_add_area_view.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
@@ -57,7 +58,7 @@ AppMainView::AppMainView(QWidget *parent)
     }, 200, 50, this);
     groups->setObjectName(u"groupManagementButton"_s);
     auto *add = new MyButton(u"ファイル登録"_s, [this] {
-        openPage(new PendingPage(u"ファイル登録"_s, u"ファイルの登録は次の版で使えるようになります。"_s));
+        openPage(new FileAddAreaView);
     }, 200, 50, this);
     add->setObjectName(u"fileAddButton"_s);
     auto *buttons = new QHBoxLayout;

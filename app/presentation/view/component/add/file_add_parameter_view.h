@@ -20,6 +20,7 @@ struct AddFields
 // The information tabs of the registration screen: enabled once a file has been chosen.
 class FileAddParameterView : public ArchiveTabsPanel<FileInformationCreateList, AddFields>
 {
+    Q_OBJECT
 public:
     explicit FileAddParameterView(QWidget *parent = nullptr);
 

@@ -20,6 +20,7 @@ struct EditFields
 // The information tabs of the edit screen: a document in the trash cannot be edited.
 class FileEditParameterView : public ArchiveTabsPanel<FileInformationUpdateList, EditFields>
 {
+    Q_OBJECT
 public:
     explicit FileEditParameterView(QWidget *parent = nullptr);
 

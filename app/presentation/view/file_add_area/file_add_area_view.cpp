@@ -1,0 +1,284 @@
+#include "file_add_area_view.h"
+
+#include "application/services/file_data/file_data_service.h"
+#include "application/services/version/version_service.h"
+#include "domain/models/exceptions.h"
+#include "domain/providers/file_information_lists.h"
+#include "domain/providers/file_types_list.h"
+#include "presentation/view/component/add/file_add_parameter_view.h"
+#include "presentation/view/component/common/document_viewer.h"
+#include "presentation/view/component/common/file_drop_area.h"
+#include "presentation/view/component/common/form_field.h"
+#include "presentation/view/component/common/my_button.h"
+#include "presentation/view/component/common/my_dialog.h"
+#include "presentation/view/component/common/palette.h"
+#include "presentation/view/component/common/pending_page.h"
+#include "utilities/data_runner.h"
+#include "utilities/error_text.h"
+#include "utilities/logging.h"
+#include "utilities/utility_file_access.h"
+#include "utilities/utility_string_convert.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+FileInformationCreateList &holder()
+{
+    return fileInformationCreateProvider();
+}
+
+template<typename Value>
+std::optional<Value> fullWidth(const std::optional<Value> &value)
+{
+    if (!value)
+        return std::nullopt;
+    return Value(UtilityStringConvert::getFullWidthAlphanumericCharacters(UtilityStringConvert::getFullWidthKana(value->value())));
+}
+
+// Every record needs a supplier name, a trading date and an amount, on every tab, shown or not.
+bool everyRecordComplete(const FileInformationCreate &record)
+{
+    for (const Archive &archive : record.archives) {
+        if (!archive.archivesTradingDate || !archive.archivesMoney || !archive.archivesSupliersName
+            || archive.archivesSupliersName->value().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+FileAddAreaView::FileAddAreaView(QWidget *parent)
+    : FullPage(parent)
+    , m_preview(new QVBoxLayout)
+    , m_fileNameSlot(new QVBoxLayout)
+    , m_groupSlot(new QVBoxLayout)
+{
+    setObjectName(u"fileAddAreaView"_s);
+    auto *previewFrame = new QWidget(this);
+    previewFrame->setObjectName(u"previewFrame"_s);
+    previewFrame->setAttribute(Qt::WA_StyledBackground);
+    previewFrame->setStyleSheet(u"#previewFrame { border: 2px solid %1; border-radius: 4px; background: white; }"_s.arg(
+        palette::primary.name()));
+    previewFrame->setLayout(m_preview);
+    m_preview->setContentsMargins(2, 2, 2, 2);
+
+    m_related = new MyButton(u"関連ファイル"_s, [this] {
+        FullPage::open(this, new PendingPage(u"関連ファイル"_s, u"グループの文書一覧は次の版で使えるようになります。"_s));
+    }, 130, 50, this);
+    m_chooseGroup = new MyButton(u"選　択"_s, [this] {
+        FullPage::open(this, new PendingPage(u"グループ一覧"_s, u"グループの選択は次の版で使えるようになります。"_s));
+    }, 100, 50, this);
+    m_releaseGroup = new MyButton(u"解 除"_s, [this] {
+        holder().record().electricFile.groupId = GroupId(0);
+        redraw();
+    }, 100, 50, this);
+
+    auto *groupRow = new QHBoxLayout;
+    groupRow->addLayout(m_groupSlot, 1);
+    groupRow->addWidget(m_related, 0, Qt::AlignBottom);
+    groupRow->addWidget(m_chooseGroup, 0, Qt::AlignBottom);
+    groupRow->addWidget(m_releaseGroup, 0, Qt::AlignBottom);
+    auto *left = new QVBoxLayout;
+    left->addWidget(previewFrame, 1);
+    left->addLayout(m_fileNameSlot);
+    left->addLayout(groupRow);
+
+    m_tabs = new FileAddParameterView(this);
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addWidget(m_tabs, 1);
+
+    m_register = new MyButton(u"ファイルと情報の登録"_s, [this] { _action(); }, 200, 50, this);
+    m_register->setObjectName(u"registerButton"_s);
+    auto *cancelButton = new MyButton(u"キャンセル"_s, [this] { cancel(); }, 200, 50, this);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch();
+    actions->addWidget(m_register);
+    actions->addWidget(cancelButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->addLayout(columns, 1);
+    layout->addLayout(actions);
+    connect(&holder(), &StateHolder::stateChanged, this, &FileAddAreaView::redraw);
+    redraw();
+}
+
+bool FileAddAreaView::fileChosen() const
+{
+    const auto &original = holder().record().physicalFile.originalFilename;
+    return original && original->getFileExists();
+}
+
+void FileAddAreaView::redraw()
+{
+    FileInformationCreate &record = holder().record();
+    delete m_fileNameBox;
+    delete m_groupBox;
+    m_fileNameBox = new AddTextBoxOriginalBasename(holder(), this);
+    m_groupBox = new AddTextBoxGroup(holder(), this);
+    m_fileNameSlot->addWidget(m_fileNameBox);
+    m_groupSlot->addWidget(m_groupBox);
+
+    const bool hasGroup = record.electricFile.groupId && record.electricFile.groupId->value() != 0;
+    m_related->setEnabled(hasGroup);
+    m_releaseGroup->setEnabled(hasGroup);
+    m_chooseGroup->setEnabled(fileChosen());
+    m_register->setEnabled(fileChosen() && !m_busy);
+    showPreview();
+}
+
+void FileAddAreaView::showPreview()
+{
+    const FileInformationCreate &record = holder().record();
+    const QString path = fileChosen() ? record.physicalFile.originalFilename->value() : QString();
+    if (m_previewContent && path == m_shownPath)
+        return;
+    m_shownPath = path;
+    delete m_previewContent;
+    const qint64 fileType = fileChosen() && record.physicalFile.fileTypeId ? record.physicalFile.fileTypeId->value() : 0;
+    m_previewContent = makeDocumentViewer(fileType, path, [this] {
+        auto *drop = new FileDropArea;
+        connect(drop, &FileDropArea::filesDropped, this, [this](const QStringList &paths) { dropFiles(paths); });
+        return drop;
+    });
+    if (m_previewContent)
+        m_preview->addWidget(m_previewContent);
+}
+
+QCoro::Task<void> FileAddAreaView::dropFiles(QStringList paths)
+{
+    if (paths.size() > 1) {
+        auto notice = MyDialog::noticeDialog(u"ドラッグアンドドロップするファイルの数は１ファイルのみにしてください。"_s, this,
+                                             u"ファイルの登録"_s);
+        co_await std::move(notice);
+        co_return;
+    }
+    const QString path = paths.value(0);
+    const QString extension = UtilityFileAccess::getExtension(path);
+    if (!FileTypesList::extensionCheck(extension)) {
+        MyDialog::alertDialog(u"対象外のファイルです。"_s, this, u"ファイルの登録"_s);
+        co_return;
+    }
+    try {
+        FileInformationCreate record = holder().record();
+        record.physicalFile.originalFilename = PhysicalFileOriginalFilename(path);
+        record.physicalFile.fileTypeId = FileTypeId(FileTypesList::getIdByExtension(extension));
+        record.electricFile.isTrash = ElectricFileIsTrash(0);
+        record.isEditing = true;
+        holder().setState({record});
+    } catch (const ValidationException &error) {
+        MyDialog::alertDialog(error.message(), this, u"ファイルの登録"_s);
+    }
+}
+
+void FileAddAreaView::cancel()
+{
+    holder().clear();
+    closePage();
+}
+
+QString FileAddAreaView::_archiveFilename(const FileInformationCreate &record)
+{
+    const Archive &first = record.archives.first();
+    QString date = first.archivesTradingDate ? first.archivesTradingDate->getString() : QString();
+    date.remove(u'-');
+    return date % u'-'
+        % UtilityStringConvert::convertText(first.archivesSupliersName ? first.archivesSupliersName->value() : QString())
+        % u'-' % (first.archivesMoney ? first.archivesMoney->getString() : QString())
+        % FileTypesList::getExtensionById(record.physicalFile.fileTypeId ? record.physicalFile.fileTypeId->value() : 0);
+}
+
+FileInformationCreateCommand FileAddAreaView::_electricFilesArchivesCreate(const FileInformationCreate &record)
+{
+    QList<ArchivesAddCommand> archives;
+    for (const Archive &archive : record.archives) {
+        archives.append({*archive.archivesNo, *archive.documentTypeId, fullWidth(archive.documentTypeAppendName),
+                         fullWidth(archive.itemName), fullWidth(archive.archivesDenpyoNo), *archive.archivesTradingDate,
+                         *fullWidth(archive.archivesSupliersName), *archive.archivesMoney,
+                         fullWidth(archive.archivesRemarks)});
+    }
+    return {{*record.electricFile.groupId, *record.electricFile.archiveFilename, *record.electricFile.isTrash},
+            {*record.physicalFile.fileTypeId, *record.physicalFile.originalFilename, *record.physicalFile.saveFilename},
+            archives};
+}
+
+QCoro::Task<void> FileAddAreaView::_action()
+{
+    if (m_busy)
+        co_return;
+    QPointer<FileAddAreaView> self(this);
+    if (!form::validate(this))
+        co_return;
+    if (!everyRecordComplete(holder().record())) {
+        MyDialog::showSnackBar(this, u"必須項目で未入力の項目があります。"_s);
+        co_return;
+    }
+    m_busy = true;
+    m_register->setEnabled(false);
+    try {
+        auto checking = DataRunner::run([] {
+            VersionService service;
+            const VersionStatus status = service.databaseVersionCheck(DbSelect::mydb);
+            if (status == VersionStatus::older)
+                service.setVersion();
+            return status;
+        });
+        if (co_await std::move(checking) == VersionStatus::newer)
+            throw DatabaseVersionException(MyDialog::databaseVersionMessage);
+
+        auto question = MyDialog::yesNoDialog(u"選んだファイルと入力した情報を登録してもよろしいですか？"_s, this,
+                                              u"情報の登録"_s);
+        const std::optional<bool> answer = co_await std::move(question);
+        if (!self)
+            co_return;
+        if (answer != true) {
+            m_busy = false;
+            redraw();
+            co_return;
+        }
+
+        // _saveFile: the copy first, then the display name.
+        const QString original = holder().record().physicalFile.originalFilename->value();
+        const qint64 fileType = holder().record().physicalFile.fileTypeId->value();
+        auto saving = DataRunner::run([original, fileType] { return FileDataService().fileSave(original, fileType); });
+        const QString saved = co_await std::move(saving);
+        if (!self)
+            co_return;
+        FileInformationCreate &record = holder().record();
+        record.physicalFile.saveFilename = PhysicalFileSaveFilename(saved);
+        record.electricFile.archiveFilename = ElectricFileArchiveFilename(_archiveFilename(record));
+        form::save(this);
+
+        const FileInformationCreateCommand command = _electricFilesArchivesCreate(holder().record());
+        auto creating = DataRunner::run([command] { FileDataService().create(command); });
+        co_await std::move(creating);
+
+        auto notice = MyDialog::noticeDialog(u"ファイルとデータの登録が完了しました。"_s, self, u"登録完了"_s);
+        co_await std::move(notice);
+        holder().record().isEditing = false;
+        holder().clear();
+        if (self)
+            closePage();
+    } catch (const DatabaseVersionException &error) {
+        MyDialog::alertDialog(error.message(), self, u"エラー"_s);
+    } catch (const std::exception &error) {
+        qCDebug(lcUi).noquote() << u"FileAddAreaView._action.onPressed error -> ["_s % errorText(error);
+        holder().record().isEditing = false;
+        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+    }
+    if (self) {
+        m_busy = false;
+        redraw();
+    }
+}
+
+} // namespace hozonix

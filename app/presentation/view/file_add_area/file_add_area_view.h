@@ -1,0 +1,54 @@
+#pragma once
+
+#include "domain/entities/file_information.h"
+#include "presentation/view/component/common/full_page.h"
+
+#include <QCoroTask>
+
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+
+namespace hozonix {
+
+class FileAddParameterView;
+struct FileInformationCreateCommand;
+
+// Registering one new document: drop a file, see it, put it into a group, fill the information
+// tabs and register. Everything entered lives in the shared registration record.
+class FileAddAreaView : public FullPage
+{
+    Q_OBJECT
+public:
+    explicit FileAddAreaView(QWidget *parent = nullptr);
+
+    // What dropping these files does (one file of a registrable type only).
+    QCoro::Task<void> dropFiles(QStringList paths);
+    QCoro::Task<void> _action();
+    void cancel();
+
+    // The display name: trading date digits, supplier (full width), amount, extension.
+    static QString _archiveFilename(const FileInformationCreate &record);
+    static FileInformationCreateCommand _electricFilesArchivesCreate(const FileInformationCreate &record);
+
+private:
+    void redraw();
+    void showPreview();
+    bool fileChosen() const;
+
+    QVBoxLayout *m_preview;
+    QWidget *m_previewContent = nullptr;
+    QVBoxLayout *m_fileNameSlot;
+    QVBoxLayout *m_groupSlot;
+    QWidget *m_fileNameBox = nullptr;
+    QWidget *m_groupBox = nullptr;
+    QPushButton *m_related;
+    QPushButton *m_chooseGroup;
+    QPushButton *m_releaseGroup;
+    QPushButton *m_register;
+    FileAddParameterView *m_tabs;
+    QString m_shownPath;
+    bool m_busy = false;
+};
+
+} // namespace hozonix

@@ -1,0 +1,195 @@
+#include "presentation/view/component/add/file_add_parameter_view.h"
+#include "presentation/view/component/common/file_drop_area.h"
+#include "presentation/view/component/common/snack_bar.h"
+#include "presentation/view/file_add_area/file_add_area_view.h"
+#include "support/sample_documents.h"
+#include "support/test_data_root.h"
+#include "support/widget_helpers.h"
+#include "utilities/clock.h"
+
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QTest>
+
+#include <optional>
+
+using namespace hozonix;
+using namespace hozonix::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Drops files on the area as a file manager does.
+void drop(FileDropArea *area, const QStringList &paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data.setUrls(urls);
+    const QPointF at = area->rect().center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &enter);
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &dropped);
+}
+
+QLineEdit *field(QWidget *page, const QString &name)
+{
+    return page->findChild<MyTextBox *>(name)->entry();
+}
+
+} // namespace
+
+class TestFileAddArea : public QObject
+{
+    Q_OBJECT
+    std::optional<TestDataRoot> root;
+    std::optional<QTemporaryDir> sources;
+    std::optional<QMainWindow> window;
+    QPointer<FileAddAreaView> page;
+
+    void openPage()
+    {
+        window.emplace();
+        window->setCentralWidget(new QWidget);
+        window->resize(1280, 900);
+        window->show();
+        page = new FileAddAreaView;
+        FullPage::open(window->centralWidget(), page);
+    }
+
+    // The date as the picker would leave it; the texts typed.
+    void fillTab(const QString &supplier, const QString &money)
+    {
+        auto &holder = fileInformationCreateProvider();
+        holder.getArchive(page->findChild<FileAddParameterView *>()->tabBar()->currentIndex() + 1).archivesTradingDate =
+            ArchivesTradingDate(QDateTime(QDate(2024, 1, 15), QTime()));
+        holder.setState({holder.record()});
+        typeText(field(page, u"supliersName"_s), supplier);
+        typeText(field(page, u"money"_s), money);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        root.emplace();
+        sources.emplace();
+        fileInformationCreateProvider().clear();
+        Clock::setFixed(QDateTime(QDate(2024, 2, 1), QTime(9, 0)));
+        openPage();
+    }
+    void cleanup()
+    {
+        window.reset();
+        root.reset();
+        Clock::setFixed(std::nullopt);
+    }
+
+    void droppingChecksCountAndType_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("two files") << QStringList {u"a.pdf"_s, u"b.pdf"_s} << u"ファイルの登録"_s
+                                   << u"ドラッグアンドドロップするファイルの数は１ファイルのみにしてください。"_s;
+        QTest::newRow("upper-case extension") << QStringList {u"scan.PDF"_s} << u"ファイルの登録"_s
+                                              << u"対象外のファイルです。"_s;
+        QTest::newRow("not a document") << QStringList {u"notes.txt"_s} << u"ファイルの登録"_s << u"対象外のファイルです。"_s;
+    }
+
+    void droppingChecksCountAndType()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QStringList paths;
+        for (const QString &name : names)
+            paths << writeSourceFile(sources->path(), name);
+        drop(page->findChild<FileDropArea *>(), paths);
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), title);
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), message);
+        QVERIFY(!fileInformationCreateProvider().record().isEditing);
+        QVERIFY(page->findChild<FileDropArea *>());
+        QVERIFY(!buttonWithText(page, u"ファイルと情報の登録"_s)->isEnabled());
+        QVERIFY(!buttonWithText(page, u"選　択"_s)->isEnabled());
+    }
+
+    void aJpegIsAcceptedAsFileTypeTwo()
+    {
+        drop(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"photo.jpeg"_s, "not really a jpeg")});
+        QCOMPARE(fileInformationCreateProvider().record().physicalFile.fileTypeId->value(), 2);
+        QVERIFY(fileInformationCreateProvider().record().isEditing);
+        QCOMPARE(page->findChild<AddTextBoxOriginalBasename *>()->text(), u"photo.jpeg"_s);
+        QVERIFY(!page->findChild<FileDropArea *>());
+        QVERIFY(buttonWithText(page, u"ファイルと情報の登録"_s)->isEnabled());
+    }
+
+    void aDocumentWithTwoTabsIsRegisteredInFullWidth()
+    {
+        drop(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"請求書.pdf"_s)});
+        fillTab(u"ｶﾌﾞｼｷｶﾞｲｼｬABC"_s, u"10800"_s);
+        QTest::mouseClick(buttonWithText(page, u"文書タブを追加"_s), Qt::LeftButton);
+        fillTab(u"鈴木物産"_s, u"500"_s);
+        QTest::mouseClick(buttonWithText(page, u"ファイルと情報の登録"_s), Qt::LeftButton);
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s),
+                 u"選んだファイルと入力した情報を登録してもよろしいですか？"_s);
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), u"登録完了"_s);
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+        QTRY_VERIFY(!page);
+
+        QCOMPARE(queryText(u"SELECT archive_filename FROM electric_files"_s), u"20240115-カブシキガイシャＡＢＣ-10800.pdf"_s);
+        QCOMPARE(queryText(u"SELECT group_concat(suppliers_name) FROM archives"_s), u"カブシキガイシャＡＢＣ,鈴木物産"_s);
+        QCOMPARE(queryText(u"SELECT group_concat(name) FROM suppliers"_s), u"カブシキガイシャＡＢＣ,鈴木物産"_s);
+        QCOMPARE(queryText(u"SELECT save_filename FROM physical_files"_s), u"current\\data\\202402\\20240201090000000.pdf"_s);
+        QVERIFY(!fileInformationCreateProvider().record().isEditing);
+        QVERIFY(!fileInformationCreateProvider().record().physicalFile.originalFilename);
+    }
+
+    void aMissingSupplierOnAnotherTabStopsWithTheSnackBar()
+    {
+        drop(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"a.png"_s, "png")});
+        fillTab(u"山田"_s, u"100"_s);
+        QTest::mouseClick(buttonWithText(page, u"文書タブを追加"_s), Qt::LeftButton);
+        auto *tabs = page->findChild<FileAddParameterView *>()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center()); // tab 2 is not on display
+        QTest::mouseClick(buttonWithText(page, u"ファイルと情報の登録"_s), Qt::LeftButton);
+        QTRY_VERIFY(window->findChild<SnackBar *>());
+        QCOMPARE(window->findChild<SnackBar *>()->findChild<QLabel *>(u"snackBarMessage"_s)->text(),
+                 u"必須項目で未入力の項目があります。"_s);
+        QVERIFY(!openDialog(&*window));
+    }
+
+    void answeringNoStoresAndCopiesNothing()
+    {
+        drop(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"a.pdf"_s)});
+        fillTab(u"山田"_s, u"100"_s);
+        QTest::mouseClick(buttonWithText(page, u"ファイルと情報の登録"_s), Qt::LeftButton);
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"いいえ"_s));
+        QTest::qWait(50);
+        QVERIFY(page);
+        QVERIFY(!QFileInfo::exists(root->file(u"current\\data"_s)));
+        QVERIFY(!QFileInfo::exists(root->file(u"current\\db\\hozonix.db"_s))); // nothing was stored
+        QCOMPARE(field(page, u"supliersName"_s)->text(), u"山田"_s);
+    }
+
+    void cancelClearsTheRecord()
+    {
+        drop(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"a.pdf"_s)});
+        QTest::mouseClick(buttonWithText(page, u"キャンセル"_s), Qt::LeftButton);
+        QTRY_VERIFY(!page);
+        QVERIFY(!fileInformationCreateProvider().record().physicalFile.originalFilename);
+    }
+};
+
+
+QTEST_MAIN(TestFileAddArea)
+#include "tst_file_add_area.moc"
