@@ -9,6 +9,7 @@
 #include "presentation/view/component/common/pending_page.h"
 #include "presentation/view/component/common/result_grid.h"
 #include "presentation/view/file_add_area/file_add_area_view.h"
+#include "presentation/view/group/group_management_view.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
@@ -54,7 +55,7 @@ AppMainView::AppMainView(QWidget *parent)
     });
 
     auto *groups = new MyButton(u"グループ管理"_s, [this] {
-        openPage(new PendingPage(u"グループ管理"_s, u"グループの管理は次の版で使えるようになります。"_s));
+        openPage(new GroupManagementView);
     }, 200, 50, this);
     groups->setObjectName(u"groupManagementButton"_s);
     auto *add = new MyButton(u"ファイル登録"_s, [this] {

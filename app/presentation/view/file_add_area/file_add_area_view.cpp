@@ -12,7 +12,7 @@
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
 #include "presentation/view/component/common/palette.h"
-#include "presentation/view/component/common/pending_page.h"
+#include "presentation/view/group/group_select_view.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
@@ -71,11 +71,10 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
     m_preview->setContentsMargins(2, 2, 2, 2);
 
     m_related = new MyButton(u"関連ファイル"_s, [this] {
-        FullPage::open(this, new PendingPage(u"関連ファイル"_s, u"グループの文書一覧は次の版で使えるようになります。"_s));
+        const auto &groupId = holder().record().electricFile.groupId;
+        FullPage::open(this, new GroupFileListView(groupId ? groupId->value() : 0));
     }, 130, 50, this);
-    m_chooseGroup = new MyButton(u"選　択"_s, [this] {
-        FullPage::open(this, new PendingPage(u"グループ一覧"_s, u"グループの選択は次の版で使えるようになります。"_s));
-    }, 100, 50, this);
+    m_chooseGroup = new MyButton(u"選　択"_s, [this] { chooseGroup(); }, 100, 50, this);
     m_releaseGroup = new MyButton(u"解 除"_s, [this] {
         holder().record().electricFile.groupId = GroupId(0);
         redraw();
@@ -177,6 +176,21 @@ QCoro::Task<void> FileAddAreaView::dropFiles(QStringList paths)
         holder().setState({record});
     } catch (const ValidationException &error) {
         MyDialog::alertDialog(error.message(), this, u"ファイルの登録"_s);
+    }
+}
+
+QCoro::Task<void> FileAddAreaView::chooseGroup()
+{
+    QPointer<FileAddAreaView> self(this);
+    try {
+        auto choosing = GroupSelectView::choose(this);
+        const std::optional<Group> group = co_await std::move(choosing);
+        if (!self || !group || !group->id)
+            co_return;
+        holder().record().electricFile.groupId = *group->id;
+        redraw();
+    } catch (const std::exception &error) {
+        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
     }
 }
 

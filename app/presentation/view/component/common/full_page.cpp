@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -55,7 +56,7 @@ bool FullPage::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-PageTitleBar::PageTitleBar(const QString &title, QWidget *parent)
+PageTitleBar::PageTitleBar(const QString &title, QWidget *parent, std::function<void()> onClose)
     : QWidget(parent)
 {
     setObjectName(u"pageTitleBar"_s);
@@ -69,6 +70,15 @@ PageTitleBar::PageTitleBar(const QString &title, QWidget *parent)
     text->setObjectName(u"pageTitle"_s);
     layout->addWidget(text);
     layout->addStretch();
+    if (onClose) {
+        auto *close = new QToolButton(this);
+        close->setObjectName(u"titleBarClose"_s);
+        close->setText(u"✕"_s);
+        close->setAutoRaise(true);
+        close->setStyleSheet(u"QToolButton { color: white; font-size: 20px; border: none; }"_s);
+        connect(close, &QToolButton::clicked, this, std::move(onClose));
+        layout->addWidget(close);
+    }
 }
 
 } // namespace hozonix

@@ -3,6 +3,8 @@
 #include <QCoroTask>
 #include <QWidget>
 
+#include <functional>
+
 namespace hozonix {
 
 // A page that opens over the whole window and returns to the screen below when it closes.
@@ -27,7 +29,8 @@ class PageTitleBar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PageTitleBar(const QString &title, QWidget *parent = nullptr);
+    // With `onClose`, the bar has a close control that runs it.
+    explicit PageTitleBar(const QString &title, QWidget *parent = nullptr, std::function<void()> onClose = {});
 };
 
 } // namespace hozonix

@@ -1,0 +1,301 @@
+#include "group_management_view.h"
+
+#include "application/services/file_data/file_data_service.h"
+#include "domain/providers/group_list.h"
+#include "group_dialogs.h"
+#include "group_document_lines.h"
+#include "presentation/view/component/common/my_button.h"
+#include "presentation/view/component/common/my_dialog.h"
+#include "presentation/view/component/common/painted_icon.h"
+#include "presentation/view/component/common/palette.h"
+#include "utilities/data_runner.h"
+#include "utilities/error_text.h"
+
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+GroupTree::GroupTree(QWidget *parent)
+    : QTreeWidget(parent)
+{
+    setObjectName(u"groupTree"_s);
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setIndentation(24);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDefaultDropAction(Qt::MoveAction);
+    setStyleSheet(u"QTreeWidget { border: 2px solid %1; border-radius: 4px; }"_s.arg(palette::primary.name()));
+}
+
+void GroupTree::dropEvent(QDropEvent *event)
+{
+    QTreeWidgetItem *dragged = currentItem();
+    QTreeWidgetItem *target = itemAt(event->position().toPoint());
+    const DropIndicatorPosition where = dropIndicatorPosition();
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    if (!dragged || !target)
+        return;
+    const bool below = where == QAbstractItemView::BelowItem;
+    if (!dragged->parent()) { // a whole group list
+        QTreeWidgetItem *targetList = target->parent() ? target->parent() : target;
+        const int oldIndex = indexOfTopLevelItem(dragged);
+        int newIndex = indexOfTopLevelItem(targetList) + (below && !target->parent() ? 1 : 0);
+        if (newIndex > oldIndex)
+            --newIndex;
+        if (newIndex != oldIndex)
+            Q_EMIT listMoved(oldIndex, newIndex);
+        return;
+    }
+    const int oldList = indexOfTopLevelItem(dragged->parent());
+    const int oldItem = dragged->parent()->indexOfChild(dragged);
+    QTreeWidgetItem *targetList = target->parent() ? target->parent() : target;
+    const int newList = indexOfTopLevelItem(targetList);
+    int newItem = target->parent() ? targetList->indexOfChild(target) + (below ? 1 : 0) : 0;
+    if (newList == oldList && newItem > oldItem)
+        --newItem;
+    Q_EMIT itemMoved(oldItem, oldList, newItem, newList);
+}
+
+GroupManagementView::GroupManagementView(QWidget *parent)
+    : FullPage(parent)
+    , m_tree(new GroupTree(this))
+{
+    setObjectName(u"groupManagementView"_s);
+    connect(m_tree, &GroupTree::listMoved, this, &GroupManagementView::_onListReorder);
+    connect(m_tree, &GroupTree::itemMoved, this,
+            [this](int oldItem, int oldList, int newItem, int newList) { _onItemReorder(oldItem, oldList, newItem, newList); });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 15, 20, 15);
+    buttons->addStretch();
+    buttons->addWidget(new MyButton(u"グループ追加"_s, [this] { addGroup(); }, 200, 50, this));
+    buttons->addWidget(new MyButton(u"閉じる"_s, [this] { closePage(); }, 200, 50, this));
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(20, 20, 20, 10);
+    body->addWidget(m_tree);
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(body, 1);
+    layout->addWidget(line);
+    layout->addLayout(buttons);
+    _makeContents();
+    QTimer::singleShot(0, this, [this] { _initData(); });
+}
+
+QCoro::Task<void> GroupManagementView::_initData()
+{
+    QPointer<GroupManagementView> self(this);
+    try {
+        auto reading = DataRunner::run([] { return FileDataService().getGroupManagement(); });
+        QList<GroupManagement> loaded = co_await std::move(reading);
+        if (!self)
+            co_return;
+        m_loaded = std::move(loaded);
+        _contents = m_loaded;
+    } catch (const std::exception &error) {
+        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+    }
+    if (self) {
+        m_loading = false;
+        _makeContents();
+    }
+}
+
+void GroupManagementView::_makeContents()
+{
+    m_tree->clear();
+    if (m_loading) {
+        auto *placeholder = new QTreeWidgetItem(m_tree);
+        new QTreeWidgetItem(placeholder);
+        placeholder->setExpanded(true);
+        return;
+    }
+    if (_contents.isEmpty()) {
+        auto *none = new QTreeWidgetItem(m_tree, {u"登録されているグループデータがありません。"_s});
+        none->setFlags(Qt::ItemIsEnabled);
+        return;
+    }
+    for (const GroupManagement &management : std::as_const(_contents)) {
+        auto *list = new QTreeWidgetItem(m_tree);
+        list->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+        list->setSizeHint(0, QSize(0, 56));
+        m_tree->setItemWidget(list, 0, groupHead(management));
+        if (management.files.isEmpty()) {
+            auto *empty = new QTreeWidgetItem(list, {u"ファイルはありません。"_s});
+            empty->setFlags(Qt::ItemIsEnabled);
+        }
+        for (const GroupFile &file : management.files) {
+            auto *item = new QTreeWidgetItem(list);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+            item->setSizeHint(0, QSize(0, 52));
+            m_tree->setItemWidget(item, 0, documentRow(file));
+        }
+        list->setExpanded(true);
+    }
+}
+
+QWidget *GroupManagementView::groupHead(const GroupManagement &management)
+{
+    const qint64 id = management.group.id->value();
+    const QString name = management.group.name ? management.group.name->value() : QString();
+    auto *head = new QWidget;
+    auto *row = new QHBoxLayout(head);
+    row->setContentsMargins(4, 2, 4, 2);
+    auto *key = new QLabel(u"group_id:"_s % QString::number(id), head);
+    key->setObjectName(u"groupKey"_s);
+    key->hide();
+    auto *title = new QLabel(name, head);
+    title->setObjectName(u"groupTitle"_s);
+    title->setStyleSheet(u"font-weight: bold; font-size: 15px;"_s);
+    row->addWidget(key);
+    row->addWidget(title, 1);
+    row->addWidget(new MyButton(u"ファイル追加"_s, [this, id, name] { addFile(id, name); }, 120, 40, head));
+    row->addWidget(new MyButton(u"編　集"_s, [this, id, name] { editGroup(id, name); }, 90, 40, head));
+    row->addWidget(new MyButton(u"削　除"_s, [this, id] { deleteGroup(id); }, 90, 40, head));
+    return head;
+}
+
+QWidget *GroupManagementView::documentRow(const GroupFile &file)
+{
+    const DocumentLines lines = documentLines(file, false);
+    const bool trashed = file.electricFile.isTrash && file.electricFile.isTrash->value() == 1;
+    const qint64 id = file.electricFile.id->value();
+    auto *rowWidget = new QWidget;
+    auto *row = new QHBoxLayout(rowWidget);
+    row->setContentsMargins(4, 2, 4, 2);
+    auto *mark = new QLabel(rowWidget);
+    mark->setPixmap(paintedPixmap(trashed ? IconShape::trash : IconShape::document, palette::primary, 24));
+    auto *text = new QLabel(lines.first % u'\n' % lines.second, rowWidget);
+    text->setObjectName(u"documentLines"_s);
+    row->addWidget(mark);
+    row->addWidget(text, 1);
+    row->addWidget(new MyButton(u"解　除"_s, [this, id] { release(id); }, 90, 40, rowWidget));
+    return rowWidget;
+}
+
+void GroupManagementView::_onListReorder(int oldListIndex, int newListIndex)
+{
+    if (oldListIndex < 0 || oldListIndex >= _contents.size() || newListIndex < 0 || newListIndex >= _contents.size())
+        return;
+    _contents.move(oldListIndex, newListIndex);
+    _makeContents();
+}
+
+QCoro::Task<void> GroupManagementView::_onItemReorder(int oldItemIndex, int oldListIndex, int newItemIndex,
+                                                      int newListIndex)
+{
+    if (oldListIndex < 0 || oldListIndex >= _contents.size() || newListIndex < 0 || newListIndex >= _contents.size()
+        || oldItemIndex < 0 || oldItemIndex >= _contents[oldListIndex].files.size())
+        co_return;
+    QPointer<GroupManagementView> self(this);
+    const qint64 oldGroup = _contents[oldListIndex].group.id->value();
+    const qint64 newGroup = _contents[newListIndex].group.id->value();
+    const qint64 electricFileId = _contents[oldListIndex].files[oldItemIndex].electricFile.id->value();
+    try {
+        if (oldGroup != newGroup) {
+            auto moving = DataRunner::run(
+                [electricFileId, newGroup] { FileDataService().updateElectricFileGroupId(electricFileId, newGroup); });
+            co_await std::move(moving);
+        }
+        if (!self)
+            co_return;
+        const GroupFile moved = _contents[oldListIndex].files.takeAt(oldItemIndex);
+        QList<GroupFile> &target = _contents[newListIndex].files;
+        target.insert(std::clamp<qsizetype>(newItemIndex, 0, target.size()), moved);
+        _makeContents();
+    } catch (const std::exception &error) {
+        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+    }
+}
+
+template<typename Change>
+QCoro::Task<void> GroupManagementView::changeAndReload(Change change)
+{
+    QPointer<GroupManagementView> self(this);
+    try {
+        auto changing = DataRunner::run(std::move(change));
+        co_await std::move(changing);
+    } catch (const std::exception &error) {
+        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+    }
+    if (self) {
+        auto loading = _initData();
+        co_await std::move(loading);
+    }
+}
+
+QCoro::Task<void> GroupManagementView::addGroup()
+{
+    QPointer<GroupManagementView> self(this);
+    auto asking = GroupRegistDialog::regist(this);
+    if (co_await std::move(asking) != true || !self)
+        co_return;
+    try {
+        auto reading = DataRunner::run([] { return FileDataService().getGroups(); });
+        QList<Group> groups = co_await std::move(reading);
+        groupListProvider().setState(std::move(groups));
+    } catch (const std::exception &error) {
+        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+    }
+    if (self) {
+        auto loading = _initData();
+        co_await std::move(loading);
+    }
+}
+
+QCoro::Task<void> GroupManagementView::addFile(qint64 groupId, QString groupName)
+{
+    QPointer<GroupManagementView> self(this);
+    try {
+        auto choosing = GroupFileSelectDialog::show(this, groupName);
+        const std::optional<qint64> chosen = co_await std::move(choosing);
+        if (!self || !chosen)
+            co_return;
+        const qint64 electricFileId = *chosen;
+        auto changing = changeAndReload(
+            [electricFileId, groupId] { FileDataService().updateElectricFileGroupId(electricFileId, groupId); });
+        co_await std::move(changing);
+    } catch (const std::exception &error) {
+        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+    }
+}
+
+QCoro::Task<void> GroupManagementView::editGroup(qint64 groupId, QString name)
+{
+    QPointer<GroupManagementView> self(this);
+    auto asking = GroupEditDialog::regist(this, groupId, name);
+    if (co_await std::move(asking) == true && self) {
+        auto loading = _initData();
+        co_await std::move(loading);
+    }
+}
+
+QCoro::Task<void> GroupManagementView::deleteGroup(qint64 groupId)
+{
+    QPointer<GroupManagementView> self(this);
+    auto asking = MyDialog::yesNoDialog(u"グループを削除してもよろしいですか？"_s, this, u"グループ削除"_s);
+    if (co_await std::move(asking) != true || !self)
+        co_return;
+    auto changing = changeAndReload([groupId] { FileDataService().deleteGroupId(groupId); });
+    co_await std::move(changing);
+}
+
+QCoro::Task<void> GroupManagementView::release(qint64 electricFileId)
+{
+    auto changing = changeAndReload([electricFileId] { FileDataService().updateElectricFileGroupId(electricFileId, 0); });
+    co_await std::move(changing);
+}
+
+} // namespace hozonix

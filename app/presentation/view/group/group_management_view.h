@@ -1,0 +1,61 @@
+#pragma once
+
+#include "domain/entities/group.h"
+#include "presentation/view/component/common/full_page.h"
+
+#include <QCoroTask>
+#include <QTreeWidget>
+
+namespace hozonix {
+
+// The group lists as one tree: a group per top-level entry, its documents below. Dropping turns
+// into the two moves the page understands; the tree never rearranges itself.
+class GroupTree : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    explicit GroupTree(QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    void listMoved(int oldListIndex, int newListIndex);
+    void itemMoved(int oldItemIndex, int oldListIndex, int newItemIndex, int newListIndex);
+
+protected:
+    void dropEvent(QDropEvent *event) override;
+};
+
+// The group management page: groups with their documents, made, renamed, deleted, filled and
+// emptied here; documents move between groups by dragging.
+class GroupManagementView : public FullPage
+{
+    Q_OBJECT
+public:
+    explicit GroupManagementView(QWidget *parent = nullptr);
+
+    GroupTree *tree() const { return m_tree; }
+    const QList<GroupManagement> &contents() const { return _contents; }
+
+    QCoro::Task<void> _initData();
+    void _onListReorder(int oldListIndex, int newListIndex);
+    QCoro::Task<void> _onItemReorder(int oldItemIndex, int oldListIndex, int newItemIndex, int newListIndex);
+
+private:
+    void _makeContents();
+    QCoro::Task<void> addGroup();
+    QCoro::Task<void> addFile(qint64 groupId, QString groupName);
+    QCoro::Task<void> editGroup(qint64 groupId, QString name);
+    QCoro::Task<void> deleteGroup(qint64 groupId);
+    QCoro::Task<void> release(qint64 electricFileId);
+    // Runs a change on the data thread, then loads again; a failure is shown.
+    template<typename Change>
+    QCoro::Task<void> changeAndReload(Change change);
+    QWidget *groupHead(const GroupManagement &management);
+    QWidget *documentRow(const GroupFile &file);
+
+    QList<GroupManagement> m_loaded;
+    QList<GroupManagement> _contents;
+    bool m_loading = true;
+    GroupTree *m_tree;
+};
+
+} // namespace hozonix

@@ -1,0 +1,166 @@
+#include "presentation/view/group/group_dialogs.h"
+#include "presentation/view/group/group_management_view.h"
+#include "presentation/view/group/group_select_view.h"
+#include "support/await_task.h"
+#include "support/sample_documents.h"
+#include "support/test_data_root.h"
+#include "support/widget_helpers.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QTest>
+
+#include <optional>
+
+using namespace hozonix;
+using namespace hozonix::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString groupsOfDocuments()
+{
+    return queryText(u"SELECT group_concat(id || ':' || group_id, ' ') FROM electric_files"_s);
+}
+
+QStringList namesShown(GroupManagementView *page)
+{
+    QStringList names;
+    for (const GroupManagement &management : page->contents())
+        names << management.group.name->value() + u'(' + QString::number(management.files.size()) + u')';
+    return names;
+}
+
+} // namespace
+
+class TestGroupScreens : public QObject
+{
+    Q_OBJECT
+    std::optional<TestDataRoot> root;
+    std::optional<QTemporaryDir> sources;
+    std::optional<QMainWindow> window;
+
+    qint64 document(const QString &supplier, qint64 group = 0, qint64 trash = 0)
+    {
+        return registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s), {{supplier}}, group, trash);
+    }
+
+    GroupManagementView *openManagement()
+    {
+        auto *page = new GroupManagementView;
+        FullPage::open(window->centralWidget(), page);
+        QTest::qWaitFor([&] { return !page->contents().isEmpty() || page->tree()->topLevelItemCount() == 1; });
+        return page;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        root.emplace();
+        sources.emplace();
+        window.emplace();
+        window->setCentralWidget(new QWidget);
+        window->resize(1280, 900);
+        window->show();
+        FileDataService().registGroups({GroupName(u"案件Ａ"_s)});
+        FileDataService().registGroups({GroupName(u"案件Ｂ"_s)});
+    }
+    void cleanup()
+    {
+        window.reset();
+        root.reset();
+    }
+
+    void draggingADocumentStoresItsNewGroupOnly()
+    {
+        const qint64 first = document(u"山田"_s, 1);
+        const qint64 second = document(u"鈴木"_s, 1);
+        auto *page = openManagement();
+        QTRY_COMPARE(namesShown(page), QStringList({u"案件Ａ(2)"_s, u"案件Ｂ(0)"_s}));
+
+        awaitTask(page->_onItemReorder(1, 0, 0, 0)); // within its own list: order only
+        QCOMPARE(groupsOfDocuments(), u"%1:1 %2:1"_s.arg(first).arg(second));
+        QCOMPARE(page->contents()[0].files[0].electricFile.id->value(), second);
+
+        awaitTask(page->_onItemReorder(0, 0, 0, 1)); // into the other group: stored at once
+        QCOMPARE(groupsOfDocuments(), u"%1:1 %2:2"_s.arg(first).arg(second));
+        QCOMPARE(namesShown(page), QStringList({u"案件Ａ(1)"_s, u"案件Ｂ(1)"_s}));
+    }
+
+    void reorderingListsLastsUntilTheNextLoad()
+    {
+        auto *page = openManagement();
+        QTRY_COMPARE(namesShown(page).size(), 2);
+        page->_onListReorder(0, 1);
+        QCOMPARE(namesShown(page), QStringList({u"案件Ｂ(0)"_s, u"案件Ａ(0)"_s}));
+        awaitTask(page->_initData());
+        QCOMPARE(namesShown(page), QStringList({u"案件Ａ(0)"_s, u"案件Ｂ(0)"_s}));
+    }
+
+    void deletingAGroupAfterAskingReleasesItsDocuments()
+    {
+        const qint64 kept = document(u"山田"_s, 1);
+        const qint64 trashed = document(u"捨てた"_s, 1, 1);
+        auto *page = openManagement();
+        QTRY_COMPARE(namesShown(page).size(), 2);
+        QTest::mouseClick(buttonWithText(page->tree()->itemWidget(page->tree()->topLevelItem(0), 0), u"削　除"_s),
+                          Qt::LeftButton);
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), u"グループを削除してもよろしいですか？"_s);
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_COMPARE(namesShown(page), QStringList({u"案件Ｂ(0)"_s}));
+        QCOMPARE(groupsOfDocuments(), u"%1:0 %2:0"_s.arg(kept).arg(trashed));
+    }
+
+    void releasingAskNothingAndTheDocumentIsOfferedAgain()
+    {
+        const qint64 id = document(u"山田"_s, 2);
+        auto *page = openManagement();
+        QTRY_COMPARE(namesShown(page), QStringList({u"案件Ａ(0)"_s, u"案件Ｂ(1)"_s}));
+        QTreeWidgetItem *row = page->tree()->topLevelItem(1)->child(0);
+        QTest::mouseClick(buttonWithText(page->tree()->itemWidget(row, 0), u"解　除"_s), Qt::LeftButton);
+        QTRY_COMPARE(namesShown(page), QStringList({u"案件Ａ(0)"_s, u"案件Ｂ(0)"_s}));
+        QCOMPARE(groupsOfDocuments(), u"%1:0"_s.arg(id));
+
+        QTest::mouseClick(buttonWithText(page->tree()->itemWidget(page->tree()->topLevelItem(0), 0), u"ファイル追加"_s),
+                          Qt::LeftButton);
+        GroupFileSelectDialog *choice = nullptr;
+        QTRY_VERIFY((choice = window->findChild<GroupFileSelectDialog *>()));
+        QCOMPARE(choice->findChild<QLabel *>(u"dialogTitle"_s)->text(), u"案件Ａのファイル選択"_s);
+        QTest::mouseClick(choice->findChild<QPushButton *>(u"documentOption"_s), Qt::LeftButton);
+        QTRY_COMPARE(namesShown(page), QStringList({u"案件Ａ(1)"_s, u"案件Ｂ(0)"_s}));
+        QCOMPARE(groupsOfDocuments(), u"%1:1"_s.arg(id));
+    }
+
+    void theNameDialogChecksAndNormalises()
+    {
+        auto asking = GroupRegistDialog::regist(window->centralWidget());
+        GroupRegistDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = window->findChild<GroupRegistDialog *>()));
+        QTest::mouseClick(buttonWithText(dialog, u"登録"_s), Qt::LeftButton);
+        QCOMPARE(dialog->errorText(), u"グループ名を入力してください。"_s);
+        typeText(dialog->nameBox(), u"ｹｯｻﾝ2025"_s);
+        QTest::mouseClick(buttonWithText(dialog, u"登録"_s), Qt::LeftButton);
+        QCOMPARE(awaitTask(std::move(asking)), std::optional<bool>(true));
+        QCOMPARE(queryText(u"SELECT name FROM groups WHERE id = 3"_s), u"ケッサン２０２５"_s);
+    }
+
+    void theChoicePageReturnsTheHighlightedGroup()
+    {
+        auto choosing = GroupSelectView::choose(window->centralWidget());
+        GroupSelectView *page = nullptr;
+        QTRY_VERIFY((page = window->findChild<GroupSelectView *>()));
+        QTRY_COMPARE(page->list()->count(), 2);
+        QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {},
+                          page->list()->visualItemRect(page->list()->item(1)).center());
+        QCOMPARE(page->selectedTileIndex(), 1);
+        QTest::mouseClick(buttonWithText(page, u"選　択"_s), Qt::LeftButton);
+        const std::optional<Group> chosen = awaitTask(std::move(choosing));
+        QVERIFY(chosen);
+        QCOMPARE(chosen->name->value(), u"案件Ｂ"_s);
+    }
+};
+
+QTEST_MAIN(TestGroupScreens)
+#include "tst_group_screens.moc"
