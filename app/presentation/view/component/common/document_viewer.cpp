@@ -99,6 +99,9 @@ MyImageViewer::MyImageViewer(const QString &path, QWidget *parent)
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     setAlignment(Qt::AlignCenter);
     setFrameShape(QFrame::NoFrame);
+    // Dragging pans; scroll bars would only steal room from the fitted image.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QImage image = reader.read();
@@ -150,6 +153,13 @@ void MyImageViewer::wheelEvent(QWheelEvent *event)
         m_scale = next;
     }
     event->accept();
+}
+
+void MyImageViewer::showEvent(QShowEvent *event)
+{
+    QGraphicsView::showEvent(event);
+    if (qFuzzyCompare(m_scale, 1.0))
+        fitWhole();
 }
 
 void MyImageViewer::resizeEvent(QResizeEvent *event)
