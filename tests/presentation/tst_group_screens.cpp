@@ -17,6 +17,8 @@ using namespace hozonix;
 using namespace hozonix::test;
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(hozonix::TreePosition)
+
 namespace {
 
 QString groupsOfDocuments()
@@ -86,6 +88,37 @@ private Q_SLOTS:
         awaitTask(page->_onItemReorder(0, 0, 0, 1)); // into the other group: stored at once
         QCOMPARE(groupsOfDocuments(), u"%1:1 %2:2"_s.arg(first).arg(second));
         QCOMPARE(namesShown(page), QStringList({u"案件Ａ(1)"_s, u"案件Ｂ(1)"_s}));
+    }
+
+    void dropsBecomeMoves_data()
+    {
+        QTest::addColumn<TreePosition>("dragged");
+        QTest::addColumn<TreePosition>("target");
+        QTest::addColumn<bool>("below");
+        QTest::addColumn<QString>("move");
+        QTest::newRow("list down below the last") << TreePosition {0, -1} << TreePosition {2, -1} << true << u"list 0->2"_s;
+        QTest::newRow("list up onto the first") << TreePosition {2, -1} << TreePosition {0, -1} << false << u"list 2->0"_s;
+        QTest::newRow("list onto its own place") << TreePosition {1, -1} << TreePosition {1, -1} << false << u"none"_s;
+        QTest::newRow("list before the next one") << TreePosition {0, -1} << TreePosition {1, 3} << false << u"none"_s;
+        QTest::newRow("document to another list") << TreePosition {0, 1} << TreePosition {1, 0} << true << u"1/0->1/1"_s;
+        QTest::newRow("document onto a head") << TreePosition {0, 1} << TreePosition {2, -1} << false << u"1/0->0/2"_s;
+        QTest::newRow("document down its own list") << TreePosition {0, 0} << TreePosition {0, 2} << true << u"0/0->2/0"_s;
+        QTest::newRow("document nowhere") << TreePosition {0, 0} << TreePosition {} << false << u"none"_s;
+    }
+
+    void dropsBecomeMoves()
+    {
+        QFETCH(TreePosition, dragged);
+        QFETCH(TreePosition, target);
+        QFETCH(bool, below);
+        QFETCH(QString, move);
+        const std::optional<DropMove> result = dropMove(dragged, target, below);
+        QString text = u"none"_s;
+        if (result && result->wholeList)
+            text = u"list %1->%2"_s.arg(result->oldList).arg(result->newList);
+        else if (result)
+            text = u"%1/%2->%3/%4"_s.arg(result->oldItem).arg(result->oldList).arg(result->newItem).arg(result->newList);
+        QCOMPARE(text, move);
     }
 
     void reorderingListsLastsUntilTheNextLoad()

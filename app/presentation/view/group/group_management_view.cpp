@@ -36,34 +36,44 @@ GroupTree::GroupTree(QWidget *parent)
     setStyleSheet(u"QTreeWidget { border: 2px solid %1; border-radius: 4px; }"_s.arg(palette::primary.name()));
 }
 
+std::optional<DropMove> dropMove(TreePosition dragged, TreePosition target, bool below)
+{
+    if (dragged.list < 0 || target.list < 0)
+        return std::nullopt;
+    if (dragged.item < 0) {
+        int newList = target.list + (below && target.item < 0 ? 1 : 0);
+        if (newList > dragged.list)
+            --newList;
+        if (newList == dragged.list)
+            return std::nullopt;
+        return DropMove {true, -1, dragged.list, -1, newList};
+    }
+    // On a list's head the document goes to the top of that list.
+    int newItem = target.item < 0 ? 0 : target.item + (below ? 1 : 0);
+    if (target.list == dragged.list && newItem > dragged.item)
+        --newItem;
+    return DropMove {false, dragged.item, dragged.list, newItem, target.list};
+}
+
 void GroupTree::dropEvent(QDropEvent *event)
 {
-    QTreeWidgetItem *dragged = currentItem();
-    QTreeWidgetItem *target = itemAt(event->position().toPoint());
-    const DropIndicatorPosition where = dropIndicatorPosition();
+    const auto positionOf = [this](QTreeWidgetItem *item) {
+        if (!item)
+            return TreePosition {};
+        if (!item->parent())
+            return TreePosition {indexOfTopLevelItem(item), -1};
+        return TreePosition {indexOfTopLevelItem(item->parent()), item->parent()->indexOfChild(item)};
+    };
+    const std::optional<DropMove> move = dropMove(positionOf(currentItem()), positionOf(itemAt(event->position().toPoint())),
+                                                  dropIndicatorPosition() == QAbstractItemView::BelowItem);
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
-    if (!dragged || !target)
+    if (!move)
         return;
-    const bool below = where == QAbstractItemView::BelowItem;
-    if (!dragged->parent()) { // a whole group list
-        QTreeWidgetItem *targetList = target->parent() ? target->parent() : target;
-        const int oldIndex = indexOfTopLevelItem(dragged);
-        int newIndex = indexOfTopLevelItem(targetList) + (below && !target->parent() ? 1 : 0);
-        if (newIndex > oldIndex)
-            --newIndex;
-        if (newIndex != oldIndex)
-            Q_EMIT listMoved(oldIndex, newIndex);
-        return;
-    }
-    const int oldList = indexOfTopLevelItem(dragged->parent());
-    const int oldItem = dragged->parent()->indexOfChild(dragged);
-    QTreeWidgetItem *targetList = target->parent() ? target->parent() : target;
-    const int newList = indexOfTopLevelItem(targetList);
-    int newItem = target->parent() ? targetList->indexOfChild(target) + (below ? 1 : 0) : 0;
-    if (newList == oldList && newItem > oldItem)
-        --newItem;
-    Q_EMIT itemMoved(oldItem, oldList, newItem, newList);
+    if (move->wholeList)
+        Q_EMIT listMoved(move->oldList, move->newList);
+    else
+        Q_EMIT itemMoved(move->oldItem, move->oldList, move->newItem, move->newList);
 }
 
 GroupManagementView::GroupManagementView(QWidget *parent)

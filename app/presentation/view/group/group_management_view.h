@@ -6,7 +6,30 @@
 #include <QCoroTask>
 #include <QTreeWidget>
 
+#include <optional>
+
 namespace hozonix {
+
+// A place in the group lists: a list, and an item in it (-1 for the list's head).
+struct TreePosition
+{
+    int list = -1;
+    int item = -1;
+};
+
+// What a drop means: a list moved to another position, or a document moved to a position in
+// a list (positions as they are once the dragged entry has left its place).
+struct DropMove
+{
+    bool wholeList = false;
+    int oldItem = -1;
+    int oldList = -1;
+    int newItem = -1;
+    int newList = -1;
+};
+
+// `below` is true when the drop lands under the target entry rather than above or on it.
+std::optional<DropMove> dropMove(TreePosition dragged, TreePosition target, bool below);
 
 // The group lists as one tree: a group per top-level entry, its documents below. Dropping turns
 // into the two moves the page understands; the tree never rearranges itself.
