@@ -52,18 +52,18 @@ private:
     Holder &m_holder;
 };
 
-// A plain text field. Spec gives the label, the maximum length, the badge, whether it is
+// A plain text field. Traits give the label, the maximum length, the badge, whether it is
 // required and the record field it edits.
-template<typename Holder, typename Spec>
+template<typename Holder, typename Traits>
 class ArchiveTextBox : public MyTextBox, private ArchiveFieldAccess<Holder>
 {
 public:
     ArchiveTextBox(qint64 number, bool enabled, Holder &holder, QWidget *parent = nullptr)
-        : MyTextBox(Spec::label(), Spec::maxLength, 0, enabled, Spec::kind, parent)
+        : MyTextBox(Traits::label(), Traits::maxLength, 0, enabled, Traits::kind, parent)
         , ArchiveFieldAccess<Holder>(number, holder)
     {
-        setObjectName(Spec::objectName());
-        const auto &value = this->archive().*Spec::field;
+        setObjectName(Traits::objectName());
+        const auto &value = this->archive().*Traits::field;
         setText(value ? value->value() : QString());
     }
 
@@ -71,7 +71,7 @@ protected:
     void onChanged(const QString &text) override { write(text); }
     std::optional<QString> validator(const QString &text) override
     {
-        if constexpr (Spec::required) {
+        if constexpr (Traits::required) {
             if (!this->isEditing())
                 return std::nullopt;
             if (text.isEmpty())
@@ -84,7 +84,7 @@ protected:
     void onFieldSubmitted(const QString &text) override { write(text); }
 
 private:
-    void write(const QString &text) { this->archive().*Spec::field = typename Spec::Value(text); }
+    void write(const QString &text) { this->archive().*Traits::field = typename Traits::Value(text); }
 };
 
 // The amount: digits only, stripped of anything else as the user types.
@@ -214,7 +214,7 @@ private:
 // What distinguishes one plain text field from another.
 template<typename ValueType, std::optional<ValueType> Archive::*Field, int MaxLength, CaptionKind Kind, bool Required,
          TypeName Label, TypeName Name>
-struct TextFieldSpec
+struct TextFieldTraits
 {
     using Value = ValueType;
     static constexpr std::optional<Value> Archive::*field = Field;
@@ -226,14 +226,14 @@ struct TextFieldSpec
 };
 
 namespace archive_field {
-using ItemName = TextFieldSpec<ArchivesItemName, &Archive::itemName, 50, CaptionKind::any, false, u"商品名", u"itemName">;
-using SupliersName = TextFieldSpec<ArchivesSuppliersName, &Archive::archivesSupliersName, 100, CaptionKind::requierd,
+using ItemName = TextFieldTraits<ArchivesItemName, &Archive::itemName, 50, CaptionKind::any, false, u"商品名", u"itemName">;
+using SupliersName = TextFieldTraits<ArchivesSuppliersName, &Archive::archivesSupliersName, 100, CaptionKind::requierd,
                                    true, u"取引先名", u"supliersName">;
-using DenpyoNo = TextFieldSpec<ArchivesDenpyoNo, &Archive::archivesDenpyoNo, 20, CaptionKind::any, false, u"伝票番号",
+using DenpyoNo = TextFieldTraits<ArchivesDenpyoNo, &Archive::archivesDenpyoNo, 20, CaptionKind::any, false, u"伝票番号",
                                u"denpyoNo">;
-using DocumentTypeAppendName = TextFieldSpec<ArchivesDocumentTypeAppendName, &Archive::documentTypeAppendName, 20,
+using DocumentTypeAppendName = TextFieldTraits<ArchivesDocumentTypeAppendName, &Archive::documentTypeAppendName, 20,
                                              CaptionKind::any, false, u"文書種別名", u"documentTypeAppendName">;
-using Remarks = TextFieldSpec<ArchivesRemarks, &Archive::archivesRemarks, 50, CaptionKind::any, false, u"備　　考",
+using Remarks = TextFieldTraits<ArchivesRemarks, &Archive::archivesRemarks, 50, CaptionKind::any, false, u"備　　考",
                               u"remarks">;
 } // namespace archive_field
 
