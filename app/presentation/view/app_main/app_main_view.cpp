@@ -5,10 +5,11 @@
 #include "domain/providers/group_list.h"
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
+#include "presentation/view/component/common/full_page.h"
 #include "presentation/view/component/common/page_header.h"
-#include "presentation/view/component/common/pending_page.h"
 #include "presentation/view/component/common/result_grid.h"
 #include "presentation/view/file_add_area/file_add_area_view.h"
+#include "presentation/view/file_edit_area/document_editor.h"
 #include "presentation/view/group/group_management_view.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
@@ -134,18 +135,24 @@ void AppMainView::showList()
 
 QCoro::Task<void> AppMainView::openEditPage(qint64 electricFileId)
 {
-    auto opening = openPage(new PendingPage(u"データの編集"_s, u"文書ID "_s % QString::number(electricFileId)
-                                                                   % u" の編集は次の版で使えるようになります。"_s));
-    co_await std::move(opening);
+    auto editing = editDocument(this, electricFileId);
+    auto returned = afterReturning(std::move(editing));
+    co_await std::move(returned);
+}
+
+QCoro::Task<void> AppMainView::openPage(FullPage *page)
+{
+    auto opened = FullPage::open(this, page);
+    auto returned = afterReturning(std::move(opened));
+    co_await std::move(returned);
 }
 
 // Every page opened from here returns to a list read anew.
-QCoro::Task<void> AppMainView::openPage(FullPage *page)
+QCoro::Task<void> AppMainView::afterReturning(QCoro::Task<void> page)
 {
     QPointer<AppMainView> self(this);
     try {
-        auto opened = FullPage::open(this, page);
-        co_await std::move(opened);
+        co_await std::move(page);
     } catch (const std::exception &error) {
         MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
     }

@@ -28,6 +28,7 @@ public:
 private:
     QCoro::Task<void> _initData();
     QCoro::Task<void> openPage(class FullPage *page);
+    QCoro::Task<void> afterReturning(QCoro::Task<void> page);
     void showList();
 
     bool _isRefresh = true;

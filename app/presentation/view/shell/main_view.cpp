@@ -2,6 +2,7 @@
 
 #include "heading_page.h"
 #include "presentation/view/app_main/app_main_view.h"
+#include "presentation/view/search_area/new_search_view.h"
 #include "presentation/view/backup_area/backup_area_view.h"
 #include "presentation/view/backup_restore_area/backup_restore_area_view.h"
 #include "presentation/view/component/common/my_dialog.h"
@@ -21,7 +22,7 @@ QList<NavigationPage> MainView::pages()
     };
     return {
         {{IconShape::home, u"メイン"_s}, [] { return new AppMainView; }},
-        {{IconShape::search, u"検索"_s}, heading(IconShape::search, u" 検索"_s)},
+        {{IconShape::search, u"検索"_s}, [] { return new NewSearchView; }},
         {{IconShape::backup, u"バックアップ"_s}, [] { return new BackupAreaView; }},
         {{IconShape::restore, u"リストア"_s}, [] { return new BackupRestoreAreaView; }},
         {{IconShape::info, u"インフォメーション"_s}, heading(IconShape::home, u" インフォメーション"_s)},

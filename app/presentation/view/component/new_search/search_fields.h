@@ -51,24 +51,28 @@ protected:
 class NewSearchTextBoxSuppliersName
     : public NewSearchConditionBox<ArchivesSuppliersName, &NewSearchParameter::suppliersName>
 {
+    Q_OBJECT
 public:
     explicit NewSearchTextBoxSuppliersName(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
 };
 
 class NewSearchTextBoxItemName : public NewSearchConditionBox<ArchivesItemName, &NewSearchParameter::itemName>
 {
+    Q_OBJECT
 public:
     explicit NewSearchTextBoxItemName(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
 };
 
 class NewSearchTextBoxRemarks : public NewSearchConditionBox<ArchivesRemarks, &NewSearchParameter::remarks>
 {
+    Q_OBJECT
 public:
     explicit NewSearchTextBoxRemarks(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
 };
 
 class NewSearchTextBoxGroupName : public NewSearchConditionBox<GroupName, &NewSearchParameter::groupName>
 {
+    Q_OBJECT
 public:
     explicit NewSearchTextBoxGroupName(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
 };
@@ -92,12 +96,14 @@ private:
 
 class NewSearchTextBoxMoneyFrom : public NewSearchMoneyBox
 {
+    Q_OBJECT
 public:
     explicit NewSearchTextBoxMoneyFrom(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
 };
 
 class NewSearchTextBoxMoneyTo : public NewSearchMoneyBox
 {
+    Q_OBJECT
 public:
     explicit NewSearchTextBoxMoneyTo(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
 };
@@ -124,12 +130,14 @@ private:
 
 class NewSearchTextBoxTradingDateFrom : public NewSearchDateBox
 {
+    Q_OBJECT
 public:
     explicit NewSearchTextBoxTradingDateFrom(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
 };
 
 class NewSearchTextBoxTradingDateTo : public NewSearchDateBox
 {
+    Q_OBJECT
 public:
     explicit NewSearchTextBoxTradingDateTo(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
 };

@@ -1,0 +1,223 @@
+#include "new_search_view.h"
+
+#include "application/services/file_data/file_data_service.h"
+#include "application/services/version/version_service.h"
+#include "domain/models/exceptions.h"
+#include "domain/providers/document_types_list.h"
+#include "domain/providers/new_search_parameter_function.h"
+#include "presentation/view/component/common/form_field.h"
+#include "presentation/view/component/common/my_button.h"
+#include "presentation/view/component/common/my_dialog.h"
+#include "presentation/view/component/common/page_header.h"
+#include "presentation/view/component/common/palette.h"
+#include "presentation/view/component/common/result_grid.h"
+#include "presentation/view/component/new_search/search_fields.h"
+#include "presentation/view/file_edit_area/document_editor.h"
+#include "utilities/data_runner.h"
+#include "utilities/error_text.h"
+#include "utilities/logging.h"
+#include "utilities/utility_string_convert.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+constexpr int remarksWidth = 125;
+
+template<typename Value>
+std::optional<Value> normalised(const std::optional<Value> &value)
+{
+    if (!value)
+        return std::nullopt;
+    return Value(UtilityStringConvert::convertText(value->value()));
+}
+
+QLabel *between()
+{
+    auto *label = new QLabel(u"～"_s);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
+
+NewSearchView::NewSearchView(QWidget *parent)
+    : QWidget(parent)
+    , m_conditionSlot(new QVBoxLayout)
+    , m_grid(new ResultGrid(this))
+{
+    setObjectName(u"newSearchView"_s);
+    auto *panel = new QWidget(this);
+    panel->setObjectName(u"conditionPanel"_s);
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(u"#conditionPanel { background: %1; }"_s.arg(palette::surfaceTint.name()));
+    panel->setFixedHeight(280);
+    auto *panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(20, 8, 20, 8);
+    panelLayout->addLayout(m_conditionSlot, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(new MyButton(u"条件クリア"_s, [this] { clearConditions(); }, 200, 50, panel));
+    buttons->addWidget(new MyButton(u"検　索"_s, [this] { search(); }, 200, 50, panel));
+    buttons->addStretch();
+    panelLayout->addLayout(buttons);
+
+    connect(m_grid, &ResultGrid::openRequested, this, [this](qint64 id) { openDocument(id); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->addWidget(new PageHeader(IconShape::search, u" 検索"_s, this));
+    layout->addWidget(panel);
+    auto *gridMargins = new QVBoxLayout;
+    gridMargins->setContentsMargins(8, 8, 8, 8);
+    gridMargins->addWidget(m_grid);
+    layout->addLayout(gridMargins, 1);
+    buildConditions();
+    showResult();
+}
+
+// The fields show the conditions as they are when they are made.
+void NewSearchView::buildConditions()
+{
+    delete m_conditions;
+    m_conditions = new QWidget(this);
+    m_conditions->setObjectName(u"conditionForm"_s);
+    NewSearchParameterFunction &holder = newSearchParameterProvider();
+    auto *rows = new QVBoxLayout(m_conditions);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto *ranges = new QHBoxLayout;
+    ranges->addWidget(new NewSearchTextBoxTradingDateFrom(holder, m_conditions));
+    ranges->addWidget(between());
+    ranges->addWidget(new NewSearchTextBoxTradingDateTo(holder, m_conditions));
+    ranges->addSpacing(30);
+    ranges->addWidget(new NewSearchTextBoxMoneyFrom(holder, m_conditions));
+    ranges->addWidget(between());
+    ranges->addWidget(new NewSearchTextBoxMoneyTo(holder, m_conditions));
+    auto *texts = new QHBoxLayout;
+    texts->addWidget(new NewSearchTextBoxSuppliersName(holder, m_conditions));
+    texts->addWidget(new NewSearchTextBoxItemName(holder, m_conditions));
+    texts->addWidget(new NewSearchTextBoxRemarks(holder, m_conditions));
+    texts->addWidget(new NewSearchTextBoxGroupName(holder, m_conditions));
+    auto *trash = new NewSearchCheckboxIsTrash(holder, m_conditions);
+    trash->setFixedWidth(200);
+    texts->addWidget(trash, 0, Qt::AlignBottom);
+    rows->addLayout(ranges);
+    rows->addLayout(texts);
+    m_conditionSlot->addWidget(m_conditions);
+}
+
+void NewSearchView::showResult()
+{
+    m_grid->setDataSource(new MainViewDataSource(m_result.results, mainViewDataGridConfigList(remarksWidth)));
+}
+
+std::optional<QString> NewSearchView::_myValidate(const NewSearchParameter &parameter)
+{
+    std::optional<QString> pending;
+    if (parameter.tradingDateFrom && parameter.tradingDateTo
+        && parameter.tradingDateTo->value() < parameter.tradingDateFrom->value())
+        pending = u"取引日From/Toの入力に誤りがあります。"_s;
+    if (parameter.moneyFrom && parameter.moneyTo && parameter.moneyTo->value() < parameter.moneyFrom->value())
+        return u"金額From/Toの入力に誤りがあります。"_s;
+    return pending;
+}
+
+QCoro::Task<void> NewSearchView::search()
+{
+    QPointer<NewSearchView> self(this);
+    m_notice = true;
+    try {
+        auto running = _searchExecute();
+        co_await std::move(running);
+    } catch (const std::exception &error) {
+        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+    }
+    if (self)
+        m_notice = false;
+}
+
+QCoro::Task<void> NewSearchView::_searchExecute()
+{
+    QPointer<NewSearchView> self(this);
+    if (!form::validate(m_conditions)) {
+        qCDebug(lcUi) << "NewSearchView._searchExecute validate error.";
+        MyDialog::showSnackBar(this, u"入力にエラーがあります。"_s);
+        co_return;
+    }
+    if (const std::optional<QString> message = _myValidate(newSearchParameterProvider().parameter())) {
+        MyDialog::showSnackBar(this, *message);
+        co_return;
+    }
+    form::save(m_conditions);
+    const bool notice = m_notice;
+    try {
+        auto checking = DataRunner::run([] {
+            VersionService service;
+            const VersionStatus status = service.databaseVersionCheck(DbSelect::mydb);
+            if (status == VersionStatus::older)
+                service.setVersion();
+            return status;
+        });
+        if (co_await std::move(checking) == VersionStatus::newer)
+            throw DatabaseVersionException(MyDialog::databaseVersionMessage);
+
+        const NewSearchParameter &parameter = newSearchParameterProvider().parameter();
+        const NewSearchRequestCommand command {parameter.tradingDateFrom,
+                                               parameter.tradingDateTo,
+                                               parameter.moneyFrom,
+                                               parameter.moneyTo,
+                                               normalised(parameter.suppliersName),
+                                               normalised(parameter.itemName),
+                                               normalised(parameter.groupName),
+                                               normalised(parameter.remarks),
+                                               parameter.isTrash.value_or(ElectricFileIsTrash(0))};
+        auto searching = DataRunner::run(
+            [command] { return FileDataService().newSearchRequest(command, documentTypesListProvider()); });
+        NewSearchResultReturn result = co_await std::move(searching);
+        if (!self)
+            co_return;
+        m_result = std::move(result);
+        showResult();
+        if (notice) {
+            const QString text = m_result.overLimit
+                ? u"検索結果の上限（100件）を超えました。　100件までを表示します。"_s
+                : u"検索が終了しました。（該当件数は、"_s % QString::number(m_result.results.size()) % u"件です。）"_s;
+            MyDialog::noticeDialog(text, this, u"検索完了"_s);
+        }
+    } catch (const DatabaseVersionException &error) {
+        MyDialog::alertDialog(error.message(), self, u"エラー"_s);
+    }
+}
+
+void NewSearchView::clearConditions()
+{
+    newSearchParameterProvider().clear();
+    m_result = NewSearchResultReturn();
+    buildConditions();
+    showResult();
+}
+
+// After the document's page closes the same search runs again, without a notice.
+QCoro::Task<void> NewSearchView::openDocument(qint64 electricFileId)
+{
+    QPointer<NewSearchView> self(this);
+    try {
+        auto editing = editDocument(this, electricFileId);
+        co_await std::move(editing);
+        if (!self)
+            co_return;
+        auto again = _searchExecute();
+        co_await std::move(again);
+    } catch (const std::exception &error) {
+        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+    }
+}
+
+} // namespace hozonix

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "domain/entities/search_records.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace hozonix {
+
+class ResultGrid;
+
+// "検索": conditions over the documents, and at most 100 matching information records. The
+// conditions outlive the page; the result does not.
+class NewSearchView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NewSearchView(QWidget *parent = nullptr);
+
+    ResultGrid *grid() const { return m_grid; }
+    const NewSearchResultReturn &lastResult() const { return m_result; }
+
+    // The cross-field check of the ranges; a message when one is reversed.
+    static std::optional<QString> _myValidate(const NewSearchParameter &parameter);
+    QCoro::Task<void> search();
+    void clearConditions();
+
+private:
+    QCoro::Task<void> _searchExecute();
+    QCoro::Task<void> openDocument(qint64 electricFileId);
+    void buildConditions();
+    void showResult();
+
+    QWidget *m_conditions = nullptr;
+    QVBoxLayout *m_conditionSlot;
+    ResultGrid *m_grid;
+    NewSearchResultReturn m_result;
+    bool m_notice = false;
+};
+
+} // namespace hozonix

@@ -1,0 +1,187 @@
+#include "domain/providers/new_search_parameter_function.h"
+#include "presentation/view/component/common/pending_page.h"
+#include "presentation/view/component/common/result_grid.h"
+#include "presentation/view/component/common/snack_bar.h"
+#include "presentation/view/component/new_search/search_fields.h"
+#include "presentation/view/search_area/new_search_view.h"
+#include "support/sample_documents.h"
+#include "support/test_data_root.h"
+#include "support/widget_helpers.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+
+#include <optional>
+
+using namespace hozonix;
+using namespace hozonix::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+NewSearchParameter &conditions()
+{
+    return newSearchParameterProvider().parameter();
+}
+
+} // namespace
+
+class TestNewSearchView : public QObject
+{
+    Q_OBJECT
+    std::optional<TestDataRoot> root;
+    std::optional<QTemporaryDir> sources;
+    std::optional<QMainWindow> window;
+    NewSearchView *page = nullptr;
+
+    void showPage()
+    {
+        window.emplace();
+        page = new NewSearchView;
+        window->setCentralWidget(page);
+        window->resize(1280, 900);
+        window->show();
+    }
+
+    void registerRecords(int records, const QString &supplier)
+    {
+        for (int done = 0; done < records; done += 5) {
+            QList<SampleTab> tabs;
+            for (int i = 0; i < std::min(5, records - done); ++i)
+                tabs.append({supplier});
+            registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s), tabs);
+        }
+    }
+
+    QString snackBarText()
+    {
+        auto *bar = window->findChild<SnackBar *>();
+        return bar ? bar->findChild<QLabel *>(u"snackBarMessage"_s)->text() : QString();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        root.emplace();
+        sources.emplace();
+        newSearchParameterProvider().clear();
+    }
+    void cleanup()
+    {
+        window.reset();
+        root.reset();
+    }
+
+    void theNoticeTellsTheCountOrTheLimit_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("none") << 0 << u"検索が終了しました。（該当件数は、0件です。）"_s;
+        QTest::newRow("100") << 100 << u"検索が終了しました。（該当件数は、100件です。）"_s;
+        QTest::newRow("101") << 101 << u"検索結果の上限（100件）を超えました。　100件までを表示します。"_s;
+    }
+
+    void theNoticeTellsTheCountOrTheLimit()
+    {
+        QFETCH(int, records);
+        QFETCH(QString, notice);
+        registerRecords(records, u"山田商事"_s);
+        showPage();
+        QTest::mouseClick(buttonWithText(page, u"検　索"_s), Qt::LeftButton);
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), u"検索完了"_s);
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), notice);
+        QCOMPARE(page->grid()->model()->rowCount(), std::min(records, 100));
+    }
+
+    void reversedRangesAreRefused_data()
+    {
+        QTest::addColumn<bool>("datesReversed");
+        QTest::addColumn<bool>("amountsReversed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("dates") << true << false << u"取引日From/Toの入力に誤りがあります。"_s;
+        QTest::newRow("amounts") << false << true << u"金額From/Toの入力に誤りがあります。"_s;
+        QTest::newRow("both") << true << true << u"金額From/Toの入力に誤りがあります。"_s;
+        QTest::newRow("equal bounds") << false << false << QString();
+    }
+
+    void reversedRangesAreRefused()
+    {
+        QFETCH(bool, datesReversed);
+        QFETCH(bool, amountsReversed);
+        QFETCH(QString, message);
+        const auto date = [](int day) { return ArchivesTradingDate(QDateTime(QDate(2024, 1, day), QTime())); };
+        conditions().tradingDateFrom = date(10);
+        conditions().tradingDateTo = date(datesReversed ? 9 : 10);
+        conditions().moneyFrom = ArchivesMoney(500);
+        conditions().moneyTo = ArchivesMoney(amountsReversed ? 499 : 500);
+        QCOMPARE(NewSearchView::_myValidate(conditions()), message.isEmpty() ? std::nullopt : std::optional(message));
+
+        showPage();
+        QTest::mouseClick(buttonWithText(page, u"検　索"_s), Qt::LeftButton);
+        if (message.isEmpty()) {
+            QTRY_VERIFY(openDialog(&*window));
+        } else {
+            QTRY_COMPARE(snackBarText(), message);
+            QVERIFY(!openDialog(&*window));
+        }
+    }
+
+    void halfWidthConditionsAreSearchedFullWidth()
+    {
+        registerRecords(1, u"カブシキガイシャＡＢＣ"_s);
+        registerRecords(1, u"鈴木"_s);
+        showPage();
+        typeText(page->findChild<NewSearchTextBoxSuppliersName *>()->entry(), u"ｶﾌﾞｼｷｶﾞｲｼｬABC"_s);
+        QTest::mouseClick(buttonWithText(page, u"検　索"_s), Qt::LeftButton);
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(page->grid()->model()->rowCount(), 1);
+        QCOMPARE(page->lastResult().results.first().suppliersName.value(), u"カブシキガイシャＡＢＣ"_s);
+        QCOMPARE(conditions().suppliersName->value(), u"ｶﾌﾞｼｷｶﾞｲｼｬABC"_s); // the condition keeps what was typed
+    }
+
+    void clearingEmptiesConditionsAndResult()
+    {
+        registerRecords(2, u"山田"_s);
+        conditions().suppliersName = ArchivesSuppliersName(u"山田"_s);
+        conditions().isTrash = ElectricFileIsTrash(1);
+        showPage();
+        QCOMPARE(page->findChild<NewSearchTextBoxSuppliersName *>()->text(), u"山田"_s);
+        conditions().isTrash = ElectricFileIsTrash(0);
+        QTest::mouseClick(buttonWithText(page, u"検　索"_s), Qt::LeftButton);
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+        QCOMPARE(page->grid()->model()->rowCount(), 2);
+
+        QTest::mouseClick(buttonWithText(page, u"条件クリア"_s), Qt::LeftButton);
+        QCOMPARE(page->grid()->model()->rowCount(), 0);
+        QCOMPARE(page->findChild<NewSearchTextBoxSuppliersName *>()->text(), QString());
+        QVERIFY(!page->findChild<NewSearchCheckboxIsTrash *>()->findChild<QCheckBox *>()->isChecked());
+        QVERIFY(!conditions().suppliersName);
+    }
+
+    void returningFromADocumentSearchesAgainWithoutANotice()
+    {
+        registerRecords(1, u"山田"_s);
+        showPage();
+        QTest::mouseClick(buttonWithText(page, u"検　索"_s), Qt::LeftButton);
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+        registerRecords(1, u"鈴木"_s);
+
+        ResultGrid *grid = page->grid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 4)).center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 4)).center());
+        PendingPage *edit = nullptr;
+        QTRY_VERIFY((edit = window->findChild<PendingPage *>()));
+        QTest::mouseClick(buttonWithText(edit, u"閉じる"_s), Qt::LeftButton);
+        QTRY_COMPARE(grid->model()->rowCount(), 2);
+        QTest::qWait(50);
+        QVERIFY(!openDialog(&*window));
+    }
+};
+
+QTEST_MAIN(TestNewSearchView)
+#include "tst_new_search_view.moc"
