@@ -1,7 +1,7 @@
 #include "main_view.h"
 
-#include "heading_page.h"
 #include "presentation/view/app_main/app_main_view.h"
+#include "presentation/view/information_area/company_view.h"
 #include "presentation/view/search_area/new_search_view.h"
 #include "presentation/view/backup_area/backup_area_view.h"
 #include "presentation/view/backup_restore_area/backup_restore_area_view.h"
@@ -17,15 +17,12 @@ namespace hozonix {
 
 QList<NavigationPage> MainView::pages()
 {
-    const auto heading = [](IconShape icon, const QString &title) {
-        return [icon, title] { return new HeadingPage(icon, title); };
-    };
     return {
         {{IconShape::home, u"メイン"_s}, [] { return new AppMainView; }},
         {{IconShape::search, u"検索"_s}, [] { return new NewSearchView; }},
         {{IconShape::backup, u"バックアップ"_s}, [] { return new BackupAreaView; }},
         {{IconShape::restore, u"リストア"_s}, [] { return new BackupRestoreAreaView; }},
-        {{IconShape::info, u"インフォメーション"_s}, heading(IconShape::home, u" インフォメーション"_s)},
+        {{IconShape::info, u"インフォメーション"_s}, [] { return new CompanyView; }},
     };
 }
 
