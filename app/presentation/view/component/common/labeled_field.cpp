@@ -16,6 +16,7 @@ LabeledField::LabeledField(const QString &caption, CaptionKind kind, QWidget *pa
     , m_layout(new QVBoxLayout(this))
     , m_error(new QLabel(this))
 {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // a field never grows taller than its content
     m_layout->setContentsMargins(0, 2, 0, 2);
     m_layout->setSpacing(3);
     auto *captionLine = new QHBoxLayout;
