@@ -1,5 +1,6 @@
 #include "presentation/view/app_main/app_main_view.h"
-#include "presentation/view/component/common/pending_page.h"
+#include "domain/providers/file_information_lists.h"
+#include "presentation/view/file_edit_area/file_edit_area_view.h"
 #include "presentation/view/component/common/result_grid.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
@@ -97,14 +98,15 @@ private Q_SLOTS:
         ResultGrid *grid = page->grid();
         const QModelIndex archiveNo = grid->model()->index(0, 4);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(archiveNo).center());
-        QVERIFY(!window->findChild<PendingPage *>()); // a click on another column only selects
+        QVERIFY(!window->findChild<FileEditAreaView *>()); // a click on another column only selects
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(archiveNo).center());
-        PendingPage *edit = nullptr;
-        QTRY_VERIFY((edit = window->findChild<PendingPage *>()));
-        QVERIFY(edit->findChild<QLabel *>(u"pendingText"_s)->text().contains(QString::number(id)));
+        FileEditAreaView *edit = nullptr;
+        QTRY_VERIFY((edit = window->findChild<FileEditAreaView *>()));
+        QTRY_VERIFY(fileInformationUpdateProvider().record().electricFile.id);
+        QCOMPARE(fileInformationUpdateProvider().record().electricFile.id->value(), id);
 
         registerDocument(writeSourceFile(sources->path(), u"b.pdf"_s), {{u"鈴木"_s}});
-        QTest::mouseClick(buttonWithText(edit, u"閉じる"_s), Qt::LeftButton);
+        QTest::mouseClick(buttonWithText(edit, u"キャンセル"_s), Qt::LeftButton);
         QTRY_COMPARE(grid->model()->rowCount(), 2);
         QCOMPARE(cell(grid, 0, u"suppliersName"_s), u"鈴木"_s);
     }
@@ -116,7 +118,7 @@ private Q_SLOTS:
         QTRY_VERIFY(listShown(page));
         ResultGrid *grid = page->grid();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
-        QTRY_VERIFY(window->findChild<PendingPage *>());
+        QTRY_VERIFY(window->findChild<FileEditAreaView *>());
     }
 
     void aFailedReadShowsTheErrorInPlaceOfTheList()

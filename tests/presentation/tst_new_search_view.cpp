@@ -1,5 +1,6 @@
 #include "domain/providers/new_search_parameter_function.h"
-#include "presentation/view/component/common/pending_page.h"
+#include "domain/providers/file_information_lists.h"
+#include "presentation/view/file_edit_area/file_edit_area_view.h"
 #include "presentation/view/component/common/result_grid.h"
 #include "presentation/view/component/common/snack_bar.h"
 #include "presentation/view/component/new_search/search_fields.h"
@@ -174,9 +175,9 @@ private Q_SLOTS:
         ResultGrid *grid = page->grid();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 4)).center());
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 4)).center());
-        PendingPage *edit = nullptr;
-        QTRY_VERIFY((edit = window->findChild<PendingPage *>()));
-        QTest::mouseClick(buttonWithText(edit, u"閉じる"_s), Qt::LeftButton);
+        FileEditAreaView *edit = nullptr;
+        QTRY_VERIFY((edit = window->findChild<FileEditAreaView *>()));
+        QTest::mouseClick(buttonWithText(edit, u"キャンセル"_s), Qt::LeftButton);
         QTRY_COMPARE(grid->model()->rowCount(), 2);
         QTest::qWait(50);
         QVERIFY(!openDialog(&*window));

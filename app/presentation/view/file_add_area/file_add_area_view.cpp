@@ -6,6 +6,7 @@
 #include "domain/providers/file_information_lists.h"
 #include "domain/providers/file_types_list.h"
 #include "presentation/view/component/add/file_add_parameter_view.h"
+#include "presentation/view/component/common/document_input.h"
 #include "presentation/view/component/common/document_viewer.h"
 #include "presentation/view/component/common/file_drop_area.h"
 #include "presentation/view/component/common/form_field.h"
@@ -17,7 +18,6 @@
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
 #include "utilities/utility_file_access.h"
-#include "utilities/utility_string_convert.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -32,14 +32,6 @@ namespace {
 FileInformationCreateList &holder()
 {
     return fileInformationCreateProvider();
-}
-
-template<typename Value>
-std::optional<Value> fullWidth(const std::optional<Value> &value)
-{
-    if (!value)
-        return std::nullopt;
-    return Value(UtilityStringConvert::getFullWidthAlphanumericCharacters(UtilityStringConvert::getFullWidthKana(value->value())));
 }
 
 // Every record needs a supplier name, a trading date and an amount, on every tab, shown or not.
@@ -155,22 +147,15 @@ void FileAddAreaView::showPreview()
 
 QCoro::Task<void> FileAddAreaView::dropFiles(QStringList paths)
 {
-    if (paths.size() > 1) {
-        auto notice = MyDialog::noticeDialog(u"ドラッグアンドドロップするファイルの数は１ファイルのみにしてください。"_s, this,
-                                             u"ファイルの登録"_s);
-        co_await std::move(notice);
+    QPointer<FileAddAreaView> self(this);
+    auto accepting = acceptDroppedFile(paths, this);
+    const std::optional<QString> path = co_await std::move(accepting);
+    if (!self || !path)
         co_return;
-    }
-    const QString path = paths.value(0);
-    const QString extension = UtilityFileAccess::getExtension(path);
-    if (!FileTypesList::extensionCheck(extension)) {
-        MyDialog::alertDialog(u"対象外のファイルです。"_s, this, u"ファイルの登録"_s);
-        co_return;
-    }
     try {
         FileInformationCreate record = holder().record();
-        record.physicalFile.originalFilename = PhysicalFileOriginalFilename(path);
-        record.physicalFile.fileTypeId = FileTypeId(FileTypesList::getIdByExtension(extension));
+        record.physicalFile.originalFilename = PhysicalFileOriginalFilename(*path);
+        record.physicalFile.fileTypeId = FileTypeId(FileTypesList::getIdByExtension(UtilityFileAccess::getExtension(*path)));
         record.electricFile.isTrash = ElectricFileIsTrash(0);
         record.isEditing = true;
         holder().setState({record});
@@ -202,13 +187,8 @@ void FileAddAreaView::cancel()
 
 QString FileAddAreaView::_archiveFilename(const FileInformationCreate &record)
 {
-    const Archive &first = record.archives.first();
-    QString date = first.archivesTradingDate ? first.archivesTradingDate->getString() : QString();
-    date.remove(u'-');
-    return date % u'-'
-        % UtilityStringConvert::convertText(first.archivesSupliersName ? first.archivesSupliersName->value() : QString())
-        % u'-' % (first.archivesMoney ? first.archivesMoney->getString() : QString())
-        % FileTypesList::getExtensionById(record.physicalFile.fileTypeId ? record.physicalFile.fileTypeId->value() : 0);
+    return archiveFilename(record.archives.first(),
+                           record.physicalFile.fileTypeId ? record.physicalFile.fileTypeId->value() : 0);
 }
 
 FileInformationCreateCommand FileAddAreaView::_electricFilesArchivesCreate(const FileInformationCreate &record)

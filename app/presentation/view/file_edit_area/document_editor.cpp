@@ -1,16 +1,12 @@
 #include "document_editor.h"
 
-#include "presentation/view/component/common/pending_page.h"
-
-using namespace Qt::StringLiterals;
+#include "file_edit_area_view.h"
 
 namespace hozonix {
 
-// The edit screen is the next step; until then the page names the document.
 QCoro::Task<void> editDocument(QWidget *context, qint64 electricFileId)
 {
-    auto opened = FullPage::open(context, new PendingPage(u"データの編集"_s, u"文書ID "_s % QString::number(electricFileId)
-                                                                               % u" の編集は次の版で使えるようになります。"_s));
+    auto opened = FullPage::open(context, new FileEditAreaView(electricFileId));
     co_await std::move(opened);
 }
 

@@ -1,0 +1,364 @@
+#include "file_edit_area_view.h"
+
+#include "application/services/file_data/file_data_service.h"
+#include "application/services/version/version_service.h"
+#include "domain/models/exceptions.h"
+#include "domain/providers/file_information_lists.h"
+#include "domain/providers/file_types_list.h"
+#include "presentation/view/component/common/document_input.h"
+#include "presentation/view/component/common/document_viewer.h"
+#include "presentation/view/component/common/file_drop_area.h"
+#include "presentation/view/component/common/form_field.h"
+#include "presentation/view/component/common/my_button.h"
+#include "presentation/view/component/common/my_dialog.h"
+#include "presentation/view/component/common/palette.h"
+#include "presentation/view/component/edit/file_edit_parameter_view.h"
+#include "presentation/view/file_history/file_history_view.h"
+#include "presentation/view/group/group_select_view.h"
+#include "utilities/data_runner.h"
+#include "utilities/error_text.h"
+#include "utilities/logging.h"
+#include "utilities/utility_file_access.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+FileInformationUpdateList &holder()
+{
+    return fileInformationUpdateProvider();
+}
+
+// Every record needs a supplier name, a trading date and an amount, on every tab, shown or not.
+// An emptied supplier name counts as missing: storing it would leave a required value empty.
+bool everyRecordComplete(const FileInformationUpdate &record)
+{
+    for (const Archive &archive : record.archives) {
+        if (!archive.archivesTradingDate || !archive.archivesMoney || !archive.archivesSupliersName
+            || archive.archivesSupliersName->value().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+FileEditAreaView::FileEditAreaView(qint64 electricFileId, QWidget *parent)
+    : FullPage(parent)
+    , m_electricFileId(electricFileId)
+    , m_viewerBox(new QVBoxLayout)
+    , m_fileNameSlot(new QVBoxLayout)
+    , m_groupSlot(new QVBoxLayout)
+    , m_trashSlot(new QVBoxLayout)
+    , m_idLabel(new QLabel(u"ID："_s % QString::number(electricFileId), this))
+{
+    setObjectName(u"fileEditAreaView"_s);
+    auto *viewerFrame = new QWidget(this);
+    viewerFrame->setObjectName(u"viewerFrame"_s);
+    viewerFrame->setAttribute(Qt::WA_StyledBackground);
+    viewerFrame->setStyleSheet(u"#viewerFrame { border: 2px solid %1; border-radius: 4px; background: white; }"_s.arg(
+        palette::primary.name()));
+    viewerFrame->setLayout(m_viewerBox);
+    m_viewerBox->setContentsMargins(2, 2, 2, 2);
+    m_idLabel->setStyleSheet(u"color: %1; font-size: 15pt;"_s.arg(palette::primary.name()));
+
+    auto *history = new MyButton(u"差替履歴"_s, [this] { openPage(new FileHistoryView(m_electricFileId)); }, 110, 50, this);
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(m_idLabel, 0, Qt::AlignBottom);
+    fileRow->addLayout(m_fileNameSlot, 1);
+    fileRow->addWidget(history, 0, Qt::AlignBottom);
+    fileRow->addLayout(m_trashSlot);
+
+    m_related = new MyButton(u"関連ファイル"_s, [this] {
+        const auto &groupId = holder().record().electricFile.groupId;
+        openPage(new GroupFileListView(groupId ? groupId->value() : 0));
+    }, 130, 50, this);
+    m_chooseGroup = new MyButton(u"選　択"_s, [this] { chooseGroup(); }, 100, 50, this);
+    m_releaseGroup = new MyButton(u"解 除"_s, [this] {
+        holder().record().electricFile.groupId = GroupId(0);
+        redraw();
+    }, 100, 50, this);
+    auto *groupRow = new QHBoxLayout;
+    groupRow->addLayout(m_groupSlot, 1);
+    groupRow->addWidget(m_related, 0, Qt::AlignBottom);
+    groupRow->addWidget(m_chooseGroup, 0, Qt::AlignBottom);
+    groupRow->addWidget(m_releaseGroup, 0, Qt::AlignBottom);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(viewerFrame, 1);
+    left->addLayout(fileRow);
+    left->addLayout(groupRow);
+    m_tabs = new FileEditParameterView(this);
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::VLine);
+    columns->addWidget(divider);
+    columns->addWidget(m_tabs, 1);
+
+    m_replace = new MyButton(u"ファイルの差し替え"_s, [this] { toggleReplacing(); }, 200, 50, this);
+    m_replace->setObjectName(u"replaceButton"_s);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch();
+    actions->addWidget(m_replace);
+    actions->addWidget(new MyButton(u"ファイルダウンロード"_s, [this] { download(); }, 200, 50, this));
+    actions->addWidget(new MyButton(u"データの更新"_s, [this] { _update(); }, 200, 50, this));
+    actions->addWidget(new MyButton(u"キャンセル"_s, [this] { closePage(); }, 200, 50, this));
+    auto *actionBar = new QWidget(this);
+    actionBar->setFixedHeight(90);
+    actionBar->setLayout(actions);
+
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 0);
+    layout->addLayout(columns, 1);
+    layout->addWidget(line);
+    layout->addWidget(actionBar);
+    connect(&holder(), &StateHolder::stateChanged, this, &FileEditAreaView::redraw);
+    redraw();
+    QTimer::singleShot(0, this, [this] { load(); });
+}
+
+QCoro::Task<void> FileEditAreaView::load()
+{
+    QPointer<FileEditAreaView> self(this);
+    try {
+        const qint64 id = m_electricFileId;
+        auto reading = DataRunner::run([id] { return FileDataService().getFileInformationUpdateByElectricFileId(id); });
+        FileInformationUpdate record = co_await std::move(reading);
+        if (!self)
+            co_return;
+        record.isEditing = true;
+        m_loadedTrash = record.electricFile.isTrash && record.electricFile.isTrash->value() == 1;
+        m_loaded = true;
+        m_shownFileType = record.physicalFile.fileTypeId ? record.physicalFile.fileTypeId->value() : 0;
+        holder().setState({record});
+        m_shownPath = currentStoredPath();
+        redraw();
+    } catch (const std::exception &error) {
+        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+    }
+}
+
+QString FileEditAreaView::currentStoredPath() const
+{
+    const auto &saved = holder().record().physicalFile.saveFilename;
+    return saved ? UtilityFileAccess::resolve(saved->value()) : QString();
+}
+
+qint64 FileEditAreaView::currentFileType() const
+{
+    const auto &type = holder().record().physicalFile.fileTypeId;
+    return type ? type->value() : 0;
+}
+
+bool FileEditAreaView::hasGroup() const
+{
+    const auto &groupId = holder().record().electricFile.groupId;
+    return groupId && groupId->value() != 0;
+}
+
+void FileEditAreaView::redraw()
+{
+    delete m_fileNameBox;
+    delete m_groupBox;
+    delete m_trashBox;
+    m_fileNameBox = new EditTextBoxOriginalBasename(holder(), this);
+    m_groupBox = new EditTextBoxGroup(holder(), this);
+    m_trashBox = new EditCheckboxIsTrash(holder(), this);
+    m_fileNameSlot->addWidget(m_fileNameBox);
+    m_groupSlot->addWidget(m_groupBox);
+    m_trashSlot->addWidget(m_trashBox);
+    m_related->setEnabled(hasGroup());
+    m_releaseGroup->setEnabled(hasGroup());
+    m_chooseGroup->setEnabled(m_loaded && !m_loadedTrash);
+    m_replace->setText(m_replacing ? u"差し替えキャンセル"_s : u"ファイルの差し替え"_s);
+    m_replace->setEnabled(m_loaded && !m_loadedTrash && !m_busy);
+    showViewer();
+}
+
+void FileEditAreaView::showViewer()
+{
+    const QString key = QString::number(m_shownFileType) % u'|' % m_shownPath;
+    if (m_viewer && key == m_viewerKey)
+        return;
+    m_viewerKey = key;
+    delete m_viewer;
+    m_viewer = makeDocumentViewer(m_shownFileType, m_shownPath, [this] {
+        auto *drop = new FileDropArea;
+        connect(drop, &FileDropArea::filesDropped, this, [this](const QStringList &paths) { dropFiles(paths); });
+        return drop;
+    });
+    if (m_viewer)
+        m_viewerBox->addWidget(m_viewer);
+}
+
+void FileEditAreaView::toggleReplacing()
+{
+    if (m_replacing) {
+        m_shownFileType = currentFileType();
+        m_shownPath = currentStoredPath();
+        holder().record().physicalFileAppned.reset();
+    } else {
+        m_shownFileType = 0;
+    }
+    m_replacing = !m_replacing;
+    redraw();
+}
+
+QCoro::Task<void> FileEditAreaView::dropFiles(QStringList paths)
+{
+    QPointer<FileEditAreaView> self(this);
+    auto accepting = acceptDroppedFile(paths, this);
+    const std::optional<QString> path = co_await std::move(accepting);
+    if (!self || !path)
+        co_return;
+    try {
+        const qint64 fileType = FileTypesList::getIdByExtension(UtilityFileAccess::getExtension(*path));
+        PhysicalFile replacement;
+        replacement.electricFileId = holder().record().physicalFile.electricFileId;
+        replacement.fileTypeId = FileTypeId(fileType);
+        replacement.originalFilename = PhysicalFileOriginalFilename(*path);
+        holder().record().physicalFileAppned = replacement;
+        m_shownFileType = fileType;
+        m_shownPath = *path;
+        redraw();
+    } catch (const ValidationException &error) {
+        MyDialog::alertDialog(error.message(), this, u"ファイルの登録"_s);
+    }
+}
+
+// Always the current stored file, never a pending replacement. A failed copy is reported.
+QCoro::Task<void> FileEditAreaView::download()
+{
+    QPointer<FileEditAreaView> self(this);
+    try {
+        const auto &name = holder().record().electricFile.archiveFilename;
+        if (!name || currentStoredPath().isEmpty())
+            throw runtimeError(u"ダウンロードする文書が読み込まれていません。"_s);
+        auto downloading = UtilityFileAccess::fileDownload(name->value(), currentStoredPath(), this);
+        co_await std::move(downloading);
+    } catch (const std::exception &error) {
+        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+    }
+}
+
+QCoro::Task<void> FileEditAreaView::chooseGroup()
+{
+    QPointer<FileEditAreaView> self(this);
+    try {
+        auto choosing = GroupSelectView::choose(this);
+        const std::optional<Group> group = co_await std::move(choosing);
+        if (!self || !group || !group->id)
+            co_return;
+        holder().record().electricFile.groupId = *group->id;
+        redraw();
+    } catch (const std::exception &error) {
+        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+    }
+}
+
+QCoro::Task<void> FileEditAreaView::openPage(FullPage *page)
+{
+    QPointer<FileEditAreaView> self(this);
+    try {
+        auto opened = FullPage::open(this, page);
+        co_await std::move(opened);
+    } catch (const std::exception &error) {
+        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+    }
+}
+
+FileInformationUpdateCommand FileEditAreaView::command(const FileInformationUpdate &record, const QString &archiveFilename)
+{
+    const ElectricFile &document = record.electricFile;
+    std::optional<PhysicalFileUpdateCommand> replacement;
+    if (const auto &file = record.physicalFileAppned)
+        replacement = PhysicalFileUpdateCommand {*file->electricFileId, *file->fileTypeId, *file->originalFilename,
+                                                 *file->saveFilename};
+    QList<ArchivesUpdateCommand> archives;
+    for (const Archive &archive : record.archives) {
+        archives.append({archive.id, archive.electricFileId.value_or(*document.id), *archive.archivesNo,
+                         *archive.documentTypeId, fullWidth(archive.documentTypeAppendName), fullWidth(archive.itemName),
+                         fullWidth(archive.archivesDenpyoNo), *archive.archivesTradingDate,
+                         *fullWidth(archive.archivesSupliersName), *archive.archivesMoney,
+                         fullWidth(archive.archivesRemarks)});
+    }
+    return {{*document.id, *document.groupId, ElectricFileArchiveFilename(archiveFilename), *document.isTrash,
+             *document.recordVersion},
+            replacement,
+            archives};
+}
+
+QCoro::Task<void> FileEditAreaView::_update()
+{
+    if (m_busy || !m_loaded)
+        co_return;
+    QPointer<FileEditAreaView> self(this);
+    if (!form::validate(this))
+        co_return;
+    if (!everyRecordComplete(holder().record())) {
+        MyDialog::showSnackBar(this, u"必須項目で未入力の項目があります。"_s);
+        co_return;
+    }
+    auto question = MyDialog::yesNoDialog(u"修正したデータを更新してもよろしいですか？"_s, this, u"データの更新"_s);
+    if (co_await std::move(question) != true || !self)
+        co_return;
+    m_busy = true;
+    try {
+        auto checking = DataRunner::run([] {
+            VersionService service;
+            const VersionStatus status = service.databaseVersionCheck(DbSelect::mydb);
+            if (status == VersionStatus::older)
+                service.setVersion();
+            return status;
+        });
+        if (co_await std::move(checking) == VersionStatus::newer)
+            throw DatabaseVersionException(MyDialog::databaseVersionMessage);
+
+        if (auto &file = holder().record().physicalFileAppned) {
+            const QString original = file->originalFilename->value();
+            const qint64 fileType = file->fileTypeId->value();
+            auto saving = DataRunner::run([original, fileType] { return FileDataService().fileSave(original, fileType); });
+            const QString saved = co_await std::move(saving);
+            if (!self)
+                co_return;
+            holder().record().physicalFileAppned->saveFilename = PhysicalFileSaveFilename(saved);
+        }
+        form::save(this);
+        const FileInformationUpdate &record = holder().record();
+        const qint64 fileType = record.physicalFileAppned ? record.physicalFileAppned->fileTypeId->value() : currentFileType();
+        const FileInformationUpdateCommand update = command(record, archiveFilename(record.archives.first(), fileType));
+        auto storing = DataRunner::run([update] { FileDataService().update(update); });
+        co_await std::move(storing);
+
+        holder().record().isEditing = false;
+        auto notice = MyDialog::noticeDialog(u"データの更新が完了しました。"_s, self, u"更新"_s);
+        co_await std::move(notice);
+        if (self)
+            closePage();
+        holder().clear();
+        co_return;
+    } catch (const DatabaseVersionException &error) {
+        MyDialog::alertDialog(error.message(), self, u"エラー"_s);
+    } catch (const std::exception &error) {
+        qCDebug(lcUi) << "isEditing set -> false";
+        holder().record().isEditing = false;
+        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+    }
+    if (self) {
+        m_busy = false;
+        redraw();
+    }
+}
+
+} // namespace hozonix

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "domain/entities/file_information.h"
+#include "presentation/view/component/common/full_page.h"
+
+#include <QCoroTask>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace hozonix {
+
+class FileEditParameterView;
+struct FileInformationUpdateCommand;
+
+// One stored document: change its information records, move it into or out of the trash, change
+// its group, replace its file (the earlier files stay), download it, and store it all at once.
+class FileEditAreaView : public FullPage
+{
+    Q_OBJECT
+public:
+    explicit FileEditAreaView(qint64 electricFileId, QWidget *parent = nullptr);
+
+    QCoro::Task<void> load();
+    QCoro::Task<void> dropFiles(QStringList paths);
+    void toggleReplacing();
+    QCoro::Task<void> download();
+    QCoro::Task<void> _update();
+    bool isReplacing() const { return m_replacing; }
+
+    static FileInformationUpdateCommand command(const FileInformationUpdate &record, const QString &archiveFilename);
+
+private:
+    QCoro::Task<void> chooseGroup();
+    QCoro::Task<void> openPage(FullPage *page);
+    void redraw();
+    void showViewer();
+    QString currentStoredPath() const;
+    qint64 currentFileType() const;
+    bool hasGroup() const;
+
+    qint64 m_electricFileId;
+    bool m_loaded = false;
+    bool m_loadedTrash = false;
+    bool m_replacing = false;
+    bool m_busy = false;
+    qint64 m_shownFileType = 0;
+    QString m_shownPath;
+    QString m_viewerKey;
+    QVBoxLayout *m_viewerBox;
+    QWidget *m_viewer = nullptr;
+    QVBoxLayout *m_fileNameSlot;
+    QVBoxLayout *m_groupSlot;
+    QVBoxLayout *m_trashSlot;
+    QWidget *m_fileNameBox = nullptr;
+    QWidget *m_groupBox = nullptr;
+    QWidget *m_trashBox = nullptr;
+    QLabel *m_idLabel;
+    QPushButton *m_related;
+    QPushButton *m_chooseGroup;
+    QPushButton *m_releaseGroup;
+    QPushButton *m_replace;
+    FileEditParameterView *m_tabs;
+};
+
+} // namespace hozonix

@@ -1,0 +1,182 @@
+#include "domain/providers/document_types_list.h"
+#include "presentation/view/component/common/document_viewer.h"
+#include "presentation/view/component/common/file_drop_area.h"
+#include "presentation/view/component/common/snack_bar.h"
+#include "presentation/view/component/edit/file_edit_parameter_view.h"
+#include "presentation/view/file_edit_area/file_edit_area_view.h"
+#include "support/sample_documents.h"
+#include "support/test_data_root.h"
+#include "support/widget_helpers.h"
+#include "utilities/clock.h"
+
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QTest>
+
+#include <optional>
+
+using namespace hozonix;
+using namespace hozonix::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void drop(FileDropArea *area, const QStringList &paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data.setUrls(urls);
+    QDragEnterEvent enter(area->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &enter);
+    QDropEvent dropped(area->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &dropped);
+}
+
+} // namespace
+
+class TestFileEditArea : public QObject
+{
+    Q_OBJECT
+    std::optional<TestDataRoot> root;
+    std::optional<QTemporaryDir> sources;
+    std::optional<QMainWindow> window;
+    QPointer<FileEditAreaView> page;
+
+    void openPage(qint64 id)
+    {
+        window.emplace();
+        window->setCentralWidget(new QWidget);
+        window->resize(1280, 900);
+        window->show();
+        page = new FileEditAreaView(id);
+        FullPage::open(window->centralWidget(), page);
+        QTRY_VERIFY(fileInformationUpdateProvider().record().isEditing);
+    }
+
+    void storeAndConfirm()
+    {
+        QTest::mouseClick(buttonWithText(page, u"データの更新"_s), Qt::LeftButton);
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), u"修正したデータを更新してもよろしいですか？"_s);
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), u"更新"_s);
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+        QTRY_VERIFY(!page);
+    }
+
+    QLineEdit *field(const QString &name) { return page->findChild<MyTextBox *>(name)->entry(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        root.emplace();
+        sources.emplace();
+        Clock::setFixed(QDateTime(QDate(2024, 3, 1), QTime(10, 0)));
+    }
+    void cleanup()
+    {
+        window.reset();
+        root.reset();
+        Clock::setFixed(std::nullopt);
+    }
+
+    void changingRemarksKeepsTheRecordAndRaisesItsVersion()
+    {
+        const qint64 id = registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s), {{u"山田商事"_s, 10800}});
+        const QString archiveId = queryText(u"SELECT id FROM archives"_s);
+        openPage(id);
+        typeText(field(u"remarks"_s), u"再発行"_s);
+        storeAndConfirm();
+        QCOMPARE(queryText(u"SELECT id || '/' || remarks || '/' || record_version FROM archives"_s),
+                 archiveId + u"/再発行/1"_s);
+        QCOMPARE(queryText(u"SELECT archive_filename FROM electric_files"_s), u"20240115-山田商事-10800.pdf"_s);
+        QVERIFY(!fileInformationUpdateProvider().record().isEditing);
+    }
+
+    void addingATabAndRemovingAnotherInOneEdit()
+    {
+        const qint64 id = registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s),
+                                           {{u"一"_s}, {u"二"_s}, {u"三"_s}});
+        openPage(id);
+        auto *panel = page->findChild<FileEditParameterView *>();
+        QTRY_COMPARE(panel->tabBar()->count(), 3);
+        QTest::mouseClick(panel->tabBar(), Qt::LeftButton, {}, panel->tabBar()->tabRect(2).center());
+        QTest::mouseClick(buttonWithText(page, u"タブの削除"_s), Qt::LeftButton); // tab 3 goes
+        QTest::mouseClick(buttonWithText(page, u"タブの削除"_s), Qt::LeftButton); // tab 2 goes
+        QTest::mouseClick(buttonWithText(page, u"文書タブを追加"_s), Qt::LeftButton); // a new tab 2
+        auto &record = fileInformationUpdateProvider().record();
+        record.archives[1].archivesTradingDate = ArchivesTradingDate(QDateTime(QDate(2024, 2, 2), QTime()));
+        fileInformationUpdateProvider().setState({record});
+        typeText(field(u"supliersName"_s), u"ﾆｭｰ"_s);
+        typeText(field(u"money"_s), u"300"_s);
+        storeAndConfirm();
+        QCOMPARE(queryText(u"SELECT group_concat(archive_no || ':' || suppliers_name || ':' || record_version, ' ') "
+                           "FROM (SELECT * FROM archives ORDER BY archive_no)"_s),
+                 u"1:一:1 2:ニュー:1"_s);
+    }
+
+    void replacingAPdfByAPngKeepsBothFiles()
+    {
+        const qint64 id = registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s), {{u"山田"_s, 100}});
+        openPage(id);
+        QTest::mouseClick(buttonWithText(page, u"ファイルの差し替え"_s), Qt::LeftButton);
+        QVERIFY(page->isReplacing());
+        QImage image(20, 20, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const QString png = sources->filePath(u"new.png"_s);
+        image.save(png);
+        drop(page->findChild<FileDropArea *>(), {png});
+        QTRY_VERIFY(page->findChild<MyImageViewer *>());
+        storeAndConfirm();
+        QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM physical_files"_s), 2);
+        QVERIFY(queryText(u"SELECT archive_filename FROM electric_files"_s).endsWith(u".png"_s));
+        QCOMPARE(FileDataService().getPhysicalFileByElectricFileId(id).first().fileTypeId->value(), 3);
+    }
+
+    void cancellingTheReplacementStoresNoFile()
+    {
+        const qint64 id = registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s), {{u"山田"_s, 100}});
+        openPage(id);
+        QTest::mouseClick(buttonWithText(page, u"ファイルの差し替え"_s), Qt::LeftButton);
+        drop(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"b.pdf"_s)});
+        QTest::mouseClick(buttonWithText(page, u"差し替えキャンセル"_s), Qt::LeftButton);
+        QVERIFY(!page->isReplacing());
+        QVERIFY(!fileInformationUpdateProvider().record().physicalFileAppned);
+        storeAndConfirm();
+        QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM physical_files"_s), 1);
+    }
+
+    void aTrashedDocumentComesBackWhenUnticked()
+    {
+        const qint64 id = registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s), {{u"山田"_s, 100}}, 0, 1);
+        openPage(id);
+        QVERIFY(!field(u"supliersName"_s)->isEnabled());
+        QVERIFY(!buttonWithText(page, u"選　択"_s)->isEnabled());
+        QVERIFY(!buttonWithText(page, u"ファイルの差し替え"_s)->isEnabled());
+        page->findChild<EditCheckboxIsTrash *>()->findChild<QCheckBox *>()->click();
+        storeAndConfirm();
+        QCOMPARE(queryInteger(u"SELECT is_trash FROM electric_files"_s), 0);
+        QCOMPARE(FileDataService().getMainViewResult(documentTypesListProvider())->size(), 1);
+    }
+
+    void anEmptiedSupplierOnAnotherTabStopsTheUpdate()
+    {
+        const qint64 id = registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s), {{u"一"_s}, {u"二"_s}});
+        openPage(id);
+        fileInformationUpdateProvider().getArchive(2).archivesSupliersName = ArchivesSuppliersName(QString());
+        QTest::mouseClick(buttonWithText(page, u"データの更新"_s), Qt::LeftButton);
+        QTRY_VERIFY(window->findChild<SnackBar *>());
+        QVERIFY(!openDialog(&*window));
+        QCOMPARE(queryText(u"SELECT group_concat(suppliers_name) FROM archives"_s), u"一,二"_s);
+    }
+};
+
+QTEST_MAIN(TestFileEditArea)
+#include "tst_file_edit_area.moc"
