@@ -1,7 +1,6 @@
 #include "file_add_area_view.h"
 
 #include "application/services/file_data/file_data_service.h"
-#include "application/services/version/version_service.h"
 #include "domain/models/exceptions.h"
 #include "domain/providers/file_information_lists.h"
 #include "domain/providers/file_types_list.h"
@@ -13,6 +12,7 @@
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
 #include "presentation/view/component/common/palette.h"
+#include "presentation/view/component/common/version_gate.h"
 #include "presentation/view/group/group_select_view.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
@@ -33,18 +33,6 @@ FileInformationCreateList &holder()
 {
     return fileInformationCreateProvider();
 }
-
-// Every record needs a supplier name, a trading date and an amount, on every tab, shown or not.
-bool everyRecordComplete(const FileInformationCreate &record)
-{
-    for (const Archive &archive : record.archives) {
-        if (!archive.archivesTradingDate || !archive.archivesMoney || !archive.archivesSupliersName
-            || archive.archivesSupliersName->value().isEmpty())
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 FileAddAreaView::FileAddAreaView(QWidget *parent)
@@ -219,15 +207,8 @@ QCoro::Task<void> FileAddAreaView::_action()
     m_busy = true;
     m_register->setEnabled(false);
     try {
-        auto checking = DataRunner::run([] {
-            VersionService service;
-            const VersionStatus status = service.databaseVersionCheck(DbSelect::mydb);
-            if (status == VersionStatus::older)
-                service.setVersion();
-            return status;
-        });
-        if (co_await std::move(checking) == VersionStatus::newer)
-            throw DatabaseVersionException(MyDialog::databaseVersionMessage);
+        auto checking = requireCurrentDatabase();
+        co_await std::move(checking);
 
         auto question = MyDialog::yesNoDialog(u"選んだファイルと入力した情報を登録してもよろしいですか？"_s, this,
                                               u"情報の登録"_s);

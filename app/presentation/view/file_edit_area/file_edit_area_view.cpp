@@ -1,7 +1,6 @@
 #include "file_edit_area_view.h"
 
 #include "application/services/file_data/file_data_service.h"
-#include "application/services/version/version_service.h"
 #include "domain/models/exceptions.h"
 #include "domain/providers/file_information_lists.h"
 #include "domain/providers/file_types_list.h"
@@ -12,6 +11,7 @@
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
 #include "presentation/view/component/common/palette.h"
+#include "presentation/view/component/common/version_gate.h"
 #include "presentation/view/component/edit/file_edit_parameter_view.h"
 #include "presentation/view/file_history/file_history_view.h"
 #include "presentation/view/group/group_select_view.h"
@@ -36,19 +36,6 @@ FileInformationUpdateList &holder()
 {
     return fileInformationUpdateProvider();
 }
-
-// Every record needs a supplier name, a trading date and an amount, on every tab, shown or not.
-// An emptied supplier name counts as missing: storing it would leave a required value empty.
-bool everyRecordComplete(const FileInformationUpdate &record)
-{
-    for (const Archive &archive : record.archives) {
-        if (!archive.archivesTradingDate || !archive.archivesMoney || !archive.archivesSupliersName
-            || archive.archivesSupliersName->value().isEmpty())
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 FileEditAreaView::FileEditAreaView(qint64 electricFileId, QWidget *parent)
@@ -315,15 +302,8 @@ QCoro::Task<void> FileEditAreaView::_update()
         co_return;
     m_busy = true;
     try {
-        auto checking = DataRunner::run([] {
-            VersionService service;
-            const VersionStatus status = service.databaseVersionCheck(DbSelect::mydb);
-            if (status == VersionStatus::older)
-                service.setVersion();
-            return status;
-        });
-        if (co_await std::move(checking) == VersionStatus::newer)
-            throw DatabaseVersionException(MyDialog::databaseVersionMessage);
+        auto checking = requireCurrentDatabase();
+        co_await std::move(checking);
 
         if (auto &file = holder().record().physicalFileAppned) {
             const QString original = file->originalFilename->value();

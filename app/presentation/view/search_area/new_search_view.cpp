@@ -1,7 +1,6 @@
 #include "new_search_view.h"
 
 #include "application/services/file_data/file_data_service.h"
-#include "application/services/version/version_service.h"
 #include "domain/models/exceptions.h"
 #include "domain/providers/document_types_list.h"
 #include "domain/providers/new_search_parameter_function.h"
@@ -10,6 +9,7 @@
 #include "presentation/view/component/common/my_dialog.h"
 #include "presentation/view/component/common/page_header.h"
 #include "presentation/view/component/common/palette.h"
+#include "presentation/view/component/common/version_gate.h"
 #include "presentation/view/component/common/result_grid.h"
 #include "presentation/view/component/new_search/search_fields.h"
 #include "presentation/view/file_edit_area/document_editor.h"
@@ -158,15 +158,8 @@ QCoro::Task<void> NewSearchView::_searchExecute()
     form::save(m_conditions);
     const bool notice = m_notice;
     try {
-        auto checking = DataRunner::run([] {
-            VersionService service;
-            const VersionStatus status = service.databaseVersionCheck(DbSelect::mydb);
-            if (status == VersionStatus::older)
-                service.setVersion();
-            return status;
-        });
-        if (co_await std::move(checking) == VersionStatus::newer)
-            throw DatabaseVersionException(MyDialog::databaseVersionMessage);
+        auto checking = requireCurrentDatabase();
+        co_await std::move(checking);
 
         const NewSearchParameter &parameter = newSearchParameterProvider().parameter();
         const NewSearchRequestCommand command {parameter.tradingDateFrom,

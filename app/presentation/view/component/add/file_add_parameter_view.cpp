@@ -1,9 +1,7 @@
 #include "file_add_parameter_view.h"
 
-#include "application/services/version/version_service.h"
-#include "domain/models/exceptions.h"
 #include "presentation/view/component/common/painted_icon.h"
-#include "utilities/data_runner.h"
+#include "presentation/view/component/common/version_gate.h"
 
 using namespace Qt::StringLiterals;
 
@@ -41,15 +39,8 @@ bool FileAddParameterView::isInputEnabled()
 
 QCoro::Task<void> FileAddParameterView::beforeSupplierChoice()
 {
-    auto checking = DataRunner::run([] {
-        VersionService service;
-        const VersionStatus status = service.databaseVersionCheck(DbSelect::mydb);
-        if (status == VersionStatus::older)
-            service.setVersion();
-        return status;
-    });
-    if (co_await std::move(checking) == VersionStatus::newer)
-        throw DatabaseVersionException(MyDialog::databaseVersionMessage);
+    auto checking = requireCurrentDatabase();
+    co_await std::move(checking);
 }
 
 } // namespace hozonix

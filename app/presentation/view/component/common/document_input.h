@@ -31,4 +31,17 @@ std::optional<Value> fullWidth(const std::optional<Value> &value)
         UtilityStringConvert::getFullWidthKana(value->value())));
 }
 
+// Every information record has a supplier name, a trading date and an amount, on every tab, shown
+// or not. An emptied supplier name counts as missing: storing it would leave a required value empty.
+template<typename Record>
+bool everyRecordComplete(const Record &record)
+{
+    for (const Archive &archive : record.archives) {
+        if (!archive.archivesTradingDate || !archive.archivesMoney || !archive.archivesSupliersName
+            || archive.archivesSupliersName->value().isEmpty())
+            return false;
+    }
+    return true;
+}
+
 } // namespace hozonix
