@@ -170,6 +170,49 @@ private Q_SLOTS:
         QVERIFY(inspector.hasTable(u"groups"_s));
     }
 
+    // No look-up of one document's or one group's rows reads a whole table, also in a database made
+    // elsewhere without the indexes.
+    void lookUpsUseIndexes_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("a document's records") << u"SELECT * FROM archives WHERE electric_file_id = 1"_s;
+        QTest::newRow("a document's first record")
+            << u"SELECT * FROM archives WHERE electric_file_id = 1 and archive_no = 1"_s;
+        QTest::newRow("a document's files") << u"SELECT * FROM physical_files WHERE electric_file_id = 1 ORDER BY id desc"_s;
+        QTest::newRow("a group's documents") << u"SELECT * FROM electric_files WHERE group_id = 1"_s;
+        QTest::newRow("the newest list")
+            << u"SELECT electric_files.id as electric_file_id, archives.id as archive_id FROM electric_files "
+               "INNER JOIN archives ON electric_files.id = archives.electric_file_id LEFT JOIN groups ON groups.id = "
+               "electric_files.group_id WHERE electric_files.is_trash = 0 ORDER BY electric_file_id desc, archive_id asc "
+               "LIMIT 100"_s;
+    }
+
+    void lookUpsUseIndexes()
+    {
+        QFETCH(QString, query);
+        HozonixDatabaseProvider provider;
+        provider.database();
+        const QString file = root->file(u"current\\db\\hozonix.db"_s);
+        {
+            SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE);
+            db.exec("DROP INDEX archives_by_electric_file; DROP INDEX physical_files_by_electric_file;"
+                    " DROP INDEX electric_files_by_group;");
+        }
+        provider.database()->close();
+        HozonixDatabaseProvider().database(); // opened again: the indexes come back
+
+        Inspector inspector(file);
+        SQLite::Statement plan(inspector.db, "EXPLAIN QUERY PLAN " + query.toStdString());
+        QStringList steps;
+        while (plan.executeStep())
+            steps << QString::fromStdString(plan.getColumn(3).getString());
+        for (const QString &step : steps)
+            QVERIFY2(!(step.startsWith(u"SCAN archives"_s) || step.startsWith(u"SCAN physical_files"_s)
+                       || (step.startsWith(u"SCAN electric_files"_s) && query.contains(u"group_id = 1"_s))),
+                     qPrintable(steps.join(u" / "_s)));
+        QCOMPARE(inspector.userVersion(), 1);
+    }
+
     void restoreVersionDatabaseStartsEmpty()
     {
         RestoreVersionDatabaseProvider().database();

@@ -56,8 +56,12 @@ void DatabaseProvider::backupTo(const QString &targetFile)
 void DatabaseProvider::prepare(SQLite::Database &database)
 {
     const int stored = database.execAndGet("PRAGMA user_version;").getInt();
-    if (stored >= schemaVersion)
+    if (stored > schemaVersion)
         return;
+    if (stored == schemaVersion) {
+        ensureIndexes(database);
+        return;
+    }
 
     SQLite::Transaction transaction(database, SQLite::TransactionBehavior::EXCLUSIVE);
     if (stored == 0)
@@ -66,7 +70,21 @@ void DatabaseProvider::prepare(SQLite::Database &database)
         upgradeDatabase(database, stored, schemaVersion);
     database.exec("PRAGMA user_version = " + std::to_string(schemaVersion) + ";");
     transaction.commit();
+    ensureIndexes(database);
     qCDebug(lcDb) << "DatabaseProvider.database prepared" << databaseName() << "from version" << stored;
+}
+
+// An index that cannot be made (a read-only data folder) only costs speed, never the data.
+void DatabaseProvider::ensureIndexes(SQLite::Database &database)
+{
+    for (const QString &query : indexQueries()) {
+        try {
+            database.exec(query.toStdString());
+        } catch (const SQLite::Exception &error) {
+            qCDebug(lcDb).noquote() << u"DatabaseProvider.ensureIndexes error -> ["_s % QString::fromUtf8(error.what())
+                                           % u"]"_s;
+        }
+    }
 }
 
 void DatabaseProvider::upgradeDatabase(SQLite::Database &database, int oldVersion, int newVersion)

@@ -32,6 +32,9 @@ public:
 
 protected:
     virtual void createDatabase(SQLite::Database &database, int version) = 0;
+    // Indexes the program's look-ups need. Made on every open with IF NOT EXISTS, so a database made
+    // by another installation gets them too; they change no table and no schema version.
+    virtual QStringList indexQueries() const { return {}; }
     void upgradeDatabase(SQLite::Database &database, int oldVersion, int newVersion);
 
     // The live data root ("current") must not be made anew while an interrupted restore left the
@@ -40,6 +43,7 @@ protected:
 
 private:
     void prepare(SQLite::Database &database);
+    void ensureIndexes(SQLite::Database &database);
 
     std::shared_ptr<SqliteConnection> m_connection;
     // No schema change has been released yet.

@@ -29,4 +29,15 @@ void HozonixDatabaseProvider::createDatabase(SQLite::Database &database, int)
         database.exec(script.toStdString());
 }
 
+// A document's records, a document's stored files and a group's documents are found by index, not
+// by reading whole tables: the newest list and the edit screen stay instant over years of records.
+QStringList HozonixDatabaseProvider::indexQueries() const
+{
+    return {
+        u"CREATE INDEX IF NOT EXISTS archives_by_electric_file ON archives (electric_file_id, id)"_s,
+        u"CREATE INDEX IF NOT EXISTS physical_files_by_electric_file ON physical_files (electric_file_id, id)"_s,
+        u"CREATE INDEX IF NOT EXISTS electric_files_by_group ON electric_files (group_id)"_s,
+    };
+}
+
 } // namespace hozonix

@@ -29,6 +29,7 @@ public:
 
 protected:
     void createDatabase(SQLite::Database &database, int version) override;
+    QStringList indexQueries() const override;
 };
 
 } // namespace hozonix
