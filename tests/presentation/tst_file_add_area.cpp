@@ -22,21 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Drops files on the area as a file manager does.
-void drop(FileDropArea *area, const QStringList &paths)
-{
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString &path : paths)
-        urls.append(QUrl::fromLocalFile(path));
-    data.setUrls(urls);
-    const QPointF at = area->rect().center();
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(area, &enter);
-    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(area, &dropped);
-}
-
 QLineEdit *field(QWidget *page, const QString &name)
 {
     return page->findChild<MyTextBox *>(name)->entry();
@@ -109,7 +94,7 @@ private Q_SLOTS:
         QStringList paths;
         for (const QString &name : names)
             paths << writeSourceFile(sources->path(), name);
-        drop(page->findChild<FileDropArea *>(), paths);
+        dropFiles(page->findChild<FileDropArea *>(), paths);
         QTRY_VERIFY(openDialog(&*window));
         QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), title);
         QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), message);
@@ -121,7 +106,7 @@ private Q_SLOTS:
 
     void aJpegIsAcceptedAsFileTypeTwo()
     {
-        drop(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"photo.jpeg"_s, "not really a jpeg")});
+        dropFiles(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"photo.jpeg"_s, "not really a jpeg")});
         QCOMPARE(fileInformationCreateProvider().record().physicalFile.fileTypeId->value(), 2);
         QVERIFY(fileInformationCreateProvider().record().isEditing);
         QCOMPARE(page->findChild<AddTextBoxOriginalBasename *>()->text(), u"photo.jpeg"_s);
@@ -131,7 +116,7 @@ private Q_SLOTS:
 
     void aDocumentWithTwoTabsIsRegisteredInFullWidth()
     {
-        drop(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"請求書.pdf"_s)});
+        dropFiles(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"請求書.pdf"_s)});
         fillTab(u"ｶﾌﾞｼｷｶﾞｲｼｬABC"_s, u"10800"_s);
         QTest::mouseClick(buttonWithText(page, u"文書タブを追加"_s), Qt::LeftButton);
         fillTab(u"鈴木物産"_s, u"500"_s);
@@ -155,7 +140,7 @@ private Q_SLOTS:
 
     void aMissingSupplierOnAnotherTabStopsWithTheSnackBar()
     {
-        drop(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"a.png"_s, "png")});
+        dropFiles(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"a.png"_s, "png")});
         fillTab(u"山田"_s, u"100"_s);
         QTest::mouseClick(buttonWithText(page, u"文書タブを追加"_s), Qt::LeftButton);
         auto *tabs = page->findChild<FileAddParameterView *>()->tabBar();
@@ -169,7 +154,7 @@ private Q_SLOTS:
 
     void answeringNoStoresAndCopiesNothing()
     {
-        drop(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"a.pdf"_s)});
+        dropFiles(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"a.pdf"_s)});
         fillTab(u"山田"_s, u"100"_s);
         QTest::mouseClick(buttonWithText(page, u"ファイルと情報の登録"_s), Qt::LeftButton);
         QTRY_VERIFY(openDialog(&*window));
@@ -183,7 +168,7 @@ private Q_SLOTS:
 
     void cancelClearsTheRecord()
     {
-        drop(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"a.pdf"_s)});
+        dropFiles(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"a.pdf"_s)});
         QTest::mouseClick(buttonWithText(page, u"キャンセル"_s), Qt::LeftButton);
         QTRY_VERIFY(!page);
         QVERIFY(!fileInformationCreateProvider().record().physicalFile.originalFilename);

@@ -25,19 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void drop(FileDropArea *area, const QStringList &paths)
-{
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString &path : paths)
-        urls.append(QUrl::fromLocalFile(path));
-    data.setUrls(urls);
-    QDragEnterEvent enter(area->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(area, &enter);
-    QDropEvent dropped(area->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(area, &dropped);
-}
-
 } // namespace
 
 class TestFileEditArea : public QObject
@@ -132,7 +119,7 @@ private Q_SLOTS:
         image.fill(Qt::red);
         const QString png = sources->filePath(u"new.png"_s);
         image.save(png);
-        drop(page->findChild<FileDropArea *>(), {png});
+        dropFiles(page->findChild<FileDropArea *>(), {png});
         QTRY_VERIFY(page->findChild<MyImageViewer *>());
         storeAndConfirm();
         QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM physical_files"_s), 2);
@@ -145,7 +132,7 @@ private Q_SLOTS:
         const qint64 id = registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s), {{u"山田"_s, 100}});
         openPage(id);
         QTest::mouseClick(buttonWithText(page, u"ファイルの差し替え"_s), Qt::LeftButton);
-        drop(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"b.pdf"_s)});
+        dropFiles(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"b.pdf"_s)});
         QTest::mouseClick(buttonWithText(page, u"差し替えキャンセル"_s), Qt::LeftButton);
         QVERIFY(!page->isReplacing());
         QVERIFY(!fileInformationUpdateProvider().record().physicalFileAppned);
