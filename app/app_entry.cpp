@@ -3,6 +3,7 @@
 #include "infrastructure/database/connection_registry.h"
 #include "presentation/view/shell/my_app.h"
 #include "utilities/data_runner.h"
+#include "utilities/clock.h"
 #include "utilities/logging.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ HOZONIX_APP_EXPORT int hozonix_app_main(QMainWindow *window, int argc, const cha
         arguments.append(QString::fromUtf8(argv[i]));
     qCDebug(lcUi) << "hozonix_app_main arguments ->" << arguments;
 
+    hozonix::Clock::readLocalZoneOnce();
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
         hozonix::DataRunner::waitForDone();
         hozonix::ConnectionRegistry::instance().closeAll();

@@ -2,6 +2,8 @@
 
 #include <QMutex>
 
+#include <ctime>
+
 namespace hozonix {
 
 namespace {
@@ -19,6 +21,14 @@ void Clock::setFixed(std::optional<QDateTime> fixed)
 {
     QMutexLocker lock(&clockMutex);
     fixedNow = std::move(fixed);
+}
+
+void Clock::readLocalZoneOnce()
+{
+    if (qEnvironmentVariableIsSet("TZ"))
+        return;
+    qputenv("TZ", ":/etc/localtime");
+    tzset();
 }
 
 } // namespace hozonix

@@ -12,6 +12,11 @@ class Clock
 public:
     static QDateTime now();
     static void setFixed(std::optional<QDateTime> fixed);
+
+    // Every stored time is local time. Without TZ the C library looks at /etc/localtime again on
+    // every conversion (a stat and often a read per value); naming that same file in TZ lets it
+    // read the zone once. Call at start-up, before other threads run.
+    static void readLocalZoneOnce();
 };
 
 } // namespace hozonix

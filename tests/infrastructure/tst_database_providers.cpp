@@ -1,10 +1,13 @@
+#include "infrastructure/database/connection_registry.h"
 #include "infrastructure/database/hozonix_database_provider.h"
+#include "infrastructure/database/tables/table_access.h"
 #include "infrastructure/database/version_database_provider.h"
 #include "support/test_data_root.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -211,6 +214,67 @@ private Q_SLOTS:
                        || (step.startsWith(u"SCAN electric_files"_s) && query.contains(u"group_id = 1"_s))),
                      qPrintable(steps.join(u" / "_s)));
         QCOMPARE(inspector.userVersion(), 1);
+    }
+
+    // The connection keeps its prepared statements; a kept statement must never hold a read open
+    // (another connection could not write), nor keep the file open after the connection closes.
+    void keptStatementsEndTheirReadAndCloseWithTheConnection()
+    {
+        HozonixDatabaseProvider provider;
+        SQLite::Database &database = provider.database()->database();
+        database.exec("INSERT INTO groups (name) VALUES ('a'), ('b'), ('c')");
+        const QString all = u"SELECT * FROM groups ORDER BY id"_s;
+        const auto name = [](SQLite::Statement &row) { return QString::fromStdString(row.getColumn("name").getString()); };
+
+        QCOMPARE(table_access::selectOne(database, all, {}, name), u"a"_s); // stops after the first of three rows
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, table_access::selectAll(database, all, {}, [](SQLite::Statement &) -> int {
+            throw std::runtime_error("read failed");
+        }));
+        // The same statement asked for again while in use gets a statement of its own.
+        const auto nested = table_access::selectAll(database, all, {}, [&](SQLite::Statement &row) {
+            return QString(name(row) + table_access::selectOne(database, all, {}, name));
+        });
+        QCOMPARE(nested, (QList<QString> {u"aa"_s, u"ba"_s, u"ca"_s}));
+        QCOMPARE(table_access::selectOne(database, u"SELECT * FROM groups WHERE name = ?"_s, {u"b"_s}, name), u"b"_s);
+        QCOMPARE(table_access::selectAll(database, u"SELECT * FROM groups WHERE name = ?"_s, {u"c"_s}, name).size(), 1);
+
+        const QString file = root->file(u"current\\db\\hozonix.db"_s);
+        {
+            SQLite::Database writer(file.toStdString(), SQLite::OPEN_READWRITE);
+            writer.exec("BEGIN EXCLUSIVE; DELETE FROM groups; COMMIT;"); // fails while any read is open
+        }
+        QCOMPARE(table_access::selectAll(database, all, {}, name).size(), 0);
+
+        ConnectionRegistry::instance().closeAll();
+        for (const QFileInfo &descriptor : QDir(u"/proc/self/fd"_s).entryInfoList(QDir::System | QDir::Files))
+            QVERIFY2(descriptor.symLinkTarget() != QFileInfo(file).canonicalFilePath(), "the database file is still open");
+    }
+
+    // Stored times are read strictly as "yyyy-MM-dd HH:mm:ss" local time.
+    void storedTimesAreReadStrictly_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QDateTime>("expected");
+        QTest::newRow("valid") << u"2024-02-29 13:05:09"_s << QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9));
+        QTest::newRow("same text again") << u"2024-02-29 13:05:09"_s << QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9));
+        QTest::newRow("not deleted") << u"9999-12-31 23:59:59"_s << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59));
+        for (const QString &bad : {u"2023-02-29 00:00:00"_s, u"2024-1-05 00:00:00"_s, u"2024-01-05T00:00:00"_s,
+                                   u"2024-01-05 24:00:00"_s, u"2024-01-05"_s, u"２０２４-01-05 00:00:00"_s, QString()})
+            QTest::newRow(qPrintable(u"bad: "_s + bad)) << bad << QDateTime();
+    }
+
+    void storedTimesAreReadStrictly()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QDateTime, expected);
+        SQLite::Database database(":memory:", SQLite::OPEN_READWRITE);
+        SQLite::Statement query(database, "SELECT ?");
+        query.bind(1, stored.toStdString());
+        QVERIFY(query.executeStep());
+        if (expected.isValid())
+            QCOMPARE(sql_value::time(query.getColumn(0)), expected);
+        else
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, sql_value::time(query.getColumn(0)));
     }
 
     void restoreVersionDatabaseStartsEmpty()

@@ -17,12 +17,21 @@ std::shared_ptr<SqliteConnection> ConnectionRegistry::open(const QString &filePa
     if (const auto found = m_connections.constFind(key); found != m_connections.cend() && (*found)->isOpen())
         return *found;
 
-    auto database = std::make_unique<SQLite::Database>(
+    auto database = std::make_unique<CachingDatabase>(
         key.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX);
     prepare(*database);
     auto connection = std::make_shared<SqliteConnection>(key, std::move(database));
     m_connections.insert(key, connection);
     return connection;
+}
+
+std::shared_ptr<SqliteConnection> ConnectionRegistry::find(const QString &filePath)
+{
+    const QString key = QFileInfo(filePath).absoluteFilePath();
+    std::lock_guard lock(m_mutex);
+    if (const auto found = m_connections.constFind(key); found != m_connections.cend() && (*found)->isOpen())
+        return *found;
+    return nullptr;
 }
 
 void ConnectionRegistry::closeAll()

@@ -21,6 +21,8 @@ public:
     // The open connection of the file, or a new one. A new connection runs `prepare` first;
     // when that throws, the file is closed again and the error passes on.
     std::shared_ptr<SqliteConnection> open(const QString &filePath, const Prepare &prepare);
+    // The open connection of the file, or nullptr.
+    std::shared_ptr<SqliteConnection> find(const QString &filePath);
     // Closes every connection, or those of the files inside a folder.
     void closeAll();
     void closeUnder(const QString &folder);

@@ -24,6 +24,9 @@ std::shared_ptr<SqliteConnection> DatabaseProvider::database()
 {
     if (m_connection && m_connection->isOpen())
         return m_connection;
+    // Opened already by another provider of the file: the checks below were made then.
+    if ((m_connection = ConnectionRegistry::instance().find(filePath())))
+        return m_connection;
     if (belongsToLiveData() && DataFolders::liveDataAwaitRecovery())
         throw runtimeError(u"前回のリストアが途中で終わっています。ソフトを再起動してデータを復旧してください。"_s);
     const QString directory = UtilityFileAccess::createDirectory(getLocalPath());

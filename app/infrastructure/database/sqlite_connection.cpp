@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
-SqliteConnection::SqliteConnection(QString path, std::unique_ptr<SQLite::Database> database)
+SqliteConnection::SqliteConnection(QString path, std::unique_ptr<CachingDatabase> database)
     : m_path(std::move(path))
     , m_database(std::move(database))
 {

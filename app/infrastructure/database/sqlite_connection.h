@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SQLiteCpp/Database.h>
+#include "statement_cache.h"
 
 #include <QString>
 
@@ -14,7 +14,7 @@ namespace hozonix {
 class SqliteConnection
 {
 public:
-    SqliteConnection(QString path, std::unique_ptr<SQLite::Database> database);
+    SqliteConnection(QString path, std::unique_ptr<CachingDatabase> database);
 
     QString path() const { return m_path; }
     bool isOpen() const;
@@ -24,7 +24,7 @@ public:
 private:
     QString m_path;
     mutable std::mutex m_mutex;
-    std::unique_ptr<SQLite::Database> m_database;
+    std::unique_ptr<CachingDatabase> m_database;
 };
 
 } // namespace hozonix

@@ -6,23 +6,25 @@
 
 namespace hozonix {
 
+// By position: the select list is the program's own (list_query::baseSelect), and a list row is read
+// often enough that looking each column up by name would cost more than everything else.
 ListQueryResult ListQueryResult::read(SQLite::Statement &row)
 {
     return {
-        sql_value::integer(row.getColumn("electric_file_id")),
-        sql_value::optionalInteger(row.getColumn("group_id")),
-        sql_value::text(row.getColumn("group_name")),
-        sql_value::integer(row.getColumn("archive_id")),
-        sql_value::integer(row.getColumn("archive_no")),
-        sql_value::text(row.getColumn("item_name")),
-        sql_value::text(row.getColumn("suppliers_name")),
-        sql_value::time(row.getColumn("trading_date")),
-        sql_value::integer(row.getColumn("money")),
-        sql_value::integer(row.getColumn("document_type_id")),
-        sql_value::text(row.getColumn("document_type_append_name")),
-        sql_value::text(row.getColumn("remarks")),
-        sql_value::time(row.getColumn("created_at")),
-        sql_value::time(row.getColumn("updated_at")),
+        sql_value::integer(row.getColumn(0)),
+        sql_value::optionalInteger(row.getColumn(1)),
+        sql_value::text(row.getColumn(2)),
+        sql_value::integer(row.getColumn(3)),
+        sql_value::integer(row.getColumn(4)),
+        sql_value::text(row.getColumn(5)),
+        sql_value::text(row.getColumn(6)),
+        sql_value::time(row.getColumn(7)),
+        sql_value::integer(row.getColumn(8)),
+        sql_value::integer(row.getColumn(9)),
+        sql_value::text(row.getColumn(10)),
+        sql_value::text(row.getColumn(11)),
+        sql_value::time(row.getColumn(12)),
+        sql_value::time(row.getColumn(13)),
     };
 }
 

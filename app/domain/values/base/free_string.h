@@ -16,7 +16,7 @@ public:
     friend bool operator==(const FreeString &, const FreeString &) = default;
 
 protected:
-    FreeString(QString value, const QString &typeName, qsizetype limit);
+    FreeString(QString value, QStringView typeName, qsizetype limit);
 
 private:
     QString m_value;
@@ -29,7 +29,7 @@ public:
     static constexpr qsizetype limit = Limit;
     static QString typeName() { return Name.toString(); }
     explicit FreeStringColumn(QString value)
-        : FreeString(std::move(value), Name.toString(), Limit)
+        : FreeString(std::move(value), Name.view(), Limit)
     {
     }
 };

@@ -6,18 +6,18 @@ using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
-Number::Number(qint64 value, const QString &typeName)
+Number::Number(qint64 value, QStringView typeName)
     : m_value(value)
 {
     if (value != 0 && (value < 1 || value > maximum))
-        throw ValidationException(u"["_s % typeName % u"] Please enter from 1 to "_s % QString::number(maximum) % u"."_s);
+        throw ValidationException(u"["_s % typeName.toString() % u"] Please enter from 1 to "_s % QString::number(maximum) % u"."_s);
 }
 
-Money::Money(qint64 value, const QString &typeName)
+Money::Money(qint64 value, QStringView typeName)
     : m_value(value)
 {
     if (value < 0 || value > maximum)
-        throw ValidationException(u"["_s % typeName % u"] Please enter from 0 to "_s % QString::number(maximum) % u"."_s);
+        throw ValidationException(u"["_s % typeName.toString() % u"] Please enter from 0 to "_s % QString::number(maximum) % u"."_s);
 }
 
 QString Money::getStringWithComma() const
@@ -32,14 +32,14 @@ QString Money::getStringWithComma() const
     return grouped;
 }
 
-Is::Is(qint64 value, const QString &typeName)
+Is::Is(qint64 value, QStringView typeName)
     : m_value(value)
 {
     if (value != 1 && value != 0)
-        throw ValidationException(u"["_s % typeName % u"] Please enter 1 or 0."_s);
+        throw ValidationException(u"["_s % typeName.toString() % u"] Please enter 1 or 0."_s);
 }
 
-Id::Id(qint64 value, const QString &)
+Id::Id(qint64 value, QStringView)
     : m_value(value)
 {
     if (value < 0)

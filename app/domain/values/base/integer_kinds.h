@@ -18,7 +18,7 @@ public:
     friend bool operator==(const Number &, const Number &) = default;
 
 protected:
-    Number(qint64 value, const QString &typeName); // 0, or 1..2000000000
+    Number(qint64 value, QStringView typeName); // 0, or 1..2000000000
 
 private:
     qint64 m_value;
@@ -35,7 +35,7 @@ public:
     friend bool operator==(const Money &, const Money &) = default;
 
 protected:
-    Money(qint64 value, const QString &typeName); // 0..9999999999
+    Money(qint64 value, QStringView typeName); // 0..9999999999
 
 private:
     qint64 m_value;
@@ -49,7 +49,7 @@ public:
     friend bool operator==(const Is &, const Is &) = default;
 
 protected:
-    Is(qint64 value, const QString &typeName); // exactly 1 or 0
+    Is(qint64 value, QStringView typeName); // exactly 1 or 0
 
 private:
     qint64 m_value;
@@ -63,7 +63,7 @@ public:
     friend bool operator==(const Id &, const Id &) = default;
 
 protected:
-    Id(qint64 value, const QString &typeName); // not negative; 0 means "none"
+    Id(qint64 value, QStringView typeName); // not negative; 0 means "none"
 
 private:
     qint64 m_value;
@@ -90,7 +90,7 @@ class IntegerColumn : public Kind
 public:
     static QString typeName() { return Name.toString(); }
     explicit IntegerColumn(qint64 value)
-        : Kind(value, Name.toString())
+        : Kind(value, Name.view())
     {
     }
 };

@@ -15,6 +15,7 @@ struct TypeName
     char16_t text[N];
     constexpr TypeName(const char16_t (&name)[N]) { std::copy_n(name, N, text); }
     QString toString() const { return QString::fromUtf16(text, N - 1); }
+    constexpr QStringView view() const { return QStringView(text, N - 1); }
 };
 
 } // namespace hozonix

@@ -5,7 +5,8 @@
 namespace hozonix::list_query {
 
 // The select list and joins that the newest list and the search share: one row per
-// information record, with its document and (if any) its group.
+// information record, with its document and (if any) its group. ListQueryResult::read takes the
+// columns by position, in this order.
 inline const QString baseSelect = QStringLiteral(
     "SELECT "
     "electric_files.id as electric_file_id, "

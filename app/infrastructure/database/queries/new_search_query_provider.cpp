@@ -3,7 +3,6 @@
 #include "infrastructure/database/tables/table_access.h"
 #include "list_query_texts.h"
 
-#include <SQLiteCpp/Statement.h>
 
 using namespace Qt::StringLiterals;
 
@@ -74,11 +73,11 @@ qint64 NewSearchQueryProvider::selectCount(SQLite::Database &connection, const N
     return table_access::logged("NewSearchQueryProvider", "selectCount", [&] {
         const ResultQuery where = _makeWhere(order);
         const QString sql = list_query::countSelect % u' ' % where.whereQuery;
-        SQLite::Statement query(connection, sql.toStdString());
-        sql_value::bindAll(query, where.valueQuerys);
-        if (!query.executeStep() || !query.getColumn(0).isInteger())
+        CachedStatement query(connection, sql);
+        sql_value::bindAll(*query, where.valueQuerys);
+        if (!query->executeStep() || !query->getColumn(0).isInteger())
             return qint64(0);
-        return qint64(query.getColumn(0).getInt64());
+        return qint64(query->getColumn(0).getInt64());
     });
 }
 

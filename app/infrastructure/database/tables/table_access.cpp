@@ -46,9 +46,9 @@ void update(SQLite::Database &database, const QString &table, const sql_value::C
 
 void execute(SQLite::Database &database, const QString &sql, const QStringList &arguments)
 {
-    SQLite::Statement statement(database, sql.toStdString());
-    sql_value::bindAll(statement, arguments);
-    statement.exec();
+    CachedStatement statement(database, sql);
+    sql_value::bindAll(*statement, arguments);
+    statement->exec();
 }
 
 void throwNoRow()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "infrastructure/database/sql_value.h"
+#include "infrastructure/database/statement_cache.h"
 #include "utilities/logged_call.h"
 #include "utilities/logging.h"
 
@@ -27,11 +28,11 @@ void execute(SQLite::Database &database, const QString &sql, const QStringList &
 template<typename Read>
 auto selectAll(SQLite::Database &database, const QString &sql, const QStringList &arguments, Read read)
 {
-    SQLite::Statement query(database, sql.toStdString());
-    sql_value::bindAll(query, arguments);
-    QList<decltype(read(query))> rows;
-    while (query.executeStep())
-        rows.append(read(query));
+    CachedStatement query(database, sql);
+    sql_value::bindAll(*query, arguments);
+    QList<decltype(read(*query))> rows;
+    while (query->executeStep())
+        rows.append(read(*query));
     return rows;
 }
 
@@ -41,11 +42,11 @@ auto selectAll(SQLite::Database &database, const QString &sql, const QStringList
 template<typename Read>
 auto selectOne(SQLite::Database &database, const QString &sql, const QStringList &arguments, Read read)
 {
-    SQLite::Statement query(database, sql.toStdString());
-    sql_value::bindAll(query, arguments);
-    if (!query.executeStep())
+    CachedStatement query(database, sql);
+    sql_value::bindAll(*query, arguments);
+    if (!query->executeStep())
         throwNoRow();
-    return read(query);
+    return read(*query);
 }
 
 } // namespace hozonix::table_access

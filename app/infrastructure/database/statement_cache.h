@@ -1,0 +1,60 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace hozonix {
+
+// A database connection that keeps the statements it has prepared. The program asks the same
+// few questions again and again, and preparing a statement costs more than running most of them.
+// The kept statements are finalized before the connection closes.
+class CachingDatabase : public SQLite::Database
+{
+public:
+    CachingDatabase(const std::string &path, int flags);
+    ~CachingDatabase();
+
+    CachingDatabase(const CachingDatabase &) = delete;
+    CachingDatabase &operator=(const CachingDatabase &) = delete;
+
+    // The connection as a CachingDatabase, or nullptr for a connection opened some other way.
+    static CachingDatabase *of(const SQLite::Database &database);
+
+private:
+    friend class CachedStatement;
+    std::unique_ptr<SQLite::Statement> take(const std::string &sql);
+    void giveBack(const std::string &sql, std::unique_ptr<SQLite::Statement> statement);
+
+    std::mutex m_mutex;
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_idle;
+};
+
+// A prepared statement for one use: the connection's kept one when it has it (and nobody is
+// using it), otherwise a new one. When the use ends, also by an exception, the statement is reset
+// (which ends its read) and its bindings are cleared before it goes back.
+class CachedStatement
+{
+public:
+    CachedStatement(SQLite::Database &database, const QString &sql);
+    ~CachedStatement();
+
+    CachedStatement(const CachedStatement &) = delete;
+    CachedStatement &operator=(const CachedStatement &) = delete;
+
+    SQLite::Statement &operator*() { return *m_statement; }
+    SQLite::Statement *operator->() { return m_statement.get(); }
+
+private:
+    CachingDatabase *m_owner;
+    std::string m_sql;
+    std::unique_ptr<SQLite::Statement> m_statement;
+};
+
+} // namespace hozonix
