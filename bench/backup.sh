@@ -45,7 +45,5 @@ run_store() {
     rm -rf "$home" "$work/ours.bak" "$work/zip.zip"
 }
 
-echo "| what | ours | reference | ratio |"
-echo "|---|---|---|---|"
 run_store "(a) 1,500 documents" documents 1500
 run_store "(b) 300 text PDFs" text 300

@@ -14,6 +14,7 @@
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
+#include "utilities/startup_probe.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -131,6 +132,7 @@ void AppMainView::showList()
 {
     m_grid->setDataSource(new MainViewDataSource(m_loaded, mainViewDataGridConfigList()));
     m_listArea->setCurrentIndex(gridPage);
+    startup_probe::contentShown();
 }
 
 QCoro::Task<void> AppMainView::openEditPage(qint64 electricFileId)

@@ -6,8 +6,10 @@
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
+#include "utilities/startup_probe.h"
 #include "utilities/utility_package_info.h"
 
+#include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -54,7 +56,12 @@ void SplashScreen::showEvent(QShowEvent *event)
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     });
     _initialize(window());
-    QTimer::singleShot(displayMilliseconds, this, &SplashScreen::finished);
+    QElapsedTimer shown;
+    shown.start();
+    QTimer::singleShot(displayMilliseconds, this, [this, shown] {
+        startup_probe::leaveOut(int(shown.elapsed()));
+        Q_EMIT finished();
+    });
 }
 
 QCoro::Task<void> SplashScreen::_initialize(QPointer<QWidget> window)

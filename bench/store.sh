@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The data layer at the size of years of records (100,000 documents), each figure beside its
+# reference in the same run: lists, search, edit load and group data against raw SQL and against
+# the same tables without indexes; registrations against cp + sync + raw inserts; start-up and
+# memory against a minimal Qt program.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+bin="$top/build/bin"
+work=$(mktemp -d /var/tmp/hozonix-store.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+"$bin/hozonix_bench_store" generate "$work/large" 100000 >&2
+sync
+"$bin/hozonix_bench_store" queries "$work/large"
+"$bin/hozonix_bench_store" startup "$bin/fumidex" "$bin/hozonix_minimal_window" "$work/large"
+"$bin/hozonix_bench_store" register "$work/large" 200

@@ -1,0 +1,597 @@
+// The data layer at the size of years of records, each figure measured beside its reference in
+// the same run. Prints rows of the table "| what | ours | reference | ratio |":
+//   hozonix_bench_store generate <data home> [documents]  builds the large store
+//   hozonix_bench_store queries <data home>                newest list, search, edit load, group data
+//   hozonix_bench_store register <data home> [count]       registrations of 1 MB files
+//   hozonix_bench_store startup <fumidex> <minimal window> <data home>
+#include "application/services/file_data/file_data_service.h"
+#include "application/services/version/version_service.h"
+#include "domain/providers/document_types_list.h"
+#include "domain/providers/file_types_list.h"
+#include "infrastructure/database/connection_registry.h"
+#include "infrastructure/database/queries/main_view_query_provider.h"
+#include "infrastructure/database/queries/new_search_query_provider.h"
+#include "infrastructure/database/queries/list_query_texts.h"
+#include "utilities/clock.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace hozonix;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int groupCount = 50;
+constexpr int supplierCount = 5000;
+constexpr int documentsPerGroup = 40;
+
+QString supplierName(int index)
+{
+    return u"株式会社取引先%1商事"_s.arg(index, 4, 10, QChar(u'0'));
+}
+
+QString stamp(const QDateTime &time)
+{
+    return time.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+}
+
+// One information record of a generated document: what the search and the lists look at.
+struct GeneratedRecord
+{
+    QString supplier;
+    QDate tradingDate;
+    qint64 money;
+};
+
+GeneratedRecord generatedRecord(QRandomGenerator &random, const QDate &registered)
+{
+    return {supplierName(int(random.bounded(supplierCount))), registered.addDays(-qint64(random.bounded(60))),
+            qint64(random.bounded(1000, 5'000'000))};
+}
+
+// The store is written with the program's own schema (the first open makes the tables and their
+// indexes) and filled with plain inserts in one transaction; stored files are not written, as no
+// measured step reads them.
+int generate(int documents)
+{
+    VersionService().setVersion();
+    const QString path = HozonixDatabaseProvider().filePath();
+    FileDataService().getGroups();
+    ConnectionRegistry::instance().closeAll();
+
+    SQLite::Database database(path.toStdString(), SQLite::OPEN_READWRITE);
+    database.exec("PRAGMA foreign_keys = ON");
+    SQLite::Transaction transaction(database);
+    const QDateTime start(QDate(2017, 1, 4), QTime(9, 0));
+    const std::string notDeleted = "9999-12-31 23:59:59";
+
+    SQLite::Statement group(database, "INSERT INTO groups (name, created_at, updated_at, deleted_at, record_version) "
+                                      "VALUES (?, ?, ?, ?, 0)");
+    for (int i = 1; i <= groupCount; ++i) {
+        group.bind(1, u"案件%1　取引関係書類"_s.arg(i).toStdString());
+        group.bind(2, stamp(start).toStdString());
+        group.bind(3, stamp(start).toStdString());
+        group.bind(4, notDeleted);
+        group.exec();
+        group.reset();
+    }
+    SQLite::Statement supplier(database, "INSERT INTO suppliers (name, abbreviation, sort_order, created_at, updated_at, "
+                                         "deleted_at, record_version) VALUES (?, ?, 0, ?, ?, ?, 0)");
+    for (int i = 0; i < supplierCount; ++i) {
+        supplier.bind(1, supplierName(i).toStdString());
+        supplier.bind(2, supplierName(i).toStdString());
+        supplier.bind(3, stamp(start).toStdString());
+        supplier.bind(4, stamp(start).toStdString());
+        supplier.bind(5, notDeleted);
+        supplier.exec();
+        supplier.reset();
+    }
+
+    SQLite::Statement document(database, "INSERT INTO electric_files (group_id, archive_filename, is_trash, created_at, "
+                                         "updated_at, deleted_at, record_version) VALUES (?, ?, ?, ?, ?, ?, 0)");
+    SQLite::Statement file(database, "INSERT INTO physical_files (electric_file_id, filetype_id, original_filename, "
+                                     "save_filename, created_at, updated_at, deleted_at, record_version) "
+                                     "VALUES (?, 1, ?, ?, ?, ?, ?, 0)");
+    SQLite::Statement archive(database, "INSERT INTO archives (electric_file_id, archive_no, document_type_id, "
+                                        "document_type_append_name, item_name, denpyo_no, trading_date, suppliers_name, "
+                                        "money, remarks, created_at, updated_at, deleted_at, record_version) "
+                                        "VALUES (?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)");
+    const qint64 documentTypes[] = {1, 2, 3, 4, 99};
+    const int groupedEvery = documents / (groupCount * documentsPerGroup);
+    QRandomGenerator random(2017);
+    // Ten years of documents, the newest last, as they would have been registered.
+    const qint64 secondsPerDocument = std::max<qint64>(1, qint64(3650) * 86400 / documents);
+    for (int i = 0; i < documents; ++i) {
+        const QDateTime registered = start.addSecs(i * secondsPerDocument);
+        const int64_t id = i + 1;
+        const int groupId = groupedEvery > 0 && i % groupedEvery == 0 && i / groupedEvery < groupCount * documentsPerGroup
+            ? 1 + (i / groupedEvery) % groupCount
+            : 0;
+        const GeneratedRecord first = generatedRecord(random, registered.date());
+        document.bind(1, groupId);
+        document.bind(2, QString(first.supplier % u"_請求書"_s % QString::number(id) % u".pdf"_s).toStdString());
+        document.bind(3, random.bounded(100) < 5 ? 1 : 0);
+        document.bind(4, stamp(registered).toStdString());
+        document.bind(5, stamp(registered).toStdString());
+        document.bind(6, notDeleted);
+        document.exec();
+        document.reset();
+
+        // One in twenty-five had its file replaced once; the earlier file stays recorded.
+        for (int version = 0; version < (i % 25 == 0 ? 2 : 1); ++version) {
+            const QDateTime saved = registered.addSecs(version * 86400);
+            file.bind(1, id);
+            file.bind(2, u"/home/jimu/スキャン/scan_%1.pdf"_s.arg(id).toStdString());
+            file.bind(3, QString(saved.toString(u"yyyyMMddHHmmsszzz"_s) % u".pdf"_s).toStdString());
+            file.bind(4, stamp(saved).toStdString());
+            file.bind(5, stamp(saved).toStdString());
+            file.bind(6, notDeleted);
+            file.exec();
+            file.reset();
+        }
+
+        const int records = 1 + int(random.bounded(4));
+        for (int no = 1; no <= records; ++no) {
+            const GeneratedRecord record = no == 1 ? first : generatedRecord(random, registered.date());
+            archive.bind(1, id);
+            archive.bind(2, no);
+            archive.bind(3, int64_t(documentTypes[random.bounded(5)]));
+            archive.bind(4, u"事務用品　第%1回納品分"_s.arg(no).toStdString());
+            archive.bind(5, u"Ｎｏ．%1-%2"_s.arg(id).arg(no).toStdString());
+            archive.bind(6, stamp(record.tradingDate.startOfDay()).toStdString());
+            archive.bind(7, record.supplier.toStdString());
+            archive.bind(8, int64_t(record.money));
+            if (no == 1 && i % 3 == 0)
+                archive.bind(9, "月末締め翌月払い");
+            else
+                archive.bind(9, "");
+            archive.bind(10, stamp(registered).toStdString());
+            archive.bind(11, stamp(registered).toStdString());
+            archive.bind(12, notDeleted);
+            archive.exec();
+            archive.reset();
+        }
+    }
+    transaction.commit();
+    database.exec("ANALYZE");
+    const qint64 records = database.execAndGet("SELECT count(*) FROM archives").getInt64();
+    std::printf("generated %d documents with %lld information records, %d groups, %d suppliers\n", documents,
+                static_cast<long long>(records), groupCount, supplierCount);
+    return 0;
+}
+
+double milliseconds(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The median of several runs after one warm-up run.
+double medianMilliseconds(int runs, const std::function<void()> &step)
+{
+    step();
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        times.push_back(milliseconds(timer));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+QString formatMilliseconds(double value)
+{
+    return value < 10 ? u"%1 ms"_s.arg(value, 0, 'f', 2) : u"%1 ms"_s.arg(value, 0, 'f', 1);
+}
+
+void printRow(const QString &what, const QString &ours, const QString &reference, const QString &ratio)
+{
+    std::printf("| %s | %s | %s | %s |\n", qPrintable(what), qPrintable(ours), qPrintable(reference), qPrintable(ratio));
+    std::fflush(stdout);
+}
+
+void printTimes(const QString &what, double ours, const QString &referenceName, double reference)
+{
+    printRow(what, formatMilliseconds(ours), referenceName % u' ' % formatMilliseconds(reference),
+             u"%1x"_s.arg(ours / reference, 0, 'f', 2));
+}
+
+void printSpeedup(const QString &what, double ours, const QString &referenceName, double reference)
+{
+    printRow(what, formatMilliseconds(ours), referenceName % u' ' % formatMilliseconds(reference),
+             u"%1x faster"_s.arg(reference / ours, 0, 'f', 0));
+}
+
+// The floor for a query: one prepared statement, every column of every row copied out. Returns
+// the first column of the rows that are integers (the ids of a "SELECT *").
+class RawQuery
+{
+public:
+    RawQuery(SQLite::Database &database, const QString &sql)
+        : m_statement(database, sql.toStdString())
+    {
+    }
+
+    std::vector<qint64> run(const QStringList &arguments = {})
+    {
+        m_statement.reset();
+        for (int i = 0; i < arguments.size(); ++i)
+            m_statement.bind(i + 1, arguments[i].toStdString());
+        std::vector<qint64> ids;
+        while (m_statement.executeStep()) {
+            for (int column = 0; column < m_statement.getColumnCount(); ++column) {
+                const SQLite::Column value = m_statement.getColumn(column);
+                if (value.isInteger()) {
+                    if (column == 0)
+                        ids.push_back(value.getInt64());
+                } else {
+                    m_text.assign(value.getText());
+                }
+            }
+        }
+        return ids;
+    }
+
+private:
+    SQLite::Statement m_statement;
+    std::string m_text;
+};
+
+// Reads what the edit screen loads for one document, the way the program's statements ask for it.
+struct RawEditLoad
+{
+    explicit RawEditLoad(SQLite::Database &database)
+        : document(database, u"SELECT * FROM electric_files WHERE id = ?"_s)
+        , files(database, u"SELECT * FROM physical_files WHERE electric_file_id = ? ORDER BY id desc"_s)
+        , archives(database, u"SELECT * FROM archives WHERE electric_file_id = ?"_s)
+    {
+    }
+    void run(qint64 id)
+    {
+        const QStringList argument {QString::number(id)};
+        document.run(argument);
+        files.run(argument);
+        archives.run(argument);
+    }
+    RawQuery document;
+    RawQuery files;
+    RawQuery archives;
+};
+
+// The group management page: every group, its documents, and each one's first record.
+struct RawGroupData
+{
+    explicit RawGroupData(SQLite::Database &database)
+        : groups(database, u"SELECT * FROM groups"_s)
+        , documents(database, u"SELECT * FROM electric_files WHERE group_id = ?"_s)
+        , firstRecord(database, u"SELECT * FROM archives WHERE electric_file_id = ? and archive_no = 1"_s)
+    {
+    }
+    void run()
+    {
+        for (qint64 group : groups.run())
+            for (qint64 document : documents.run({QString::number(group)}))
+                firstRecord.run({QString::number(document)});
+    }
+    RawQuery groups;
+    RawQuery documents;
+    RawQuery firstRecord;
+};
+
+NewSearchRequestCommand searchCommand()
+{
+    return {ArchivesTradingDate(QDate(2021, 4, 1).startOfDay()),
+            ArchivesTradingDate(QDate(2022, 3, 31).startOfDay()),
+            std::nullopt,
+            std::nullopt,
+            ArchivesSuppliersName(u"取引先0042"_s),
+            std::nullopt,
+            std::nullopt,
+            std::nullopt,
+            ElectricFileIsTrash(0)};
+}
+
+NewSearchRequestOrder searchOrder()
+{
+    NewSearchRequestOrder order;
+    order.suppliersName = u"取引先0042"_s;
+    order.tradingDateFrom = QDate(2021, 4, 1).startOfDay();
+    order.tradingDateTo = QDate(2022, 3, 31).startOfDay();
+    order.isTrash = 0;
+    return order;
+}
+
+// A copy of the main database with the program's indexes dropped: the tables exactly as they
+// are created without them.
+QString copyWithoutIndexes(const QString &source, const QDir &folder)
+{
+    const QString copy = folder.filePath(u"without-indexes.db"_s);
+    QFile::copy(source, copy);
+    SQLite::Database database(copy.toStdString(), SQLite::OPEN_READWRITE);
+    SQLite::Statement indexes(database, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL");
+    QStringList names;
+    while (indexes.executeStep())
+        names.append(QString::fromStdString(indexes.getColumn(0).getString()));
+    for (const QString &name : names)
+        database.exec(u"DROP INDEX %1"_s.arg(name).toStdString());
+    database.exec("ANALYZE");
+    return copy;
+}
+
+int queries()
+{
+    const QString path = HozonixDatabaseProvider().filePath();
+    const DocumentTypesList &documentTypes = documentTypesListProvider();
+    SQLite::Database raw(path.toStdString(), SQLite::OPEN_READONLY);
+    QTemporaryDir scratch(QDir(QFileInfo(path).absolutePath()).filePath(u"../../bench-XXXXXX"_s));
+    SQLite::Database bare(copyWithoutIndexes(path, QDir(scratch.path())).toStdString(), SQLite::OPEN_READONLY);
+    constexpr int runs = 25;
+
+    // The newest list.
+    RawQuery newest(raw, MainViewQueryProvider::query());
+    const double oursNewest = medianMilliseconds(runs, [&] { FileDataService().getMainViewResult(documentTypes); });
+    const double rawNewest = medianMilliseconds(runs, [&] { newest.run(); });
+    RawQuery bareNewest(bare, MainViewQueryProvider::query());
+    const double bareNewestTime = medianMilliseconds(3, [&] { bareNewest.run(); });
+    printTimes(u"newest list (100 records)"_s, oursNewest, u"raw SQL"_s, rawNewest);
+    printSpeedup(u"newest list"_s, oursNewest, u"no indexes"_s, bareNewestTime);
+
+    // A search by supplier and a year of trading dates: the count and the list.
+    const ResultQuery where = NewSearchQueryProvider::_makeWhere(searchOrder());
+    RawQuery searchCount(raw, list_query::countSelect % u' ' % where.whereQuery);
+    RawQuery searchList(raw, list_query::baseSelect % u' ' % where.whereQuery % u' ' % list_query::orderBy
+                                 % u" LIMIT "_s % QString::number(NewSearchQueryProvider::limit));
+    const NewSearchRequestCommand command = searchCommand();
+    const double oursSearch = medianMilliseconds(runs, [&] { FileDataService().newSearchRequest(command, documentTypes); });
+    const double rawSearch = medianMilliseconds(runs, [&] {
+        searchCount.run(where.valueQuerys);
+        searchList.run(where.valueQuerys);
+    });
+    printTimes(u"search: supplier and a year of dates (count and list)"_s, oursSearch, u"raw SQL"_s, rawSearch);
+
+    // Loading documents for the edit screen: ten spread over the store, one after another.
+    const qint64 last = raw.execAndGet("SELECT max(id) FROM electric_files").getInt64();
+    QList<qint64> ids;
+    for (int i = 1; i <= 10; ++i)
+        ids.append(last * i / 10);
+    RawEditLoad rawEdit(raw);
+    RawEditLoad bareEdit(bare);
+    const double oursEdit = medianMilliseconds(runs, [&] {
+        for (qint64 id : ids)
+            FileDataService().getFileInformationUpdateByElectricFileId(id);
+    }) / ids.size();
+    const double rawEdit1 = medianMilliseconds(runs, [&] {
+        for (qint64 id : ids)
+            rawEdit.run(id);
+    }) / ids.size();
+    const double bareEdit1 = medianMilliseconds(1, [&] {
+        for (qint64 id : ids)
+            bareEdit.run(id);
+    }) / ids.size();
+    printTimes(u"edit screen: load one document"_s, oursEdit, u"raw SQL"_s, rawEdit1);
+    printSpeedup(u"edit screen: load one document"_s, oursEdit, u"no indexes"_s, bareEdit1);
+
+    // The group management page.
+    RawGroupData rawGroups(raw);
+    RawGroupData bareGroups(bare);
+    const double oursGroups = medianMilliseconds(runs, [&] { FileDataService().getGroupManagement(); });
+    const double rawGroupsTime = medianMilliseconds(runs, [&] { rawGroups.run(); });
+    QElapsedTimer timer;
+    timer.start();
+    bareGroups.run();
+    const double bareGroupsTime = milliseconds(timer);
+    printTimes(u"group management page (%1 groups, %2 documents)"_s.arg(groupCount).arg(groupCount * documentsPerGroup),
+               oursGroups, u"raw SQL"_s, rawGroupsTime);
+    printSpeedup(u"group management page"_s, oursGroups, u"no indexes"_s, bareGroupsTime);
+    return 0;
+}
+
+void runCommand(const QString &program, const QStringList &arguments)
+{
+    if (QProcess::execute(program, arguments) != 0)
+        throw std::runtime_error(qPrintable(program % u" failed"_s));
+}
+
+// Registrations of 1 MB files through the program against cp of the same files, sync, and the
+// same rows inserted one document per transaction.
+int registrations(int count)
+{
+    QTemporaryDir sources(QDir(QDir::tempPath()).filePath(u"hozonix-sources-XXXXXX"_s));
+    QStringList paths;
+    QRandomGenerator random(11);
+    for (int i = 0; i < count; ++i) {
+        QByteArray bytes(1024 * 1024, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+        const QString path = QDir(sources.path()).filePath(u"請求書 %1.pdf"_s.arg(i + 1));
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            throw std::runtime_error("cannot write a source file");
+        paths.append(path);
+    }
+    runCommand(u"sync"_s, {});
+
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i) {
+        FileDataService service;
+        const QString saved = service.fileSave(paths[i], FileTypesList::getIdByExtension(u"pdf"_s));
+        service.create({{GroupId(0), ElectricFileArchiveFilename(QFileInfo(paths[i]).fileName()), ElectricFileIsTrash(0)},
+                        {FileTypeId(1), PhysicalFileOriginalFilename(paths[i]), PhysicalFileSaveFilename(saved)},
+                        {{ArchivesNo(1), DocumentTypeId(1), std::nullopt, ArchivesItemName(u"事務用品"_s),
+                          std::nullopt, ArchivesTradingDate(QDate(2026, 12, 1).startOfDay()),
+                          ArchivesSuppliersName(supplierName(i)), ArchivesMoney(10800), std::nullopt}}});
+    }
+    const double ours = milliseconds(timer);
+    ConnectionRegistry::instance().closeAll();
+
+    const QString path = HozonixDatabaseProvider().filePath();
+    QTemporaryDir target(QDir(QFileInfo(path).absolutePath()).filePath(u"../../copy-XXXXXX"_s));
+    runCommand(u"sync"_s, {});
+    timer.restart();
+    runCommand(u"cp"_s, QStringList(paths) << target.path());
+    runCommand(u"sync"_s, {});
+    SQLite::Database database(path.toStdString(), SQLite::OPEN_READWRITE);
+    SQLite::Statement document(database, "INSERT INTO electric_files (group_id, archive_filename, is_trash, created_at, "
+                                         "updated_at, deleted_at, record_version) VALUES (0, ?, 0, ?, ?, ?, 0)");
+    SQLite::Statement file(database, "INSERT INTO physical_files (electric_file_id, filetype_id, original_filename, "
+                                     "save_filename, created_at, updated_at, deleted_at, record_version) "
+                                     "VALUES (?, 1, ?, ?, ?, ?, ?, 0)");
+    SQLite::Statement archive(database, "INSERT INTO archives (electric_file_id, archive_no, document_type_id, "
+                                        "document_type_append_name, item_name, denpyo_no, trading_date, suppliers_name, "
+                                        "money, remarks, created_at, updated_at, deleted_at, record_version) "
+                                        "VALUES (?, 1, 1, '', ?, '', ?, ?, 10800, '', ?, ?, ?, 0)");
+    const std::string now = stamp(QDateTime::currentDateTime()).toStdString();
+    for (int i = 0; i < count; ++i) {
+        SQLite::Transaction transaction(database);
+        document.bind(1, QFileInfo(paths[i]).fileName().toStdString());
+        document.bind(2, now);
+        document.bind(3, now);
+        document.bind(4, "9999-12-31 23:59:59");
+        document.exec();
+        document.reset();
+        const int64_t id = database.getLastInsertRowid();
+        file.bind(1, id);
+        file.bind(2, paths[i].toStdString());
+        file.bind(3, "x.pdf");
+        file.bind(4, now);
+        file.bind(5, now);
+        file.bind(6, "9999-12-31 23:59:59");
+        file.exec();
+        file.reset();
+        archive.bind(1, id);
+        archive.bind(2, "事務用品");
+        archive.bind(3, "2026-12-01 00:00:00");
+        archive.bind(4, supplierName(i).toStdString());
+        archive.bind(5, now);
+        archive.bind(6, now);
+        archive.bind(7, "9999-12-31 23:59:59");
+        archive.exec();
+        archive.reset();
+        transaction.commit();
+    }
+    const double reference = milliseconds(timer);
+    printRow(u"%1 registrations of a 1 MB file"_s.arg(count), u"%1 s"_s.arg(ours / 1000, 0, 'f', 2),
+             u"cp + sync + raw inserts %1 s"_s.arg(reference / 1000, 0, 'f', 2), u"%1x"_s.arg(ours / reference, 0, 'f', 2));
+    return 0;
+}
+
+qint64 monotonicNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+struct StartupFigures
+{
+    double milliseconds = 0;
+    double residentMegabytes = 0;
+};
+
+// Starts a program that reports, once its window shows its content, the milliseconds since it
+// was launched (fixed waits left out) and its resident memory in kB.
+StartupFigures launch(const QString &program, const QString &dataHome, const QStringList &arguments = {})
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_s, dataHome);
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    environment.insert(u"HOZONIX_STARTUP_PROBE"_s, QString::number(monotonicNanoseconds()));
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60'000) || process.exitCode() != 0)
+        throw std::runtime_error(qPrintable(program % u" did not report its start"_s));
+    const QStringList figures = QString::fromUtf8(process.readAllStandardOutput()).trimmed().split(u' ');
+    if (figures.size() != 2)
+        throw std::runtime_error(qPrintable(program % u" printed no figures"_s));
+    return {figures[0].toDouble(), figures[1].toDouble() / 1024};
+}
+
+int startup(const QString &program, const QString &minimal, const QString &dataHome)
+{
+    // The second reference shows one line of Japanese text: loading the CJK font and drawing its
+    // glyphs is a part of the program's start that an empty window does not have.
+    const QStringList japanese {u"株式会社取引先 請求書 領収書 契約書 注文書 2024/01/31 ¥12,345"_s};
+    constexpr int runs = 5;
+    std::vector<StartupFigures> ours, empty, text;
+    launch(program, dataHome);
+    launch(minimal, dataHome);
+    for (int i = 0; i < runs; ++i) {
+        ours.push_back(launch(program, dataHome));
+        empty.push_back(launch(minimal, dataHome));
+        text.push_back(launch(minimal, dataHome, japanese));
+    }
+    const auto median = [](std::vector<StartupFigures> runs, double StartupFigures::*figure) {
+        std::sort(runs.begin(), runs.end(), [&](const auto &a, const auto &b) { return a.*figure < b.*figure; });
+        return runs[runs.size() / 2].*figure;
+    };
+    const QString what = u"start to the main window with the newest list (splash wait left out)"_s;
+    printTimes(what, median(ours, &StartupFigures::milliseconds), u"minimal Qt window"_s,
+               median(empty, &StartupFigures::milliseconds));
+    printTimes(what, median(ours, &StartupFigures::milliseconds), u"the same with one Japanese label"_s,
+               median(text, &StartupFigures::milliseconds));
+    const auto memoryRow = [&](const QString &reference, const std::vector<StartupFigures> &runs) {
+        const double oursMemory = median(ours, &StartupFigures::residentMegabytes);
+        const double referenceMemory = median(runs, &StartupFigures::residentMegabytes);
+        printRow(u"resident memory, large store open on the newest list"_s, u"%1 MB"_s.arg(oursMemory, 0, 'f', 1),
+                 reference % u" %1 MB"_s.arg(referenceMemory, 0, 'f', 1),
+                 u"%1x"_s.arg(oursMemory / referenceMemory, 0, 'f', 2));
+    };
+    memoryRow(u"minimal Qt window"_s, empty);
+    memoryRow(u"the same with one Japanese label"_s, text);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s generate|queries|register <data home> [count]\n"
+                             "       %s startup <fumidex> <minimal window> <data home>\n",
+                     argv[0], argv[0]);
+        return 2;
+    }
+    const QString mode = QString::fromLocal8Bit(argv[1]);
+    if (mode != u"startup"_s)
+        qputenv("XDG_DATA_HOME", argv[2]);
+    QCoreApplication::setOrganizationName(u"hozonix"_s);
+    QCoreApplication::setApplicationName(u"fumidex"_s);
+    QCoreApplication::setApplicationVersion(u"1.0.0+8"_s);
+    QCoreApplication application(argc, argv);
+    Clock::readLocalZoneOnce();
+    const auto count = [&](int fallback) { return argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : fallback; };
+    try {
+        if (mode == u"generate"_s)
+            return generate(count(100'000));
+        if (mode == u"queries"_s)
+            return queries();
+        if (mode == u"register"_s)
+            return registrations(count(200));
+        if (mode == u"startup"_s && argc == 5)
+            return startup(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    std::fprintf(stderr, "unknown mode %s\n", argv[1]);
+    return 2;
+}
