@@ -1,5 +1,6 @@
 #include "backup_archive_reader.h"
 
+#include "crash_point.h"
 #include "error_text.h"
 #include "zip_support.h"
 
@@ -176,6 +177,7 @@ void BackupArchiveReader::unpack(const QString &backupPath, const ProgressCallba
                 progress(done);
         });
         ++done.filesDone;
+        crashPoint("restore-unpacking");
         if (progress)
             progress(done);
     }

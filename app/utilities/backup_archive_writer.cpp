@@ -1,5 +1,6 @@
 #include "backup_archive_writer.h"
 
+#include "crash_point.h"
 #include "error_text.h"
 #include "utility_file_access.h"
 #include "zip_support.h"
@@ -169,6 +170,7 @@ void BackupArchiveWriter::write(const QString &targetPath, const ProgressCallbac
     partial.close();
 
     writeArchive(partial.fileName(), entries, progress);
+    crashPoint("backup-archive-written");
 
     // Flushing to disk and reading back for the check overlap: one waits on the disk, the other
     // reads from memory.

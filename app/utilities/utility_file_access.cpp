@@ -2,6 +2,7 @@
 
 #include "backup_archive_reader.h"
 #include "backup_archive_writer.h"
+#include "crash_point.h"
 #include "data_folders.h"
 #include "data_runner.h"
 #include "error_text.h"
@@ -71,6 +72,7 @@ QString UtilityFileAccess::fileCopy(const QString &source, const QString &target
             copyFailed(u"ファイルを読み込めません: "_s, source, in.errorString());
         if (out.write(buffer) != buffer.size())
             copyFailed(u"ファイルを書き込めません: "_s, target, out.errorString());
+        crashPoint("file-copying");
     }
     if (!out.flush() || ::fsync(out.handle()) != 0)
         copyFailed(u"ファイルを書き込めません: "_s, target, out.errorString());

@@ -21,35 +21,6 @@ namespace {
 const QDateTime registeredAt(QDate(2024, 1, 15), QTime(9, 0));
 const QDateTime editedAt(QDate(2024, 3, 1), QTime(17, 45, 30));
 
-ArchivesUpdateCommand tabCommand(const Archive &archive)
-{
-    return {archive.id,
-            archive.electricFileId.value(),
-            archive.archivesNo.value(),
-            archive.documentTypeId.value(),
-            archive.documentTypeAppendName,
-            archive.itemName,
-            archive.archivesDenpyoNo,
-            archive.archivesTradingDate.value(),
-            archive.archivesSupliersName.value(),
-            archive.archivesMoney.value(),
-            archive.archivesRemarks};
-}
-
-// The command the edit screen builds from a loaded document, before the user changes anything.
-FileInformationUpdateCommand loadCommand(qint64 id)
-{
-    const FileInformationUpdate record = FileDataService().getFileInformationUpdateByElectricFileId(id);
-    const ElectricFile &document = record.electricFile;
-    FileInformationUpdateCommand command {{document.id.value(), document.groupId.value(), document.archiveFilename.value(),
-                                           document.isTrash.value(), document.recordVersion.value()},
-                                          std::nullopt,
-                                          {}};
-    for (const Archive &archive : record.archives)
-        command.archives.append(tabCommand(archive));
-    return command;
-}
-
 QString archiveColumn(const QString &column, qint64 number)
 {
     return queryText(u"SELECT "_s % column % u" FROM archives WHERE archive_no = "_s % QString::number(number));

@@ -45,6 +45,49 @@ qint64 registerDocument(const QString &sourcePath, const QList<SampleTab> &tabs,
 }
 
 namespace {
+
+ArchivesUpdateCommand tabCommand(const Archive &archive)
+{
+    return {archive.id,
+            archive.electricFileId.value(),
+            archive.archivesNo.value(),
+            archive.documentTypeId.value(),
+            archive.documentTypeAppendName,
+            archive.itemName,
+            archive.archivesDenpyoNo,
+            archive.archivesTradingDate.value(),
+            archive.archivesSupliersName.value(),
+            archive.archivesMoney.value(),
+            archive.archivesRemarks};
+}
+
+} // namespace
+
+FileInformationUpdateCommand loadCommand(qint64 electricFileId)
+{
+    const FileInformationUpdate record = FileDataService().getFileInformationUpdateByElectricFileId(electricFileId);
+    const ElectricFile &document = record.electricFile;
+    FileInformationUpdateCommand command {{document.id.value(), document.groupId.value(), document.archiveFilename.value(),
+                                           document.isTrash.value(), document.recordVersion.value()},
+                                          std::nullopt,
+                                          {}};
+    for (const Archive &archive : record.archives)
+        command.archives.append(tabCommand(archive));
+    return command;
+}
+
+void replaceFile(qint64 electricFileId, const QString &sourcePath)
+{
+    FileInformationUpdateCommand command = loadCommand(electricFileId);
+    const qint64 fileType = FileTypesList::getIdByExtension(UtilityFileAccess::getExtension(sourcePath));
+    const QString saved = FileDataService().fileSave(sourcePath, fileType);
+    command.physicalFile = PhysicalFileUpdateCommand {ElectricFileId(electricFileId), FileTypeId(fileType),
+                                                      PhysicalFileOriginalFilename(sourcePath),
+                                                      PhysicalFileSaveFilename(saved)};
+    FileDataService().update(command);
+}
+
+namespace {
 SQLite::Database openMain()
 {
     return SQLite::Database(UtilityFileAccess::resolve(u"current\\db\\hozonix.db"_s).toStdString(), SQLite::OPEN_READONLY);

@@ -26,6 +26,12 @@ QString writeSourceFile(const QDir &folder, const QString &name, const QByteArra
 qint64 registerDocument(const QString &sourcePath, const QList<SampleTab> &tabs, qint64 groupId = 0,
                         qint64 isTrash = 0);
 
+// The command the edit screen builds from a loaded document, before the user changes anything.
+FileInformationUpdateCommand loadCommand(qint64 electricFileId);
+
+// Replaces a document's file the way the edit screen does: store the new file, then update.
+void replaceFile(qint64 electricFileId, const QString &sourcePath);
+
 // Reads one value of the main database on a connection of its own.
 QString queryText(const QString &sql);
 qint64 queryInteger(const QString &sql);

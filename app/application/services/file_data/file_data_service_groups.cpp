@@ -1,5 +1,6 @@
 #include "file_data_service.h"
 
+#include "utilities/crash_point.h"
 #include "utilities/logged_call.h"
 #include "utilities/logging.h"
 
@@ -34,6 +35,7 @@ void FileDataService::deleteGroupId(qint64 groupId)
         DbTransaction transaction(*m_hozonixDatabase.database());
         m_hozonixDatabase.electricFiles.transUpdateGroupIdClearByGroupId(transaction, groupId);
         m_hozonixDatabase.groups.transDelete(transaction, groupId);
+        crashPoint("group-deletion-rows-written");
         transaction.commit();
     });
 }

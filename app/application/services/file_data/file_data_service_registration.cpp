@@ -2,6 +2,7 @@
 
 #include "archives_order.h"
 #include "domain/providers/file_types_list.h"
+#include "utilities/crash_point.h"
 #include "utilities/clock.h"
 #include "utilities/logged_call.h"
 #include "utilities/logging.h"
@@ -31,6 +32,7 @@ QString FileDataService::fileSave(const QString &sourcePath, qint64 fileTypeId)
 
     const QString createPath = UtilityFileAccess::createDirectory(UtilityFileAccess::resolve(appendDirectory));
     UtilityFileAccess::fileCopy(sourcePath, savePath);
+    crashPoint("file-stored");
     qCDebug(lcService).noquote() << u"localFilename -> "_s % localFilename % u" appendDirectory -> "_s
             % appendDirectory % u" createPath -> "_s % createPath % u" savePath -> "_s % savePath;
     return appendDirectory % u'\\' % localFilename;
@@ -53,7 +55,9 @@ void FileDataService::create(const FileInformationCreateCommand &command)
             m_hozonixDatabase.archives.transInsert(transaction, archivesOrder(electricFileId, archive));
             registSupplierName(transaction, archive.suppliersName.value());
         }
+        crashPoint("registration-rows-written");
         transaction.commit();
+        crashPoint("registration-committed");
     });
 }
 

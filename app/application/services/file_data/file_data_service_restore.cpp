@@ -1,6 +1,7 @@
 #include "file_data_service.h"
 
 #include "infrastructure/database/connection_registry.h"
+#include "utilities/crash_point.h"
 #include "utilities/data_folders.h"
 #include "utilities/logged_call.h"
 #include "utilities/logging.h"
@@ -21,8 +22,10 @@ void FileDataService::replaceDatabaseFile()
         const bool hadLiveData = QFileInfo::exists(DataFolders::current());
         if (hadLiveData)
             UtilityFileAccess::renameDirectory(DataFolders::current(), DataFolders::temp());
+        crashPoint("restore-current-moved");
         try {
             UtilityFileAccess::renameDirectory(DataFolders::restore(), DataFolders::current());
+            crashPoint("restore-restore-moved");
         } catch (...) {
             if (hadLiveData)
                 UtilityFileAccess::renameDirectory(DataFolders::temp(), DataFolders::current());

@@ -1,6 +1,7 @@
 #include "file_data_service.h"
 
 #include "archives_order.h"
+#include "utilities/crash_point.h"
 #include "utilities/logged_call.h"
 #include "utilities/logging.h"
 
@@ -35,6 +36,7 @@ void FileDataService::update(const FileInformationUpdateCommand &command)
         _updateElectricFile(transaction, command);
         _updatePhysicalFile(transaction, command);
         _updateArchive(transaction, command);
+        crashPoint("update-rows-written");
         transaction.commit();
     });
 }

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace hozonix {
+
+// A named step where the fault tests cut the program off, as a power cut or a killed process
+// would: with HOZONIX_CRASH_AT set to the step's name, the process kills itself (SIGKILL) when it
+// gets there. Without the variable it does nothing.
+void crashPoint(const char *step);
+
+} // namespace hozonix

@@ -1,0 +1,145 @@
+#include "application/services/backup/backup_restore_service.h"
+#include "application/services/file_data/file_data_service.h"
+#include "infrastructure/database/connection_registry.h"
+#include "support/data_invariants.h"
+#include "support/sample_documents.h"
+#include "support/test_data_root.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+using namespace hozonix;
+using namespace hozonix::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What the live data must look like once the program has started again after the crash.
+enum class Afterwards { unchanged, oneMoreDocument, asBackedUp };
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Afterwards)
+
+// Every data operation is cut off by SIGKILL at each of its steps, in a process of its own; the
+// next start must find the data whole: either as before the operation or with it complete.
+class TestCrashRecovery : public QObject
+{
+    Q_OBJECT
+    std::optional<TestDataRoot> root;
+    std::optional<QTemporaryDir> sources;
+    QString backupFile;
+    QStringList backedUp;
+    QStringList before;
+
+private Q_SLOTS:
+    void init()
+    {
+        root.emplace();
+        sources.emplace();
+        const QDir folder(sources->path());
+        FileDataService().registGroups({GroupName(u"案件Ａ"_s)});
+        registerDocument(writeSourceFile(folder, u"請求書 1.pdf"_s), {SampleTab {}});
+        registerDocument(writeSourceFile(folder, u"領収書 2.pdf"_s), {SampleTab {}, SampleTab {}}, 1);
+        registerDocument(writeSourceFile(folder, u"契約書 3.pdf"_s), {SampleTab {}}, 1);
+        backupFile = folder.filePath(u"backup.zip"_s);
+        QVERIFY(BackupRestoreService().backupExecute(backupFile));
+        backedUp = documentSummary();
+        registerDocument(writeSourceFile(folder, u"注文書 4.pdf"_s), {SampleTab {}, SampleTab {}, SampleTab {}});
+        before = documentSummary();
+        ConnectionRegistry::instance().closeAll();
+    }
+
+    void cleanup()
+    {
+        root.reset();
+        sources.reset();
+    }
+
+    void killedAtEveryStep_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("operation");
+        QTest::addColumn<Afterwards>("afterwards");
+        const QStringList registration {u"register"_s, u"{source}"_s};
+        const QStringList replacement {u"replace"_s, u"2"_s, u"{source}"_s};
+        const QStringList restore {u"restore"_s, u"{backup}"_s};
+        QTest::newRow("registration: copying the file") << u"file-copying"_s << registration << Afterwards::unchanged;
+        QTest::newRow("registration: file stored") << u"file-stored"_s << registration << Afterwards::unchanged;
+        QTest::newRow("registration: rows written, not committed")
+            << u"registration-rows-written"_s << registration << Afterwards::unchanged;
+        QTest::newRow("registration: committed") << u"registration-committed"_s << registration
+                                                 << Afterwards::oneMoreDocument;
+        QTest::newRow("replacement: copying the file") << u"file-copying"_s << replacement << Afterwards::unchanged;
+        QTest::newRow("replacement: file stored") << u"file-stored"_s << replacement << Afterwards::unchanged;
+        QTest::newRow("replacement: rows written, not committed")
+            << u"update-rows-written"_s << replacement << Afterwards::unchanged;
+        QTest::newRow("group deletion: rows written, not committed")
+            << u"group-deletion-rows-written"_s << QStringList {u"delete-group"_s, u"1"_s} << Afterwards::unchanged;
+        QTest::newRow("backup: archive written, not checked or in place")
+            << u"backup-archive-written"_s << QStringList {u"backup"_s, u"{backup}"_s} << Afterwards::unchanged;
+        QTest::newRow("restore: unpacking") << u"restore-unpacking"_s << restore << Afterwards::unchanged;
+        QTest::newRow("restore: live data moved aside") << u"restore-current-moved"_s << restore << Afterwards::unchanged;
+        QTest::newRow("restore: restored data moved in") << u"restore-restore-moved"_s << restore
+                                                         << Afterwards::asBackedUp;
+    }
+
+    void killedAtEveryStep()
+    {
+        QFETCH(QString, step);
+        QFETCH(QStringList, operation);
+        QFETCH(Afterwards, afterwards);
+        const QByteArray earlierBackup = contentOf(backupFile);
+        const QString source = writeSourceFile(QDir(sources->path()), u"新しい書類 😀.pdf"_s,
+                                               QByteArray(3 * 1024 * 1024, 'x'));
+        operation.replaceInStrings(u"{source}"_s, source);
+        operation.replaceInStrings(u"{backup}"_s, backupFile);
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"HOZONIX_CRASH_AT"_s, step);
+        child.setProcessEnvironment(environment);
+        child.start(QStringLiteral(HOZONIX_FAULT_CHILD), QStringList {qEnvironmentVariable("XDG_DATA_HOME")} + operation);
+        QVERIFY(child.waitForFinished(30'000));
+        QVERIFY2(child.exitStatus() == QProcess::CrashExit,
+                 qPrintable(u"the step was never reached: "_s % QString::fromUtf8(child.readAllStandardError())));
+
+        startLikeTheProgram();
+        QCOMPARE(dataProblems(), QStringList());
+        switch (afterwards) {
+        case Afterwards::unchanged:
+            QCOMPARE(documentSummary(), before);
+            break;
+        case Afterwards::oneMoreDocument:
+            QCOMPARE(documentSummary(), before + QStringList {u"5:0:0:1:1"_s});
+            break;
+        case Afterwards::asBackedUp:
+            QCOMPARE(documentSummary(), backedUp);
+            break;
+        }
+        QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM groups"_s), 1);
+        QCOMPARE(contentOf(backupFile), earlierBackup);
+
+        // And the program goes on working: a new document, a backup and a restore of it.
+        registerDocument(writeSourceFile(QDir(sources->path()), u"その後.pdf"_s), {SampleTab {}});
+        const QString again = QDir(sources->path()).filePath(u"again.zip"_s);
+        QVERIFY(BackupRestoreService().backupExecute(again));
+        const QStringList latest = documentSummary();
+        QVERIFY(BackupRestoreService().restoreExecute(again));
+        BackupRestoreService().discardReplacedData();
+        QCOMPARE(documentSummary(), latest);
+        QCOMPARE(dataProblems(), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCrashRecovery)
+#include "tst_crash_recovery.moc"
