@@ -2,6 +2,7 @@
 
 #include "crash_point.h"
 #include "error_text.h"
+#include "utility_file_access.h"
 #include "zip_support.h"
 
 #include <QDir>
@@ -95,14 +96,14 @@ void unpackFile(zip_t *archive, const EntryPlan &plan, const QString &path, cons
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw runtimeError(u"ファイルを書き込めません: "_s % QDir::toNativeSeparators(path) % u" ("_s % file.errorString()
+        throw runtimeError(u"ファイルを書き込めません: "_s % QDir::toNativeSeparators(path) % u" ("_s % failureReason(file.errorString())
                            % u")"_s);
     qint64 written = 0;
     zip_support::readEntry(archive, plan.index, plan.name, [&](const char *data, qint64 size) {
         written += size;
         if (written > plan.size || file.write(data, size) != size)
             throw runtimeError(u"ファイルを書き込めません: "_s % QDir::toNativeSeparators(path) % u" ("_s
-                               % file.errorString() % u")"_s);
+                               % failureReason(file.errorString()) % u")"_s);
         onBytes(size);
     });
     // Start writing the file out now, so that the final flush of the whole restore has little
@@ -112,7 +113,7 @@ void unpackFile(zip_t *archive, const EntryPlan &plan, const QString &path, cons
     if (!file.flush() || ::fchmod(file.handle(), plan.permissions) != 0
         || (plan.modified > 0
             && !file.setFileTime(QDateTime::fromSecsSinceEpoch(plan.modified), QFileDevice::FileModificationTime)))
-        throw runtimeError(u"ファイルを書き込めません: "_s % QDir::toNativeSeparators(path) % u" ("_s % file.errorString()
+        throw runtimeError(u"ファイルを書き込めません: "_s % QDir::toNativeSeparators(path) % u" ("_s % failureReason(file.errorString())
                            % u")"_s);
 }
 
@@ -160,15 +161,13 @@ void BackupArchiveReader::unpack(const QString &backupPath, const ProgressCallba
         done.bytesTotal += plan.size;
         done.filesTotal += plan.directory ? 0 : 1;
     }
-    if (!QDir().mkpath(m_targetFolder))
-        throw runtimeError(u"フォルダを作成できません: "_s % QDir::toNativeSeparators(m_targetFolder));
+    UtilityFileAccess::createDirectory(m_targetFolder);
     requireFreeSpace(m_targetFolder, done.bytesTotal);
 
     const QDir target(m_targetFolder);
     for (const EntryPlan &plan : plans) {
         const QString path = target.filePath(plan.relativePath);
-        if (!QDir().mkpath(plan.directory ? path : QFileInfo(path).path()))
-            throw runtimeError(u"フォルダを作成できません: "_s % QDir::toNativeSeparators(path));
+        UtilityFileAccess::createDirectory(plan.directory ? path : QFileInfo(path).path());
         if (plan.directory)
             continue;
         unpackFile(archive.get(), plan, path, [&](qint64 bytes) {

@@ -166,7 +166,7 @@ void BackupArchiveWriter::write(const QString &targetPath, const ProgressCallbac
     QTemporaryFile partial(target.absoluteDir().filePath(u"."_s % target.fileName() % u".XXXXXX.partial"_s));
     if (!partial.open())
         throw runtimeError(u"バックアップファイルを作成できません: "_s % QDir::toNativeSeparators(targetPath) % u" ("_s
-                           % partial.errorString() % u")"_s);
+                           % failureReason(partial.errorString()) % u")"_s);
     partial.close();
 
     writeArchive(partial.fileName(), entries, progress);
@@ -184,7 +184,7 @@ void BackupArchiveWriter::write(const QString &targetPath, const ProgressCallbac
     written.close();
     if (std::rename(QFile::encodeName(partial.fileName()).constData(), QFile::encodeName(targetPath).constData()) != 0)
         throw runtimeError(u"バックアップファイルを保存できません: "_s % QDir::toNativeSeparators(targetPath) % u" ("_s
-                           % QString::fromLocal8Bit(std::strerror(errno)) % u")"_s);
+                           % systemErrorText(errno) % u")"_s);
     partial.setAutoRemove(false);
     UtilityFileAccess::syncDirectory(target.absolutePath());
 }

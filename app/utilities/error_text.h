@@ -7,17 +7,23 @@
 
 namespace hozonix {
 
-// The text form of an error as the user sees it. Every exception of ours, SQLite's and the
-// standard library's carries UTF-8 in what().
-inline QString errorText(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
+// The text form of an error as the user sees it. Our own exceptions and the standard library's
+// carry UTF-8 in what(); a database error that the user can act on (a full disk, a read-only
+// place, a damaged file) is said in Japanese, with SQLite's own words after it.
+QString errorText(const std::exception &error);
 
 // An error whose text the user can read as it is.
 inline std::runtime_error runtimeError(const QString &message)
 {
     return std::runtime_error(message.toStdString());
 }
+
+// Why a file operation failed, for a system error number: in Japanese where the user can act on
+// the cause (a full disk, a read-only place, no permission), otherwise the system's own text.
+QString systemErrorText(int code);
+
+// The same for a failure that Qt has described: when errno is the error Qt described, its
+// Japanese text; otherwise Qt's description unchanged.
+QString failureReason(const QString &qtDescription);
 
 } // namespace hozonix

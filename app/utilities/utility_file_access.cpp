@@ -51,7 +51,8 @@ QString UtilityFileAccess::resolve(const QString &relativePath)
 QString UtilityFileAccess::createDirectory(const QString &path)
 {
     if (!QDir().mkpath(path))
-        throw runtimeError(u"フォルダを作成できません: "_s % QDir::toNativeSeparators(path));
+        throw runtimeError(u"フォルダを作成できません: "_s % QDir::toNativeSeparators(path) % u" ("_s
+                           % systemErrorText(errno) % u")"_s);
     return path;
 }
 
@@ -61,23 +62,23 @@ QString UtilityFileAccess::fileCopy(const QString &source, const QString &target
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        copyFailed(u"ファイルを読み込めません: "_s, source, in.errorString());
+        copyFailed(u"ファイルを読み込めません: "_s, source, failureReason(in.errorString()));
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
-        copyFailed(u"ファイルを書き込めません: "_s, target, out.errorString());
+        copyFailed(u"ファイルを書き込めません: "_s, target, failureReason(out.errorString()));
     QByteArray buffer;
     while (!in.atEnd()) {
         buffer = in.read(copyChunk);
         if (buffer.isEmpty() && in.error() != QFileDevice::NoError)
-            copyFailed(u"ファイルを読み込めません: "_s, source, in.errorString());
+            copyFailed(u"ファイルを読み込めません: "_s, source, failureReason(in.errorString()));
         if (out.write(buffer) != buffer.size())
-            copyFailed(u"ファイルを書き込めません: "_s, target, out.errorString());
+            copyFailed(u"ファイルを書き込めません: "_s, target, failureReason(out.errorString()));
         crashPoint("file-copying");
     }
     if (!out.flush() || ::fsync(out.handle()) != 0)
-        copyFailed(u"ファイルを書き込めません: "_s, target, out.errorString());
+        copyFailed(u"ファイルを書き込めません: "_s, target, failureReason(out.errorString()));
     if (!out.commit())
-        copyFailed(u"ファイルを書き込めません: "_s, target, out.errorString());
+        copyFailed(u"ファイルを書き込めません: "_s, target, failureReason(out.errorString()));
     syncDirectory(QFileInfo(target).absolutePath());
     return target;
 }
@@ -87,7 +88,7 @@ void UtilityFileAccess::deleteFile(const QString &path)
     QFile file(path);
     if (!file.remove())
         throw runtimeError(u"ファイルを削除できません: "_s % QDir::toNativeSeparators(path) % u" ("_s
-                           % file.errorString() % u")"_s);
+                           % failureReason(file.errorString()) % u")"_s);
 }
 
 QString UtilityFileAccess::getExtension(const QString &fileName)
@@ -151,7 +152,7 @@ QString UtilityFileAccess::renameDirectory(const QString &path, const QString &n
 {
     if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(newPath).constData()) != 0)
         throw runtimeError(u"フォルダの名前を変更できません: "_s % QDir::toNativeSeparators(path) % u" → "_s
-                           % QDir::toNativeSeparators(newPath) % u" ("_s % QString::fromLocal8Bit(std::strerror(errno))
+                           % QDir::toNativeSeparators(newPath) % u" ("_s % systemErrorText(errno)
                            % u")"_s);
     syncDirectory(QFileInfo(newPath).absolutePath());
     return newPath;

@@ -25,7 +25,7 @@ bool BackupRestoreService::backupExecute(const QString &backupPath, const Progre
         // The databases go in as consistent snapshots, never as files a write could be changing.
         QTemporaryDir snapshots(UtilityFileAccess::resolve(u"snapshot-XXXXXX"_s));
         if (!snapshots.isValid())
-            throw runtimeError(u"バックアップの作業フォルダを作成できません: "_s % snapshots.errorString());
+            throw runtimeError(u"バックアップの作業フォルダを作成できません: "_s % failureReason(snapshots.errorString()));
         QHash<QString, QString> substitutes;
         HozonixVersionDatabaseProvider versionDatabase;
         HozonixDatabaseProvider mainDatabase;
