@@ -2,6 +2,8 @@
 
 #include "code_list.h"
 
+#include <algorithm>
+
 namespace hozonix {
 
 QList<CodeTypes> DocumentTypesList::documentTypesList()
@@ -36,6 +38,11 @@ QString DocumentTypesList::getNameById(qint64 id) const
             return type.name;
     }
     return m_state.first().name;
+}
+
+bool DocumentTypesList::contains(qint64 id) const
+{
+    return std::any_of(m_state.cbegin(), m_state.cend(), [id](const CodeTypes &type) { return type.id == id; });
 }
 
 DocumentTypesList &documentTypesListProvider()

@@ -27,6 +27,7 @@ public:
     QList<DropdownMenuItem> getDropdownMenuItems() const;
     // The name of the first type with this code; an unknown code gives the first type's name.
     QString getNameById(qint64 id) const;
+    bool contains(qint64 id) const;
 
 private:
     QList<CodeTypes> m_state;

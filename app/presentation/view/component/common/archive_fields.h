@@ -190,11 +190,23 @@ public:
         const auto &archives = holder.record().archives;
         if (this->isEditing() && number >= 1 && number <= archives.size() && archives[number - 1].documentTypeId)
             selected = archives[number - 1].documentTypeId->value();
-        m_choice->setCurrentIndex(std::max(0, m_choice->findData(selected)));
+        const int found = m_choice->findData(selected);
+        if (found < 0 && selected != 0) {
+            // A type this program does not know (written by another program): it stays as stored
+            // unless the user picks another, and the field says so.
+            m_choice->addItem(QStringLiteral("不明な種別（%1）").arg(selected), selected);
+            m_choice->setCurrentIndex(m_choice->count() - 1);
+        } else {
+            m_choice->setCurrentIndex(std::max(0, found));
+        }
         m_choice->setEnabled(enabled);
         if (enabled)
-            QObject::connect(m_choice, &QComboBox::activated, this, [this] { write(); });
+            QObject::connect(m_choice, &QComboBox::activated, this, [this] {
+                write();
+                showKnown();
+            });
         setInput(m_choice);
+        showKnown();
     }
 
     bool validate() override
@@ -207,6 +219,12 @@ public:
 
 private:
     void write() { this->archive().documentTypeId = DocumentTypeId(m_choice->currentData().toLongLong()); }
+    void showKnown()
+    {
+        const qint64 chosen = m_choice->currentData().toLongLong();
+        showError(documentTypesListProvider().contains(chosen) ? std::nullopt
+                                                               : std::optional(QStringLiteral("登録されていない文書種別です。")));
+    }
 
     QComboBox *m_choice;
 };
