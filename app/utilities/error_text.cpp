@@ -64,6 +64,8 @@ QString systemErrorText(int code)
         return u"アクセスが拒否されました"_s;
     case EFBIG:
         return u"ファイルが大きすぎます"_s;
+    case ENOENT:
+        return u"ファイルが見つかりません"_s;
     case EIO:
         return u"ディスクの読み書きに失敗しました"_s;
     default:

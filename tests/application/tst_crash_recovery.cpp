@@ -20,12 +20,6 @@ namespace {
 // What the live data must look like once the program has started again after the crash.
 enum class Afterwards { unchanged, oneMoreDocument, asBackedUp };
 
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Afterwards)
@@ -98,7 +92,7 @@ private Q_SLOTS:
         QFETCH(QString, step);
         QFETCH(QStringList, operation);
         QFETCH(Afterwards, afterwards);
-        const QByteArray earlierBackup = contentOf(backupFile);
+        const QByteArray earlierBackup = fileContent(backupFile);
         const QString source = writeSourceFile(QDir(sources->path()), u"新しい書類 😀.pdf"_s,
                                                QByteArray(3 * 1024 * 1024, 'x'));
         operation.replaceInStrings(u"{source}"_s, source);
@@ -127,7 +121,7 @@ private Q_SLOTS:
             break;
         }
         QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM groups"_s), 1);
-        QCOMPARE(contentOf(backupFile), earlierBackup);
+        QCOMPARE(fileContent(backupFile), earlierBackup);
 
         // And the program goes on working: a new document, a backup and a restore of it.
         registerDocument(writeSourceFile(QDir(sources->path()), u"その後.pdf"_s), {SampleTab {}});

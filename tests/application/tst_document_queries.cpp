@@ -135,9 +135,10 @@ private Q_SLOTS:
         QTest::newRow("every condition")
             << all
             << u"WHERE trading_date >= ? and trading_date <= ? and money >=  ? and money <=  ? and suppliers_name LIKE ? "
-               "and item_name LIKE ? and groups.name LIKE ? and remarks LIKE ? and is_trash = ?"_s
+               "ESCAPE '\\' and item_name LIKE ? ESCAPE '\\' and groups.name LIKE ? ESCAPE '\\' and remarks LIKE ? "
+               "ESCAPE '\\' and is_trash = ?"_s
             << QStringList {u"2024-01-01 00:00:00"_s, u"2024-01-31 23:59:59"_s, u"1"_s, u"2"_s, u"%山%"_s, u"%紙%"_s,
-                            u"%決算%"_s, u"%%%"_s, u"1"_s};
+                            u"%決算%"_s, u"%\\%%"_s, u"1"_s};
     }
 
     void whereTexts()
@@ -148,6 +149,32 @@ private Q_SLOTS:
         const ResultQuery result = NewSearchQueryProvider::_makeWhere(order);
         QCOMPARE(result.whereQuery, where);
         QCOMPARE(result.valueQuerys, arguments);
+    }
+
+    // "%", "_" and "\\" in a search text are the characters themselves, not wildcards.
+    void searchTextsMatchAsWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("percent") << u"%"_s << QStringList {u"100%商事"_s};
+        QTest::newRow("underscore") << u"A_B"_s << QStringList {u"A_B商店"_s};
+        QTest::newRow("backslash") << u"\\"_s << QStringList {u"円\\記号"_s};
+        QTest::newRow("outside the BMP") << u"𠮷"_s << QStringList {u"𠮷野家😀"_s};
+        QTest::newRow("plain text still finds parts") << u"商"_s << QStringList {u"AxB商店"_s, u"A_B商店"_s, u"100%商事"_s};
+    }
+
+    void searchTextsMatchAsWritten()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        for (const QString &supplier : {u"100%商事"_s, u"A_B商店"_s, u"AxB商店"_s, u"円\\記号"_s, u"𠮷野家😀"_s})
+            registerSample({{supplier}});
+        NewSearchRequestCommand command = onlyTrash();
+        command.suppliersName = ArchivesSuppliersName(text);
+        QStringList suppliers;
+        for (const MainViewResultDomain &row : search(command).results)
+            suppliers << row.suppliersName.value();
+        QCOMPARE(suppliers, found);
     }
 
     void dateAndTrashConditions()

@@ -78,7 +78,8 @@ private Q_SLOTS:
                  u"0/0/請求書 1月.pdf"_s);
     }
 
-    // A remembered name that contains the new one already covers it (SQL LIKE '%name%').
+    // A remembered name that contains the new one already covers it (SQL LIKE '%name%', the name's own
+    // "%" and "_" taken as written).
     void supplierMemory_data()
     {
         QTest::addColumn<QStringList>("remembered");
@@ -89,6 +90,8 @@ private Q_SLOTS:
         QTest::newRow("ASCII case is ignored") << QStringList {u"abc"_s} << u"ABC"_s << qint64(0);
         QTest::newRow("full-width case is not") << QStringList {u"ａｂｃ"_s} << u"ＡＢＣ"_s << qint64(1);
         QTest::newRow("new name") << QStringList {u"山田商事"_s} << u"鈴木物産"_s << qint64(1);
+        QTest::newRow("an underscore is no wildcard") << QStringList {u"AxB商店"_s} << u"A_B商店"_s << qint64(1);
+        QTest::newRow("a percent sign is no wildcard") << QStringList {u"100円商事"_s} << u"100%"_s << qint64(1);
     }
 
     void supplierMemory()

@@ -26,12 +26,6 @@ bool run(const QString &program, const QStringList &arguments)
     return process.waitForFinished(30'000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 // The data root on a small file system of its own (tmpfs), first filled to the last byte, then
@@ -112,7 +106,7 @@ private Q_SLOTS:
         QFETCH(bool, readOnly);
         QFETCH(QString, operation);
         QFETCH(QString, message);
-        const QByteArray earlierBackupContent = contentOf(earlierBackup);
+        const QByteArray earlierBackupContent = fileContent(earlierBackup);
         const QString source = writeSourceFile(QDir(outside.path()), u"新しい書類.pdf"_s, QByteArray(1024 * 1024, 'n'));
         if (readOnly)
             QVERIFY(run(u"mount"_s, {u"-o"_s, u"remount,ro"_s, mountPoint.path()}));
@@ -148,7 +142,7 @@ private Q_SLOTS:
         startLikeTheProgram();
         QCOMPARE(dataProblems(), QStringList());
         QCOMPARE(documentSummary(), before);
-        QCOMPARE(contentOf(earlierBackup), earlierBackupContent);
+        QCOMPARE(fileContent(earlierBackup), earlierBackupContent);
         registerDocument(source, {SampleTab {}}); // with room again, work goes on
         QCOMPARE(dataProblems(), QStringList());
     }

@@ -21,12 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Overwrites the file from a byte on with a pattern, keeping its size.
 void scribble(const QString &path, qint64 from)
 {
@@ -102,8 +96,8 @@ private Q_SLOTS:
             runSql(versions, "INSERT INTO version (app_version, app_build_no, created_at, updated_at, deleted_at, "
                              "record_version) VALUES ('9.0.0', '1', '2030-01-01 00:00:00', '2030-01-01 00:00:00', "
                              "'9999-12-31 23:59:59', 0)");
-        const QByteArray mainBefore = contentOf(main);
-        const QByteArray versionsBefore = contentOf(versions);
+        const QByteArray mainBefore = fileContent(main);
+        const QByteArray versionsBefore = fileContent(versions);
 
         QMainWindow window;
         (new MyApp(&window))->start();
@@ -114,8 +108,8 @@ private Q_SLOTS:
         while (answerDialog(&window, u"OK"_s)) {
         }
         ConnectionRegistry::instance().closeAll();
-        QCOMPARE(contentOf(main), mainBefore);
-        QCOMPARE(contentOf(versions), versionsBefore);
+        QCOMPARE(fileContent(main), mainBefore);
+        QCOMPARE(fileContent(versions), versionsBefore);
     }
 };
 

@@ -77,23 +77,29 @@ private Q_SLOTS:
     void droppingChecksCountAndType_data()
     {
         QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
-        QTest::newRow("two files") << QStringList {u"a.pdf"_s, u"b.pdf"_s} << u"ファイルの登録"_s
+        const QByteArray sample("%PDF-1.4 sample");
+        QTest::newRow("two files") << QStringList {u"a.pdf"_s, u"b.pdf"_s} << sample << u"ファイルの登録"_s
                                    << u"ドラッグアンドドロップするファイルの数は１ファイルのみにしてください。"_s;
-        QTest::newRow("upper-case extension") << QStringList {u"scan.PDF"_s} << u"ファイルの登録"_s
+        QTest::newRow("upper-case extension") << QStringList {u"scan.PDF"_s} << sample << u"ファイルの登録"_s
                                               << u"対象外のファイルです。"_s;
-        QTest::newRow("not a document") << QStringList {u"notes.txt"_s} << u"ファイルの登録"_s << u"対象外のファイルです。"_s;
+        QTest::newRow("not a document") << QStringList {u"notes.txt"_s} << sample << u"ファイルの登録"_s
+                                        << u"対象外のファイルです。"_s;
+        QTest::newRow("empty file") << QStringList {u"scan.pdf"_s} << QByteArray() << u"ファイルの登録"_s
+                                    << u"ファイルの中身が空のため登録できません。"_s;
     }
 
     void droppingChecksCountAndType()
     {
         QFETCH(QStringList, names);
+        QFETCH(QByteArray, content);
         QFETCH(QString, title);
         QFETCH(QString, message);
         QStringList paths;
         for (const QString &name : names)
-            paths << writeSourceFile(sources->path(), name);
+            paths << writeSourceFile(sources->path(), name, content);
         dropFiles(page->findChild<FileDropArea *>(), paths);
         QTRY_VERIFY(openDialog(&*window));
         QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), title);
@@ -102,6 +108,43 @@ private Q_SLOTS:
         QVERIFY(page->findChild<FileDropArea *>());
         QVERIFY(!buttonWithText(page, u"ファイルと情報の登録"_s)->isEnabled());
         QVERIFY(!buttonWithText(page, u"選　択"_s)->isEnabled());
+    }
+
+    // A name with spaces, Japanese and an emoji, and a ".pdf" that is no PDF: the viewer says it
+    // cannot show it, and the file is registered as the user gave it.
+    void anyFileNameAndAFalsePdfAreRegisteredAsGiven()
+    {
+        const QString path = writeSourceFile(sources->path(), u"請求書 2024年 😀.pdf"_s, "not a pdf at all");
+        dropFiles(page->findChild<FileDropArea *>(), {path});
+        QCOMPARE(page->findChild<AddTextBoxOriginalBasename *>()->text(), u"請求書 2024年 😀.pdf"_s);
+        QTRY_VERIFY(page->findChild<QLabel *>(u"viewerMessage"_s));
+        QVERIFY(page->findChild<QLabel *>(u"viewerMessage"_s)->text().contains(u"PDFとして読めません"_s));
+        fillTab(u"山田"_s, u"100"_s);
+        QTest::mouseClick(buttonWithText(page, u"ファイルと情報の登録"_s), Qt::LeftButton);
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), u"登録完了"_s);
+        QCOMPARE(queryText(u"SELECT original_filename FROM physical_files"_s), path);
+        QCOMPARE(fileContent(root->file(queryText(u"SELECT save_filename FROM physical_files"_s))), QByteArray("not a pdf at all"));
+    }
+
+    // The file is gone by the time the user registers it: a message, and nothing is stored.
+    void aFileThatDisappearsBeforeRegisteringStopsWithAMessage()
+    {
+        const QString path = writeSourceFile(sources->path(), u"消える.pdf"_s);
+        dropFiles(page->findChild<FileDropArea *>(), {path});
+        fillTab(u"山田"_s, u"100"_s);
+        QVERIFY(QFile::remove(path));
+        QTest::mouseClick(buttonWithText(page, u"ファイルと情報の登録"_s), Qt::LeftButton);
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY2(dialogText(openDialog(&*window), u"dialogMessage"_s).contains(u"ファイルが見つかりません"_s),
+                 qPrintable(dialogText(openDialog(&*window), u"dialogMessage"_s)));
+        const QString database = root->file(u"current\\db\\hozonix.db"_s);
+        QVERIFY(!QFileInfo::exists(database) || queryInteger(u"SELECT COUNT(*) FROM electric_files"_s) == 0);
+        QVERIFY(page);
     }
 
     void aJpegIsAcceptedAsFileTypeTwo()

@@ -21,6 +21,12 @@ QString writeSourceFile(const QDir &folder, const QString &name, const QByteArra
     return path;
 }
 
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 qint64 registerDocument(const QString &sourcePath, const QList<SampleTab> &tabs, qint64 groupId, qint64 isTrash)
 {
     const qint64 fileType = FileTypesList::getIdByExtension(UtilityFileAccess::getExtension(sourcePath));

@@ -21,6 +21,9 @@ struct SampleTab
 // Writes a small file to register, outside the data root.
 QString writeSourceFile(const QDir &folder, const QString &name, const QByteArray &content = "%PDF-1.4 sample");
 
+// The bytes of a file; empty when it cannot be read.
+QByteArray fileContent(const QString &path);
+
 // Registers a document the way the registration screen does: store the file, then create.
 // Returns the new document's id.
 qint64 registerDocument(const QString &sourcePath, const QList<SampleTab> &tabs, qint64 groupId = 0,

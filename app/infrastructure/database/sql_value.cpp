@@ -55,6 +55,13 @@ std::optional<QDateTime> parseTime(std::string_view text)
 
 } // namespace
 
+QString containing(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(u'\\', u"\\\\"_s).replace(u'%', u"\\%"_s).replace(u'_', u"\\_"_s);
+    return u'%' % escaped % u'%';
+}
+
 QString formatTime(const QDateTime &time)
 {
     return time.toString(QLatin1StringView(timeFormat));

@@ -23,6 +23,11 @@ inline constexpr auto notDeleted = "9999-12-31 23:59:59";
 // Column name -> value text, in column order.
 using ColumnValues = QList<std::pair<QString, QString>>;
 
+// The argument of "LIKE ? ESCAPE '\'" that finds the text anywhere in a value: the user's "%", "_"
+// and "\" stand for themselves, never for SQL wildcards.
+QString containing(const QString &text);
+inline constexpr auto likeContaining = " LIKE ? ESCAPE '\\'";
+
 QString formatTime(const QDateTime &time);
 QString formatDeletedAt(const std::optional<QDateTime> &deletedAt);
 QString formatInteger(qint64 number);

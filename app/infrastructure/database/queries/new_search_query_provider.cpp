@@ -10,15 +10,15 @@ namespace hozonix {
 
 namespace {
 
-QString containing(const QString &text)
+ColumnQuery containing(const QString &column, const QString &text)
 {
-    return u"%"_s % text % u"%"_s;
+    return {column % QLatin1StringView(sql_value::likeContaining), {sql_value::containing(text)}};
 }
 
 } // namespace
 
-// The user's texts become arguments, never part of the statement. They are not escaped: a "%"
-// or "_" in them acts as a LIKE wildcard.
+// The user's texts become arguments, never part of the statement, and match as written: a "%" or
+// "_" in them is that character, not a wildcard.
 ResultQuery NewSearchQueryProvider::_makeWhere(const NewSearchRequestOrder &order)
 {
     QList<ColumnQuery> conditions;
@@ -31,13 +31,13 @@ ResultQuery NewSearchQueryProvider::_makeWhere(const NewSearchRequestOrder &orde
     if (order.moneyTo)
         conditions.append({u"money <=  ?"_s, {QString::number(*order.moneyTo)}});
     if (order.suppliersName)
-        conditions.append({u"suppliers_name LIKE ?"_s, {containing(*order.suppliersName)}});
+        conditions.append(containing(u"suppliers_name"_s, *order.suppliersName));
     if (order.itemName)
-        conditions.append({u"item_name LIKE ?"_s, {containing(*order.itemName)}});
+        conditions.append(containing(u"item_name"_s, *order.itemName));
     if (order.groupName)
-        conditions.append({u"groups.name LIKE ?"_s, {containing(*order.groupName)}});
+        conditions.append(containing(u"groups.name"_s, *order.groupName));
     if (order.remarks)
-        conditions.append({u"remarks LIKE ?"_s, {containing(*order.remarks)}});
+        conditions.append(containing(u"remarks"_s, *order.remarks));
     conditions.append({u"is_trash = ?"_s, {QString::number(order.isTrash)}});
 
     ResultQuery result;

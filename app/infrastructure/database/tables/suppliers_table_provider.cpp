@@ -43,8 +43,9 @@ CodeTypes SuppliersTableProvider::transSelect(DbTransaction &transaction, qint64
 QList<CodeTypes> SuppliersTableProvider::transSelectSupplier(DbTransaction &transaction, const QString &name)
 {
     return table_access::logged(provider, "transSelectSupplier", [&] {
-        return table_access::selectAll(transaction.database(), u"SELECT * FROM suppliers WHERE name like ?"_s,
-                                       {u"%"_s % name % u"%"_s}, SuppliersRow::read);
+        return table_access::selectAll(transaction.database(),
+                                       u"SELECT * FROM suppliers WHERE name"_s % QLatin1StringView(sql_value::likeContaining),
+                                       {sql_value::containing(name)}, SuppliersRow::read);
     });
 }
 
