@@ -2,6 +2,7 @@
 
 #include "infrastructure/database/connection_registry.h"
 #include "utilities/clock.h"
+#include "utilities/data_runner.h"
 #include "utilities/utility_file_access.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,8 @@ TestDataRoot::TestDataRoot()
 
 TestDataRoot::~TestDataRoot()
 {
+    // As the program does when it quits: data work still running finishes first.
+    DataRunner::waitForDone();
     ConnectionRegistry::instance().closeAll();
     Clock::setFixed(std::nullopt);
 }

@@ -27,7 +27,8 @@ CachingDatabase::~CachingDatabase()
         std::lock_guard lock(liveMutex);
         live.erase(getHandle());
     }
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    m_allBack.wait(lock, [this] { return m_inUse == 0; });
     m_idle.clear();
 }
 
@@ -42,16 +43,28 @@ std::unique_ptr<SQLite::Statement> CachingDatabase::take(const std::string &sql)
 {
     {
         std::lock_guard lock(m_mutex);
+        ++m_inUse;
         if (auto found = m_idle.find(sql); found != m_idle.end())
             return std::move(m_idle.extract(found).mapped());
     }
-    return std::make_unique<SQLite::Statement>(*this, sql);
+    try {
+        return std::make_unique<SQLite::Statement>(*this, sql);
+    } catch (...) {
+        giveBack(sql, nullptr);
+        throw;
+    }
 }
 
+// A statement that cannot be kept comes back as nullptr and is only counted.
 void CachingDatabase::giveBack(const std::string &sql, std::unique_ptr<SQLite::Statement> statement)
 {
-    std::lock_guard lock(m_mutex);
-    m_idle.try_emplace(sql, std::move(statement));
+    {
+        std::lock_guard lock(m_mutex);
+        if (statement)
+            m_idle.try_emplace(sql, std::move(statement));
+        --m_inUse;
+    }
+    m_allBack.notify_all();
 }
 
 CachedStatement::CachedStatement(SQLite::Database &database, const QString &sql)
@@ -65,14 +78,17 @@ CachedStatement::~CachedStatement()
 {
     if (!m_owner)
         return;
-    // A statement that cannot be reset is dropped rather than kept.
-    if (m_statement->tryReset() != SQLITE_OK)
-        return;
-    try {
-        m_statement->clearBindings();
-    } catch (const SQLite::Exception &) {
-        return;
+    // A statement that cannot be reset is finalized rather than kept.
+    bool reusable = m_statement->tryReset() == SQLITE_OK;
+    if (reusable) {
+        try {
+            m_statement->clearBindings();
+        } catch (const SQLite::Exception &) {
+            reusable = false;
+        }
     }
+    if (!reusable)
+        m_statement.reset();
     m_owner->giveBack(m_sql, std::move(m_statement));
 }
 

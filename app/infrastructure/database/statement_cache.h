@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,7 +15,8 @@ namespace hozonix {
 
 // A database connection that keeps the statements it has prepared. The program asks the same
 // few questions again and again, and preparing a statement costs more than running most of them.
-// The kept statements are finalized before the connection closes.
+// The kept statements are finalized before the connection closes; closing waits for a statement
+// that is in use on another thread to be given back.
 class CachingDatabase : public SQLite::Database
 {
 public:
@@ -33,12 +35,15 @@ private:
     void giveBack(const std::string &sql, std::unique_ptr<SQLite::Statement> statement);
 
     std::mutex m_mutex;
+    std::condition_variable m_allBack;
+    int m_inUse = 0;
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_idle;
 };
 
 // A prepared statement for one use: the connection's kept one when it has it (and nobody is
 // using it), otherwise a new one. When the use ends, also by an exception, the statement is reset
-// (which ends its read) and its bindings are cleared before it goes back.
+// (which ends its read) and its bindings are cleared before it goes back. Made from a plain
+// connection, it is a statement of its own.
 class CachedStatement
 {
 public:
