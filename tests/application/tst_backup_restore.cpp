@@ -268,6 +268,11 @@ private Q_SLOTS:
         QTest::newRow("drive letter") << QList<ZipItem> {version, {"C:\\x", "evil"}};
         QTest::newRow("backslashes up") << QList<ZipItem> {version, {"a\\..\\..\\x", "evil"}};
         QTest::newRow("nested up") << QList<ZipItem> {version, {"data/../../x", "evil"}};
+        QTest::newRow("dot segments up") << QList<ZipItem> {version, {"data/./.././../x", "evil"}};
+        QTest::newRow("network path") << QList<ZipItem> {version, {"\\\\server\\share\\x", "evil"}};
+        QTest::newRow("ends in parent") << QList<ZipItem> {version, {"data/..", "evil"}};
+        QTest::newRow("symbolic link to a folder") << QList<ZipItem> {version, {"data/202401", "/tmp", 0120777},
+                                                                         {"data/202401/x.pdf", "evil"}};
         QTest::newRow("symbolic link") << QList<ZipItem> {version, {"data/link", "/etc/passwd", 0120777}};
         QTest::newRow("same name twice") << QList<ZipItem> {version, {"data/a.pdf", "one"}, {"data\\a.pdf", "two"}};
     }

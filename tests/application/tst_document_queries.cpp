@@ -151,7 +151,8 @@ private Q_SLOTS:
         QCOMPARE(result.valueQuerys, arguments);
     }
 
-    // "%", "_" and "\\" in a search text are the characters themselves, not wildcards.
+    // "%", "_" and "\\" in a search text are the characters themselves, not wildcards; characters
+    // outside the BMP and control characters are stored and found as they are.
     void searchTextsMatchAsWritten_data()
     {
         QTest::addColumn<QString>("text");
@@ -160,14 +161,17 @@ private Q_SLOTS:
         QTest::newRow("underscore") << u"A_B"_s << QStringList {u"A_B商店"_s};
         QTest::newRow("backslash") << u"\\"_s << QStringList {u"円\\記号"_s};
         QTest::newRow("outside the BMP") << u"𠮷"_s << QStringList {u"𠮷野家😀"_s};
-        QTest::newRow("plain text still finds parts") << u"商"_s << QStringList {u"AxB商店"_s, u"A_B商店"_s, u"100%商事"_s};
+        QTest::newRow("control characters") << u"\t商"_s << QStringList {u"改行\n入り\t商店\u0001"_s};
+        QTest::newRow("plain text still finds parts")
+            << u"商"_s << QStringList {u"改行\n入り\t商店\u0001"_s, u"AxB商店"_s, u"A_B商店"_s, u"100%商事"_s};
     }
 
     void searchTextsMatchAsWritten()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, found);
-        for (const QString &supplier : {u"100%商事"_s, u"A_B商店"_s, u"AxB商店"_s, u"円\\記号"_s, u"𠮷野家😀"_s})
+        for (const QString &supplier :
+             {u"100%商事"_s, u"A_B商店"_s, u"AxB商店"_s, u"円\\記号"_s, u"𠮷野家😀"_s, u"改行\n入り\t商店\u0001"_s})
             registerSample({{supplier}});
         NewSearchRequestCommand command = onlyTrash();
         command.suppliersName = ArchivesSuppliersName(text);

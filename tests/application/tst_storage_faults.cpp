@@ -7,8 +7,11 @@
 #include "utilities/error_text.h"
 
 #include <QProcess>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <zip.h>
 
 #include <functional>
 #include <optional>
@@ -144,6 +147,34 @@ private Q_SLOTS:
         QCOMPARE(documentSummary(), before);
         QCOMPARE(fileContent(earlierBackup), earlierBackupContent);
         registerDocument(source, {SampleTab {}}); // with room again, work goes on
+        QCOMPARE(dataProblems(), QStringList());
+    }
+
+    // A backup with an entry four times the size of the whole disk (zeros, so the archive stays
+    // small): the restore stops before it writes anything.
+    void anEntryLargerThanTheDiskIsRefusedBeforeWriting()
+    {
+        {
+            int error = 0;
+            zip_t *archive = zip_open(QFile::encodeName(restoreSource).constData(), 0, &error);
+            QVERIFY(archive);
+            static const QByteArray zeros(96 * 1024 * 1024, '\0');
+            zip_source_t *source = zip_source_buffer(archive, zeros.constData(), zip_uint64_t(zeros.size()), 0);
+            QVERIFY(zip_file_add(archive, "data/202401/huge.pdf", source, ZIP_FL_ENC_UTF_8) >= 0);
+            QCOMPARE(zip_close(archive), 0);
+        }
+        const qint64 freeBefore = QStorageInfo(mountPoint.path()).bytesAvailable();
+        QString shown;
+        try {
+            BackupRestoreService().restoreExecute(restoreSource);
+        } catch (const std::exception &error) {
+            shown = errorText(error);
+        }
+        QVERIFY2(shown.startsWith(u"ディスクの空き容量が足りないため復元できません"_s), qPrintable(shown));
+        QVERIFY(QStorageInfo(mountPoint.path()).bytesAvailable() >= freeBefore - 64 * 1024);
+        ConnectionRegistry::instance().closeAll();
+        startLikeTheProgram();
+        QCOMPARE(documentSummary(), before);
         QCOMPARE(dataProblems(), QStringList());
     }
 };
