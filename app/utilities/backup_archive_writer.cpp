@@ -163,6 +163,10 @@ void BackupArchiveWriter::write(const QString &targetPath, const ProgressCallbac
 {
     const QList<PlannedEntry> entries = plan();
     const QFileInfo target(targetPath);
+    // What a backup to the same file left when the program was cut off: never a finished backup.
+    for (const QFileInfo &leftover : target.absoluteDir().entryInfoList(
+             {u"."_s % target.fileName() % u".??????.partial"_s}, QDir::Files | QDir::Hidden))
+        QFile::remove(leftover.absoluteFilePath());
     QTemporaryFile partial(target.absoluteDir().filePath(u"."_s % target.fileName() % u".XXXXXX.partial"_s));
     if (!partial.open())
         throw runtimeError(u"バックアップファイルを作成できません: "_s % QDir::toNativeSeparators(targetPath) % u" ("_s

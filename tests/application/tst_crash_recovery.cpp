@@ -123,12 +123,13 @@ private Q_SLOTS:
         QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM groups"_s), 1);
         QCOMPARE(fileContent(backupFile), earlierBackup);
 
-        // And the program goes on working: a new document, a backup and a restore of it.
+        // And the program goes on working: a new document, a backup (which clears what a cut-off
+        // backup to the same file left) and a restore of it.
         registerDocument(writeSourceFile(QDir(sources->path()), u"その後.pdf"_s), {SampleTab {}});
-        const QString again = QDir(sources->path()).filePath(u"again.zip"_s);
-        QVERIFY(BackupRestoreService().backupExecute(again));
+        QVERIFY(BackupRestoreService().backupExecute(backupFile));
+        QCOMPARE(QDir(sources->path()).entryList({u"*.partial"_s}, QDir::Files | QDir::Hidden), QStringList());
         const QStringList latest = documentSummary();
-        QVERIFY(BackupRestoreService().restoreExecute(again));
+        QVERIFY(BackupRestoreService().restoreExecute(backupFile));
         BackupRestoreService().discardReplacedData();
         QCOMPARE(documentSummary(), latest);
         QCOMPARE(dataProblems(), QStringList());

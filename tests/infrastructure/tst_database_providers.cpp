@@ -8,10 +8,13 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 using namespace hozonix;
 using namespace Qt::StringLiterals;
@@ -248,6 +251,29 @@ private Q_SLOTS:
         ConnectionRegistry::instance().closeAll();
         for (const QFileInfo &descriptor : QDir(u"/proc/self/fd"_s).entryInfoList(QDir::System | QDir::Files))
             QVERIFY2(descriptor.symLinkTarget() != QFileInfo(file).canonicalFilePath(), "the database file is still open");
+    }
+
+    // Closing waits for a statement that another thread is still using, instead of failing the
+    // close (or freeing the statement under it).
+    void closingWaitsForAStatementInUse()
+    {
+        HozonixDatabaseProvider provider;
+        const auto connection = provider.database();
+        std::atomic<bool> reading = false;
+        std::thread reader([&] {
+            CachedStatement statement(connection->database(), u"SELECT COUNT(*) FROM groups"_s);
+            statement->executeStep(); // holds a read open until the statement goes back
+            reading = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        });
+        while (!reading)
+            std::this_thread::yield();
+        QElapsedTimer timer;
+        timer.start();
+        connection->close();
+        QVERIFY(timer.elapsed() >= 100);
+        reader.join();
+        QVERIFY(!connection->isOpen());
     }
 
     // Stored times are read strictly as "yyyy-MM-dd HH:mm:ss" local time.
