@@ -6,12 +6,11 @@
 #include "domain/providers/file_types_list.h"
 #include "presentation/view/component/add/file_add_parameter_view.h"
 #include "presentation/view/component/common/document_input.h"
-#include "presentation/view/component/common/document_viewer.h"
+#include "presentation/view/component/common/document_file_area.h"
 #include "presentation/view/component/common/file_drop_area.h"
 #include "presentation/view/component/common/form_field.h"
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
-#include "presentation/view/component/common/palette.h"
 #include "presentation/view/component/common/version_gate.h"
 #include "presentation/view/group/group_select_view.h"
 #include "utilities/data_runner.h"
@@ -37,38 +36,24 @@ FileInformationCreateList &holder()
 
 FileAddAreaView::FileAddAreaView(QWidget *parent)
     : FullPage(parent)
-    , m_preview(new QVBoxLayout)
+    , m_preview(new DocumentFrame(this))
     , m_fileNameSlot(new QVBoxLayout)
-    , m_groupSlot(new QVBoxLayout)
+    , m_group(new GroupRow(this))
 {
     setObjectName(u"fileAddAreaView"_s);
-    auto *previewFrame = new QWidget(this);
-    previewFrame->setObjectName(u"previewFrame"_s);
-    previewFrame->setAttribute(Qt::WA_StyledBackground);
-    previewFrame->setStyleSheet(u"#previewFrame { border: 2px solid %1; border-radius: 4px; background: white; }"_s.arg(
-        palette::primary.name()));
-    previewFrame->setLayout(m_preview);
-    m_preview->setContentsMargins(2, 2, 2, 2);
-
-    m_related = new MyButton(u"関連ファイル"_s, [this] {
+    connect(m_group, &GroupRow::relatedRequested, this, [this] {
         const auto &groupId = holder().record().electricFile.groupId;
         FullPage::open(this, new GroupFileListView(groupId ? groupId->value() : 0));
-    }, 130, 50, this);
-    m_chooseGroup = new MyButton(u"選　択"_s, [this] { chooseGroup(); }, 100, 50, this);
-    m_releaseGroup = new MyButton(u"解 除"_s, [this] {
+    });
+    connect(m_group, &GroupRow::chooseRequested, this, [this] { chooseGroup(); });
+    connect(m_group, &GroupRow::releaseRequested, this, [this] {
         holder().record().electricFile.groupId = GroupId(0);
         redraw();
-    }, 100, 50, this);
-
-    auto *groupRow = new QHBoxLayout;
-    groupRow->addLayout(m_groupSlot, 1);
-    groupRow->addWidget(m_related, 0, Qt::AlignBottom);
-    groupRow->addWidget(m_chooseGroup, 0, Qt::AlignBottom);
-    groupRow->addWidget(m_releaseGroup, 0, Qt::AlignBottom);
+    });
     auto *left = new QVBoxLayout;
-    left->addWidget(previewFrame, 1);
+    left->addWidget(m_preview, 1);
     left->addLayout(m_fileNameSlot);
-    left->addLayout(groupRow);
+    left->addWidget(m_group);
 
     m_tabs = new FileAddParameterView(this);
     auto *columns = new QHBoxLayout;
@@ -101,16 +86,11 @@ void FileAddAreaView::redraw()
 {
     FileInformationCreate &record = holder().record();
     delete m_fileNameBox;
-    delete m_groupBox;
     m_fileNameBox = new AddTextBoxOriginalBasename(holder(), this);
-    m_groupBox = new AddTextBoxGroup(holder(), this);
     m_fileNameSlot->addWidget(m_fileNameBox);
-    m_groupSlot->addWidget(m_groupBox);
-
+    m_group->setNameBox(new AddTextBoxGroup(holder(), this));
     const bool hasGroup = record.electricFile.groupId && record.electricFile.groupId->value() != 0;
-    m_related->setEnabled(hasGroup);
-    m_releaseGroup->setEnabled(hasGroup);
-    m_chooseGroup->setEnabled(fileChosen());
+    m_group->setChoices(hasGroup, fileChosen());
     m_register->setEnabled(fileChosen() && !m_busy);
     showPreview();
 }
@@ -119,18 +99,12 @@ void FileAddAreaView::showPreview()
 {
     const FileInformationCreate &record = holder().record();
     const QString path = fileChosen() ? record.physicalFile.originalFilename->value() : QString();
-    if (m_previewContent && path == m_shownPath)
-        return;
-    m_shownPath = path;
-    delete m_previewContent;
     const qint64 fileType = fileChosen() && record.physicalFile.fileTypeId ? record.physicalFile.fileTypeId->value() : 0;
-    m_previewContent = makeDocumentViewer(fileType, path, [this] {
+    m_preview->showFile(fileType, path, [this] {
         auto *drop = new FileDropArea;
         connect(drop, &FileDropArea::filesDropped, this, [this](const QStringList &paths) { dropFiles(paths); });
         return drop;
     });
-    if (m_previewContent)
-        m_preview->addWidget(m_previewContent);
 }
 
 QCoro::Task<void> FileAddAreaView::dropFiles(QStringList paths)

@@ -5,13 +5,14 @@
 
 #include <QCoroTask>
 
-class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
 
 namespace hozonix {
 
+class DocumentFrame;
 class FileAddParameterView;
+class GroupRow;
 struct FileInformationCreateCommand;
 
 // Registering one new document: drop a file, see it, put it into a group, fill the information
@@ -37,18 +38,12 @@ private:
     void showPreview();
     bool fileChosen() const;
 
-    QVBoxLayout *m_preview;
-    QWidget *m_previewContent = nullptr;
+    DocumentFrame *m_preview;
     QVBoxLayout *m_fileNameSlot;
-    QVBoxLayout *m_groupSlot;
     QWidget *m_fileNameBox = nullptr;
-    QWidget *m_groupBox = nullptr;
-    QPushButton *m_related;
-    QPushButton *m_chooseGroup;
-    QPushButton *m_releaseGroup;
+    GroupRow *m_group;
     QPushButton *m_register;
     FileAddParameterView *m_tabs;
-    QString m_shownPath;
     bool m_busy = false;
 };
 

@@ -4,8 +4,8 @@
 #include "domain/models/exceptions.h"
 #include "domain/providers/file_information_lists.h"
 #include "domain/providers/file_types_list.h"
+#include "presentation/view/component/common/document_file_area.h"
 #include "presentation/view/component/common/document_input.h"
-#include "presentation/view/component/common/document_viewer.h"
 #include "presentation/view/component/common/file_drop_area.h"
 #include "presentation/view/component/common/form_field.h"
 #include "presentation/view/component/common/my_button.h"
@@ -41,20 +41,13 @@ FileInformationUpdateList &holder()
 FileEditAreaView::FileEditAreaView(qint64 electricFileId, QWidget *parent)
     : FullPage(parent)
     , m_electricFileId(electricFileId)
-    , m_viewerBox(new QVBoxLayout)
+    , m_viewer(new DocumentFrame(this))
     , m_fileNameSlot(new QVBoxLayout)
-    , m_groupSlot(new QVBoxLayout)
+    , m_group(new GroupRow(this))
     , m_trashSlot(new QVBoxLayout)
     , m_idLabel(new QLabel(u"ID："_s % QString::number(electricFileId), this))
 {
     setObjectName(u"fileEditAreaView"_s);
-    auto *viewerFrame = new QWidget(this);
-    viewerFrame->setObjectName(u"viewerFrame"_s);
-    viewerFrame->setAttribute(Qt::WA_StyledBackground);
-    viewerFrame->setStyleSheet(u"#viewerFrame { border: 2px solid %1; border-radius: 4px; background: white; }"_s.arg(
-        palette::primary.name()));
-    viewerFrame->setLayout(m_viewerBox);
-    m_viewerBox->setContentsMargins(2, 2, 2, 2);
     m_idLabel->setStyleSheet(u"color: %1; font-size: 15pt;"_s.arg(palette::primary.name()));
 
     auto *history = new MyButton(u"差替履歴"_s, [this] { openPage(new FileHistoryView(m_electricFileId)); }, 110, 50, this);
@@ -64,25 +57,20 @@ FileEditAreaView::FileEditAreaView(qint64 electricFileId, QWidget *parent)
     fileRow->addWidget(history, 0, Qt::AlignBottom);
     fileRow->addLayout(m_trashSlot);
 
-    m_related = new MyButton(u"関連ファイル"_s, [this] {
+    connect(m_group, &GroupRow::relatedRequested, this, [this] {
         const auto &groupId = holder().record().electricFile.groupId;
         openPage(new GroupFileListView(groupId ? groupId->value() : 0));
-    }, 130, 50, this);
-    m_chooseGroup = new MyButton(u"選　択"_s, [this] { chooseGroup(); }, 100, 50, this);
-    m_releaseGroup = new MyButton(u"解 除"_s, [this] {
+    });
+    connect(m_group, &GroupRow::chooseRequested, this, [this] { chooseGroup(); });
+    connect(m_group, &GroupRow::releaseRequested, this, [this] {
         holder().record().electricFile.groupId = GroupId(0);
         redraw();
-    }, 100, 50, this);
-    auto *groupRow = new QHBoxLayout;
-    groupRow->addLayout(m_groupSlot, 1);
-    groupRow->addWidget(m_related, 0, Qt::AlignBottom);
-    groupRow->addWidget(m_chooseGroup, 0, Qt::AlignBottom);
-    groupRow->addWidget(m_releaseGroup, 0, Qt::AlignBottom);
+    });
 
     auto *left = new QVBoxLayout;
-    left->addWidget(viewerFrame, 1);
+    left->addWidget(m_viewer, 1);
     left->addLayout(fileRow);
-    left->addLayout(groupRow);
+    left->addWidget(m_group);
     m_tabs = new FileEditParameterView(this);
     auto *columns = new QHBoxLayout;
     columns->addLayout(left, 1);
@@ -157,17 +145,13 @@ bool FileEditAreaView::hasGroup() const
 void FileEditAreaView::redraw()
 {
     delete m_fileNameBox;
-    delete m_groupBox;
     delete m_trashBox;
     m_fileNameBox = new EditTextBoxOriginalBasename(holder(), this);
-    m_groupBox = new EditTextBoxGroup(holder(), this);
     m_trashBox = new EditCheckboxIsTrash(holder(), this);
     m_fileNameSlot->addWidget(m_fileNameBox);
-    m_groupSlot->addWidget(m_groupBox);
     m_trashSlot->addWidget(m_trashBox);
-    m_related->setEnabled(hasGroup());
-    m_releaseGroup->setEnabled(hasGroup());
-    m_chooseGroup->setEnabled(m_loaded && !m_loadedTrash);
+    m_group->setNameBox(new EditTextBoxGroup(holder(), this));
+    m_group->setChoices(hasGroup(), m_loaded && !m_loadedTrash);
     m_replace->setText(m_replacing ? u"差し替えキャンセル"_s : u"ファイルの差し替え"_s);
     m_replace->setEnabled(m_loaded && !m_loadedTrash && !m_busy);
     showViewer();
@@ -175,18 +159,11 @@ void FileEditAreaView::redraw()
 
 void FileEditAreaView::showViewer()
 {
-    const QString key = QString::number(m_shownFileType) % u'|' % m_shownPath;
-    if (m_viewer && key == m_viewerKey)
-        return;
-    m_viewerKey = key;
-    delete m_viewer;
-    m_viewer = makeDocumentViewer(m_shownFileType, m_shownPath, [this] {
+    m_viewer->showFile(m_shownFileType, m_shownPath, [this] {
         auto *drop = new FileDropArea;
         connect(drop, &FileDropArea::filesDropped, this, [this](const QStringList &paths) { dropFiles(paths); });
         return drop;
     });
-    if (m_viewer)
-        m_viewerBox->addWidget(m_viewer);
 }
 
 void FileEditAreaView::toggleReplacing()

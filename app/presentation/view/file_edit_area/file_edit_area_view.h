@@ -11,7 +11,9 @@ class QVBoxLayout;
 
 namespace hozonix {
 
+class DocumentFrame;
 class FileEditParameterView;
+class GroupRow;
 struct FileInformationUpdateCommand;
 
 // One stored document: change its information records, move it into or out of the trash, change
@@ -47,19 +49,13 @@ private:
     bool m_busy = false;
     qint64 m_shownFileType = 0;
     QString m_shownPath;
-    QString m_viewerKey;
-    QVBoxLayout *m_viewerBox;
-    QWidget *m_viewer = nullptr;
+    DocumentFrame *m_viewer;
     QVBoxLayout *m_fileNameSlot;
-    QVBoxLayout *m_groupSlot;
+    GroupRow *m_group;
     QVBoxLayout *m_trashSlot;
     QWidget *m_fileNameBox = nullptr;
-    QWidget *m_groupBox = nullptr;
     QWidget *m_trashBox = nullptr;
     QLabel *m_idLabel;
-    QPushButton *m_related;
-    QPushButton *m_chooseGroup;
-    QPushButton *m_releaseGroup;
     QPushButton *m_replace;
     FileEditParameterView *m_tabs;
 };

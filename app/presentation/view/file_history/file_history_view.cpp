@@ -1,7 +1,7 @@
 #include "file_history_view.h"
 
 #include "application/services/file_data/file_data_service.h"
-#include "presentation/view/component/common/document_viewer.h"
+#include "presentation/view/component/common/document_file_area.h"
 #include "presentation/view/component/common/my_dialog.h"
 #include "presentation/view/component/common/painted_icon.h"
 #include "presentation/view/component/common/palette.h"
@@ -41,14 +41,10 @@ QString originalName(const PhysicalFile &file)
 FileHistoryView::FileHistoryView(qint64 electricFileId, QWidget *parent)
     : FullPage(parent)
     , m_electricFileId(electricFileId)
-    , m_viewerBox(new QVBoxLayout)
+    , m_viewer(new DocumentFrame)
     , m_list(new QListWidget)
 {
     setObjectName(u"fileHistoryView"_s);
-    auto *viewerFrame = framed(new QWidget, u"historyViewer"_s);
-    viewerFrame->setAttribute(Qt::WA_StyledBackground);
-    viewerFrame->setLayout(m_viewerBox);
-    m_viewerBox->setContentsMargins(2, 2, 2, 2);
     framed(m_list, u"historyList"_s);
     m_list->setFixedWidth(400);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
@@ -57,7 +53,7 @@ FileHistoryView::FileHistoryView(qint64 electricFileId, QWidget *parent)
     auto *body = new QHBoxLayout;
     body->setContentsMargins(16, 16, 16, 16);
     body->setSpacing(12);
-    body->addWidget(viewerFrame, 1);
+    body->addWidget(m_viewer, 1);
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
     body->addWidget(divider);
@@ -155,15 +151,7 @@ void FileHistoryView::select(int index)
     }
     const PhysicalFile &file = m_files[index];
     const QString path = UtilityFileAccess::resolve(file.saveFilename ? file.saveFilename->value() : QString());
-    showViewer(makeDocumentViewer(file.fileTypeId ? file.fileTypeId->value() : 0, path));
-}
-
-void FileHistoryView::showViewer(QWidget *viewer)
-{
-    delete m_viewer;
-    m_viewer = viewer;
-    if (m_viewer)
-        m_viewerBox->addWidget(m_viewer);
+    m_viewer->showFile(file.fileTypeId ? file.fileTypeId->value() : 0, path);
 }
 
 // The copy failing is reported: the user must know the file did not arrive.

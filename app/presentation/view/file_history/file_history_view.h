@@ -6,9 +6,10 @@
 #include <QCoroTask>
 
 class QListWidget;
-class QVBoxLayout;
 
 namespace hozonix {
+
+class DocumentFrame;
 
 // "差替履歴": every file a document has held, newest first; the selected one is shown and any of
 // them can be downloaded. Reads once when it opens and changes nothing.
@@ -25,15 +26,13 @@ public:
     QCoro::Task<void> download(int index);
 
 private:
-    void showViewer(QWidget *viewer);
     QWidget *entryFor(int index);
 
     qint64 m_electricFileId;
     QList<PhysicalFile> m_files;
     QString m_dataRoot;
     int m_selectedIndex = -1;
-    QVBoxLayout *m_viewerBox;
-    QWidget *m_viewer = nullptr;
+    DocumentFrame *m_viewer;
     QListWidget *m_list;
 };
 
