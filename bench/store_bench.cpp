@@ -17,6 +17,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,6 +42,7 @@ namespace {
 constexpr int groupCount = 50;
 constexpr int supplierCount = 5000;
 constexpr int documentsPerGroup = 40;
+const std::string notDeleted = "9999-12-31 23:59:59";
 
 QString supplierName(int index)
 {
@@ -66,6 +68,15 @@ GeneratedRecord generatedRecord(QRandomGenerator &random, const QDate &registere
             qint64(random.bounded(1000, 5'000'000))};
 }
 
+// Inserts one row: the values bound in order, the statement run and made ready for the next.
+template<typename... Values>
+void insertRow(SQLite::Statement &statement, const Values &...values)
+{
+    SQLite::bind(statement, values...);
+    statement.exec();
+    statement.reset();
+}
+
 // The store is written with the program's own schema (the first open makes the tables and their
 // indexes) and filled with plain inserts in one transaction; stored files are not written, as no
 // measured step reads them.
@@ -80,29 +91,16 @@ int generate(int documents)
     database.exec("PRAGMA foreign_keys = ON");
     SQLite::Transaction transaction(database);
     const QDateTime start(QDate(2017, 1, 4), QTime(9, 0));
-    const std::string notDeleted = "9999-12-31 23:59:59";
 
     SQLite::Statement group(database, "INSERT INTO groups (name, created_at, updated_at, deleted_at, record_version) "
                                       "VALUES (?, ?, ?, ?, 0)");
-    for (int i = 1; i <= groupCount; ++i) {
-        group.bind(1, u"案件%1　取引関係書類"_s.arg(i).toStdString());
-        group.bind(2, stamp(start).toStdString());
-        group.bind(3, stamp(start).toStdString());
-        group.bind(4, notDeleted);
-        group.exec();
-        group.reset();
-    }
+    const std::string started = stamp(start).toStdString();
+    for (int i = 1; i <= groupCount; ++i)
+        insertRow(group, u"案件%1　取引関係書類"_s.arg(i).toStdString(), started, started, notDeleted);
     SQLite::Statement supplier(database, "INSERT INTO suppliers (name, abbreviation, sort_order, created_at, updated_at, "
                                          "deleted_at, record_version) VALUES (?, ?, 0, ?, ?, ?, 0)");
-    for (int i = 0; i < supplierCount; ++i) {
-        supplier.bind(1, supplierName(i).toStdString());
-        supplier.bind(2, supplierName(i).toStdString());
-        supplier.bind(3, stamp(start).toStdString());
-        supplier.bind(4, stamp(start).toStdString());
-        supplier.bind(5, notDeleted);
-        supplier.exec();
-        supplier.reset();
-    }
+    for (int i = 0; i < supplierCount; ++i)
+        insertRow(supplier, supplierName(i).toStdString(), supplierName(i).toStdString(), started, started, notDeleted);
 
     SQLite::Statement document(database, "INSERT INTO electric_files (group_id, archive_filename, is_trash, created_at, "
                                          "updated_at, deleted_at, record_version) VALUES (?, ?, ?, ?, ?, ?, 0)");
@@ -124,49 +122,29 @@ int generate(int documents)
         const int groupId = groupedEvery > 0 && i % groupedEvery == 0 && i / groupedEvery < groupCount * documentsPerGroup
             ? 1 + (i / groupedEvery) % groupCount
             : 0;
+        const std::string registeredAt = stamp(registered).toStdString();
         const GeneratedRecord first = generatedRecord(random, registered.date());
-        document.bind(1, groupId);
-        document.bind(2, QString(first.supplier % u"_請求書"_s % QString::number(id) % u".pdf"_s).toStdString());
-        document.bind(3, random.bounded(100) < 5 ? 1 : 0);
-        document.bind(4, stamp(registered).toStdString());
-        document.bind(5, stamp(registered).toStdString());
-        document.bind(6, notDeleted);
-        document.exec();
-        document.reset();
+        const int isTrash = random.bounded(100) < 5 ? 1 : 0;
+        insertRow(document, groupId, QString(first.supplier % u"_請求書"_s % QString::number(id) % u".pdf"_s).toStdString(),
+                  isTrash, registeredAt, registeredAt, notDeleted);
 
         // One in twenty-five had its file replaced once; the earlier file stays recorded.
         for (int version = 0; version < (i % 25 == 0 ? 2 : 1); ++version) {
             const QDateTime saved = registered.addSecs(version * 86400);
-            file.bind(1, id);
-            file.bind(2, u"/home/jimu/スキャン/scan_%1.pdf"_s.arg(id).toStdString());
-            file.bind(3, QString(saved.toString(u"yyyyMMddHHmmsszzz"_s) % u".pdf"_s).toStdString());
-            file.bind(4, stamp(saved).toStdString());
-            file.bind(5, stamp(saved).toStdString());
-            file.bind(6, notDeleted);
-            file.exec();
-            file.reset();
+            const std::string savedAt = stamp(saved).toStdString();
+            insertRow(file, id, u"/home/jimu/スキャン/scan_%1.pdf"_s.arg(id).toStdString(),
+                      QString(saved.toString(u"yyyyMMddHHmmsszzz"_s) % u".pdf"_s).toStdString(), savedAt, savedAt,
+                      notDeleted);
         }
 
         const int records = 1 + int(random.bounded(4));
         for (int no = 1; no <= records; ++no) {
             const GeneratedRecord record = no == 1 ? first : generatedRecord(random, registered.date());
-            archive.bind(1, id);
-            archive.bind(2, no);
-            archive.bind(3, int64_t(documentTypes[random.bounded(5)]));
-            archive.bind(4, u"事務用品　第%1回納品分"_s.arg(no).toStdString());
-            archive.bind(5, u"Ｎｏ．%1-%2"_s.arg(id).arg(no).toStdString());
-            archive.bind(6, stamp(record.tradingDate.startOfDay()).toStdString());
-            archive.bind(7, record.supplier.toStdString());
-            archive.bind(8, int64_t(record.money));
-            if (no == 1 && i % 3 == 0)
-                archive.bind(9, "月末締め翌月払い");
-            else
-                archive.bind(9, "");
-            archive.bind(10, stamp(registered).toStdString());
-            archive.bind(11, stamp(registered).toStdString());
-            archive.bind(12, notDeleted);
-            archive.exec();
-            archive.reset();
+            const int64_t documentType = documentTypes[random.bounded(5)];
+            const std::string remarks = no == 1 && i % 3 == 0 ? "月末締め翌月払い" : "";
+            insertRow(archive, id, no, documentType, u"事務用品　第%1回納品分"_s.arg(no).toStdString(),
+                      u"Ｎｏ．%1-%2"_s.arg(id).arg(no).toStdString(), stamp(record.tradingDate.startOfDay()).toStdString(),
+                      record.supplier.toStdString(), int64_t(record.money), remarks, registeredAt, registeredAt, notDeleted);
         }
     }
     transaction.commit();
@@ -461,30 +439,11 @@ int registrations(int count)
     const std::string now = stamp(QDateTime::currentDateTime()).toStdString();
     for (int i = 0; i < count; ++i) {
         SQLite::Transaction transaction(database);
-        document.bind(1, QFileInfo(paths[i]).fileName().toStdString());
-        document.bind(2, now);
-        document.bind(3, now);
-        document.bind(4, "9999-12-31 23:59:59");
-        document.exec();
-        document.reset();
+        insertRow(document, QFileInfo(paths[i]).fileName().toStdString(), now, now, notDeleted);
         const int64_t id = database.getLastInsertRowid();
-        file.bind(1, id);
-        file.bind(2, paths[i].toStdString());
-        file.bind(3, "x.pdf");
-        file.bind(4, now);
-        file.bind(5, now);
-        file.bind(6, "9999-12-31 23:59:59");
-        file.exec();
-        file.reset();
-        archive.bind(1, id);
-        archive.bind(2, "事務用品");
-        archive.bind(3, "2026-12-01 00:00:00");
-        archive.bind(4, supplierName(i).toStdString());
-        archive.bind(5, now);
-        archive.bind(6, now);
-        archive.bind(7, "9999-12-31 23:59:59");
-        archive.exec();
-        archive.reset();
+        insertRow(file, id, paths[i].toStdString(), std::string("x.pdf"), now, now, notDeleted);
+        insertRow(archive, id, std::string("事務用品"), std::string("2026-12-01 00:00:00"), supplierName(i).toStdString(),
+                  now, now, notDeleted);
         transaction.commit();
     }
     const double reference = milliseconds(timer);

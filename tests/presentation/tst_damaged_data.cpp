@@ -8,7 +8,6 @@
 
 #include <SQLiteCpp/Database.h>
 
-#include <QLabel>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,18 +34,6 @@ void runSql(const QString &path, const char *sql)
 {
     SQLite::Database database(path.toStdString(), SQLite::OPEN_READWRITE);
     database.exec(sql);
-}
-
-// Every message the window shows: the dialogs standing in it and the list's own message.
-QStringList shownMessages(QWidget *window)
-{
-    QStringList messages;
-    for (DialogOverlay *overlay : window->findChildren<DialogOverlay *>())
-        messages << dialogText(overlay, u"dialogTitle"_s) % u": "_s % dialogText(overlay, u"dialogMessage"_s);
-    for (QLabel *label : window->findChildren<QLabel *>(u"listError"_s))
-        if (label->isVisible())
-            messages << label->text();
-    return messages;
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include <SQLiteCpp/Database.h>
 
 #include <QComboBox>
-#include <QLabel>
 #include <QMainWindow>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -26,19 +25,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Every message standing in the window: its dialogs (answered, so the next can show), the main
-// list's own message and the fields' errors.
+// The messages the window shows; its dialogs are then answered, so the next can show.
 QStringList takeMessages(QWidget *window)
 {
-    QStringList messages;
-    for (DialogOverlay *overlay : window->findChildren<DialogOverlay *>())
-        messages << dialogText(overlay, u"dialogMessage"_s);
+    const QStringList messages = shownMessages(window);
     while (answerDialog(window, u"OK"_s)) {
     }
-    for (const QString &name : {u"listError"_s, u"fieldError"_s})
-        for (QLabel *label : window->findChildren<QLabel *>(name))
-            if (label->isVisible())
-                messages << label->text();
     return messages;
 }
 

@@ -61,6 +61,21 @@ inline void dropFiles(QWidget *target, const QStringList &paths)
     QApplication::sendEvent(target, &dropped);
 }
 
+// Every message the window shows: its dialogs ("title: message"), the main list's own message and
+// the fields' errors.
+inline QStringList shownMessages(QWidget *window)
+{
+    QStringList messages;
+    for (DialogOverlay *overlay : window->findChildren<DialogOverlay *>())
+        messages << dialogText(overlay, QStringLiteral("dialogTitle")) + QStringLiteral(": ")
+                + dialogText(overlay, QStringLiteral("dialogMessage"));
+    for (const QString name : {QStringLiteral("listError"), QStringLiteral("fieldError")})
+        for (QLabel *label : window->findChildren<QLabel *>(name))
+            if (label->isVisible())
+                messages << label->text();
+    return messages;
+}
+
 // Clicks a button of the dialog on top and waits until that dialog has gone.
 inline bool answerDialog(QWidget *window, const QString &button)
 {

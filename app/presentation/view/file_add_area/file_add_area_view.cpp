@@ -5,14 +5,14 @@
 #include "domain/providers/file_information_lists.h"
 #include "domain/providers/file_types_list.h"
 #include "presentation/view/component/add/file_add_parameter_view.h"
+#include "presentation/view/component/common/document_frame.h"
 #include "presentation/view/component/common/document_input.h"
-#include "presentation/view/component/common/document_file_area.h"
 #include "presentation/view/component/common/file_drop_area.h"
 #include "presentation/view/component/common/form_field.h"
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
 #include "presentation/view/component/common/version_gate.h"
-#include "presentation/view/group/group_select_view.h"
+#include "presentation/view/group/group_row.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
@@ -38,18 +38,10 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
     : FullPage(parent)
     , m_preview(new DocumentFrame(this))
     , m_fileNameSlot(new QVBoxLayout)
-    , m_group(new GroupRow(this))
+    , m_group(new GroupRow([]() -> std::optional<GroupId> & { return holder().record().electricFile.groupId; }, this))
 {
     setObjectName(u"fileAddAreaView"_s);
-    connect(m_group, &GroupRow::relatedRequested, this, [this] {
-        const auto &groupId = holder().record().electricFile.groupId;
-        FullPage::open(this, new GroupFileListView(groupId ? groupId->value() : 0));
-    });
-    connect(m_group, &GroupRow::chooseRequested, this, [this] { chooseGroup(); });
-    connect(m_group, &GroupRow::releaseRequested, this, [this] {
-        holder().record().electricFile.groupId = GroupId(0);
-        redraw();
-    });
+    connect(m_group, &GroupRow::changed, this, &FileAddAreaView::redraw);
     auto *left = new QVBoxLayout;
     left->addWidget(m_preview, 1);
     left->addLayout(m_fileNameSlot);
@@ -84,13 +76,10 @@ bool FileAddAreaView::fileChosen() const
 
 void FileAddAreaView::redraw()
 {
-    FileInformationCreate &record = holder().record();
     delete m_fileNameBox;
     m_fileNameBox = new AddTextBoxOriginalBasename(holder(), this);
     m_fileNameSlot->addWidget(m_fileNameBox);
-    m_group->setNameBox(new AddTextBoxGroup(holder(), this));
-    const bool hasGroup = record.electricFile.groupId && record.electricFile.groupId->value() != 0;
-    m_group->setChoices(hasGroup, fileChosen());
+    m_group->refresh(new AddTextBoxGroup(holder(), this), fileChosen());
     m_register->setEnabled(fileChosen() && !m_busy);
     showPreview();
 }
@@ -123,21 +112,6 @@ QCoro::Task<void> FileAddAreaView::dropFiles(QStringList paths)
         holder().setState({record});
     } catch (const ValidationException &error) {
         MyDialog::alertDialog(error.message(), this, u"ファイルの登録"_s);
-    }
-}
-
-QCoro::Task<void> FileAddAreaView::chooseGroup()
-{
-    QPointer<FileAddAreaView> self(this);
-    try {
-        auto choosing = GroupSelectView::choose(this);
-        const std::optional<Group> group = co_await std::move(choosing);
-        if (!self || !group || !group->id)
-            co_return;
-        holder().record().electricFile.groupId = *group->id;
-        redraw();
-    } catch (const std::exception &error) {
-        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
     }
 }
 

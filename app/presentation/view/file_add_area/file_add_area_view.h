@@ -33,7 +33,6 @@ public:
     static FileInformationCreateCommand _electricFilesArchivesCreate(const FileInformationCreate &record);
 
 private:
-    QCoro::Task<void> chooseGroup();
     void redraw();
     void showPreview();
     bool fileChosen() const;

@@ -4,7 +4,7 @@
 #include "domain/models/exceptions.h"
 #include "domain/providers/file_information_lists.h"
 #include "domain/providers/file_types_list.h"
-#include "presentation/view/component/common/document_file_area.h"
+#include "presentation/view/component/common/document_frame.h"
 #include "presentation/view/component/common/document_input.h"
 #include "presentation/view/component/common/file_drop_area.h"
 #include "presentation/view/component/common/form_field.h"
@@ -14,7 +14,7 @@
 #include "presentation/view/component/common/version_gate.h"
 #include "presentation/view/component/edit/file_edit_parameter_view.h"
 #include "presentation/view/file_history/file_history_view.h"
-#include "presentation/view/group/group_select_view.h"
+#include "presentation/view/group/group_row.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
@@ -43,7 +43,7 @@ FileEditAreaView::FileEditAreaView(qint64 electricFileId, QWidget *parent)
     , m_electricFileId(electricFileId)
     , m_viewer(new DocumentFrame(this))
     , m_fileNameSlot(new QVBoxLayout)
-    , m_group(new GroupRow(this))
+    , m_group(new GroupRow([]() -> std::optional<GroupId> & { return holder().record().electricFile.groupId; }, this))
     , m_trashSlot(new QVBoxLayout)
     , m_idLabel(new QLabel(u"ID："_s % QString::number(electricFileId), this))
 {
@@ -57,15 +57,7 @@ FileEditAreaView::FileEditAreaView(qint64 electricFileId, QWidget *parent)
     fileRow->addWidget(history, 0, Qt::AlignBottom);
     fileRow->addLayout(m_trashSlot);
 
-    connect(m_group, &GroupRow::relatedRequested, this, [this] {
-        const auto &groupId = holder().record().electricFile.groupId;
-        openPage(new GroupFileListView(groupId ? groupId->value() : 0));
-    });
-    connect(m_group, &GroupRow::chooseRequested, this, [this] { chooseGroup(); });
-    connect(m_group, &GroupRow::releaseRequested, this, [this] {
-        holder().record().electricFile.groupId = GroupId(0);
-        redraw();
-    });
+    connect(m_group, &GroupRow::changed, this, &FileEditAreaView::redraw);
 
     auto *left = new QVBoxLayout;
     left->addWidget(m_viewer, 1);
@@ -136,12 +128,6 @@ qint64 FileEditAreaView::currentFileType() const
     return type ? type->value() : 0;
 }
 
-bool FileEditAreaView::hasGroup() const
-{
-    const auto &groupId = holder().record().electricFile.groupId;
-    return groupId && groupId->value() != 0;
-}
-
 void FileEditAreaView::redraw()
 {
     delete m_fileNameBox;
@@ -150,8 +136,7 @@ void FileEditAreaView::redraw()
     m_trashBox = new EditCheckboxIsTrash(holder(), this);
     m_fileNameSlot->addWidget(m_fileNameBox);
     m_trashSlot->addWidget(m_trashBox);
-    m_group->setNameBox(new EditTextBoxGroup(holder(), this));
-    m_group->setChoices(hasGroup(), m_loaded && !m_loadedTrash);
+    m_group->refresh(new EditTextBoxGroup(holder(), this), m_loaded && !m_loadedTrash);
     m_replace->setText(m_replacing ? u"差し替えキャンセル"_s : u"ファイルの差し替え"_s);
     m_replace->setEnabled(m_loaded && !m_loadedTrash && !m_busy);
     showViewer();
@@ -211,21 +196,6 @@ QCoro::Task<void> FileEditAreaView::download()
             throw runtimeError(u"ダウンロードする文書が読み込まれていません。"_s);
         auto downloading = UtilityFileAccess::fileDownload(name->value(), currentStoredPath(), this);
         co_await std::move(downloading);
-    } catch (const std::exception &error) {
-        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
-    }
-}
-
-QCoro::Task<void> FileEditAreaView::chooseGroup()
-{
-    QPointer<FileEditAreaView> self(this);
-    try {
-        auto choosing = GroupSelectView::choose(this);
-        const std::optional<Group> group = co_await std::move(choosing);
-        if (!self || !group || !group->id)
-            co_return;
-        holder().record().electricFile.groupId = *group->id;
-        redraw();
     } catch (const std::exception &error) {
         MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
     }

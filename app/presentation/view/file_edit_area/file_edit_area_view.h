@@ -34,13 +34,11 @@ public:
     static FileInformationUpdateCommand command(const FileInformationUpdate &record, const QString &archiveFilename);
 
 private:
-    QCoro::Task<void> chooseGroup();
     QCoro::Task<void> openPage(FullPage *page);
     void redraw();
     void showViewer();
     QString currentStoredPath() const;
     qint64 currentFileType() const;
-    bool hasGroup() const;
 
     qint64 m_electricFileId;
     bool m_loaded = false;

@@ -1,7 +1,7 @@
 #include "file_history_view.h"
 
 #include "application/services/file_data/file_data_service.h"
-#include "presentation/view/component/common/document_file_area.h"
+#include "presentation/view/component/common/document_frame.h"
 #include "presentation/view/component/common/my_dialog.h"
 #include "presentation/view/component/common/painted_icon.h"
 #include "presentation/view/component/common/palette.h"

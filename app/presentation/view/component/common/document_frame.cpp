@@ -1,10 +1,8 @@
-#include "document_file_area.h"
+#include "document_frame.h"
 
 #include "document_viewer.h"
-#include "my_button.h"
 #include "palette.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -38,33 +36,6 @@ void DocumentFrame::showContent(QWidget *content)
     m_shownFile.clear();
     if (m_content)
         m_box->addWidget(m_content);
-}
-
-GroupRow::GroupRow(QWidget *parent)
-    : QWidget(parent)
-    , m_layout(new QHBoxLayout(this))
-    , m_related(new MyButton(u"関連ファイル"_s, [this] { Q_EMIT relatedRequested(); }, 130, 50, this))
-    , m_choose(new MyButton(u"選　択"_s, [this] { Q_EMIT chooseRequested(); }, 100, 50, this))
-    , m_release(new MyButton(u"解 除"_s, [this] { Q_EMIT releaseRequested(); }, 100, 50, this))
-{
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->addWidget(m_related, 0, Qt::AlignBottom);
-    m_layout->addWidget(m_choose, 0, Qt::AlignBottom);
-    m_layout->addWidget(m_release, 0, Qt::AlignBottom);
-}
-
-void GroupRow::setNameBox(QWidget *box)
-{
-    delete m_nameBox;
-    m_nameBox = box;
-    m_layout->insertWidget(0, m_nameBox, 1);
-}
-
-void GroupRow::setChoices(bool hasGroup, bool canChoose)
-{
-    m_related->setEnabled(hasGroup);
-    m_release->setEnabled(hasGroup);
-    m_choose->setEnabled(canChoose);
 }
 
 } // namespace hozonix
