@@ -32,17 +32,22 @@ public:
     }
 
 private:
+    // The dialog lives until its answer has been read. Deleting it on close would drop the
+    // finished signal, which reaches the waiting coroutine only after the events already queued.
     static QCoro::Task<std::optional<QString>> choose(QFileDialog *dialog)
     {
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
         if (dialog->directory() == QDir::current())
             dialog->setDirectory(QDir::home());
         QPointer<QFileDialog> guard(dialog);
         dialog->open();
         const int result = co_await qCoro(dialog, &QFileDialog::finished);
-        if (!guard || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        if (!guard)
             co_return std::nullopt;
-        co_return dialog->selectedFiles().constFirst();
+        const QStringList chosen = dialog->selectedFiles();
+        dialog->deleteLater();
+        if (result != QDialog::Accepted || chosen.isEmpty())
+            co_return std::nullopt;
+        co_return chosen.constFirst();
     }
 };
 

@@ -1,11 +1,13 @@
 #include "presentation/view/component/add/file_add_parameter_view.h"
 #include "presentation/view/component/edit/file_edit_parameter_view.h"
+#include "presentation/view/component/common/user_action.h"
 #include "presentation/view/component/supplier_edit/supplier_select_dialog.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
 
 #include <QLineEdit>
+#include <QWheelEvent>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QMainWindow>
@@ -118,6 +120,71 @@ private Q_SLOTS:
         QCOMPARE(panel->rememberedIndex(), 1); // chosen by hand: a redraw goes back to the last tab
         panel->redraw();
         QCOMPARE(panel->tabBar()->currentIndex(), 1);
+    }
+
+    // Whatever moves the current tab, what is typed next lands in the record of the highlighted tab.
+    void everyTabInputShowsTheHighlightedRecord_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("expectedTab"); // -1: wherever the style's wheel goes, as long as it agrees
+        QTest::newRow("click on a tab") << u"click tab 1"_s << 0;
+        QTest::newRow("click on the empty strip") << u"click empty"_s << 2;
+        QTest::newRow("double click on the empty strip") << u"double click empty"_s << 2;
+        QTest::newRow("right click on a tab") << u"right click tab 1"_s << 2;
+        QTest::newRow("middle click on a tab") << u"middle click tab 1"_s << 2;
+        QTest::newRow("wheel over the strip") << u"wheel"_s << -1;
+        QTest::newRow("arrow key on the strip") << u"left arrow"_s << 1;
+        QTest::newRow("Ctrl+Tab in a field") << u"ctrl tab"_s << 0;
+        QTest::newRow("Ctrl+Shift+Tab in a field") << u"ctrl shift tab"_s << 1;
+    }
+    void everyTabInputShowsTheHighlightedRecord()
+    {
+        QFETCH(QString, input);
+        QFETCH(int, expectedTab);
+        chooseFile();
+        auto *panel = showPanel<FileAddParameterView>();
+        QTest::mouseClick(buttonWithText(panel, u"文書タブを追加"_s), Qt::LeftButton);
+        QTest::mouseClick(buttonWithText(panel, u"文書タブを追加"_s), Qt::LeftButton);
+        QTabBar *bar = panel->tabBar();
+        QCOMPARE(bar->currentIndex(), 2);
+        const QPoint firstTab = bar->tabRect(0).center();
+        const QPoint empty(bar->tabRect(2).right() + 60, firstTab.y());
+        QVERIFY(bar->rect().contains(empty));
+
+        if (input == u"click tab 1")
+            QTest::mouseClick(bar, Qt::LeftButton, {}, firstTab);
+        else if (input == u"click empty")
+            QTest::mouseClick(bar, Qt::LeftButton, {}, empty);
+        else if (input == u"double click empty")
+            QTest::mouseDClick(bar, Qt::LeftButton, {}, empty);
+        else if (input == u"right click tab 1")
+            QTest::mouseClick(bar, Qt::RightButton, {}, firstTab);
+        else if (input == u"middle click tab 1")
+            QTest::mouseClick(bar, Qt::MiddleButton, {}, firstTab);
+        else if (input == u"wheel") {
+            QWheelEvent wheel(QPointF(firstTab), bar->mapToGlobal(QPointF(firstTab)), {}, QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(bar, &wheel);
+        } else if (input == u"left arrow") {
+            bar->setFocus();
+            QTest::keyClick(bar, Qt::Key_Left);
+        } else if (input == u"ctrl tab") {
+            QTest::keyClick(supplierEntry(panel), Qt::Key_Tab, Qt::ControlModifier);
+        } else if (input == u"ctrl shift tab") {
+            QTest::keyClick(supplierEntry(panel), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        }
+        QCoreApplication::processEvents();
+
+        if (expectedTab >= 0)
+            QCOMPARE(bar->currentIndex(), expectedTab);
+        QCOMPARE(panel->findChildren<QWidget *>(u"archiveTab"_s).size(), 1);
+        QVERIFY(UserAction::takeFailures().isEmpty());
+        typeText(supplierEntry(panel), u"入力先"_s);
+        auto &holder = fileInformationCreateProvider();
+        for (int number = 1; number <= 3; ++number) {
+            const auto &supplier = holder.getArchive(number).archivesSupliersName;
+            QCOMPARE(supplier && supplier->value() == u"入力先"_s, number == bar->currentIndex() + 1);
+        }
     }
 
     void aTrashedDocumentCannotBeEditedButTabsCanBeRemoved()

@@ -8,6 +8,7 @@
 #include "presentation/view/component/common/full_page.h"
 #include "presentation/view/component/common/page_header.h"
 #include "presentation/view/component/common/result_grid.h"
+#include "presentation/view/component/common/user_action.h"
 #include "presentation/view/file_add_area/file_add_area_view.h"
 #include "presentation/view/file_edit_area/document_editor.h"
 #include "presentation/view/group/group_management_view.h"
@@ -53,15 +54,15 @@ AppMainView::AppMainView(QWidget *parent)
     m_listArea->insertWidget(gridPage, m_grid);
     connect(m_grid, &ResultGrid::openRequested, this, [this](qint64 id) {
         qCDebug(lcUi).noquote() << u"AppMainView._appMainDataGridView value "_s % QString::number(id);
-        openEditPage(id);
+        UserAction::start(this, u"AppMainView.openEditPage"_s, [this, id] { return openEditPage(id); });
     });
 
     auto *groups = new MyButton(u"グループ管理"_s, [this] {
-        openPage(new GroupManagementView);
+        UserAction::start(this, u"AppMainView.groupManagement"_s, [this] { return openPage(new GroupManagementView); });
     }, 200, 50, this);
     groups->setObjectName(u"groupManagementButton"_s);
     auto *add = new MyButton(u"ファイル登録"_s, [this] {
-        openPage(new FileAddAreaView);
+        UserAction::start(this, u"AppMainView.fileAdd"_s, [this] { return openPage(new FileAddAreaView); });
     }, 200, 50, this);
     add->setObjectName(u"fileAddButton"_s);
     auto *buttons = new QHBoxLayout;
@@ -86,8 +87,8 @@ AppMainView::AppMainView(QWidget *parent)
 
     // Set up after the first frame, without waiting.
     QTimer::singleShot(0, this, [this] {
-        _initData();
-        _getMainData();
+        UserAction::startUnlocked(this, u"AppMainView._initData"_s, [this] { return _initData(); });
+        UserAction::startUnlocked(this, u"AppMainView._getMainData"_s, [this] { return _getMainData(); });
     });
 }
 

@@ -11,6 +11,7 @@
 #include "presentation/view/component/common/form_field.h"
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
+#include "presentation/view/component/common/user_action.h"
 #include "presentation/view/component/common/version_gate.h"
 #include "presentation/view/group/group_row.h"
 #include "utilities/data_runner.h"
@@ -52,9 +53,12 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
     columns->addLayout(left, 1);
     columns->addWidget(m_tabs, 1);
 
-    m_register = new MyButton(u"ファイルと情報の登録"_s, [this] { _action(); }, 200, 50, this);
+    m_register = new MyButton(u"ファイルと情報の登録"_s, [this] {
+        UserAction::start(this, u"FileAddAreaView._action"_s, [this] { return _action(); });
+    }, 200, 50, this);
     m_register->setObjectName(u"registerButton"_s);
     auto *cancelButton = new MyButton(u"キャンセル"_s, [this] { cancel(); }, 200, 50, this);
+    setEscapeButton(cancelButton);
     auto *actions = new QHBoxLayout;
     actions->addStretch();
     actions->addWidget(m_register);
@@ -91,7 +95,9 @@ void FileAddAreaView::showPreview()
     const qint64 fileType = fileChosen() && record.physicalFile.fileTypeId ? record.physicalFile.fileTypeId->value() : 0;
     m_preview->showFile(fileType, path, [this] {
         auto *drop = new FileDropArea;
-        connect(drop, &FileDropArea::filesDropped, this, [this](const QStringList &paths) { dropFiles(paths); });
+        connect(drop, &FileDropArea::filesDropped, this, [this](const QStringList &paths) {
+            UserAction::start(this, u"FileAddAreaView.dropFiles"_s, [this, paths] { return dropFiles(paths); });
+        });
         return drop;
     });
 }

@@ -3,6 +3,7 @@
 #include "application/services/file_data/file_data_service.h"
 #include "presentation/view/component/common/document_frame.h"
 #include "presentation/view/component/common/my_dialog.h"
+#include "presentation/view/component/common/user_action.h"
 #include "presentation/view/component/common/painted_icon.h"
 #include "presentation/view/component/common/palette.h"
 #include "utilities/data_runner.h"
@@ -48,7 +49,9 @@ FileHistoryView::FileHistoryView(qint64 electricFileId, QWidget *parent)
     framed(m_list, u"historyList"_s);
     m_list->setFixedWidth(400);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { select(m_list->row(item)); });
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        UserAction::run(this, u"FileHistoryView.select"_s, [&] { select(m_list->row(item)); });
+    });
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(16, 16, 16, 16);
@@ -63,6 +66,7 @@ FileHistoryView::FileHistoryView(qint64 electricFileId, QWidget *parent)
     close->setObjectName(u"closeButton"_s);
     close->setFixedSize(200, 50);
     connect(close, &QPushButton::clicked, this, &FileHistoryView::closePage);
+    setEscapeButton(close);
     auto *actions = new QHBoxLayout;
     actions->setContentsMargins(16, 0, 24, 0);
     actions->addStretch();
@@ -80,7 +84,7 @@ FileHistoryView::FileHistoryView(qint64 electricFileId, QWidget *parent)
     layout->addLayout(body, 1);
     layout->addWidget(line);
     layout->addWidget(actionBar);
-    load();
+    UserAction::startUnlocked(this, u"FileHistoryView.load"_s, [this] { return load(); });
 }
 
 QCoro::Task<void> FileHistoryView::load()
@@ -132,7 +136,9 @@ QWidget *FileHistoryView::entryFor(int index)
     downloadButton->setIcon(paintedIcon(IconShape::download, palette::primary, 24));
     downloadButton->setAutoRaise(true);
     downloadButton->setToolTip(u"ダウンロード"_s);
-    connect(downloadButton, &QToolButton::clicked, this, [this, index] { download(index); });
+    connect(downloadButton, &QToolButton::clicked, this, [this, index] {
+        UserAction::start(this, u"FileHistoryView.download"_s, [this, index] { return download(index); });
+    });
     row->addWidget(icon);
     row->addLayout(texts, 1);
     row->addWidget(downloadButton);

@@ -4,6 +4,7 @@
 #include "group_document_lines.h"
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
+#include "presentation/view/component/common/user_action.h"
 #include "presentation/view/component/common/palette.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
@@ -63,7 +64,7 @@ GroupNameDialog::GroupNameDialog(QWidget *window, const QString &title, const QS
     layout->addWidget(m_error);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *store = new MyButton(action, [this] { this->store(); }, 120, 44, card);
+    auto *store = new MyButton(action, UserAction::starter(this, u"GroupNameDialog.store"_s, [this] { return this->store(); }), 120, 44, card);
     store->setObjectName(u"defaultButton"_s);
     buttons->addWidget(store);
     buttons->addWidget(new MyButton(u"キャンセル"_s, [this] { answer(false); }, 120, 44, card));

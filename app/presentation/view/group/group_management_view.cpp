@@ -6,6 +6,7 @@
 #include "group_document_lines.h"
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
+#include "presentation/view/component/common/user_action.h"
 #include "presentation/view/component/common/painted_icon.h"
 #include "presentation/view/component/common/palette.h"
 #include "utilities/data_runner.h"
@@ -83,13 +84,21 @@ GroupManagementView::GroupManagementView(QWidget *parent)
     setObjectName(u"groupManagementView"_s);
     connect(m_tree, &GroupTree::listMoved, this, &GroupManagementView::_onListReorder);
     connect(m_tree, &GroupTree::itemMoved, this,
-            [this](int oldItem, int oldList, int newItem, int newList) { _onItemReorder(oldItem, oldList, newItem, newList); });
+            [this](int oldItem, int oldList, int newItem, int newList) {
+                UserAction::start(this, u"GroupManagementView._onItemReorder"_s, [=, this] {
+                    return _onItemReorder(oldItem, oldList, newItem, newList);
+                });
+            });
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 15, 20, 15);
     buttons->addStretch();
-    buttons->addWidget(new MyButton(u"グループ追加"_s, [this] { addGroup(); }, 200, 50, this));
-    buttons->addWidget(new MyButton(u"閉じる"_s, [this] { closePage(); }, 200, 50, this));
+    buttons->addWidget(new MyButton(
+        u"グループ追加"_s, UserAction::starter(this, u"GroupManagementView.addGroup"_s, [this] { return addGroup(); }),
+        200, 50, this));
+    auto *close = new MyButton(u"閉じる"_s, [this] { closePage(); }, 200, 50, this);
+    setEscapeButton(close);
+    buttons->addWidget(close);
     auto *body = new QVBoxLayout;
     body->setContentsMargins(20, 20, 20, 10);
     body->addWidget(m_tree);
@@ -101,7 +110,9 @@ GroupManagementView::GroupManagementView(QWidget *parent)
     layout->addWidget(line);
     layout->addLayout(buttons);
     _makeContents();
-    QTimer::singleShot(0, this, [this] { _initData(); });
+    QTimer::singleShot(0, this, [this] {
+        UserAction::start(this, u"GroupManagementView._initData"_s, [this] { return _initData(); });
+    });
 }
 
 QCoro::Task<void> GroupManagementView::_initData()
@@ -171,9 +182,9 @@ QWidget *GroupManagementView::groupHead(const GroupManagement &management)
     title->setStyleSheet(u"font-weight: bold; font-size: 15px;"_s);
     row->addWidget(key);
     row->addWidget(title, 1);
-    row->addWidget(new MyButton(u"ファイル追加"_s, [this, id, name] { addFile(id, name); }, 120, 40, head));
-    row->addWidget(new MyButton(u"編　集"_s, [this, id, name] { editGroup(id, name); }, 90, 40, head));
-    row->addWidget(new MyButton(u"削　除"_s, [this, id] { deleteGroup(id); }, 90, 40, head));
+    row->addWidget(new MyButton(u"ファイル追加"_s, UserAction::starter(this, u"GroupManagementView.addFile"_s, [this, id, name] { return addFile(id, name); }), 120, 40, head));
+    row->addWidget(new MyButton(u"編　集"_s, UserAction::starter(this, u"GroupManagementView.editGroup"_s, [this, id, name] { return editGroup(id, name); }), 90, 40, head));
+    row->addWidget(new MyButton(u"削　除"_s, UserAction::starter(this, u"GroupManagementView.deleteGroup"_s, [this, id] { return deleteGroup(id); }), 90, 40, head));
     return head;
 }
 
@@ -191,7 +202,7 @@ QWidget *GroupManagementView::documentRow(const GroupFile &file)
     text->setObjectName(u"documentLines"_s);
     row->addWidget(mark);
     row->addWidget(text, 1);
-    row->addWidget(new MyButton(u"解　除"_s, [this, id] { release(id); }, 90, 40, rowWidget));
+    row->addWidget(new MyButton(u"解　除"_s, UserAction::starter(this, u"GroupManagementView.release"_s, [this, id] { return release(id); }), 90, 40, rowWidget));
     return rowWidget;
 }
 

@@ -6,6 +6,7 @@
 #include "group_document_lines.h"
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
+#include "presentation/view/component/common/user_action.h"
 #include "presentation/view/component/common/painted_icon.h"
 #include "presentation/view/component/common/palette.h"
 #include "utilities/data_runner.h"
@@ -78,15 +79,17 @@ GroupSelectView::GroupSelectView(QWidget *parent)
             _selectedTileIndex = row;
     });
     buildPage(this, new PageTitleBar(u"グループ一覧"_s, this, [this] { finishWith(std::nullopt); }), m_list,
-              {new MyButton(u"グループ追加"_s, [this] { addGroup(); }, 200, 50, this),
+              {new MyButton(u"グループ追加"_s,
+                            UserAction::starter(this, u"GroupSelectView.addGroup"_s, [this] { return addGroup(); }), 200,
+                            50, this),
                new MyButton(u"選　択"_s, [this] {
                    const QList<Group> &groups = groupListProvider().state();
                    if (_selectedTileIndex >= 0 && _selectedTileIndex < groups.size())
                        finishWith(groups[_selectedTileIndex]);
                }, 200, 50, this),
-               new MyButton(u"キャンセル"_s, [this] { finishWith(std::nullopt); }, 200, 50, this)});
+               setEscapeButton(new MyButton(u"キャンセル"_s, [this] { finishWith(std::nullopt); }, 200, 50, this))});
     redraw();
-    loadGroups();
+    UserAction::startUnlocked(this, u"GroupSelectView.loadGroups"_s, [this] { return loadGroups(); });
 }
 
 QCoro::Task<void> GroupSelectView::loadGroups()
@@ -138,8 +141,8 @@ GroupFileListView::GroupFileListView(qint64 groupId, QWidget *parent)
     setObjectName(u"groupFileListView"_s);
     m_list->setObjectName(u"groupFileList"_s);
     buildPage(this, new PageTitleBar(u"関連ファイル一覧"_s, this), m_list,
-              {new MyButton(u"閉じる"_s, [this] { closePage(); }, 200, 50, this)});
-    _getGroupFileData();
+              {setEscapeButton(new MyButton(u"閉じる"_s, [this] { closePage(); }, 200, 50, this))});
+    UserAction::startUnlocked(this, u"GroupFileListView._getGroupFileData"_s, [this] { return _getGroupFileData(); });
 }
 
 QCoro::Task<void> GroupFileListView::_getGroupFileData()

@@ -2,6 +2,7 @@
 
 #include "presentation/view/component/common/page_header.h"
 #include "presentation/view/component/common/palette.h"
+#include "presentation/view/component/common/user_action.h"
 #include "utilities/url_opener.h"
 #include "utilities/utility_package_info.h"
 
@@ -62,7 +63,8 @@ CompanyView::CompanyView(QWidget *parent)
     link->setCursor(Qt::PointingHandCursor);
     link->setStyleSheet(u"QPushButton { color: %1; font-size: 13pt; text-decoration: underline; border: none; }"_s.arg(
         palette::primary.name()));
-    connect(link, &QPushButton::clicked, this, &CompanyView::openMakerSite);
+    connect(link, &QPushButton::clicked, this,
+            [this] { UserAction::run(this, u"CompanyView.openMakerSite"_s, [this] { openMakerSite(); }); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 8, 24, 24);

@@ -7,6 +7,7 @@
 #include "presentation/view/component/common/form_field.h"
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
+#include "presentation/view/component/common/user_action.h"
 #include "presentation/view/component/common/page_header.h"
 #include "presentation/view/component/common/palette.h"
 #include "presentation/view/component/common/version_gate.h"
@@ -65,11 +66,15 @@ NewSearchView::NewSearchView(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(new MyButton(u"条件クリア"_s, [this] { clearConditions(); }, 200, 50, panel));
-    buttons->addWidget(new MyButton(u"検　索"_s, [this] { search(); }, 200, 50, panel));
+    buttons->addWidget(new MyButton(u"検　索"_s, [this] {
+        UserAction::start(this, u"NewSearchView.search"_s, [this] { return search(); });
+    }, 200, 50, panel));
     buttons->addStretch();
     panelLayout->addLayout(buttons);
 
-    connect(m_grid, &ResultGrid::openRequested, this, [this](qint64 id) { openDocument(id); });
+    connect(m_grid, &ResultGrid::openRequested, this, [this](qint64 id) {
+        UserAction::start(this, u"NewSearchView.openDocument"_s, [this, id] { return openDocument(id); });
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 0);

@@ -6,6 +6,7 @@
 #include "presentation/view/backup_area/backup_area_view.h"
 #include "presentation/view/backup_restore_area/backup_restore_area_view.h"
 #include "presentation/view/component/common/my_dialog.h"
+#include "presentation/view/component/common/user_action.h"
 #include "window_manager.h"
 
 #include <QHBoxLayout>
@@ -49,9 +50,11 @@ MainView::MainView(WindowManager *windowManager, QList<NavigationPage> pages, QW
     m_pageArea->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pageArea, 1);
 
-    connect(m_navigation, &SideNavigation::currentChanged, this, &MainView::select);
+    connect(m_navigation, &SideNavigation::currentChanged, this,
+            [this](int index) { UserAction::run(this, u"MainView.select"_s, [&] { select(index); }); });
     m_windowManager->setPreventClose(true);
-    connect(m_windowManager, &WindowManager::closeRequested, this, [this] { onWindowClose(); });
+    connect(m_windowManager, &WindowManager::closeRequested, this,
+            UserAction::starter(this, u"MainView.onWindowClose"_s, [this] { return onWindowClose(); }));
     select(0);
 }
 

@@ -7,6 +7,7 @@
 #include "domain/providers/document_types_list.h"
 #include "my_date_picker_text_box.h"
 #include "my_text_box.h"
+#include "user_action.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -202,8 +203,10 @@ public:
         m_choice->setEnabled(enabled);
         if (enabled)
             QObject::connect(m_choice, &QComboBox::activated, this, [this] {
-                write();
-                showKnown();
+                UserAction::run(this, QStringLiteral("DocumentType.activated"), [this] {
+                    write();
+                    showKnown();
+                });
             });
         setInput(m_choice);
         showKnown();

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "my_button.h"
-#include "my_dialog.h"
 #include "palette.h"
+#include "user_action.h"
 #include "presentation/view/component/supplier_edit/supplier_select_dialog.h"
-#include "utilities/error_text.h"
 
 #include <QCoroTask>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTabBar>
@@ -75,7 +75,12 @@ protected:
         m_tabBar->setStyleSheet(QStringLiteral("QTabBar::tab { color: #9e9e9e; padding: 8px 18px; font-size: 14px; }"
                                                " QTabBar::tab:selected { color: %1; border-bottom: 3px solid %1; }")
                                     .arg(palette::primary.name()));
-        QObject::connect(m_tabBar, &QTabBar::tabBarClicked, this, [this](int index) { showTab(index); });
+        // Every way of moving the current tab (a click, the wheel, the arrow keys, Ctrl+Tab, a
+        // redraw) ends here, so the highlighted tab and the fields shown are always the same record.
+        // The fields write into their record as they change, so nothing typed is lost on a switch.
+        QObject::connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
+            UserAction::run(this, QStringLiteral("ArchiveTabsPanel.showTab"), [&] { showTab(index); });
+        });
 
         auto *line = new QFrame(this);
         line->setFixedHeight(2);
@@ -91,6 +96,17 @@ protected:
     }
 
     Holder &holder() { return m_holder; }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int count = m_tabBar->count();
+        if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier && count > 0)
+            m_tabBar->setCurrentIndex((m_tabBar->currentIndex() + 1) % count);
+        else if (event->key() == Qt::Key_Backtab && event->modifiers().testFlag(Qt::ControlModifier) && count > 0)
+            m_tabBar->setCurrentIndex((m_tabBar->currentIndex() + count - 1) % count);
+        else
+            QWidget::keyPressEvent(event);
+    }
     // Whether the fields, "取引先の選択" and "文書タブを追加" take input.
     virtual bool isInputEnabled() = 0;
     // Runs what must come before the supplier dialog (the registration panel's version check).
@@ -110,11 +126,17 @@ private:
         m_tabBar->setCurrentIndex(m_rememberedIndex);
     }
 
-    // Choosing a tab by hand shows it without changing the remembered index.
+    // Choosing a tab by hand shows it without changing the remembered index. The fields shown
+    // before go later: the key or press that led here may still be on its way through them.
     void showTab(int index)
     {
-        if (m_shown)
-            delete m_shown.data();
+        if (index < 0 || index >= m_holder.record().archives.size())
+            return;
+        if (m_shown) {
+            m_shown->hide();
+            m_shown->setParent(nullptr);
+            m_shown->deleteLater();
+        }
         const bool enabled = isInputEnabled();
         m_addButton->setEnabled(enabled);
         m_shown = _inputItem(index + 1, enabled);
@@ -141,7 +163,12 @@ private:
         auto *supplierRow = new QHBoxLayout;
         supplierRow->addWidget(new typename Fields::SupliersName(number, enabled, m_holder, tab), 1);
         auto *choose = new MyButton(
-            QStringLiteral("取引先の選択"), enabled ? std::function<void()>([this, number] { chooseSupplier(number); }) : nullptr,
+            QStringLiteral("取引先の選択"),
+            enabled ? std::function<void()>([this, number] {
+                UserAction::start(this, QStringLiteral("ArchiveTabsPanel.chooseSupplier"),
+                                  [this, number] { return chooseSupplier(number); });
+            })
+                    : nullptr,
             200, 50, tab);
         choose->setObjectName(QStringLiteral("chooseSupplierButton"));
         supplierRow->addWidget(choose, 0, Qt::AlignBottom);
@@ -162,18 +189,16 @@ private:
     QCoro::Task<void> chooseSupplier(qint64 number)
     {
         QPointer<QWidget> self(this);
-        try {
-            auto checking = beforeSupplierChoice();
-            co_await std::move(checking);
-            auto choosing = SupplierSelectDialog::show(this);
-            const std::optional<QString> name = co_await std::move(choosing);
-            if (!self || !name)
-                co_return;
-            m_holder.getArchive(number).archivesSupliersName = ArchivesSuppliersName(*name);
-            redraw();
-        } catch (const std::exception &error) {
-            MyDialog::alertDialog(errorText(error), self, QStringLiteral("エラー"));
-        }
+        auto checking = beforeSupplierChoice();
+        co_await std::move(checking);
+        if (!self)
+            co_return;
+        auto choosing = SupplierSelectDialog::show(this);
+        const std::optional<QString> name = co_await std::move(choosing);
+        if (!self || !name || number > m_holder.record().archives.size())
+            co_return;
+        m_holder.getArchive(number).archivesSupliersName = ArchivesSuppliersName(*name);
+        redraw();
     }
 
     Holder &m_holder;

@@ -5,6 +5,7 @@
 #include "page_header.h"
 #include "palette.h"
 #include "transfer_progress_dialog.h"
+#include "user_action.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
@@ -38,7 +39,8 @@ DataTransferPage::DataTransferPage(DataTransferTexts texts, FileSelectBox *pathB
     execute->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
                            " font-size: 15px; } QPushButton:pressed { background: %2; }"_s
                                .arg(palette::primary.name(), palette::primaryDark.name()));
-    connect(execute, &QPushButton::clicked, this, [this] { onPress(); });
+    connect(execute, &QPushButton::clicked, this,
+            UserAction::starter(this, QLatin1StringView(m_texts.logName) % u".onPress"_s, [this] { return onPress(); }));
 
     m_pathBox->setParent(this);
     auto *layout = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "file_select_box.h"
 
+#include "user_action.h"
 #include "utilities/file_dialogs.h"
 
 #include <QHBoxLayout>
@@ -24,7 +25,8 @@ FileSelectBox::FileSelectBox(Purpose purpose, QString suggestedName, QStringList
     auto *choose = new QPushButton(u"選択"_s, this);
     choose->setObjectName(u"chooseButton"_s);
     choose->setMinimumSize(90, 36);
-    connect(choose, &QPushButton::clicked, this, [this] { this->choose(); });
+    connect(choose, &QPushButton::clicked, this,
+            UserAction::starter(this, u"FileSelectBox.choose"_s, [this] { return this->choose(); }));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

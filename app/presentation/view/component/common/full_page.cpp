@@ -4,7 +4,10 @@
 #include "palette.h"
 
 #include <QCoroSignal>
+#include <QAbstractButton>
+#include <QCloseEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -22,12 +25,26 @@ QCoro::Task<void> FullPage::open(QWidget *context, FullPage *page)
         delete page;
         co_return;
     }
+    page->cover(window);
     page->setParent(window);
     page->setGeometry(window->rect());
     window->installEventFilter(page);
     page->show();
     page->raise();
+    page->setFocus(Qt::OtherFocusReason);
+    page->focusNextPrevChild(true);
     co_await qCoro(page, &FullPage::closed);
+}
+
+// Everything that lies on the window now (the main view, the pages below) takes no input until
+// this page goes.
+void FullPage::cover(QWidget *window)
+{
+    const auto below = window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *widget : below) {
+        if (widget != this && widget->isVisible() && !widget->isWindow())
+            m_covered.emplace_back(widget);
+    }
 }
 
 FullPage::FullPage(QWidget *parent)
@@ -44,9 +61,37 @@ FullPage::FullPage(QWidget *parent)
 
 void FullPage::closePage()
 {
-    hide();
-    Q_EMIT closed();
     close();
+}
+
+QAbstractButton *FullPage::setEscapeButton(QAbstractButton *button)
+{
+    m_escapeButton = button;
+    return button;
+}
+
+void FullPage::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    hide();
+    m_covered.clear();
+    if (!std::exchange(m_closedSent, true))
+        Q_EMIT closed();
+}
+
+bool FullPage::focusNextPrevChild(bool next)
+{
+    return isVisible() ? moveFocusWithin(this, next) : QWidget::focusNextPrevChild(next);
+}
+
+void FullPage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (m_escapeButton && m_escapeButton->isEnabled() && m_escapeButton->isVisible())
+            m_escapeButton->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool FullPage::eventFilter(QObject *watched, QEvent *event)

@@ -1,13 +1,21 @@
 #pragma once
 
+#include "input_lock.h"
+
 #include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <vector>
+
+class QAbstractButton;
 
 namespace hozonix {
 
 // A page that opens over the whole window and returns to the screen below when it closes.
+// While it stands it owns the keyboard: it takes the focus, Tab stays inside it, Escape presses
+// its back button, and what lies below takes no input until the page has gone.
 class FullPage : public QWidget
 {
     Q_OBJECT
@@ -21,7 +29,20 @@ Q_SIGNALS:
 protected:
     explicit FullPage(QWidget *parent = nullptr);
     void closePage();
+    // The button whose press Escape repeats ("キャンセル", "戻る", "閉じる").
+    QAbstractButton *setEscapeButton(QAbstractButton *button);
+
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void cover(QWidget *window);
+
+    std::vector<InputLock> m_covered;
+    QPointer<QAbstractButton> m_escapeButton;
+    bool m_closedSent = false;
 };
 
 // The title bar of a full page.

@@ -1,5 +1,7 @@
 #include "modal_overlay.h"
 
+#include "input_lock.h"
+
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -120,11 +122,16 @@ bool ModalOverlay::eventFilter(QObject *watched, QEvent *event)
     auto *target = qobject_cast<QWidget *>(watched);
     if (!m_finished && target && target != this && isInputEvent(event->type()) && target->window() == m_window
         && !isAncestorOf(target) && isTopmost()) {
-        if (event->type() == QEvent::KeyPress)
+        if (event->type() == QEvent::KeyPress && isEnabled())
             keyPressEvent(static_cast<QKeyEvent *>(event));
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool ModalOverlay::focusNextPrevChild(bool next)
+{
+    return moveFocusWithin(this, next);
 }
 
 void ModalOverlay::paintEvent(QPaintEvent *)

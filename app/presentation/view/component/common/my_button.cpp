@@ -1,6 +1,7 @@
 #include "my_button.h"
 
 #include "palette.h"
+#include "user_action.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,7 +16,9 @@ MyButton::MyButton(const QString &caption, std::function<void()> action, int wid
                       .arg(palette::primaryDark.name()));
     setEnabled(bool(action));
     if (action)
-        connect(this, &QPushButton::clicked, this, std::move(action));
+        connect(this, &QPushButton::clicked, this, [this, action = std::move(action)] {
+            UserAction::run(this, u"MyButton "_s % text(), action);
+        });
 }
 
 } // namespace hozonix

@@ -1,5 +1,6 @@
 #include "my_date_picker_text_box.h"
 
+#include "user_action.h"
 #include "date_picker_overlay.h"
 #include "domain/models/exceptions.h"
 #include "my_button.h"
@@ -59,7 +60,7 @@ bool MyDatePickerTextBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_entry && event->type() == QEvent::MouseButtonRelease && m_entry->isEnabled()
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-        _selectDate();
+        UserAction::start(this, u"MyDatePickerTextBox._selectDate"_s, [this] { return _selectDate(); });
     return LabeledField::eventFilter(watched, event);
 }
 

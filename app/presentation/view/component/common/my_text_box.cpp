@@ -1,5 +1,6 @@
 #include "my_text_box.h"
 
+#include "user_action.h"
 #include "domain/models/exceptions.h"
 #include "utilities/logging.h"
 
@@ -28,13 +29,15 @@ QLineEdit *makeEntry(QWidget *parent, int maxLength, int width, bool enabled)
 
 // Change and submit handlers never break the screen: a rejected value is only logged.
 template<typename Handler>
-void keepingRecord(const char *what, Handler handler)
+void keepingRecord(QWidget *box, const char *what, Handler handler)
 {
-    try {
-        handler();
-    } catch (const ValidationException &error) {
-        qCDebug(lcUi).noquote() << QLatin1StringView(what) % u" rejected -> "_s % error.message();
-    }
+    UserAction::run(box, QLatin1StringView(what), [&] {
+        try {
+            handler();
+        } catch (const ValidationException &error) {
+            qCDebug(lcUi).noquote() << QLatin1StringView(what) % u" rejected -> "_s % error.message();
+        }
+    });
 }
 
 } // namespace
@@ -45,9 +48,9 @@ MyTextBox::MyTextBox(const QString &label, int maxLength, int width, bool enable
 {
     setInput(m_entry);
     connect(m_entry, &QLineEdit::textEdited, this,
-            [this](const QString &text) { keepingRecord("MyTextBox.onChanged", [&] { onChanged(text); }); });
+            [this](const QString &text) { keepingRecord(this, "MyTextBox.onChanged", [&] { onChanged(text); }); });
     connect(m_entry, &QLineEdit::returnPressed, this,
-            [this] { keepingRecord("MyTextBox.onFieldSubmitted", [&] { onFieldSubmitted(m_entry->text()); }); });
+            [this] { keepingRecord(this, "MyTextBox.onFieldSubmitted", [&] { onFieldSubmitted(m_entry->text()); }); });
 }
 
 QString MyTextBox::text() const

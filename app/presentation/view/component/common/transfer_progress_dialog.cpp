@@ -1,5 +1,6 @@
 #include "transfer_progress_dialog.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocale>
@@ -54,6 +55,15 @@ ProgressCallback TransferProgressDialog::reporter()
             },
             Qt::QueuedConnection);
     };
+}
+
+void TransferProgressDialog::reject()
+{
+}
+
+void TransferProgressDialog::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
 }
 
 void TransferProgressDialog::display(const TransferProgress &progress)

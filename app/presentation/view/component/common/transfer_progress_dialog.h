@@ -7,7 +7,8 @@
 namespace hozonix {
 
 // Shows how far a backup or restore has got: files and bytes done. Window-modal, without a
-// cancel button; it closes itself when destroyed.
+// cancel button: neither Escape nor the window's close button takes it away halfway, only its
+// destruction when the work has ended.
 class TransferProgressDialog : public QProgressDialog
 {
     Q_OBJECT
@@ -17,6 +18,11 @@ public:
     // A callback for the data thread; it hands the figures over to this dialog a few times a
     // second and does nothing once the dialog is gone.
     ProgressCallback reporter();
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void display(const TransferProgress &progress);

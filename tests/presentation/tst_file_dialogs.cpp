@@ -1,0 +1,161 @@
+#include "domain/providers/file_information_lists.h"
+#include "presentation/view/backup_area/backup_area_view.h"
+#include "presentation/view/backup_restore_area/backup_restore_area_view.h"
+#include "presentation/view/component/common/user_action.h"
+#include "presentation/view/file_edit_area/file_edit_area_view.h"
+#include "presentation/view/file_history/file_history_view.h"
+#include "support/sample_documents.h"
+#include "support/test_data_root.h"
+#include "support/widget_helpers.h"
+#include "utilities/data_runner.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+#include <QToolButton>
+
+#include <optional>
+
+using namespace hozonix;
+using namespace hozonix::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QFileDialog *shownFileDialog()
+{
+    QFileDialog *found = nullptr;
+    (void)QTest::qWaitFor([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+                found = dialog;
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+// Answers the real dialog as a user does: puts the path into its name box (as a paste would,
+// without the completer's pop-up) and presses its accept button, or presses its cancel button.
+void answer(QFileDialog *dialog, const std::optional<QString> &path)
+{
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    if (!path) {
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        return;
+    }
+    auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+    name->setText(*path);
+    QPushButton *accept = buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                                            : QDialogButtonBox::Open);
+    QTest::mouseClick(accept, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestFileDialogs : public QObject
+{
+    Q_OBJECT
+    std::optional<TestDataRoot> root;
+    std::optional<QTemporaryDir> outside;
+    std::optional<QMainWindow> window;
+
+    void showScreen(QWidget *screen)
+    {
+        window.emplace();
+        window->setCentralWidget(screen);
+        window->resize(1280, 900);
+        window->show();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        root.emplace();
+        outside.emplace();
+        fileInformationUpdateProvider().clear();
+        UserAction::takeFailures();
+    }
+    void cleanup()
+    {
+        window.reset();
+        DataRunner::waitForDone();
+        root.reset();
+    }
+
+    // "選択" on the backup and restore pages puts the chosen path into the path box.
+    void theBackupPagesTakeTheChosenPath_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("backup, saved") << false << true;
+        QTest::newRow("backup, cancelled") << false << false;
+        QTest::newRow("restore, opened") << true << true;
+        QTest::newRow("restore, cancelled") << true << false;
+    }
+    void theBackupPagesTakeTheChosenPath()
+    {
+        QFETCH(bool, restore);
+        QFETCH(bool, accepted);
+        const QString path = restore ? writeSourceFile(outside->path(), u"前回.bak"_s, "PK")
+                                     : outside->filePath(u"新しい控え.bak"_s);
+        showScreen(restore ? static_cast<QWidget *>(new BackupRestoreAreaView) : new BackupAreaView);
+        QTest::mouseClick(window->findChild<QPushButton *>(u"chooseButton"_s), Qt::LeftButton);
+        QPointer<QFileDialog> dialog = shownFileDialog();
+        QVERIFY(dialog);
+        answer(dialog, accepted ? std::optional<QString>(path) : std::nullopt);
+        auto *box = window->findChild<QLineEdit *>(u"pathBox"_s);
+        if (accepted)
+            QTRY_COMPARE(box->text(), path);
+        QTRY_VERIFY(!dialog);
+        QTest::qWait(20);
+        QCOMPARE(box->text(), accepted ? path : QString());
+        QVERIFY(UserAction::takeFailures().isEmpty());
+    }
+
+    // The edit screen and the history page copy the stored file to the place chosen.
+    void downloadsCopyToTheChosenFile_data()
+    {
+        QTest::addColumn<bool>("history");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("edit screen, saved") << false << true;
+        QTest::newRow("edit screen, cancelled") << false << false;
+        QTest::newRow("history, saved") << true << true;
+        QTest::newRow("history, cancelled") << true << false;
+    }
+    void downloadsCopyToTheChosenFile()
+    {
+        QFETCH(bool, history);
+        QFETCH(bool, accepted);
+        const QByteArray content = "%PDF-1.4 保存された請求書";
+        const qint64 id = registerDocument(writeSourceFile(outside->path(), u"原本.pdf"_s, content), {SampleTab()});
+        showScreen(new QWidget);
+        if (history) {
+            FullPage::open(window->centralWidget(), new FileHistoryView(id));
+            QToolButton *download = nullptr;
+            QTRY_VERIFY((download = window->findChild<QToolButton *>(u"downloadButton"_s)) != nullptr);
+            QTest::mouseClick(download, Qt::LeftButton);
+        } else {
+            FullPage::open(window->centralWidget(), new FileEditAreaView(id));
+            QTRY_VERIFY(fileInformationUpdateProvider().record().electricFile.id.has_value());
+            QTRY_VERIFY(window->findChild<FileEditAreaView *>()->isEnabled());
+            QTest::mouseClick(buttonWithText(&*window, u"ファイルダウンロード"_s), Qt::LeftButton);
+        }
+        QPointer<QFileDialog> dialog = shownFileDialog();
+        QVERIFY(dialog);
+        const QString target = outside->filePath(u"ダウンロード.pdf"_s);
+        answer(dialog, accepted ? std::optional<QString>(target) : std::nullopt);
+        if (accepted)
+            QTRY_COMPARE(fileContent(target), content);
+        QTRY_VERIFY(!dialog);
+        DataRunner::waitForDone();
+        QCOMPARE(QFile::exists(target), accepted);
+        QVERIFY(UserAction::takeFailures().isEmpty());
+        QVERIFY(shownMessages(&*window).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestFileDialogs)
+#include "tst_file_dialogs.moc"
