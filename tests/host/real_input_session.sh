@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Runs the built program on a virtual display against a small sample store and drives it from
+# outside with random mouse and key input (xdotool), as a person would: clicks anywhere, double
+# and right clicks, the wheel, keys and typed text. The program must still run at the end and
+# end with exit code 0 once the user confirms closing it.
+#
+# real_input_session.sh <folder of fumidex> [seed] [actions]
+set -uo pipefail
+bin=$(cd "$1" && pwd)
+seed=${2:-${HOZONIX_SESSION_SEED:-20261216}}
+actions=${3:-${HOZONIX_SESSION_ACTIONS:-400}}
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [[ -z "${HOZONIX_SESSION_DISPLAY_READY:-}" ]]; then
+    export HOZONIX_SESSION_DISPLAY_READY=1
+    exec xvfb-run -a -s "-screen 0 1920x1200x24" "$0" "$@"
+fi
+
+scratch=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
+unset QT_QPA_PLATFORM
+# Everything the session can reach (the store, file dialogs, typed relative paths) is scratch.
+export HOME=$scratch/home XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch/run
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+cd "$HOME"
+"$bin/hozonix_sample_store" "$XDG_DATA_HOME" 30 >/dev/null
+
+fail() {
+    echo "real_input_session: $* (seed $seed)"
+    exit 1
+}
+
+"$bin/fumidex" >"$scratch/program.log" 2>&1 &
+pid=$!
+window=
+for _ in $(seq 1 100); do
+    window=$(xdotool search --onlyvisible --name '^Hozonix$' 2>/dev/null | head -n1)
+    [[ -n "$window" ]] && break
+    sleep 0.1
+done
+[[ -n "$window" ]] || fail "the window did not appear"
+sleep 4 # the splash screen hands over to the main view
+read -r left top width height < <(xdotool getwindowgeometry --shell "$window" |
+    awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
+xdotool mousemove "$((left + width / 2))" "$((top + height / 2))" windowfocus "$window"
+
+texts=("abc" "2024-01-15" "12345" "OR 1=1" "%_" "山田商事" "ﾃｽﾄ")
+keys=(Tab shift+Tab Return Escape space Left Right Up Down Page_Down BackSpace Delete ctrl+Tab)
+RANDOM=$seed
+for ((i = 0; i < actions; i++)); do
+    x=$((left + RANDOM % width))
+    y=$((top + RANDOM % height))
+    choice=$((RANDOM % 100))
+    if ((choice < 40)); then
+        xdotool mousemove "$x" "$y" click 1
+    elif ((choice < 46)); then
+        xdotool mousemove "$x" "$y" click --repeat 2 --delay 40 1
+    elif ((choice < 52)); then
+        xdotool mousemove "$x" "$y" click 3
+    elif ((choice < 58)); then
+        xdotool mousemove "$x" "$y" click $((4 + RANDOM % 2))
+    elif ((choice < 82)); then
+        xdotool key "${keys[RANDOM % ${#keys[@]}]}"
+    else
+        xdotool type --delay 5 "${texts[RANDOM % ${#texts[@]}]}"
+    fi
+    sleep 0.02
+    if ((i % 50 == 49)) && ! kill -0 "$pid" 2>/dev/null; then
+        cat "$scratch/program.log"
+        fail "the program ended after $((i + 1)) actions"
+    fi
+done
+kill -0 "$pid" 2>/dev/null || { cat "$scratch/program.log"; fail "the program ended during the session"; }
+
+# Close what the session left open (dialogs, pages, a file dialog), then close the window and
+# confirm with the default button "はい".
+for _ in 1 2 3 4 5; do
+    xdotool key Escape
+    sleep 0.2
+done
+python3 "$here/close_request.py" "$window"
+sleep 1
+xdotool windowfocus "$window" key Return
+for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+    fail "the program did not end after a confirmed close"
+fi
+wait "$pid"
+code=$?
+[[ $code -eq 0 ]] || { cat "$scratch/program.log"; fail "the program ended with exit code $code"; }
+echo "real_input_session: $actions actions, the program ran on and ended with exit code 0 (seed $seed)"
