@@ -163,6 +163,8 @@ QCoro::Task<void> FileAddAreaView::_action()
     try {
         auto checking = requireCurrentDatabase();
         co_await std::move(checking);
+        if (!self)
+            co_return;
 
         auto question = MyDialog::yesNoDialog(u"選んだファイルと入力した情報を登録してもよろしいですか？"_s, this,
                                               u"情報の登録"_s);

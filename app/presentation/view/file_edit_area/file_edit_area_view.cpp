@@ -264,6 +264,8 @@ QCoro::Task<void> FileEditAreaView::_update()
     try {
         auto checking = requireCurrentDatabase();
         co_await std::move(checking);
+        if (!self)
+            co_return;
 
         if (auto &file = holder().record().physicalFileAppned) {
             const QString original = file->originalFilename->value();

@@ -64,7 +64,8 @@ GroupNameDialog::GroupNameDialog(QWidget *window, const QString &title, const QS
     layout->addWidget(m_error);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *store = new MyButton(action, UserAction::starter(this, u"GroupNameDialog.store"_s, [this] { return this->store(); }), 120, 44, card);
+    auto *store = new MyButton(
+        action, UserAction::starter(this, u"GroupNameDialog.store"_s, [this] { return this->store(); }), 120, 44, card);
     store->setObjectName(u"defaultButton"_s);
     buttons->addWidget(store);
     buttons->addWidget(new MyButton(u"キャンセル"_s, [this] { answer(false); }, 120, 44, card));

@@ -82,7 +82,9 @@ GroupManagementView::GroupManagementView(QWidget *parent)
     , m_tree(new GroupTree(this))
 {
     setObjectName(u"groupManagementView"_s);
-    connect(m_tree, &GroupTree::listMoved, this, &GroupManagementView::_onListReorder);
+    connect(m_tree, &GroupTree::listMoved, this, [this](int oldList, int newList) {
+        UserAction::run(this, u"GroupManagementView._onListReorder"_s, [&] { _onListReorder(oldList, newList); });
+    });
     connect(m_tree, &GroupTree::itemMoved, this,
             [this](int oldItem, int oldList, int newItem, int newList) {
                 UserAction::start(this, u"GroupManagementView._onItemReorder"_s, [=, this] {
@@ -182,9 +184,14 @@ QWidget *GroupManagementView::groupHead(const GroupManagement &management)
     title->setStyleSheet(u"font-weight: bold; font-size: 15px;"_s);
     row->addWidget(key);
     row->addWidget(title, 1);
-    row->addWidget(new MyButton(u"ファイル追加"_s, UserAction::starter(this, u"GroupManagementView.addFile"_s, [this, id, name] { return addFile(id, name); }), 120, 40, head));
-    row->addWidget(new MyButton(u"編　集"_s, UserAction::starter(this, u"GroupManagementView.editGroup"_s, [this, id, name] { return editGroup(id, name); }), 90, 40, head));
-    row->addWidget(new MyButton(u"削　除"_s, UserAction::starter(this, u"GroupManagementView.deleteGroup"_s, [this, id] { return deleteGroup(id); }), 90, 40, head));
+    const auto action = [this](const char *name, UserAction::Body body) {
+        return UserAction::starter(this, u"GroupManagementView."_s % QLatin1StringView(name), std::move(body));
+    };
+    row->addWidget(new MyButton(u"ファイル追加"_s, action("addFile", [this, id, name] { return addFile(id, name); }),
+                                120, 40, head));
+    row->addWidget(new MyButton(u"編　集"_s, action("editGroup", [this, id, name] { return editGroup(id, name); }), 90,
+                                40, head));
+    row->addWidget(new MyButton(u"削　除"_s, action("deleteGroup", [this, id] { return deleteGroup(id); }), 90, 40, head));
     return head;
 }
 
@@ -202,7 +209,9 @@ QWidget *GroupManagementView::documentRow(const GroupFile &file)
     text->setObjectName(u"documentLines"_s);
     row->addWidget(mark);
     row->addWidget(text, 1);
-    row->addWidget(new MyButton(u"解　除"_s, UserAction::starter(this, u"GroupManagementView.release"_s, [this, id] { return release(id); }), 90, 40, rowWidget));
+    row->addWidget(new MyButton(
+        u"解　除"_s, UserAction::starter(this, u"GroupManagementView.release"_s, [this, id] { return release(id); }), 90,
+        40, rowWidget));
     return rowWidget;
 }
 

@@ -17,8 +17,11 @@ GroupRow::GroupRow(GroupIdOf groupId, QWidget *parent)
     : QWidget(parent)
     , m_groupId(std::move(groupId))
     , m_layout(new QHBoxLayout(this))
-    , m_related(new MyButton(u"関連ファイル"_s, UserAction::starter(this, u"GroupRow.showRelated"_s, [this] { return showRelated(); }), 130, 50, this))
-    , m_choose(new MyButton(u"選　択"_s, UserAction::starter(this, u"GroupRow.choose"_s, [this] { return choose(); }), 100, 50, this))
+    , m_related(new MyButton(u"関連ファイル"_s,
+                             UserAction::starter(this, u"GroupRow.showRelated"_s, [this] { return showRelated(); }), 130,
+                             50, this))
+    , m_choose(new MyButton(u"選　択"_s, UserAction::starter(this, u"GroupRow.choose"_s, [this] { return choose(); }),
+                            100, 50, this))
     , m_release(new MyButton(u"解 除"_s, [this] {
         m_groupId() = GroupId(0);
         Q_EMIT changed();

@@ -2,8 +2,8 @@
 
 #include "my_button.h"
 #include "palette.h"
-#include "user_action.h"
 #include "presentation/view/component/supplier_edit/supplier_select_dialog.h"
+#include "user_action.h"
 
 #include <QCoroTask>
 #include <QHBoxLayout>

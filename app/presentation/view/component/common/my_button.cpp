@@ -12,8 +12,9 @@ MyButton::MyButton(const QString &caption, std::function<void()> action, int wid
 {
     setFixedSize(width, height);
     setStyleSheet(u"QPushButton { background: white; color: %1; border: 1px solid #9e9e9e; border-radius: 4px;"
-                  " font-size: 14px; } QPushButton:disabled { color: #bdbdbd; border-color: #e0e0e0; }"_s
-                      .arg(palette::primaryDark.name()));
+                  " font-size: 14px; } QPushButton:focus { border: 2px solid %2; }"
+                  " QPushButton:disabled { color: #bdbdbd; border-color: #e0e0e0; }"_s
+                      .arg(palette::primaryDark.name(), palette::primary.name()));
     setEnabled(bool(action));
     if (action)
         connect(this, &QPushButton::clicked, this, [this, action = std::move(action)] {

@@ -1,9 +1,9 @@
 #include "my_date_picker_text_box.h"
 
-#include "user_action.h"
 #include "date_picker_overlay.h"
 #include "domain/models/exceptions.h"
 #include "my_button.h"
+#include "user_action.h"
 #include "utilities/logging.h"
 
 #include <QHBoxLayout>

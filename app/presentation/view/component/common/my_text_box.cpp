@@ -1,7 +1,7 @@
 #include "my_text_box.h"
 
-#include "user_action.h"
 #include "domain/models/exceptions.h"
+#include "user_action.h"
 #include "utilities/logging.h"
 
 #include <QLineEdit>

@@ -83,7 +83,8 @@ void SupplierSelectDialog::addLine(const Supplier &supplier)
     choice->setCursor(Qt::PointingHandCursor);
     choice->setStyleSheet(u"QPushButton { text-align: left; font-size: 15px; padding: 8px; border: none; }"
                           " QPushButton:hover { background: %1; }"_s.arg(palette::surfaceTint.name()));
-    connect(choice, &QPushButton::clicked, this, [this, name] { UserAction::run(this, u"SupplierSelectDialog.choose"_s, [&] { choose(name); }); });
+    connect(choice, &QPushButton::clicked, this,
+            [this, name] { UserAction::run(this, u"SupplierSelectDialog.choose"_s, [&] { choose(name); }); });
     auto *bin = new QToolButton(line);
     bin->setObjectName(u"removeSupplier"_s);
     bin->setIcon(paintedIcon(IconShape::trash, palette::alert, 24));
@@ -91,7 +92,8 @@ void SupplierSelectDialog::addLine(const Supplier &supplier)
     bin->setAutoRaise(true);
     bin->setToolTip(u"この取引先名を一覧から削除"_s);
     const qint64 id = supplier.id ? supplier.id->value() : -1;
-    connect(bin, &QToolButton::clicked, this, UserAction::starter(this, u"SupplierSelectDialog.remove"_s, [this, id, line] { return remove(id, line); }));
+    connect(bin, &QToolButton::clicked, this,
+            UserAction::starter(this, u"SupplierSelectDialog.remove"_s, [this, id, line] { return remove(id, line); }));
     row->addWidget(choice, 1);
     row->addWidget(bin);
     m_lines->addWidget(line);
