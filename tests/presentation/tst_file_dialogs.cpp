@@ -9,8 +9,6 @@
 #include "support/widget_helpers.h"
 #include "utilities/data_runner.h"
 
-#include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
@@ -27,30 +25,8 @@ namespace {
 QFileDialog *shownFileDialog()
 {
     QFileDialog *found = nullptr;
-    (void)QTest::qWaitFor([&] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
-                found = dialog;
-        }
-        return found != nullptr;
-    });
+    (void)QTest::qWaitFor([&] { return (found = visibleFileDialog()) != nullptr; });
     return found;
-}
-
-// Answers the real dialog as a user does: puts the path into its name box (as a paste would,
-// without the completer's pop-up) and presses its accept button, or presses its cancel button.
-void answer(QFileDialog *dialog, const std::optional<QString> &path)
-{
-    auto *buttons = dialog->findChild<QDialogButtonBox *>();
-    if (!path) {
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-        return;
-    }
-    auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
-    name->setText(*path);
-    QPushButton *accept = buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
-                                                                                            : QDialogButtonBox::Open);
-    QTest::mouseClick(accept, Qt::LeftButton);
 }
 
 } // namespace
@@ -105,7 +81,7 @@ private Q_SLOTS:
         QTest::mouseClick(window->findChild<QPushButton *>(u"chooseButton"_s), Qt::LeftButton);
         QPointer<QFileDialog> dialog = shownFileDialog();
         QVERIFY(dialog);
-        answer(dialog, accepted ? std::optional<QString>(path) : std::nullopt);
+        answerFileDialog(dialog, accepted ? std::optional<QString>(path) : std::nullopt);
         auto *box = window->findChild<QLineEdit *>(u"pathBox"_s);
         if (accepted)
             QTRY_COMPARE(box->text(), path);
@@ -146,7 +122,7 @@ private Q_SLOTS:
         QPointer<QFileDialog> dialog = shownFileDialog();
         QVERIFY(dialog);
         const QString target = outside->filePath(u"ダウンロード.pdf"_s);
-        answer(dialog, accepted ? std::optional<QString>(target) : std::nullopt);
+        answerFileDialog(dialog, accepted ? std::optional<QString>(target) : std::nullopt);
         if (accepted)
             QTRY_COMPARE(fileContent(target), content);
         QTRY_VERIFY(!dialog);

@@ -18,8 +18,6 @@
 #include "utilities/data_runner.h"
 
 #include <QAbstractButton>
-#include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -65,7 +63,7 @@ public:
             QTest::keyClick(popup, Qt::Key_Escape);
             return;
         }
-        if (answerFileDialog())
+        if (handleFileDialog())
             return;
         const int choice = int(m_random.bounded(100));
         if (choice < 40)
@@ -150,26 +148,19 @@ private:
 
     // A real file dialog: cancelled, or answered with a new name in a scratch folder (open
     // dialogs get one of the sample files).
-    bool answerFileDialog()
+    bool handleFileDialog()
     {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QFileDialog *>(widget);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            if (m_random.bounded(2)) {
-                dialog->reject();
-            } else {
-                const QString path = dialog->acceptMode() == QFileDialog::AcceptSave
-                    ? m_outside + u"/chosen-"_s % QString::number(++m_saved) % u".bak"_s
-                    : m_dropFiles[int(m_random.bounded(m_dropFiles.size()))];
-                dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(path);
-                auto *buttons = dialog->findChild<QDialogButtonBox *>();
-                buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
-                                                                                 : QDialogButtonBox::Open)->click();
-            }
-            return true;
+        QFileDialog *dialog = visibleFileDialog();
+        if (!dialog)
+            return false;
+        std::optional<QString> path;
+        if (m_random.bounded(2)) {
+            path = dialog->acceptMode() == QFileDialog::AcceptSave
+                ? m_outside + u"/chosen-"_s % QString::number(++m_saved) % u".bak"_s
+                : m_dropFiles[int(m_random.bounded(m_dropFiles.size()))];
         }
-        return false;
+        answerFileDialog(dialog, path);
+        return true;
     }
 
     QMainWindow *m_window;
@@ -256,8 +247,10 @@ private Q_SLOTS:
         QTest::addColumn<quint32>("seed");
         const QStringList screens {u"main"_s, u"registration"_s, u"edit"_s, u"search"_s,
                                    u"groups"_s, u"backup"_s, u"restore"_s, u"information"_s};
-        for (int i = 0; i < screens.size(); ++i)
-            QTest::newRow(qPrintable(screens[i])) << screens[i] << quint32(envNumber("HOZONIX_RANDOM_SEED", 7001 + i));
+        for (int i = 0; i < screens.size(); ++i) {
+            const auto seed = quint32(envNumber("HOZONIX_RANDOM_SEED", 7001 + i));
+            QTest::newRow(qPrintable(screens[i] % u", seed "_s % QString::number(seed))) << screens[i] << seed;
+        }
     }
     void everyScreenSurvivesRandomInput()
     {

@@ -3,12 +3,17 @@
 #include "presentation/view/component/common/dialog_overlay.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <optional>
 
 namespace hozonix::test {
 
@@ -85,6 +90,31 @@ inline bool answerDialog(QWidget *window, const QString &button)
     QPointer<DialogOverlay> watched(overlay);
     QTest::mouseClick(buttonWithText(overlay, button), Qt::LeftButton);
     return QTest::qWaitFor([&] { return !watched; });
+}
+
+// The real file dialog on screen, if one is open.
+inline QFileDialog *visibleFileDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// Answers the real file dialog as a user does: puts the path into its name box (as a paste
+// would, without the completer's pop-up) and presses its accept button, or, without a path,
+// presses its cancel button.
+inline void answerFileDialog(QFileDialog *dialog, const std::optional<QString> &path)
+{
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    if (!path) {
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        return;
+    }
+    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(*path);
+    const bool saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+    QTest::mouseClick(buttons->button(saving ? QDialogButtonBox::Save : QDialogButtonBox::Open), Qt::LeftButton);
 }
 
 } // namespace hozonix::test
