@@ -8,6 +8,7 @@
 #include "presentation/view/component/common/user_action.h"
 #include "presentation/view/component/common/my_text_box.h"
 #include "presentation/view/file_add_area/file_add_area_view.h"
+#include "presentation/view/file_edit_area/file_edit_area_view.h"
 #include "presentation/view/group/group_dialogs.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
@@ -195,6 +196,31 @@ private Q_SLOTS:
         QVERIFY(answerDialog(&*window, u"はい"_s));
         QTRY_COMPARE(shownMessages(&*window), QStringList {u"登録完了: ファイルとデータの登録が完了しました。"_s});
         QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 1);
+    }
+
+    // "差し替えキャンセル" cannot pull the replacement away while its file is being stored.
+    void theEditPageIsLockedWhileItStoresAReplacement()
+    {
+        const qint64 id = registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s), {SampleTab()});
+        showScreen(new QWidget);
+        auto *page = new FileEditAreaView(id);
+        FullPage::open(window->centralWidget(), page);
+        QTRY_VERIFY(page->isEnabled() && buttonWithText(page, u"ファイルの差し替え"_s)->isEnabled());
+        QTest::mouseClick(buttonWithText(page, u"ファイルの差し替え"_s), Qt::LeftButton);
+        dropFiles(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"b.pdf"_s)});
+        QTest::mouseClick(buttonWithText(page, u"データの更新"_s), Qt::LeftButton);
+        QTRY_VERIFY(openDialog(&*window));
+
+        std::optional<DataThreadGate> gate(std::in_place);
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QVERIFY(!buttonWithText(page, u"差し替えキャンセル"_s)->isEnabled());
+        QTest::mouseClick(buttonWithText(page, u"差し替えキャンセル"_s), Qt::LeftButton);
+        QTest::keyClick(page, Qt::Key_Escape);
+        QVERIFY(page->isReplacing());
+        gate.reset();
+
+        QTRY_COMPARE(shownMessages(&*window), QStringList {u"更新: データの更新が完了しました。"_s});
+        QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM physical_files"_s), 2);
     }
 
     void theGroupDialogCannotBeCancelledWhileItStores()

@@ -81,15 +81,16 @@ QCoro::Task<void> DataTransferPage::onPress()
     if (!self || answer != true)
         co_return;
 
-    auto *progress = new TransferProgressDialog(m_texts.dialogTitle, window());
+    // The page may be gone when the work ends (the window stays); the outcome is told on the window.
+    QPointer<TransferProgressDialog> progress = new TransferProgressDialog(m_texts.dialogTitle, window());
     progress->show();
     const DataTransferTexts texts = m_texts;
     const Cleanup cleanup = m_cleanup;
-    QWidget *dialogContext = window();
+    const QPointer<QWidget> dialogContext = window();
     try {
         auto running = DataRunner::run([work = m_work, path, reporter = progress->reporter()] { return work(path, reporter); });
         const bool done = co_await std::move(running);
-        delete progress;
+        delete progress.data();
         if (done && cleanup)
             startCleanup(cleanup, logName);
         if (done) {
@@ -99,7 +100,7 @@ QCoro::Task<void> DataTransferPage::onPress()
             MyDialog::alertDialog(texts.refusedMessage, dialogContext, texts.dialogTitle);
         }
     } catch (const std::exception &error) {
-        delete progress;
+        delete progress.data();
         qCDebug(lcUi).noquote() << logName % u".onPress error "_s % errorText(error);
         MyDialog::alertDialog(errorText(error), dialogContext, u"エラー"_s);
     }
