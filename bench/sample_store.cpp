@@ -57,6 +57,9 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(u"hozonix"_s);
     QGuiApplication::setApplicationName(u"fumidex"_s);
     QGuiApplication::setApplicationVersion(u"1.0.0+8"_s);
+    // Pictures and PDFs are drawn off screen: no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     const int count = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 30;
 

@@ -21,10 +21,23 @@ void printError(const QString &line)
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
 }
 
+// Qt ends the process inside its platform plug-in when there is no screen to draw on; say so
+// plainly instead.
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (!hasDisplay()) {
+        printError(u"fumidex: 表示できる画面がありません（DISPLAY も WAYLAND_DISPLAY も設定されていません）。"
+                   "デスクトップから起動するか、xvfb-run で起動してください。"_s);
+        return exitFailure;
+    }
     // Checked before anything else, so a second copy shows nothing and touches nothing.
     hozonix::SingleInstanceGuard guard("Hozonix");
     if (!guard.acquire())

@@ -231,8 +231,8 @@ void BackupArchiveWriter::writeArchive(const QString &path, const QList<PlannedE
     if (progress)
         zip_register_progress_callback_with_state(archive.get(), 0.001, reportProgress, nullptr, &state);
     if (zip_close(archive.get()) != 0)
-        throw runtimeError(failure % QDir::toNativeSeparators(path) % u" ("_s % zip_support::errorText(archive.get())
-                           % u")"_s);
+        throw runtimeError(failure % QDir::toNativeSeparators(path) % u" ("_s
+                           % failureReason(zip_support::errorText(archive.get())) % u")"_s);
     archive.release();
 }
 

@@ -78,6 +78,12 @@ QString failureReason(const QString &qtDescription)
     const int code = errno;
     if (code != 0 && qtDescription.contains(QString::fromLocal8Bit(std::strerror(code))))
         return systemErrorText(code);
+    // errno may have moved on since (libzip reports later than the write that failed): the causes
+    // the user can act on are recognised by the system's own words in the description.
+    for (const int actionable : {ENOSPC, EDQUOT, EROFS, EACCES, EPERM, EFBIG, EIO}) {
+        if (qtDescription.contains(QString::fromLocal8Bit(std::strerror(actionable))))
+            return systemErrorText(actionable);
+    }
     return qtDescription;
 }
 

@@ -22,8 +22,8 @@ inline std::runtime_error runtimeError(const QString &message)
 // the cause (a full disk, a read-only place, no permission), otherwise the system's own text.
 QString systemErrorText(int code);
 
-// The same for a failure that Qt has described: when errno is the error Qt described, its
-// Japanese text; otherwise Qt's description unchanged.
+// The same for a failure that Qt or libzip has described: when errno or the description names a
+// cause the user can act on, its Japanese text; otherwise the description unchanged.
 QString failureReason(const QString &qtDescription);
 
 } // namespace hozonix

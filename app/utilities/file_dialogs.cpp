@@ -3,6 +3,7 @@
 #include <QCoroSignal>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace hozonix {
@@ -19,6 +20,8 @@ public:
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setNameFilters(filters);
         dialog->selectFile(suggestedName);
+        // A name typed without its extension gets the one of the suggested name ("hozonix.bak").
+        dialog->setDefaultSuffix(QFileInfo(suggestedName).suffix());
         co_return co_await choose(dialog);
     }
 

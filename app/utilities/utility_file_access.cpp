@@ -154,7 +154,13 @@ QString UtilityFileAccess::renameDirectory(const QString &path, const QString &n
         throw runtimeError(u"フォルダの名前を変更できません: "_s % QDir::toNativeSeparators(path) % u" → "_s
                            % QDir::toNativeSeparators(newPath) % u" ("_s % systemErrorText(errno)
                            % u")"_s);
-    syncDirectory(QFileInfo(newPath).absolutePath());
+    // The rename has happened: a folder that cannot be synced afterwards is logged, never reported as
+    // a rename that failed, or a caller would try to undo what is done.
+    try {
+        syncDirectory(QFileInfo(newPath).absolutePath());
+    } catch (const std::exception &error) {
+        qCWarning(lcService).noquote() << u"UtilityFileAccess.renameDirectory "_s % QString::fromUtf8(error.what());
+    }
     return newPath;
 }
 

@@ -8,6 +8,8 @@
 #include "utilities/data_folders.h"
 #include "utilities/utility_file_access.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include <zip.h>
 
 #include <QDirIterator>
@@ -257,6 +259,33 @@ private Q_SLOTS:
         const Version newest = VersionService().getHozonixVersion();
         QCOMPARE(newest.appVersion + u'+' + newest.appBuildNo, u"1.0.0+8"_s);
         QVERIFY(FileDataService().getMainViewResult(documentTypesListProvider())->isEmpty());
+    }
+
+    // A restored set whose version table takes no new row: the running version cannot be recorded,
+    // so the restore stops before the live data are touched, and says so.
+    void aRestoreThatCannotRecordTheVersionKeepsTheLiveData()
+    {
+        recordVersion(u"0.9.0"_s, u"3"_s);
+        {
+            SQLite::Database versions(QFile::encodeName(root->file(u"current\\db\\hozonix_version.db"_s)).toStdString(),
+                                      SQLite::OPEN_READWRITE);
+            versions.exec("CREATE TRIGGER refuse BEFORE INSERT ON version BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        }
+        UtilityFileAccess::zipEncode(backupPath(), {});
+        ConnectionRegistry::instance().closeAll();
+        {
+            SQLite::Database versions(QFile::encodeName(root->file(u"current\\db\\hozonix_version.db"_s)).toStdString(),
+                                      SQLite::OPEN_READWRITE);
+            versions.exec("DROP TRIGGER refuse");
+        }
+        registerDocument(writeSourceFile(outside->path(), u"後から.pdf"_s), {{u"後から"_s}});
+        const QMap<QString, QByteArray> live = treeOf(DataFolders::current());
+
+        QVERIFY_THROWS_EXCEPTION(std::exception, BackupRestoreService().restoreExecute(backupPath()));
+        ConnectionRegistry::instance().closeAll();
+        QCOMPARE(treeOf(DataFolders::current()), live);
+        QVERIFY(!QFileInfo::exists(DataFolders::temp()));
+        QCOMPARE(FileDataService().getMainViewResult(documentTypesListProvider())->size(), 1);
     }
 
     void craftedBackupsAreRefused_data()

@@ -82,6 +82,8 @@ private Q_SLOTS:
         QTest::newRow("backup: archive written, not checked or in place")
             << u"backup-archive-written"_s << QStringList {u"backup"_s, u"{backup}"_s} << Afterwards::unchanged;
         QTest::newRow("restore: unpacking") << u"restore-unpacking"_s << restore << Afterwards::unchanged;
+        QTest::newRow("restore: version recorded in the restored set")
+            << u"restore-version-recorded"_s << restore << Afterwards::unchanged;
         QTest::newRow("restore: live data moved aside") << u"restore-current-moved"_s << restore << Afterwards::unchanged;
         QTest::newRow("restore: restored data moved in") << u"restore-restore-moved"_s << restore
                                                          << Afterwards::asBackedUp;

@@ -150,6 +150,38 @@ private Q_SLOTS:
         QCOMPARE(dataProblems(), QStringList());
     }
 
+    // The backup goes to another disk: the data disk needs no room for it, full or read-only.
+    void aBackupToAnotherDiskNeedsNothingOfTheDataDisk_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("full") << false;
+        QTest::newRow("read-only") << true;
+    }
+    void aBackupToAnotherDiskNeedsNothingOfTheDataDisk()
+    {
+        QFETCH(bool, readOnly);
+        if (readOnly)
+            QVERIFY(run(u"mount"_s, {u"-o"_s, u"remount,ro"_s, mountPoint.path()}));
+        else
+            fillUp();
+        const QStringList dataRootBefore = QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QString target = QDir(outside.path()).filePath(u"別のディスク.bak"_s);
+        QVERIFY(BackupRestoreService().backupExecute(target));
+        QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), dataRootBefore);
+
+        if (readOnly)
+            QVERIFY(run(u"mount"_s, {u"-o"_s, u"remount,rw"_s, mountPoint.path()}));
+        else
+            QVERIFY(QFile::remove(QDir(mountPoint.path()).filePath(u"filler"_s)));
+        ConnectionRegistry::instance().closeAll(); // opened read-only while the disk was
+        registerDocument(writeSourceFile(QDir(outside.path()), u"後から.pdf"_s), {SampleTab {}});
+        QVERIFY(BackupRestoreService().restoreExecute(target));
+        ConnectionRegistry::instance().closeAll();
+        QCOMPARE(documentSummary(), before);
+        QCOMPARE(dataProblems(), QStringList());
+        QFile::remove(target);
+    }
+
     // A backup with an entry four times the size of the whole disk (zeros, so the archive stays
     // small): the restore stops before it writes anything.
     void anEntryLargerThanTheDiskIsRefusedBeforeWriting()

@@ -48,6 +48,21 @@ class TestHost : public QObject
     const QString program = QStringLiteral(FUMIDEX_PATH);
 
 private Q_SLOTS:
+    void withoutADisplayItSaysSoAndEndsWithOne()
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : {u"QT_QPA_PLATFORM"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s})
+            environment.remove(name);
+        environment.insert(u"XDG_DATA_HOME"_s, dataHome.path());
+        process.setProcessEnvironment(environment);
+        process.start(program);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(QString::fromLocal8Bit(process.readAllStandardError()).contains(u"表示できる画面がありません"_s));
+    }
+
     void aSecondCopyEndsAtOnceAndAKilledCopyBlocksNothing()
     {
         auto first = startProgram(program, dataHome.path(), {u"a"_s, u"日本語 😀"_s, u"b c"_s});

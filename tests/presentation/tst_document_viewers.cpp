@@ -11,9 +11,11 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPainter>
+#include <QPdfView>
 #include <QPdfWriter>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <optional>
 
@@ -124,6 +126,35 @@ private Q_SLOTS:
         QVERIFY((image->mapToScene(tapped) - underTap).manhattanLength() < 2.0);
         QTest::mouseDClick(image->viewport(), Qt::LeftButton, {}, tapped);
         QCOMPARE(image->currentScale(), 1.0);
+    }
+
+    // Zoom of a PDF from the keyboard and with Ctrl and the wheel, as real events.
+    void ctrlWheelAndCtrlKeysZoomAPdf()
+    {
+        auto *pdf = new MyPdfViewer(writePdf(files->filePath(u"a.pdf"_s)));
+        window->setCentralWidget(pdf);
+        auto *view = pdf->findChild<QPdfView *>();
+        QWidget *viewport = view->viewport();
+        const QPoint at = viewport->rect().center();
+        const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+            QWheelEvent event(QPointF(at), QPointF(viewport->mapToGlobal(at)), {}, QPoint(0, delta), Qt::NoButton,
+                              modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &event);
+        };
+        wheel(120, Qt::ControlModifier);
+        QCOMPARE(pdf->zoom(), 1.25);
+        wheel(120, Qt::NoModifier); // scrolls, does not zoom
+        QCOMPARE(pdf->zoom(), 1.25);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTest::keyClick(view, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(pdf->zoom(), 1.0);
+        QTest::keyClick(view, Qt::Key_Plus, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(pdf->zoom(), 1.5625);
+        QTest::keyClick(view, Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(pdf->zoom(), 1.0);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        QCOMPARE(pdf->zoom(), 2.0);
     }
 
     void theHistoryListsEveryStoredFileNewestFirst()

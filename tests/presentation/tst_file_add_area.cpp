@@ -7,6 +7,7 @@
 #include "support/widget_helpers.h"
 #include "utilities/clock.h"
 
+#include <QComboBox>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -145,6 +146,35 @@ private Q_SLOTS:
         const QString database = root->file(u"current\\db\\hozonix.db"_s);
         QVERIFY(!QFileInfo::exists(database) || queryInteger(u"SELECT COUNT(*) FROM electric_files"_s) == 0);
         QVERIFY(page);
+    }
+
+    // After a failed registration the form is as the user left it: the second press stores the
+    // document type still shown.
+    void aRetryAfterAFailureStoresWhatIsShown()
+    {
+        const QString path = writeSourceFile(sources->path(), u"一度目は無い.pdf"_s);
+        dropFiles(page->findChild<FileDropArea *>(), {path});
+        fillTab(u"山田"_s, u"100"_s);
+        auto *type = page->findChild<QComboBox *>(u"documentType"_s);
+        type->setFocus();
+        QTest::keyClick(type, Qt::Key_Down);
+        QTest::keyClick(type, Qt::Key_Down);
+        QCOMPARE(type->currentText(), u"領収書"_s);
+        QVERIFY(QFile::rename(path, path + u".away"_s));
+        QTest::mouseClick(buttonWithText(page, u"ファイルと情報の登録"_s), Qt::LeftButton);
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+
+        QVERIFY(QFile::rename(path + u".away"_s, path));
+        QTRY_COMPARE(page->findChild<QComboBox *>(u"documentType"_s)->currentText(), u"領収書"_s);
+        QTest::mouseClick(buttonWithText(page, u"ファイルと情報の登録"_s), Qt::LeftButton);
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+        QCOMPARE(queryInteger(u"SELECT document_type_id FROM archives"_s), 2);
     }
 
     void aJpegIsAcceptedAsFileTypeTwo()

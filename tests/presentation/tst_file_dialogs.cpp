@@ -91,6 +91,26 @@ private Q_SLOTS:
         QVERIFY(UserAction::takeFailures().isEmpty());
     }
 
+    // A backup named without ".bak" gets it, and the restore dialog can show every file.
+    void backupNamesGetTheirExtensionAndTheRestoreShowsAllFiles()
+    {
+        showScreen(new BackupAreaView);
+        QTest::mouseClick(window->findChild<QPushButton *>(u"chooseButton"_s), Qt::LeftButton);
+        QPointer<QFileDialog> dialog = shownFileDialog();
+        QVERIFY(dialog);
+        answerFileDialog(dialog, outside->filePath(u"月末の控え"_s));
+        QTRY_COMPARE(window->findChild<QLineEdit *>(u"pathBox"_s)->text(), outside->filePath(u"月末の控え.bak"_s));
+        QTRY_VERIFY(!dialog);
+
+        showScreen(new BackupRestoreAreaView);
+        QTest::mouseClick(window->findChild<QPushButton *>(u"chooseButton"_s), Qt::LeftButton);
+        dialog = shownFileDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->nameFilters(), QStringList({u"backup (*.bak)"_s, u"すべてのファイル (*)"_s}));
+        answerFileDialog(dialog, std::nullopt);
+        QTRY_VERIFY(!dialog);
+    }
+
     // The edit screen and the history page copy the stored file to the place chosen.
     void downloadsCopyToTheChosenFile_data()
     {

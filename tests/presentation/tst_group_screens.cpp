@@ -1,3 +1,4 @@
+#include "infrastructure/database/connection_registry.h"
 #include "presentation/view/group/group_dialogs.h"
 #include "presentation/view/group/group_management_view.h"
 #include "presentation/view/group/group_select_view.h"
@@ -72,6 +73,24 @@ private Q_SLOTS:
     {
         window.reset();
         root.reset();
+    }
+
+    // A list that cannot be read says why, not that there are no groups.
+    void aFailedLoadIsShownInsteadOfNoGroups()
+    {
+        ConnectionRegistry::instance().closeAll();
+        QFile database(root->file(u"current\\db\\hozonix.db"_s));
+        QVERIFY(database.open(QIODevice::ReadWrite));
+        QVERIFY(database.write(QByteArray(database.size(), char(0xab))) == database.size());
+        database.close();
+
+        auto *page = new GroupManagementView;
+        FullPage::open(window->centralWidget(), page);
+        QTRY_VERIFY(openDialog(&*window));
+        const QString shown = dialogText(openDialog(&*window), u"dialogMessage"_s);
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), u"エラー"_s);
+        QTRY_COMPARE(page->tree()->topLevelItemCount(), 1);
+        QCOMPARE(page->tree()->topLevelItem(0)->text(0), shown);
     }
 
     void draggingADocumentStoresItsNewGroupOnly()

@@ -74,7 +74,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("letter") << u"12a"_s << u"12"_s;
         QTest::newRow("thousands separator") << u"1,000"_s << u"1000"_s;
-        QTest::newRow("full-width digits") << u"１２3"_s << u"3"_s;
+        QTest::newRow("full-width digits") << u"１２3"_s << u"123"_s;
+        QTest::newRow("full-width amount from an input method") << u"１２，０００"_s << u"12000"_s;
     }
 
     void amountBoxesKeepDigitsOnly()

@@ -3,6 +3,7 @@
 #include "application/services/file_data/file_data_service.h"
 #include "application/services/version/version_service.h"
 #include "infrastructure/database/connection_registry.h"
+#include "utilities/crash_point.h"
 #include "utilities/data_folders.h"
 #include "utilities/error_text.h"
 #include "utilities/logged_call.h"
@@ -23,7 +24,9 @@ bool BackupRestoreService::backupExecute(const QString &backupPath, const Progre
             return false;
 
         // The databases go in as consistent snapshots, never as files a write could be changing.
-        QTemporaryDir snapshots(UtilityFileAccess::resolve(u"snapshot-XXXXXX"_s));
+        // They are made in the system's temporary folder, so a backup needs no room on the data disk
+        // (which may be full or read-only), and they go on every path out of here.
+        QTemporaryDir snapshots;
         if (!snapshots.isValid())
             throw runtimeError(u"バックアップの作業フォルダを作成できません: "_s % failureReason(snapshots.errorString()));
         QHash<QString, QString> substitutes;
@@ -45,20 +48,22 @@ bool BackupRestoreService::restoreExecute(const QString &backupPath, const Progr
 {
     return loggedCall(lcService(), "BackupRestoreAreaView", "_restoreExecute", [&] {
         UtilityFileAccess::zipDecode(backupPath, progress);
-        VersionStatus status;
+        // Everything that can fail happens to the unpacked set before it replaces the live data, so
+        // the user gets either the old data and an error, or the restored data and success.
         try {
-            status = VersionService().databaseVersionCheck(DbSelect::restore);
+            const VersionStatus status = VersionService().databaseVersionCheck(DbSelect::restore);
+            if (status == VersionStatus::newer) {
+                FileDataService().deleteResotreDirectroy();
+                return false;
+            }
+            if (status == VersionStatus::older)
+                VersionService().setVersion(DbSelect::restore);
+            crashPoint("restore-version-recorded");
         } catch (...) {
             ConnectionRegistry::instance().closeUnder(DataFolders::restore());
             throw;
         }
-        if (status == VersionStatus::newer) {
-            FileDataService().deleteResotreDirectroy();
-            return false;
-        }
         FileDataService().replaceDatabaseFile();
-        if (status == VersionStatus::older)
-            VersionService().setVersion();
         return true;
     });
 }

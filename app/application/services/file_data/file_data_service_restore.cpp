@@ -27,8 +27,16 @@ void FileDataService::replaceDatabaseFile()
             UtilityFileAccess::renameDirectory(DataFolders::restore(), DataFolders::current());
             crashPoint("restore-restore-moved");
         } catch (...) {
-            if (hadLiveData)
-                UtilityFileAccess::renameDirectory(DataFolders::temp(), DataFolders::current());
+            // Put the live data back; should that fail too, the start-up recovery does it, and the
+            // user is told the first error, which says what went wrong.
+            if (hadLiveData) {
+                try {
+                    UtilityFileAccess::renameDirectory(DataFolders::temp(), DataFolders::current());
+                } catch (const std::exception &rollback) {
+                    qCWarning(lcService).noquote() << u"FileDataService.replaceDatabaseFile rollback error -> ["_s
+                                                   % QString::fromUtf8(rollback.what()) % u"]"_s;
+                }
+            }
             throw;
         }
     });

@@ -62,10 +62,13 @@ VersionStatus VersionService::databaseVersionCheck(DbSelect select)
     return result;
 }
 
-void VersionService::setVersion()
+void VersionService::setVersion(DbSelect select)
 {
-    m_hozonixVersionDatabase.versionTable().insert(m_hozonixVersionDatabase.database()->database(),
-                                                   {UtilityPackageInfo::version(), UtilityPackageInfo::buildNumber()});
+    VersionDatabaseProvider &provider = select == DbSelect::mydb
+        ? static_cast<VersionDatabaseProvider &>(m_hozonixVersionDatabase)
+        : m_restoreVersionDatabase;
+    provider.versionTable().insert(provider.database()->database(),
+                                   {UtilityPackageInfo::version(), UtilityPackageInfo::buildNumber()});
 }
 
 Version VersionService::getHozonixVersion()

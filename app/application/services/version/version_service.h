@@ -19,7 +19,8 @@ class VersionService
 {
 public:
     VersionStatus databaseVersionCheck(DbSelect select);
-    void setVersion();
+    // Records the running version beside the live data, or beside a restored set before it goes live.
+    void setVersion(DbSelect select = DbSelect::mydb);
     Version getHozonixVersion();
     Version getRestoreVersion();
 

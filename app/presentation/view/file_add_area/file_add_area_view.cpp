@@ -202,8 +202,8 @@ QCoro::Task<void> FileAddAreaView::_action()
     } catch (const DatabaseVersionException &error) {
         MyDialog::alertDialog(error.message(), self, u"エラー"_s);
     } catch (const std::exception &error) {
+        // The form stays as the user left it, so a second press stores what is shown.
         qCDebug(lcUi).noquote() << u"FileAddAreaView._action.onPressed error -> ["_s % errorText(error);
-        holder().record().isEditing = false;
         MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
     }
     if (self) {

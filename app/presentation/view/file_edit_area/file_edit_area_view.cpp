@@ -293,8 +293,8 @@ QCoro::Task<void> FileEditAreaView::_update()
     } catch (const DatabaseVersionException &error) {
         MyDialog::alertDialog(error.message(), self, u"エラー"_s);
     } catch (const std::exception &error) {
-        qCDebug(lcUi) << "isEditing set -> false";
-        holder().record().isEditing = false;
+        // The form stays as the user left it, so a second press stores what is shown.
+        qCDebug(lcUi).noquote() << u"FileEditAreaView._update error -> ["_s % errorText(error);
         MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
     }
     if (self) {

@@ -127,7 +127,11 @@ QCoro::Task<void> GroupManagementView::_initData()
             co_return;
         m_loaded = std::move(loaded);
         _contents = m_loaded;
+        m_loadError.clear();
     } catch (const std::exception &error) {
+        // The list shown before stays; with none, the page says why it is empty.
+        if (self)
+            m_loadError = errorText(error);
         MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
     }
     if (self) {
@@ -146,7 +150,8 @@ void GroupManagementView::_makeContents()
         return;
     }
     if (_contents.isEmpty()) {
-        auto *none = new QTreeWidgetItem(m_tree, {u"登録されているグループデータがありません。"_s});
+        auto *none = new QTreeWidgetItem(
+            m_tree, {m_loadError.isEmpty() ? u"登録されているグループデータがありません。"_s : m_loadError});
         none->setFlags(Qt::ItemIsEnabled);
         return;
     }

@@ -77,6 +77,7 @@ private:
 
     QList<GroupManagement> m_loaded;
     QList<GroupManagement> _contents;
+    QString m_loadError;
     bool m_loading = true;
     GroupTree *m_tree;
 };

@@ -21,13 +21,18 @@ namespace hozonix {
 
 inline const QString requiredMessage = QStringLiteral("必須入力です。");
 
-// Removes everything but the digits "0" to "9" from a box, keeping the cursor at the end.
+// Removes everything but the digits "0" to "9" from a box, keeping the cursor at the end. Digits
+// typed in full width (as a Japanese input method gives them) count as the digits they are.
 inline QString keepDigits(MyTextBox &box, const QString &text)
 {
     static const QRegularExpression nonDigit(QStringLiteral("[^0-9]"));
     if (!text.contains(nonDigit))
         return text;
     QString digits = text;
+    for (QChar &c : digits) {
+        if (c >= QChar(0xFF10) && c <= QChar(0xFF19))
+            c = QChar(u'0' + (c.unicode() - 0xFF10));
+    }
     digits.remove(nonDigit);
     box.entry()->setText(digits);
     box.entry()->setCursorPosition(int(digits.size()));

@@ -5,12 +5,17 @@
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +63,7 @@ MyPdfViewer::MyPdfViewer(const QString &path, QWidget *parent)
     m_view->setZoomMode(QPdfView::ZoomMode::Custom);
     m_view->setZoomFactor(1.0);
     m_view->viewport()->installEventFilter(this);
+    m_view->installEventFilter(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -80,11 +86,43 @@ void MyPdfViewer::toggleZoom()
     setZoom(qFuzzyCompare(zoom(), 1.0) ? 2.0 : 1.0);
 }
 
+void MyPdfViewer::zoomBy(int steps)
+{
+    constexpr qreal step = 1.25;
+    setZoom(std::clamp(zoom() * std::pow(step, steps), 0.25, 8.0));
+}
+
 bool MyPdfViewer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         toggleZoom();
         return true;
+    }
+    if (watched == m_view->viewport() && event->type() == QEvent::Wheel) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers().testFlag(Qt::ControlModifier) && wheel->angleDelta().y() != 0) {
+            zoomBy(wheel->angleDelta().y() > 0 ? 1 : -1);
+            return true;
+        }
+    }
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers().testFlag(Qt::ControlModifier)) {
+            switch (key->key()) {
+            case Qt::Key_Plus:
+            case Qt::Key_Equal:
+                zoomBy(1);
+                return true;
+            case Qt::Key_Minus:
+                zoomBy(-1);
+                return true;
+            case Qt::Key_0:
+                setZoom(1.0);
+                return true;
+            default:
+                break;
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -11,7 +11,8 @@ class QPdfView;
 namespace hozonix {
 
 // A stored or chosen PDF with the PDF component's own paging and scrolling. A double click sets
-// the zoom to 2 at zoom 1, and back to 1 otherwise.
+// the zoom to 2 at zoom 1, and back to 1 otherwise; Ctrl+wheel and Ctrl+Plus/Minus zoom in steps,
+// Ctrl+0 goes back to 1.
 class MyPdfViewer : public QWidget
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ public:
     qreal zoom() const;
     void setZoom(qreal zoom);
     void toggleZoom();
+    void zoomBy(int steps);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -56,7 +56,7 @@ MyFileSaveSelectBoxBackup::MyFileSaveSelectBoxBackup(QWidget *parent)
 }
 
 MyFileOpenSelectBoxBackup::MyFileOpenSelectBoxBackup(QWidget *parent)
-    : FileSelectBox(Purpose::open, QString(), {u"backup (*.bak)"_s}, parent)
+    : FileSelectBox(Purpose::open, QString(), {u"backup (*.bak)"_s, u"すべてのファイル (*)"_s}, parent)
 {
 }
 
