@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QScrollBar>
 #include <QTest>
 
 #include <optional>
@@ -107,6 +108,34 @@ private Q_SLOTS:
         awaitTask(page->_onItemReorder(0, 0, 0, 1)); // into the other group: stored at once
         QCOMPARE(groupsOfDocuments(), u"%1:1 %2:2"_s.arg(first).arg(second));
         QCOMPARE(namesShown(page), QStringList({u"案件Ａ(1)"_s, u"案件Ｂ(1)"_s}));
+    }
+
+    // "解　除" far down a long list: the list is read again, and keeps its scroll position and the
+    // chosen line.
+    void aReloadKeepsTheScrollPositionAndTheChosenLine()
+    {
+        for (int i = 0; i < 12; ++i)
+            document(u"山田"_s, 1);
+        const qint64 released = document(u"外す"_s, 1);
+        const qint64 chosen = document(u"選んだ"_s, 2);
+        auto *page = openManagement();
+        QTRY_COMPARE(namesShown(page), QStringList({u"案件Ａ(13)"_s, u"案件Ｂ(1)"_s}));
+        GroupTree *tree = page->tree();
+        QTreeWidgetItem *chosenRow = tree->topLevelItem(1)->child(0);
+        tree->scrollToBottom();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(chosenRow).topLeft() + QPoint(2, 2));
+        QScrollBar *bar = tree->verticalScrollBar();
+        const int scrolled = bar->value();
+        QVERIFY(scrolled > 0);
+        QCOMPARE(tree->currentItem(), chosenRow);
+
+        QTreeWidgetItem *row = tree->topLevelItem(0)->child(12);
+        QTest::mouseClick(buttonWithText(tree->itemWidget(row, 0), u"解　除"_s), Qt::LeftButton);
+        QTRY_COMPARE(namesShown(page), QStringList({u"案件Ａ(12)"_s, u"案件Ｂ(1)"_s}));
+        QCOMPARE(queryInteger(u"SELECT group_id FROM electric_files WHERE id = %1"_s.arg(released)), 0);
+        QCOMPARE(bar->value(), std::min(scrolled, bar->maximum()));
+        QVERIFY(bar->value() > 0);
+        QCOMPARE(tree->currentItem()->data(0, Qt::UserRole).toString(), u"document:%1"_s.arg(chosen));
     }
 
     void dropsBecomeMoves_data()

@@ -17,12 +17,19 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace hozonix {
+
+namespace {
+// Which group or document a line of the tree shows, kept across a rebuild.
+constexpr int lineKeyRole = Qt::UserRole;
+} // namespace
 
 GroupTree::GroupTree(QWidget *parent)
     : QTreeWidget(parent)
@@ -142,6 +149,9 @@ QCoro::Task<void> GroupManagementView::_initData()
 
 void GroupManagementView::_makeContents()
 {
+    // A rebuild keeps the user's place: the scroll position and the chosen line.
+    const int scrolled = m_tree->verticalScrollBar()->value();
+    const QString chosen = m_tree->currentItem() ? m_tree->currentItem()->data(0, lineKeyRole).toString() : QString();
     m_tree->clear();
     if (m_loading) {
         auto *placeholder = new QTreeWidgetItem(m_tree);
@@ -157,6 +167,7 @@ void GroupManagementView::_makeContents()
     }
     for (const GroupManagement &management : std::as_const(_contents)) {
         auto *list = new QTreeWidgetItem(m_tree);
+        list->setData(0, lineKeyRole, QString(u"group:"_s % QString::number(management.group.id->value())));
         list->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
         list->setSizeHint(0, QSize(0, 56));
         m_tree->setItemWidget(list, 0, groupHead(management));
@@ -166,12 +177,23 @@ void GroupManagementView::_makeContents()
         }
         for (const GroupFile &file : management.files) {
             auto *item = new QTreeWidgetItem(list);
+            item->setData(0, lineKeyRole, QString(u"document:"_s % QString::number(file.electricFile.id->value())));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
             item->setSizeHint(0, QSize(0, 52));
             m_tree->setItemWidget(item, 0, documentRow(file));
         }
         list->setExpanded(true);
     }
+    if (!chosen.isEmpty()) {
+        for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+            if ((*it)->data(0, lineKeyRole).toString() == chosen) {
+                m_tree->setCurrentItem(*it);
+                break;
+            }
+        }
+    }
+    m_tree->doItemsLayout();
+    m_tree->verticalScrollBar()->setValue(scrolled);
 }
 
 QWidget *GroupManagementView::groupHead(const GroupManagement &management)
