@@ -35,7 +35,7 @@ struct EntryPlan
 
 [[noreturn]] void refuse(const QString &reason, const QString &name)
 {
-    throw runtimeError(u"このバックアップファイルは復元できません。"_s % reason % u": "_s % name);
+    throw runtimeError(u"このバックアップファイルは復元できません。"_s % reason % u"："_s % name);
 }
 
 // Reads the type and permission bits that a Unix zip tool stores; other tools store none.
@@ -58,7 +58,7 @@ QList<EntryPlan> planEntries(zip_t *archive)
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0)
-            throw runtimeError(u"バックアップファイルが壊れています ("_s % zip_support::errorText(archive) % u")"_s);
+            throw runtimeError(u"バックアップファイルが壊れています（"_s % zip_support::errorText(archive) % u"）"_s);
         const QString name = QString::fromUtf8(stat.name);
         const QString relative = BackupArchiveReader::safeRelativePath(name);
         if (relative.isEmpty())
@@ -87,8 +87,8 @@ void requireFreeSpace(const QString &folder, qint64 needed)
 {
     const QStorageInfo storage(folder);
     if (storage.isValid() && storage.bytesAvailable() < needed)
-        throw runtimeError(u"ディスクの空き容量が足りないため復元できません（必要: "_s
-                           % QLocale::system().formattedDataSize(needed) % u"、空き: "_s
+        throw runtimeError(u"ディスクの空き容量が足りないため復元できません（必要："_s
+                           % QLocale::system().formattedDataSize(needed) % u"、空き："_s
                            % QLocale::system().formattedDataSize(storage.bytesAvailable()) % u"）。"_s);
 }
 
@@ -96,14 +96,14 @@ void unpackFile(zip_t *archive, const EntryPlan &plan, const QString &path, cons
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw runtimeError(u"ファイルを書き込めません: "_s % QDir::toNativeSeparators(path) % u" ("_s % failureReason(file.errorString())
-                           % u")"_s);
+        throw runtimeError(u"ファイルを書き込めません："_s % QDir::toNativeSeparators(path) % u"（"_s % failureReason(file.errorString())
+                           % u"）"_s);
     qint64 written = 0;
     zip_support::readEntry(archive, plan.index, plan.name, [&](const char *data, qint64 size) {
         written += size;
         if (written > plan.size || file.write(data, size) != size)
-            throw runtimeError(u"ファイルを書き込めません: "_s % QDir::toNativeSeparators(path) % u" ("_s
-                               % failureReason(file.errorString()) % u")"_s);
+            throw runtimeError(u"ファイルを書き込めません："_s % QDir::toNativeSeparators(path) % u"（"_s
+                               % failureReason(file.errorString()) % u"）"_s);
         onBytes(size);
     });
     // Start writing the file out now, so that the final flush of the whole restore has little
@@ -113,8 +113,8 @@ void unpackFile(zip_t *archive, const EntryPlan &plan, const QString &path, cons
     if (!file.flush() || ::fchmod(file.handle(), plan.permissions) != 0
         || (plan.modified > 0
             && !file.setFileTime(QDateTime::fromSecsSinceEpoch(plan.modified), QFileDevice::FileModificationTime)))
-        throw runtimeError(u"ファイルを書き込めません: "_s % QDir::toNativeSeparators(path) % u" ("_s % failureReason(file.errorString())
-                           % u")"_s);
+        throw runtimeError(u"ファイルを書き込めません："_s % QDir::toNativeSeparators(path) % u"（"_s % failureReason(file.errorString())
+                           % u"）"_s);
 }
 
 // One call flushes everything just written on that file system.
@@ -124,7 +124,7 @@ void syncFileSystem(const QString &folder)
     if (fd < 0 || ::syncfs(fd) != 0) {
         if (fd >= 0)
             ::close(fd);
-        throw runtimeError(u"復元したデータをディスクに書き込めません: "_s % QDir::toNativeSeparators(folder));
+        throw runtimeError(u"復元したデータをディスクに書き込めません："_s % QDir::toNativeSeparators(folder));
     }
     ::close(fd);
 }
@@ -153,7 +153,7 @@ QString BackupArchiveReader::safeRelativePath(const QString &entryName)
 void BackupArchiveReader::unpack(const QString &backupPath, const ProgressCallback &progress)
 {
     zip_support::Archive archive =
-        zip_support::open(backupPath, ZIP_RDONLY | ZIP_CHECKCONS, u"バックアップファイルを開けません: "_s);
+        zip_support::open(backupPath, ZIP_RDONLY | ZIP_CHECKCONS, u"バックアップファイルを開けません："_s);
     const QList<EntryPlan> plans = planEntries(archive.get());
 
     TransferProgress done;

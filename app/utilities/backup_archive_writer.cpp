@@ -45,7 +45,7 @@ FileFacts factsOf(const QString &path)
 {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        throw runtimeError(u"ファイルの情報を読み取れません: "_s % QDir::toNativeSeparators(path));
+        throw runtimeError(u"ファイルの情報を読み取れません："_s % QDir::toNativeSeparators(path));
     return {qint64(info.st_size), qint64(info.st_mtime), quint32(info.st_mode)};
 }
 
@@ -92,7 +92,7 @@ public:
     {
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
-            throw runtimeError(u"ファイルを読み込めません: "_s % QDir::toNativeSeparators(path));
+            throw runtimeError(u"ファイルを読み込めません："_s % QDir::toNativeSeparators(path));
         const ssize_t read = ::pread(fd, m_sample.data(), size_t(m_sample.size()),
                                      std::max<qint64>(0, size / 2 - sampleSize / 2));
         ::close(fd);
@@ -169,8 +169,8 @@ void BackupArchiveWriter::write(const QString &targetPath, const ProgressCallbac
         QFile::remove(leftover.absoluteFilePath());
     QTemporaryFile partial(target.absoluteDir().filePath(u"."_s % target.fileName() % u".XXXXXX.partial"_s));
     if (!partial.open())
-        throw runtimeError(u"バックアップファイルを作成できません: "_s % QDir::toNativeSeparators(targetPath) % u" ("_s
-                           % failureReason(partial.errorString()) % u")"_s);
+        throw runtimeError(u"バックアップファイルを作成できません："_s % QDir::toNativeSeparators(targetPath) % u"（"_s
+                           % failureReason(partial.errorString()) % u"）"_s);
     partial.close();
 
     writeArchive(partial.fileName(), entries, progress);
@@ -180,15 +180,15 @@ void BackupArchiveWriter::write(const QString &targetPath, const ProgressCallbac
     // reads from memory.
     QFile written(partial.fileName());
     if (!written.open(QIODevice::ReadWrite))
-        throw runtimeError(u"バックアップファイルをディスクに書き込めません: "_s % QDir::toNativeSeparators(targetPath));
+        throw runtimeError(u"バックアップファイルをディスクに書き込めません："_s % QDir::toNativeSeparators(targetPath));
     auto flushed = std::async(std::launch::async, [handle = written.handle()] { return ::fsync(handle) == 0; });
     verify(partial.fileName(), entries);
     if (!flushed.get())
-        throw runtimeError(u"バックアップファイルをディスクに書き込めません: "_s % QDir::toNativeSeparators(targetPath));
+        throw runtimeError(u"バックアップファイルをディスクに書き込めません："_s % QDir::toNativeSeparators(targetPath));
     written.close();
     if (std::rename(QFile::encodeName(partial.fileName()).constData(), QFile::encodeName(targetPath).constData()) != 0)
-        throw runtimeError(u"バックアップファイルを保存できません: "_s % QDir::toNativeSeparators(targetPath) % u" ("_s
-                           % systemErrorText(errno) % u")"_s);
+        throw runtimeError(u"バックアップファイルを保存できません："_s % QDir::toNativeSeparators(targetPath) % u"（"_s
+                           % systemErrorText(errno) % u"）"_s);
     partial.setAutoRemove(false);
     UtilityFileAccess::syncDirectory(target.absolutePath());
 }
@@ -196,7 +196,7 @@ void BackupArchiveWriter::write(const QString &targetPath, const ProgressCallbac
 void BackupArchiveWriter::writeArchive(const QString &path, const QList<PlannedEntry> &entries,
                                        const ProgressCallback &progress) const
 {
-    const QString failure = u"バックアップファイルを作成できません: "_s;
+    const QString failure = u"バックアップファイルを作成できません："_s;
     zip_support::Archive archive = zip_support::open(path, ZIP_CREATE | ZIP_TRUNCATE, failure);
     ProgressState state {&progress, {}, 0};
     for (const PlannedEntry &entry : entries) {
@@ -211,7 +211,7 @@ void BackupArchiveWriter::writeArchive(const QString &path, const QList<PlannedE
             if (!source) {
                 const QString reason = QString::fromUtf8(zip_error_strerror(&error));
                 zip_error_fini(&error);
-                throw runtimeError(failure % QDir::toNativeSeparators(entry.source) % u" ("_s % reason % u")"_s);
+                throw runtimeError(failure % QDir::toNativeSeparators(entry.source) % u"（"_s % reason % u"）"_s);
             }
             index = zip_file_add(archive.get(), name.constData(), source, ZIP_FL_ENC_UTF_8);
             if (index < 0)
@@ -224,15 +224,15 @@ void BackupArchiveWriter::writeArchive(const QString &path, const QList<PlannedE
         if (index < 0 || zip_file_set_mtime(archive.get(), zip_uint64_t(index), time_t(entry.modified), 0) != 0
             || zip_file_set_external_attributes(archive.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, entry.mode << 16)
                 != 0)
-            throw runtimeError(failure % entry.name % u" ("_s % zip_support::errorText(archive.get()) % u")"_s);
+            throw runtimeError(failure % entry.name % u"（"_s % zip_support::errorText(archive.get()) % u"）"_s);
         state.totalBytes += entry.size;
         state.cumulativeBytes.append(state.totalBytes);
     }
     if (progress)
         zip_register_progress_callback_with_state(archive.get(), 0.001, reportProgress, nullptr, &state);
     if (zip_close(archive.get()) != 0)
-        throw runtimeError(failure % QDir::toNativeSeparators(path) % u" ("_s
-                           % failureReason(zip_support::errorText(archive.get())) % u")"_s);
+        throw runtimeError(failure % QDir::toNativeSeparators(path) % u"（"_s
+                           % failureReason(zip_support::errorText(archive.get())) % u"）"_s);
     archive.release();
 }
 
@@ -240,7 +240,7 @@ void BackupArchiveWriter::writeArchive(const QString &path, const QList<PlannedE
 // a matching CRC; otherwise it is no backup.
 void BackupArchiveWriter::verify(const QString &path, const QList<PlannedEntry> &entries)
 {
-    const QString failure = u"作成したバックアップファイルを読み直せません: "_s;
+    const QString failure = u"作成したバックアップファイルを読み直せません："_s;
     zip_support::Archive archive = zip_support::open(path, ZIP_RDONLY | ZIP_CHECKCONS, failure);
     if (zip_get_num_entries(archive.get(), 0) != entries.size())
         throw runtimeError(failure % u"項目の数が合いません"_s);

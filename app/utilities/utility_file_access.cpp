@@ -31,7 +31,7 @@ constexpr qint64 copyChunk = 1024 * 1024;
 
 [[noreturn]] void copyFailed(const QString &what, const QString &path, const QString &reason)
 {
-    throw runtimeError(what % QDir::toNativeSeparators(path) % u" ("_s % reason % u")"_s);
+    throw runtimeError(what % QDir::toNativeSeparators(path) % u"（"_s % reason % u"）"_s);
 }
 
 } // namespace
@@ -51,8 +51,8 @@ QString UtilityFileAccess::resolve(const QString &relativePath)
 QString UtilityFileAccess::createDirectory(const QString &path)
 {
     if (!QDir().mkpath(path))
-        throw runtimeError(u"フォルダを作成できません: "_s % QDir::toNativeSeparators(path) % u" ("_s
-                           % systemErrorText(errno) % u")"_s);
+        throw runtimeError(u"フォルダを作成できません："_s % QDir::toNativeSeparators(path) % u"（"_s
+                           % systemErrorText(errno) % u"）"_s);
     return path;
 }
 
@@ -62,23 +62,23 @@ QString UtilityFileAccess::fileCopy(const QString &source, const QString &target
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        copyFailed(u"ファイルを読み込めません: "_s, source, failureReason(in.errorString()));
+        copyFailed(u"ファイルを読み込めません："_s, source, failureReason(in.errorString()));
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
-        copyFailed(u"ファイルを書き込めません: "_s, target, failureReason(out.errorString()));
+        copyFailed(u"ファイルを書き込めません："_s, target, failureReason(out.errorString()));
     QByteArray buffer;
     while (!in.atEnd()) {
         buffer = in.read(copyChunk);
         if (buffer.isEmpty() && in.error() != QFileDevice::NoError)
-            copyFailed(u"ファイルを読み込めません: "_s, source, failureReason(in.errorString()));
+            copyFailed(u"ファイルを読み込めません："_s, source, failureReason(in.errorString()));
         if (out.write(buffer) != buffer.size())
-            copyFailed(u"ファイルを書き込めません: "_s, target, failureReason(out.errorString()));
+            copyFailed(u"ファイルを書き込めません："_s, target, failureReason(out.errorString()));
         crashPoint("file-copying");
     }
     if (!out.flush() || ::fsync(out.handle()) != 0)
-        copyFailed(u"ファイルを書き込めません: "_s, target, failureReason(out.errorString()));
+        copyFailed(u"ファイルを書き込めません："_s, target, failureReason(out.errorString()));
     if (!out.commit())
-        copyFailed(u"ファイルを書き込めません: "_s, target, failureReason(out.errorString()));
+        copyFailed(u"ファイルを書き込めません："_s, target, failureReason(out.errorString()));
     syncDirectory(QFileInfo(target).absolutePath());
     return target;
 }
@@ -87,8 +87,8 @@ void UtilityFileAccess::deleteFile(const QString &path)
 {
     QFile file(path);
     if (!file.remove())
-        throw runtimeError(u"ファイルを削除できません: "_s % QDir::toNativeSeparators(path) % u" ("_s
-                           % failureReason(file.errorString()) % u")"_s);
+        throw runtimeError(u"ファイルを削除できません："_s % QDir::toNativeSeparators(path) % u"（"_s
+                           % failureReason(file.errorString()) % u"）"_s);
 }
 
 QString UtilityFileAccess::getExtension(const QString &fileName)
@@ -108,11 +108,11 @@ void UtilityFileAccess::syncDirectory(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        throw runtimeError(u"フォルダを開けません: "_s % QDir::toNativeSeparators(path));
+        throw runtimeError(u"フォルダを開けません："_s % QDir::toNativeSeparators(path));
     const int result = ::fsync(fd);
     ::close(fd);
     if (result != 0)
-        throw runtimeError(u"フォルダをディスクに書き込めません: "_s % QDir::toNativeSeparators(path));
+        throw runtimeError(u"フォルダをディスクに書き込めません："_s % QDir::toNativeSeparators(path));
 }
 
 void UtilityFileAccess::zipEncode(const QString &backupPath, const QHash<QString, QString> &databaseSnapshots,
@@ -145,15 +145,15 @@ void UtilityFileAccess::zipDecode(const QString &backupPath, const ProgressCallb
 void UtilityFileAccess::deleteDirectory(const QString &path)
 {
     if (!QDir(path).removeRecursively())
-        throw runtimeError(u"フォルダを削除できません: "_s % QDir::toNativeSeparators(path));
+        throw runtimeError(u"フォルダを削除できません："_s % QDir::toNativeSeparators(path));
 }
 
 QString UtilityFileAccess::renameDirectory(const QString &path, const QString &newPath)
 {
     if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(newPath).constData()) != 0)
-        throw runtimeError(u"フォルダの名前を変更できません: "_s % QDir::toNativeSeparators(path) % u" → "_s
-                           % QDir::toNativeSeparators(newPath) % u" ("_s % systemErrorText(errno)
-                           % u")"_s);
+        throw runtimeError(u"フォルダの名前を変更できません："_s % QDir::toNativeSeparators(path) % u" → "_s
+                           % QDir::toNativeSeparators(newPath) % u"（"_s % systemErrorText(errno)
+                           % u"）"_s);
     // The rename has happened: a folder that cannot be synced afterwards is logged, never reported as
     // a rename that failed, or a caller would try to undo what is done.
     try {

@@ -32,7 +32,7 @@ Archive open(const QString &path, int flags, const QString &what)
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), flags, &code);
     if (!archive) {
         const QString reason = code == ZIP_ER_NOZIP ? u"ZIP形式のファイルではありません"_s : errorText(code);
-        throw runtimeError(what % QDir::toNativeSeparators(path) % u" ("_s % reason % u")"_s);
+        throw runtimeError(what % QDir::toNativeSeparators(path) % u"（"_s % reason % u"）"_s);
     }
     return Archive(archive);
 }

@@ -136,6 +136,8 @@ private Q_SLOTS:
             shown = errorText(error);
         }
         QVERIFY2(shown.contains(message), qPrintable(u"shown: \""_s % shown % u"\""_s));
+        // Our own Japanese punctuation: full-width colon and brackets.
+        QVERIFY2(!shown.contains(u": "_s) && !shown.contains(u" ("_s), qPrintable(shown));
 
         if (readOnly)
             QVERIFY(run(u"mount"_s, {u"-o"_s, u"remount,rw"_s, mountPoint.path()}));

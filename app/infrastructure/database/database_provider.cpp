@@ -50,7 +50,7 @@ void DatabaseProvider::backupTo(const QString &targetFile)
     }
     QFile written(targetFile);
     if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
-        throw runtimeError(u"データベースの複製を書き込めません: "_s % QDir::toNativeSeparators(targetFile));
+        throw runtimeError(u"データベースの複製を書き込めません："_s % QDir::toNativeSeparators(targetFile));
 }
 
 // Brings a freshly opened file to the program's schema inside one exclusive transaction.

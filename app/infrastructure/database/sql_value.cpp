@@ -14,8 +14,8 @@ namespace {
 
 [[noreturn]] void wrongKind(const SQLite::Column &column, const QString &expected)
 {
-    throw runtimeError(u"データベースの値を読み取れません: "_s % QString::fromUtf8(column.getName()) % u" ("_s
-                       % expected % u")"_s);
+    throw runtimeError(u"データベースの値を読み取れません："_s % QString::fromUtf8(column.getName()) % u"（"_s
+                       % expected % u"）"_s);
 }
 
 // Reads "yyyy-MM-dd HH:mm:ss" exactly: every time column of every row goes through here, so it

@@ -24,7 +24,7 @@ SQLite::Database &SqliteConnection::database()
 {
     std::lock_guard lock(m_mutex);
     if (!m_database)
-        throw runtimeError(u"データベースは閉じられています: "_s % m_path);
+        throw runtimeError(u"データベースは閉じられています："_s % m_path);
     return *m_database;
 }
 

@@ -28,7 +28,7 @@ bool BackupRestoreService::backupExecute(const QString &backupPath, const Progre
         // (which may be full or read-only), and they go on every path out of here.
         QTemporaryDir snapshots;
         if (!snapshots.isValid())
-            throw runtimeError(u"バックアップの作業フォルダを作成できません: "_s % failureReason(snapshots.errorString()));
+            throw runtimeError(u"バックアップの作業フォルダを作成できません："_s % failureReason(snapshots.errorString()));
         QHash<QString, QString> substitutes;
         HozonixVersionDatabaseProvider versionDatabase;
         HozonixDatabaseProvider mainDatabase;

@@ -22,7 +22,7 @@ qint64 parseDecimal(const QString &text, const QString &whole)
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
     if (!decimal.match(text).hasMatch() || !ok)
-        throw runtimeError(u"バージョン番号を読み取れません: "_s % whole);
+        throw runtimeError(u"バージョン番号を読み取れません："_s % whole);
     return value;
 }
 
@@ -85,7 +85,7 @@ VersionDetail VersionService::_versionConvert(const QString &version, const QStr
 {
     const QStringList pieces = version.split(u'.');
     if (pieces.size() < 3)
-        throw runtimeError(u"バージョン番号を読み取れません: "_s % version);
+        throw runtimeError(u"バージョン番号を読み取れません："_s % version);
     const QString whole = version % u'+' % buildNo;
     return {parseDecimal(pieces[0], whole), parseDecimal(pieces[1], whole), parseDecimal(pieces[2], whole),
             parseDecimal(buildNo, whole)};

@@ -15,7 +15,7 @@ QDateTime dateFromText(const QString &text)
     normalised.replace(u'/', u'-');
     const QDate date = QDate::fromString(normalised, u"yyyy-MM-dd"_s);
     if (!date.isValid())
-        throw ValidationException(u"日付を読み取れません: "_s % text);
+        throw ValidationException(u"日付を読み取れません："_s % text);
     return QDateTime(date, QTime(0, 0));
 }
 

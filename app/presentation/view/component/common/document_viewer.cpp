@@ -25,8 +25,8 @@ namespace {
 
 QWidget *unreadable(const QString &path, const QString &reason)
 {
-    auto *message = new QLabel(u"このファイルを表示できません。\n"_s % QFileInfo(path).fileName() % u"\n("_s % reason
-                               % u")"_s);
+    auto *message = new QLabel(u"このファイルを表示できません。\n"_s % QFileInfo(path).fileName() % u"\n（"_s % reason
+                               % u"）"_s);
     message->setObjectName(u"viewerMessage"_s);
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);

@@ -128,7 +128,7 @@ QCoro::Task<void> SupplierSelectDialog::remove(qint64 id, QWidget *line)
     } catch (const std::exception &error) {
         qCDebug(lcUi).noquote() << u"SupplierSelectDialog.remove error "_s % errorText(error);
         if (self)
-            MyDialog::showSnackBar(self, u"取引先名を削除できませんでした: "_s % errorText(error));
+            MyDialog::showSnackBar(self, u"取引先名を削除できませんでした："_s % errorText(error));
     }
 }
 
