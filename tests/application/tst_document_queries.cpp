@@ -200,6 +200,51 @@ private Q_SLOTS:
         QCOMPARE(trashed.results[0].suppliersName.value(), u"捨てた"_s);
     }
 
+    // Amounts compare as numbers ("900" is below "1000"); a group-name condition finds only the
+    // documents of matching groups, never those in no group.
+    void amountAndGroupConditions_data()
+    {
+        QTest::addColumn<std::optional<qint64>>("moneyFrom");
+        QTest::addColumn<std::optional<qint64>>("moneyTo");
+        QTest::addColumn<QString>("groupName");
+        QTest::addColumn<QStringList>("found");
+        const std::optional<qint64> none;
+        QTest::newRow("from 1000") << std::optional<qint64>(1000) << none << QString()
+                                   << QStringList({u"千"_s, u"二万"_s});
+        QTest::newRow("up to 1000") << none << std::optional<qint64>(1000) << QString()
+                                    << QStringList({u"九百"_s, u"千"_s});
+        QTest::newRow("exactly 1000") << std::optional<qint64>(1000) << std::optional<qint64>(1000) << QString()
+                                      << QStringList({u"千"_s});
+        QTest::newRow("group name") << none << none << u"案件"_s << QStringList({u"千"_s});
+        QTest::newRow("no group condition") << none << none << QString()
+                                            << QStringList({u"九百"_s, u"千"_s, u"二万"_s});
+    }
+    void amountAndGroupConditions()
+    {
+        QFETCH(std::optional<qint64>, moneyFrom);
+        QFETCH(std::optional<qint64>, moneyTo);
+        QFETCH(QString, groupName);
+        QFETCH(QStringList, found);
+        FileDataService().registGroups({GroupName(u"案件Ａ"_s)});
+        registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s), {{u"九百"_s, 900}});
+        registerDocument(writeSourceFile(sources->path(), u"b.pdf"_s), {{u"千"_s, 1000}}, 1);
+        registerDocument(writeSourceFile(sources->path(), u"c.pdf"_s), {{u"二万"_s, 20000}});
+
+        NewSearchRequestCommand command = onlyTrash();
+        if (moneyFrom)
+            command.moneyFrom = ArchivesMoney(*moneyFrom);
+        if (moneyTo)
+            command.moneyTo = ArchivesMoney(*moneyTo);
+        if (!groupName.isEmpty())
+            command.groupName = GroupName(groupName);
+        QStringList suppliers;
+        for (const auto &row : search(command).results)
+            suppliers << row.suppliersName.value();
+        suppliers.sort();
+        found.sort();
+        QCOMPARE(suppliers, found);
+    }
+
     void rowsThatBreakARuleFailTheRead_data()
     {
         QTest::addColumn<QString>("corruption");
