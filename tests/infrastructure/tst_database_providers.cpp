@@ -62,6 +62,11 @@ private Q_SLOTS:
 
         Inspector inspector(root->file(u"current\\db\\hozonix_version.db"_s));
         QCOMPARE(inspector.userVersion(), 1);
+        QCOMPARE(inspector.tableSql(u"version"_s),
+                 u"CREATE TABLE version (id INTEGER PRIMARY KEY AUTOINCREMENT, app_version TEXT, app_build_no TEXT, "
+                 "created_at TIMESTAMP DEFAULT (datetime(CURRENT_TIMESTAMP,'localtime')), "
+                 "updated_at TIMESTAMP DEFAULT (datetime(CURRENT_TIMESTAMP,'localtime')), "
+                 "deleted_at TIMESTAMP DEFAULT (datetime('9999-12-31 23:59:59')), record_version INTEGER)"_s);
         SQLite::Statement rows(inspector.db, "SELECT app_version, app_build_no, deleted_at, record_version FROM version");
         QVERIFY(rows.executeStep());
         QCOMPARE(rows.getColumn(0).getString(), "1.0.0");
