@@ -29,6 +29,33 @@ private Q_SLOTS:
         QTest::newRow("outside the BMP") << u"a😀ｱ"_s << u"ａ😀ア"_s;
     }
 
+    // Every entry of the kana table, one row each, written from the table itself. Where the table
+    // differs from Unicode NFKC: NFKC also joins ﾜﾞ into ヷ and turns a mark that joins nothing (ｶﾟ, a
+    // lone ﾞ) into a combining mark; the table keeps those as typed.
+    void everyKanaEntry_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        const auto rows = [](const QStringList &halves, const QString &fulls) {
+            QCOMPARE(halves.size(), fulls.size());
+            for (int i = 0; i < halves.size(); ++i)
+                QTest::newRow(qPrintable(halves[i])) << halves[i] << QString(fulls[i]);
+        };
+        rows(u"ｱ ｲ ｳ ｴ ｵ ｶ ｷ ｸ ｹ ｺ ｻ ｼ ｽ ｾ ｿ ﾀ ﾁ ﾂ ﾃ ﾄ ﾅ ﾆ ﾇ ﾈ ﾉ ﾊ ﾋ ﾌ ﾍ ﾎ ﾏ ﾐ ﾑ ﾒ ﾓ ﾔ ﾕ ﾖ ﾗ ﾘ ﾙ ﾚ ﾛ ﾜ ｦ ﾝ"_s.split(u' '),
+             u"アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲン"_s);
+        rows(u"ｳﾞ ｶﾞ ｷﾞ ｸﾞ ｹﾞ ｺﾞ ｻﾞ ｼﾞ ｽﾞ ｾﾞ ｿﾞ ﾀﾞ ﾁﾞ ﾂﾞ ﾃﾞ ﾄﾞ ﾊﾞ ﾋﾞ ﾌﾞ ﾍﾞ ﾎﾞ"_s.split(u' '),
+             u"ヴガギグゲゴザジズゼゾダヂヅデドバビブベボ"_s);
+        rows(u"ﾊﾟ ﾋﾟ ﾌﾟ ﾍﾟ ﾎﾟ"_s.split(u' '), u"パピプペポ"_s);
+        rows(u"ｧ ｨ ｩ ｪ ｫ ｯ ｬ ｭ ｮ ｰ"_s.split(u' '), u"ァィゥェォッャュョー"_s);
+        QTest::newRow("ﾜﾞ has no entry") << u"ﾜﾞ"_s << u"ﾜﾞ"_s;
+    }
+    void everyKanaEntry()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QCOMPARE(UtilityStringConvert::getFullWidthKana(input), expected);
+    }
+
     void convertText()
     {
         QFETCH(QString, input);
