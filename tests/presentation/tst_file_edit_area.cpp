@@ -10,6 +10,7 @@
 #include "utilities/clock.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,6 +152,53 @@ private Q_SLOTS:
         storeAndConfirm();
         QCOMPARE(queryInteger(u"SELECT is_trash FROM electric_files"_s), 0);
         QCOMPARE(FileDataService().getMainViewResult(documentTypesListProvider())->size(), 1);
+    }
+
+    // "いいえ", or a store that fails (the replacement file has gone): nothing is stored, the page
+    // stays as the user left it, and a second press after the cause is gone stores it all.
+    void noOrAFailedStoreKeepsThePageAsItWas_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("answered いいえ") << false;
+        QTest::newRow("the replacement file has gone") << true;
+    }
+    void noOrAFailedStoreKeepsThePageAsItWas()
+    {
+        QFETCH(bool, fails);
+        const qint64 id = registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s), {{u"山田商事"_s, 100}});
+        openPage(id);
+        QTRY_VERIFY(page->isEnabled());
+        typeText(field(u"remarks"_s), u"再発行"_s);
+        auto *type = page->findChild<QComboBox *>(u"documentType"_s);
+        type->setFocus();
+        QTest::keyClick(type, Qt::Key_Down);
+        const QString chosenType = type->currentText();
+        QTest::mouseClick(buttonWithText(page, u"ファイルの差し替え"_s), Qt::LeftButton);
+        const QString replacement = writeSourceFile(sources->path(), u"b.pdf"_s, "%PDF-1.4 replacement");
+        dropFiles(page->findChild<FileDropArea *>(), {replacement});
+        if (fails)
+            QVERIFY(QFile::rename(replacement, replacement + u".away"_s));
+
+        QTest::mouseClick(buttonWithText(page, u"データの更新"_s), Qt::LeftButton);
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, fails ? u"はい"_s : u"いいえ"_s));
+        if (fails) {
+            QTRY_VERIFY(openDialog(&*window));
+            QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), u"エラー"_s);
+            QVERIFY(answerDialog(&*window, u"OK"_s));
+        }
+        QTRY_VERIFY(page->isEnabled());
+        QCOMPARE(queryText(u"SELECT ifnull(remarks, '') || '/' || record_version FROM archives"_s), u"/0"_s);
+        QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM physical_files"_s), 1);
+        QCOMPARE(field(u"remarks"_s)->text(), u"再発行"_s);
+        QCOMPARE(page->findChild<QComboBox *>(u"documentType"_s)->currentText(), chosenType);
+        QVERIFY(page->isReplacing());
+
+        if (fails)
+            QVERIFY(QFile::rename(replacement + u".away"_s, replacement));
+        storeAndConfirm();
+        QCOMPARE(queryText(u"SELECT remarks || '/' || document_type_id FROM archives"_s), u"再発行/2"_s);
+        QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM physical_files"_s), 2);
     }
 
     void anEmptiedSupplierOnAnotherTabStopsTheUpdate()
