@@ -1,4 +1,5 @@
 #include "infrastructure/database/connection_registry.h"
+#include "presentation/view/file_edit_area/file_edit_area_view.h"
 #include "presentation/view/group/group_dialogs.h"
 #include "presentation/view/group/group_management_view.h"
 #include "presentation/view/group/group_select_view.h"
@@ -136,6 +137,46 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), std::min(scrolled, bar->maximum()));
         QVERIFY(bar->value() > 0);
         QCOMPARE(tree->currentItem()->data(0, Qt::UserRole).toString(), u"document:%1"_s.arg(chosen));
+    }
+
+    // "編　集" renames the group in full width; the list shows the new name.
+    void renamingAGroupStoresTheNormalisedName()
+    {
+        auto *page = openManagement();
+        QTRY_COMPARE(namesShown(page).size(), 2);
+        QTest::mouseClick(buttonWithText(page->tree()->itemWidget(page->tree()->topLevelItem(0), 0), u"編　集"_s),
+                          Qt::LeftButton);
+        GroupNameDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = window->findChild<GroupNameDialog *>()) != nullptr);
+        QCOMPARE(dialog->nameBox()->text(), u"案件Ａ"_s);
+        dialog->nameBox()->selectAll();
+        typeText(dialog->nameBox(), u"ｹﾝｾﾂ2024"_s);
+        QTest::keyClick(dialog->nameBox(), Qt::Key_Return);
+        QTRY_COMPARE(namesShown(page), QStringList({u"ケンセツ２０２４(0)"_s, u"案件Ｂ(0)"_s}));
+        QCOMPARE(queryText(u"SELECT group_concat(name, ',') FROM (SELECT name FROM groups ORDER BY id)"_s),
+                 u"ケンセツ２０２４,案件Ｂ"_s);
+    }
+
+    // "関連ファイル" on the edit screen lists the documents of the group, the trashed one marked, and
+    // Escape returns to the edit screen.
+    void theRelatedDocumentsPageListsTheGroup()
+    {
+        const qint64 id = document(u"山田"_s, 1);
+        document(u"鈴木"_s, 1, 1);
+        document(u"他の案件"_s, 2);
+        FullPage::open(window->centralWidget(), new FileEditAreaView(id));
+        FileEditAreaView *edit = nullptr;
+        QTRY_VERIFY((edit = window->findChild<FileEditAreaView *>()) && edit->isEnabled()
+                    && buttonWithText(edit, u"関連ファイル"_s)->isEnabled());
+        QTest::mouseClick(buttonWithText(edit, u"関連ファイル"_s), Qt::LeftButton);
+        QListWidget *list = nullptr;
+        QTRY_VERIFY((list = window->findChild<QListWidget *>(u"groupFileList"_s)) && list->count() == 2);
+        QVERIFY(list->item(0)->text().contains(u"山田"_s) || list->item(1)->text().contains(u"山田"_s));
+        QVERIFY(list->item(0)->text().contains(u"鈴木"_s) || list->item(1)->text().contains(u"鈴木"_s));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!window->findChild<QListWidget *>(u"groupFileList"_s));
+        QVERIFY(window->findChild<FileEditAreaView *>());
+        QTRY_VERIFY(edit->isEnabled());
     }
 
     void dropsBecomeMoves_data()
