@@ -106,6 +106,7 @@ bool UtilityFileAccess::existsFile(const QString &path)
 
 void UtilityFileAccess::syncDirectory(const QString &path)
 {
+    failurePoint("directory-sync");
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         throw runtimeError(u"フォルダを開けません："_s % QDir::toNativeSeparators(path));
@@ -150,6 +151,7 @@ void UtilityFileAccess::deleteDirectory(const QString &path)
 
 QString UtilityFileAccess::renameDirectory(const QString &path, const QString &newPath)
 {
+    failurePoint("directory-rename");
     if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(newPath).constData()) != 0)
         throw runtimeError(u"フォルダの名前を変更できません："_s % QDir::toNativeSeparators(path) % u" → "_s
                            % QDir::toNativeSeparators(newPath) % u"（"_s % systemErrorText(errno)

@@ -1,9 +1,11 @@
 #include "application/services/backup/backup_restore_service.h"
 #include "application/services/file_data/file_data_service.h"
 #include "infrastructure/database/connection_registry.h"
+#include "infrastructure/database/version_database_provider.h"
 #include "support/data_invariants.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
+#include "utilities/utility_file_access.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -87,6 +89,50 @@ private Q_SLOTS:
         QTest::newRow("restore: live data moved aside") << u"restore-current-moved"_s << restore << Afterwards::unchanged;
         QTest::newRow("restore: restored data moved in") << u"restore-restore-moved"_s << restore
                                                          << Afterwards::asBackedUp;
+    }
+
+    // A restore whose step fails (as a failing disk would make it) from a backup of an older
+    // release: the user is told either an error and keeps the old data, or success and has the
+    // restored data, never an error over data already replaced.
+    void aFailingRestoreStepLeavesOldDataAndAnErrorOrTheRestoredDataAndSuccess_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("recording the running version") << u"version-recording"_s << false;
+        QTest::newRow("moving the live data aside") << u"directory-rename#1"_s << false;
+        QTest::newRow("moving the restored data in") << u"directory-rename#2"_s << false;
+        QTest::newRow("syncing after moving aside") << u"directory-sync#1"_s << true;
+        QTest::newRow("syncing after moving in") << u"directory-sync#2"_s << true;
+    }
+    void aFailingRestoreStepLeavesOldDataAndAnErrorOrTheRestoredDataAndSuccess()
+    {
+        QFETCH(QString, failing);
+        QFETCH(bool, succeeds);
+        {
+            HozonixVersionDatabaseProvider versions; // the backup's release is older than this one
+            versions.versionTable().insert(versions.database()->database(), {u"0.9.0"_s, u"1"_s});
+        }
+        const QString olderBackup = QDir(sources->path()).filePath(u"older.zip"_s);
+        UtilityFileAccess::zipEncode(olderBackup, {});
+        const QStringList restored = documentSummary();
+        registerDocument(writeSourceFile(QDir(sources->path()), u"後から.pdf"_s), {SampleTab {}});
+        const QStringList live = documentSummary();
+        ConnectionRegistry::instance().closeAll();
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"HOZONIX_FAIL_AT"_s, failing);
+        child.setProcessEnvironment(environment);
+        child.start(QStringLiteral(HOZONIX_FAULT_CHILD),
+                    {qEnvironmentVariable("XDG_DATA_HOME"), u"restore"_s, olderBackup});
+        QVERIFY(child.waitForFinished(30'000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        const QString told = QString::fromUtf8(child.readAllStandardError());
+        QVERIFY2((child.exitCode() == 0) == succeeds, qPrintable(told));
+
+        startLikeTheProgram();
+        QCOMPARE(dataProblems(), QStringList());
+        QCOMPARE(documentSummary(), succeeds ? restored : live);
     }
 
     void killedAtEveryStep()

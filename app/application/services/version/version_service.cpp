@@ -1,5 +1,6 @@
 #include "version_service.h"
 
+#include "utilities/crash_point.h"
 #include "utilities/logging.h"
 #include "utilities/utility_package_info.h"
 
@@ -64,6 +65,7 @@ VersionStatus VersionService::databaseVersionCheck(DbSelect select)
 
 void VersionService::setVersion(DbSelect select)
 {
+    failurePoint("version-recording");
     VersionDatabaseProvider &provider = select == DbSelect::mydb
         ? static_cast<VersionDatabaseProvider &>(m_hozonixVersionDatabase)
         : m_restoreVersionDatabase;
