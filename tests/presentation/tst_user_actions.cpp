@@ -10,6 +10,7 @@
 #include "presentation/view/file_add_area/file_add_area_view.h"
 #include "presentation/view/file_edit_area/file_edit_area_view.h"
 #include "presentation/view/group/group_dialogs.h"
+#include "support/registration_form.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
@@ -177,12 +178,7 @@ private Q_SLOTS:
         showScreen(new QWidget);
         auto *page = new FileAddAreaView;
         FullPage::open(window->centralWidget(), page);
-        dropFiles(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"a.pdf"_s)});
-        auto &holder = fileInformationCreateProvider();
-        holder.getArchive(1).archivesTradingDate = ArchivesTradingDate(QDateTime(QDate(2024, 1, 15), QTime()));
-        holder.setState({holder.record()});
-        typeText(page->findChild<MyTextBox *>(u"supliersName"_s)->entry(), u"山田"_s);
-        typeText(page->findChild<MyTextBox *>(u"money"_s)->entry(), u"100"_s);
+        fillRegistration(page, writeSourceFile(sources->path(), u"a.pdf"_s));
 
         std::optional<DataThreadGate> gate(std::in_place);
         QTest::mouseClick(buttonWithText(page, u"ファイルと情報の登録"_s), Qt::LeftButton);

@@ -12,6 +12,7 @@
 #include "presentation/view/file_edit_area/file_edit_area_view.h"
 #include "presentation/view/search_area/new_search_view.h"
 #include "support/data_invariants.h"
+#include "support/registration_form.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
@@ -71,12 +72,7 @@ class TestVersionGate : public QObject
     FileAddAreaView *filledRegistration()
     {
         auto *page = show(new FileAddAreaView);
-        dropFiles(page->findChild<FileDropArea *>(), {writeSourceFile(outside->path(), u"新規.pdf"_s)});
-        auto &holder = fileInformationCreateProvider();
-        holder.getArchive(1).archivesTradingDate = ArchivesTradingDate(QDateTime(QDate(2024, 1, 15), QTime()));
-        holder.setState({holder.record()});
-        typeText(page->findChild<MyTextBox *>(u"supliersName"_s)->entry(), u"山田"_s);
-        typeText(page->findChild<MyTextBox *>(u"money"_s)->entry(), u"100"_s);
+        fillRegistration(page, writeSourceFile(outside->path(), u"新規.pdf"_s));
         return page;
     }
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "domain/providers/file_information_lists.h"
+#include "presentation/view/component/common/file_drop_area.h"
+#include "presentation/view/component/common/my_text_box.h"
+#include "presentation/view/file_add_area/file_add_area_view.h"
+#include "widget_helpers.h"
+
+namespace hozonix::test {
+
+// Drops a file on a registration page and fills what a registration needs: the trading date as
+// the date picker leaves it, the supplier and the amount typed.
+inline void fillRegistration(FileAddAreaView *page, const QString &file)
+{
+    dropFiles(page->findChild<FileDropArea *>(), {file});
+    auto &holder = fileInformationCreateProvider();
+    holder.getArchive(1).archivesTradingDate = ArchivesTradingDate(QDateTime(QDate(2024, 1, 15), QTime()));
+    holder.setState({holder.record()});
+    typeText(page->findChild<MyTextBox *>(QStringLiteral("supliersName"))->entry(), QStringLiteral("山田"));
+    typeText(page->findChild<MyTextBox *>(QStringLiteral("money"))->entry(), QStringLiteral("100"));
+}
+
+} // namespace hozonix::test
