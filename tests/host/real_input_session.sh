@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 if [[ -z "${HOZONIX_SESSION_DISPLAY_READY:-}" ]]; then
     export HOZONIX_SESSION_DISPLAY_READY=1
-    exec xvfb-run -a -s "-screen 0 1920x1200x24" "$0" "$@"
+    exec "$here/../support/with_virtual_display.sh" "$0" "$@"
 fi
 
 scratch=$(mktemp -d)
@@ -39,7 +39,7 @@ for _ in $(seq 1 100); do
     [[ -n "$window" ]] && break
     sleep 0.1
 done
-[[ -n "$window" ]] || fail "the window did not appear"
+[[ -n "$window" ]] || { cat "$scratch/program.log"; fail "the window did not appear"; }
 sleep 4 # the splash screen hands over to the main view
 read -r left top width height < <(xdotool getwindowgeometry --shell "$window" |
     awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')

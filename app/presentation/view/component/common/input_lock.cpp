@@ -61,11 +61,6 @@ InputLock &InputLock::operator=(InputLock &&other) noexcept
     return *this;
 }
 
-bool InputLock::isLocked(const QWidget *widget)
-{
-    return locks().value(widget).count > 0;
-}
-
 void InputLock::release()
 {
     QWidget *widget = std::exchange(m_widget, nullptr);

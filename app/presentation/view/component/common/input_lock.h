@@ -17,8 +17,6 @@ public:
     InputLock(const InputLock &) = delete;
     InputLock &operator=(const InputLock &) = delete;
 
-    static bool isLocked(const QWidget *widget);
-
 private:
     void release();
 
