@@ -121,18 +121,7 @@ private:
         QTest::keyClick(keyTarget(), Qt::Key(pressed), modifiers);
     }
 
-    void type() { typeTextHere(typedTexts[int(m_random.bounded(typedTexts.size()))]); }
-
-    void typeTextHere(const QString &text)
-    {
-        QWidget *target = keyTarget();
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(target, &press);
-            QApplication::sendEvent(target, &release);
-        }
-    }
+    void type() { sendText(keyTarget(), typedTexts[int(m_random.bounded(typedTexts.size()))]); }
 
     void drop()
     {

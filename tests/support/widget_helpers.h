@@ -39,16 +39,22 @@ inline QPushButton *buttonWithText(QWidget *parent, const QString &text)
     return nullptr;
 }
 
-// Types text into a widget key by key, Japanese included (QTest::keyClicks takes Latin-1 only).
-inline void typeText(QWidget *widget, const QString &text)
+// Sends text to a widget key by key, Japanese included (QTest::keyClicks takes Latin-1 only).
+inline void sendText(QWidget *widget, const QString &text)
 {
-    widget->setFocus();
     for (const QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(widget, &press);
         QApplication::sendEvent(widget, &release);
     }
+}
+
+// Types text into a widget as the user does after clicking into it.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    widget->setFocus();
+    sendText(widget, text);
 }
 
 // Drops files on a widget as a file manager does: the drag enters, then the files drop.

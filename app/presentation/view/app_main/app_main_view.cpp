@@ -57,13 +57,13 @@ AppMainView::AppMainView(QWidget *parent)
         UserAction::start(this, u"AppMainView.openEditPage"_s, [this, id] { return openEditPage(id); });
     });
 
-    auto *groups = new MyButton(u"グループ管理"_s, [this] {
-        UserAction::start(this, u"AppMainView.groupManagement"_s, [this] { return openPage(new GroupManagementView); });
-    }, 200, 50, this);
+    auto *groups = new MyButton(u"グループ管理"_s, UserAction::starter(this, u"AppMainView.groupManagement"_s, [this] {
+        return openPage(new GroupManagementView);
+    }), 200, 50, this);
     groups->setObjectName(u"groupManagementButton"_s);
-    auto *add = new MyButton(u"ファイル登録"_s, [this] {
-        UserAction::start(this, u"AppMainView.fileAdd"_s, [this] { return openPage(new FileAddAreaView); });
-    }, 200, 50, this);
+    auto *add = new MyButton(u"ファイル登録"_s, UserAction::starter(this, u"AppMainView.fileAdd"_s, [this] {
+        return openPage(new FileAddAreaView);
+    }), 200, 50, this);
     add->setObjectName(u"fileAddButton"_s);
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 15, 20, 15);

@@ -53,9 +53,9 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
     columns->addLayout(left, 1);
     columns->addWidget(m_tabs, 1);
 
-    m_register = new MyButton(u"ファイルと情報の登録"_s, [this] {
-        UserAction::start(this, u"FileAddAreaView._action"_s, [this] { return _action(); });
-    }, 200, 50, this);
+    m_register = new MyButton(u"ファイルと情報の登録"_s,
+                              UserAction::starter(this, u"FileAddAreaView._action"_s, [this] { return _action(); }),
+                              200, 50, this);
     m_register->setObjectName(u"registerButton"_s);
     auto *cancelButton = new MyButton(u"キャンセル"_s, [this] { cancel(); }, 200, 50, this);
     setEscapeButton(cancelButton);

@@ -10,8 +10,8 @@
 #include "presentation/view/component/common/form_field.h"
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
-#include "presentation/view/component/common/user_action.h"
 #include "presentation/view/component/common/palette.h"
+#include "presentation/view/component/common/user_action.h"
 #include "presentation/view/component/common/version_gate.h"
 #include "presentation/view/component/edit/file_edit_parameter_view.h"
 #include "presentation/view/file_history/file_history_view.h"
@@ -51,9 +51,9 @@ FileEditAreaView::FileEditAreaView(qint64 electricFileId, QWidget *parent)
     setObjectName(u"fileEditAreaView"_s);
     m_idLabel->setStyleSheet(u"color: %1; font-size: 15pt;"_s.arg(palette::primary.name()));
 
-    auto *history = new MyButton(u"差替履歴"_s, [this] {
-        UserAction::start(this, u"FileEditAreaView.history"_s, [this] { return openPage(new FileHistoryView(m_electricFileId)); });
-    }, 110, 50, this);
+    auto *history = new MyButton(u"差替履歴"_s, UserAction::starter(this, u"FileEditAreaView.history"_s, [this] {
+        return openPage(new FileHistoryView(m_electricFileId));
+    }), 110, 50, this);
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(m_idLabel, 0, Qt::AlignBottom);
     fileRow->addLayout(m_fileNameSlot, 1);
@@ -79,12 +79,12 @@ FileEditAreaView::FileEditAreaView(qint64 electricFileId, QWidget *parent)
     auto *actions = new QHBoxLayout;
     actions->addStretch();
     actions->addWidget(m_replace);
-    actions->addWidget(new MyButton(u"ファイルダウンロード"_s, [this] {
-        UserAction::start(this, u"FileEditAreaView.download"_s, [this] { return download(); });
-    }, 200, 50, this));
-    actions->addWidget(new MyButton(u"データの更新"_s, [this] {
-        UserAction::start(this, u"FileEditAreaView._update"_s, [this] { return _update(); });
-    }, 200, 50, this));
+    actions->addWidget(new MyButton(
+        u"ファイルダウンロード"_s,
+        UserAction::starter(this, u"FileEditAreaView.download"_s, [this] { return download(); }), 200, 50, this));
+    actions->addWidget(new MyButton(
+        u"データの更新"_s, UserAction::starter(this, u"FileEditAreaView._update"_s, [this] { return _update(); }), 200,
+        50, this));
     auto *cancelButton = new MyButton(u"キャンセル"_s, [this] { closePage(); }, 200, 50, this);
     setEscapeButton(cancelButton);
     actions->addWidget(cancelButton);

@@ -6,9 +6,9 @@
 #include "group_document_lines.h"
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
-#include "presentation/view/component/common/user_action.h"
 #include "presentation/view/component/common/painted_icon.h"
 #include "presentation/view/component/common/palette.h"
+#include "presentation/view/component/common/user_action.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 

@@ -66,9 +66,8 @@ NewSearchView::NewSearchView(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(new MyButton(u"条件クリア"_s, [this] { clearConditions(); }, 200, 50, panel));
-    buttons->addWidget(new MyButton(u"検　索"_s, [this] {
-        UserAction::start(this, u"NewSearchView.search"_s, [this] { return search(); });
-    }, 200, 50, panel));
+    buttons->addWidget(new MyButton(
+        u"検　索"_s, UserAction::starter(this, u"NewSearchView.search"_s, [this] { return search(); }), 200, 50, panel));
     buttons->addStretch();
     panelLayout->addLayout(buttons);
 

@@ -164,10 +164,8 @@ private:
         supplierRow->addWidget(new typename Fields::SupliersName(number, enabled, m_holder, tab), 1);
         auto *choose = new MyButton(
             QStringLiteral("取引先の選択"),
-            enabled ? std::function<void()>([this, number] {
-                UserAction::start(this, QStringLiteral("ArchiveTabsPanel.chooseSupplier"),
-                                  [this, number] { return chooseSupplier(number); });
-            })
+            enabled ? UserAction::starter(this, QStringLiteral("ArchiveTabsPanel.chooseSupplier"),
+                                          [this, number] { return chooseSupplier(number); })
                     : nullptr,
             200, 50, tab);
         choose->setObjectName(QStringLiteral("chooseSupplierButton"));

@@ -3,12 +3,12 @@
 #include "modal_overlay.h"
 #include "palette.h"
 
-#include <QCoroSignal>
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QCoroSignal>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>

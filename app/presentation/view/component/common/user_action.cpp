@@ -33,11 +33,7 @@ void report(QWidget *origin, const QString &name, const std::exception_ptr &fail
     }
     qCWarning(lcUi).noquote() << name % u" error -> ["_s % text % u"]"_s;
     failures().append(name % u": "_s % text);
-    try {
-        MyDialog::alertDialog(text, origin, u"エラー"_s);
-    } catch (...) {
-        qCWarning(lcUi).noquote() << name % u" error could not be shown"_s;
-    }
+    MyDialog::alertDialog(text, origin, u"エラー"_s);
 }
 
 QCoro::Task<void> guarded(QPointer<QWidget> origin, QString name, UserAction::Body body, bool lockScreen)

@@ -2,9 +2,9 @@
 
 #include "application/services/file_data/file_data_service.h"
 #include "presentation/view/component/common/my_dialog.h"
-#include "presentation/view/component/common/user_action.h"
 #include "presentation/view/component/common/painted_icon.h"
 #include "presentation/view/component/common/palette.h"
+#include "presentation/view/component/common/user_action.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
