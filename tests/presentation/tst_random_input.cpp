@@ -6,13 +6,12 @@
 #include "domain/providers/new_search_parameter_function.h"
 #include "presentation/view/component/common/dialog_overlay.h"
 #include "presentation/view/component/common/file_drop_area.h"
-#include "presentation/view/component/common/full_page.h"
-#include "presentation/view/component/common/result_grid.h"
 #include "presentation/view/component/common/user_action.h"
 #include "presentation/view/shell/main_view.h"
 #include "presentation/view/shell/window_manager.h"
 #include "support/data_invariants.h"
 #include "support/sample_documents.h"
+#include "support/screen_tour.h"
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
 #include "utilities/data_runner.h"
@@ -188,29 +187,6 @@ class TestRandomInput : public QObject
                      writeSourceFile(outside->path(), u"空.pdf"_s, QByteArray()), outside->filePath(u"無い.pdf"_s)};
     }
 
-    // Opens a screen the way the user does: the side navigation, or a button or row of the list.
-    void openScreen(MainView *shell, const QString &screen)
-    {
-        static const QStringList navigation {u"main"_s, u"search"_s, u"backup"_s, u"restore"_s, u"information"_s};
-        if (navigation.contains(screen)) {
-            shell->select(int(navigation.indexOf(screen)));
-            return;
-        }
-        shell->select(0);
-        if (screen == u"edit") {
-            ResultGrid *grid = nullptr;
-            QTRY_VERIFY((grid = window->findChild<ResultGrid *>()) && grid->model() && grid->model()->rowCount() > 0);
-            const QPoint row = grid->visualRect(grid->model()->index(0, 4)).center();
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row);
-            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row);
-        } else {
-            QAbstractButton *button = buttonWithText(shell, screen == u"groups" ? u"グループ管理"_s : u"ファイル登録"_s);
-            QTRY_VERIFY(button->isEnabled());
-            QTest::mouseClick(button, Qt::LeftButton);
-        }
-        QTRY_VERIFY(window->findChild<FullPage *>());
-    }
-
 private Q_SLOTS:
     void init()
     {
@@ -234,11 +210,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<quint32>("seed");
-        const QStringList screens {u"main"_s, u"registration"_s, u"edit"_s, u"search"_s,
-                                   u"groups"_s, u"backup"_s, u"restore"_s, u"information"_s};
-        for (int i = 0; i < screens.size(); ++i) {
+        for (int i = 0; i < everyScreen.size(); ++i) {
             const auto seed = quint32(envNumber("HOZONIX_RANDOM_SEED", 7001 + i));
-            QTest::newRow(qPrintable(screens[i] % u", seed "_s % QString::number(seed))) << screens[i] << seed;
+            QTest::newRow(qPrintable(everyScreen[i] % u", seed "_s % QString::number(seed))) << everyScreen[i] << seed;
         }
     }
     void everyScreenSurvivesRandomInput()
@@ -251,7 +225,7 @@ private Q_SLOTS:
         window->setCentralWidget(shell);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(&*window));
-        openScreen(shell, screen);
+        openScreen(&*window, shell, screen);
 
         RandomUser user(&*window, seed, dropFiles, outside->path());
         const qint64 events = envNumber("HOZONIX_RANDOM_EVENTS", 1500);

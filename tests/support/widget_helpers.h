@@ -80,7 +80,7 @@ inline QStringList shownMessages(QWidget *window)
     for (DialogOverlay *overlay : window->findChildren<DialogOverlay *>())
         messages << dialogText(overlay, QStringLiteral("dialogTitle")) + QStringLiteral(": ")
                 + dialogText(overlay, QStringLiteral("dialogMessage"));
-    for (const QString name : {QStringLiteral("listError"), QStringLiteral("fieldError")})
+    for (const QString &name : {QStringLiteral("listError"), QStringLiteral("fieldError")})
         for (QLabel *label : window->findChildren<QLabel *>(name))
             if (label->isVisible())
                 messages << label->text();

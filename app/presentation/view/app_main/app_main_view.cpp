@@ -3,9 +3,10 @@
 #include "application/services/file_data/file_data_service.h"
 #include "domain/providers/document_types_list.h"
 #include "domain/providers/group_list.h"
+#include "presentation/view/component/common/design_scale.h"
+#include "presentation/view/component/common/full_page.h"
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
-#include "presentation/view/component/common/full_page.h"
 #include "presentation/view/component/common/page_header.h"
 #include "presentation/view/component/common/result_grid.h"
 #include "presentation/view/component/common/user_action.h"
@@ -43,7 +44,7 @@ AppMainView::AppMainView(QWidget *parent)
     auto *busy = new QProgressBar(this);
     busy->setObjectName(u"busyIndicator"_s);
     busy->setRange(0, 0);
-    busy->setMaximumWidth(240);
+    scaled::setMaximumWidth(busy, 240);
     auto *busyPane = new QWidget(this);
     (new QVBoxLayout(busyPane))->addWidget(busy, 0, Qt::AlignCenter);
     m_message->setObjectName(u"listError"_s);
@@ -66,8 +67,8 @@ AppMainView::AppMainView(QWidget *parent)
     }), 200, 50, this);
     add->setObjectName(u"fileAddButton"_s);
     auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 15, 20, 15);
-    buttons->setSpacing(10);
+    scaled::setContentsMargins(buttons, 0, 15, 20, 15);
+    scaled::setSpacing(buttons, 10);
     buttons->addStretch();
     buttons->addWidget(groups);
     buttons->addWidget(add);
@@ -75,11 +76,11 @@ AppMainView::AppMainView(QWidget *parent)
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 8, 0, 0);
+    scaled::setContentsMargins(layout, 0, 8, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new PageHeader(IconShape::home, u" メイン"_s, this));
     auto *listMargins = new QVBoxLayout;
-    listMargins->setContentsMargins(20, 10, 20, 10);
+    scaled::setContentsMargins(listMargins, 20, 10, 20, 10);
     listMargins->addWidget(m_listArea);
     layout->addLayout(listMargins, 1);
     layout->addWidget(line);

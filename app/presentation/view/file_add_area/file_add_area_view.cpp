@@ -5,6 +5,7 @@
 #include "domain/providers/file_information_lists.h"
 #include "domain/providers/file_types_list.h"
 #include "presentation/view/component/add/file_add_parameter_view.h"
+#include "presentation/view/component/common/design_scale.h"
 #include "presentation/view/component/common/document_frame.h"
 #include "presentation/view/component/common/document_input.h"
 #include "presentation/view/component/common/file_drop_area.h"
@@ -65,7 +66,7 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
     actions->addWidget(cancelButton);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 12);
+    scaled::setContentsMargins(layout, 16, 12, 16, 12);
     layout->addLayout(columns, 1);
     layout->addLayout(actions);
     connect(&holder(), &StateHolder::stateChanged, this, &FileAddAreaView::redraw);

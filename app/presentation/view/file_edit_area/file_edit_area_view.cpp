@@ -4,6 +4,7 @@
 #include "domain/models/exceptions.h"
 #include "domain/providers/file_information_lists.h"
 #include "domain/providers/file_types_list.h"
+#include "presentation/view/component/common/design_scale.h"
 #include "presentation/view/component/common/document_frame.h"
 #include "presentation/view/component/common/document_input.h"
 #include "presentation/view/component/common/file_drop_area.h"
@@ -49,7 +50,7 @@ FileEditAreaView::FileEditAreaView(qint64 electricFileId, QWidget *parent)
     , m_idLabel(new QLabel(u"ID："_s % QString::number(electricFileId), this))
 {
     setObjectName(u"fileEditAreaView"_s);
-    m_idLabel->setStyleSheet(u"color: %1; font-size: 15pt;"_s.arg(palette::primary.name()));
+    scaled::setStyleSheet(m_idLabel, u"color: %1; font-size: 15pt;"_s.arg(palette::primary.name()));
 
     auto *history = new MyButton(u"差替履歴"_s, UserAction::starter(this, u"FileEditAreaView.history"_s, [this] {
         return openPage(new FileHistoryView(m_electricFileId));
@@ -89,13 +90,13 @@ FileEditAreaView::FileEditAreaView(qint64 electricFileId, QWidget *parent)
     setEscapeButton(cancelButton);
     actions->addWidget(cancelButton);
     auto *actionBar = new QWidget(this);
-    actionBar->setFixedHeight(90);
+    scaled::setFixedHeight(actionBar, 90);
     actionBar->setLayout(actions);
 
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 0);
+    scaled::setContentsMargins(layout, 16, 12, 16, 0);
     layout->addLayout(columns, 1);
     layout->addWidget(line);
     layout->addWidget(actionBar);

@@ -1,9 +1,10 @@
 #include "file_history_view.h"
 
 #include "application/services/file_data/file_data_service.h"
+#include "presentation/view/component/common/design_scale.h"
 #include "presentation/view/component/common/document_frame.h"
+#include "presentation/view/component/common/icon_mark.h"
 #include "presentation/view/component/common/my_dialog.h"
-#include "presentation/view/component/common/painted_icon.h"
 #include "presentation/view/component/common/palette.h"
 #include "presentation/view/component/common/user_action.h"
 #include "utilities/data_runner.h"
@@ -27,7 +28,7 @@ namespace {
 QWidget *framed(QWidget *content, const QString &name)
 {
     content->setObjectName(name);
-    content->setStyleSheet(u"#%1 { border: 2px solid %2; border-radius: 4px; background: white; }"_s.arg(
+    scaled::setStyleSheet(content, u"#%1 { border: 2px solid %2; border-radius: 4px; background: white; }"_s.arg(
         name, palette::primary.name()));
     return content;
 }
@@ -47,15 +48,16 @@ FileHistoryView::FileHistoryView(qint64 electricFileId, QWidget *parent)
 {
     setObjectName(u"fileHistoryView"_s);
     framed(m_list, u"historyList"_s);
-    m_list->setFixedWidth(400);
+    scaled::setFixedWidth(m_list, 400);
+    DesignScale::instance().bind(m_list, [this] { sizeEntries(); });
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         UserAction::run(this, u"FileHistoryView.select"_s, [&] { select(m_list->row(item)); });
     });
 
     auto *body = new QHBoxLayout;
-    body->setContentsMargins(16, 16, 16, 16);
-    body->setSpacing(12);
+    scaled::setContentsMargins(body, 16, 16, 16, 16);
+    scaled::setSpacing(body, 12);
     body->addWidget(m_viewer, 1);
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
@@ -64,15 +66,15 @@ FileHistoryView::FileHistoryView(qint64 electricFileId, QWidget *parent)
 
     auto *close = new QPushButton(u"閉じる"_s, this);
     close->setObjectName(u"closeButton"_s);
-    close->setFixedSize(200, 50);
+    scaled::setFixedSize(close, 200, 50);
     connect(close, &QPushButton::clicked, this, &FileHistoryView::closePage);
     setEscapeButton(close);
     auto *actions = new QHBoxLayout;
-    actions->setContentsMargins(16, 0, 24, 0);
+    scaled::setContentsMargins(actions, 16, 0, 24, 0);
     actions->addStretch();
     actions->addWidget(close);
     auto *actionBar = new QWidget(this);
-    actionBar->setFixedHeight(100);
+    scaled::setFixedHeight(actionBar, 100);
     actionBar->setLayout(actions);
 
     auto *line = new QFrame(this);
@@ -98,17 +100,22 @@ QCoro::Task<void> FileHistoryView::load()
             co_return;
         m_files = std::move(files);
         m_dataRoot = UtilityFileAccess::localPath();
-        for (int i = 0; i < m_files.size(); ++i) {
-            auto *item = new QListWidgetItem(m_list);
-            item->setSizeHint(QSize(380, 64));
-            m_list->setItemWidget(item, entryFor(i));
-        }
+        for (int i = 0; i < m_files.size(); ++i)
+            m_list->setItemWidget(new QListWidgetItem(m_list), entryFor(i));
+        sizeEntries();
         if (!m_files.isEmpty())
             select(0);
     } catch (const std::exception &error) {
         if (self)
             MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
     }
+}
+
+void FileHistoryView::sizeEntries()
+{
+    const QSize entrySize = DesignScale::instance().size(380, 64);
+    for (int i = 0; i < m_list->count(); ++i)
+        m_list->item(i)->setSizeHint(entrySize);
 }
 
 QWidget *FileHistoryView::entryFor(int index)
@@ -118,22 +125,22 @@ QWidget *FileHistoryView::entryFor(int index)
     entry->setObjectName(u"historyEntry"_s);
     entry->setAttribute(Qt::WA_StyledBackground);
     auto *row = new QHBoxLayout(entry);
-    row->setContentsMargins(10, 4, 6, 4);
-    auto *icon = new QLabel(entry);
-    icon->setPixmap(paintedPixmap(IconShape::document, palette::primary, 28, devicePixelRatioF()));
+    scaled::setContentsMargins(row, 10, 4, 6, 4);
+    auto *icon = new IconMark(IconShape::document, palette::primary, 28, entry);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
     auto *title = new QLabel(originalName(file), entry);
     title->setObjectName(u"entryTitle"_s);
-    title->setStyleSheet(u"font-size: 14px;"_s);
+    scaled::setStyleSheet(title, u"font-size: 14px;"_s);
     auto *subtitle = new QLabel(u"登録日："_s % (file.createdAt ? file.createdAt->getString() : QString()), entry);
     subtitle->setObjectName(u"entrySubtitle"_s);
-    subtitle->setStyleSheet(u"font-size: 12px; color: #616161;"_s);
+    scaled::setStyleSheet(subtitle, u"font-size: 12px; color: #616161;"_s);
     texts->addWidget(title);
     texts->addWidget(subtitle);
     auto *downloadButton = new QToolButton(entry);
     downloadButton->setObjectName(u"downloadButton"_s);
-    downloadButton->setIcon(paintedIcon(IconShape::download, palette::primary, 24));
+    downloadButton->setIcon(paintedIcon(IconShape::download, palette::primary));
+    scaled::setIconSize(downloadButton, 24);
     downloadButton->setAutoRaise(true);
     downloadButton->setToolTip(u"ダウンロード"_s);
     connect(downloadButton, &QToolButton::clicked, this, [this, index] {

@@ -27,6 +27,7 @@ public:
 
 private:
     QWidget *entryFor(int index);
+    void sizeEntries();
 
     qint64 m_electricFileId;
     QList<PhysicalFile> m_files;

@@ -2,6 +2,7 @@
 
 #include "application/services/file_data/file_data_service.h"
 #include "group_document_lines.h"
+#include "presentation/view/component/common/design_scale.h"
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
 #include "presentation/view/component/common/palette.h"
@@ -25,17 +26,17 @@ namespace hozonix {
 
 namespace {
 
-QWidget *dialogCard(const QString &title, QVBoxLayout *&layout)
+QWidget *dialogCard(const QString &title, QVBoxLayout *&layout, int minimumWidth = 480)
 {
     auto *card = new QWidget;
     card->setObjectName(u"groupDialogCard"_s);
-    card->setStyleSheet(u"#groupDialogCard { background: white; border-radius: 8px; }"_s);
-    card->setMinimumWidth(480);
+    scaled::setStyleSheet(card, u"#groupDialogCard { background: white; border-radius: 8px; }"_s);
+    scaled::setMinimumWidth(card, minimumWidth);
     layout = new QVBoxLayout(card);
-    layout->setContentsMargins(24, 20, 24, 20);
+    scaled::setContentsMargins(layout, 24, 20, 24, 20);
     auto *heading = new QLabel(title, card);
     heading->setObjectName(u"dialogTitle"_s);
-    heading->setStyleSheet(u"font-size: 20px; font-weight: bold; color: %1;"_s.arg(palette::text.name()));
+    scaled::setStyleSheet(heading, u"font-size: 20px; font-weight: bold; color: %1;"_s.arg(palette::text.name()));
     layout->addWidget(heading);
     return card;
 }
@@ -56,7 +57,7 @@ GroupNameDialog::GroupNameDialog(QWidget *window, const QString &title, const QS
     m_name->setPlaceholderText(hint);
     m_name->setMaxLength(30);
     m_name->setText(currentName);
-    m_name->setMinimumHeight(36);
+    scaled::setMinimumHeight(m_name, 36);
     m_error->setObjectName(u"fieldError"_s);
     m_error->setStyleSheet(u"color: %1;"_s.arg(palette::alert.name()));
     m_error->hide();
@@ -171,8 +172,7 @@ GroupFileSelectDialog::GroupFileSelectDialog(QWidget *window, const QString &gro
 {
     setObjectName(u"groupFileSelectDialog"_s);
     QVBoxLayout *layout = nullptr;
-    QWidget *card = dialogCard(groupName % u"のファイル選択"_s, layout);
-    card->setMinimumWidth(640);
+    QWidget *card = dialogCard(groupName % u"のファイル選択"_s, layout, 640);
     if (!files.isEmpty()) {
         auto *list = new QWidget;
         auto *lines = new QVBoxLayout(list);
@@ -181,7 +181,7 @@ GroupFileSelectDialog::GroupFileSelectDialog(QWidget *window, const QString &gro
             auto *option = new QPushButton(u"●  "_s % text.first % u"\n     "_s % text.second, list);
             option->setObjectName(u"documentOption"_s);
             option->setFlat(true);
-            option->setStyleSheet(u"QPushButton { text-align: left; padding: 8px; border: none; font-size: 13px; }"
+            scaled::setStyleSheet(option, u"QPushButton { text-align: left; padding: 8px; border: none; font-size: 13px; }"
                                   " QPushButton:hover { background: %1; }"_s.arg(palette::surfaceTint.name()));
             const qint64 id = file.electricFile.id->value();
             connect(option, &QPushButton::clicked, this, [this, id] { choose(id); });
@@ -191,7 +191,7 @@ GroupFileSelectDialog::GroupFileSelectDialog(QWidget *window, const QString &gro
         scroll->setWidget(list);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setMinimumHeight(std::min<int>(int(files.size()) * 58 + 10, 520));
+        scaled::setMinimumHeight(scroll, std::min<int>(int(files.size()) * 58 + 10, 520));
         layout->addWidget(scroll);
     }
     present(card);

@@ -4,9 +4,10 @@
 #include "domain/providers/group_list.h"
 #include "group_dialogs.h"
 #include "group_document_lines.h"
+#include "presentation/view/component/common/design_scale.h"
+#include "presentation/view/component/common/icon_mark.h"
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
-#include "presentation/view/component/common/painted_icon.h"
 #include "presentation/view/component/common/palette.h"
 #include "presentation/view/component/common/user_action.h"
 #include "utilities/data_runner.h"
@@ -37,11 +38,11 @@ GroupTree::GroupTree(QWidget *parent)
     setObjectName(u"groupTree"_s);
     setHeaderHidden(true);
     setRootIsDecorated(false);
-    setIndentation(24);
+    DesignScale::instance().bind(this, [this] { setIndentation(DesignScale::instance().width(24)); });
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragDropMode(QAbstractItemView::InternalMove);
     setDefaultDropAction(Qt::MoveAction);
-    setStyleSheet(u"QTreeWidget { border: 2px solid %1; border-radius: 4px; }"_s.arg(palette::primary.name()));
+    scaled::setStyleSheet(this, u"QTreeWidget { border: 2px solid %1; border-radius: 4px; }"_s.arg(palette::primary.name()));
 }
 
 std::optional<DropMove> dropMove(TreePosition dragged, TreePosition target, bool below)
@@ -100,7 +101,7 @@ GroupManagementView::GroupManagementView(QWidget *parent)
             });
 
     auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 15, 20, 15);
+    scaled::setContentsMargins(buttons, 0, 15, 20, 15);
     buttons->addStretch();
     buttons->addWidget(new MyButton(
         u"グループ追加"_s, UserAction::starter(this, u"GroupManagementView.addGroup"_s, [this] { return addGroup(); }),
@@ -109,7 +110,7 @@ GroupManagementView::GroupManagementView(QWidget *parent)
     setEscapeButton(close);
     buttons->addWidget(close);
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(20, 20, 20, 10);
+    scaled::setContentsMargins(body, 20, 20, 20, 10);
     body->addWidget(m_tree);
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
@@ -118,7 +119,8 @@ GroupManagementView::GroupManagementView(QWidget *parent)
     layout->addLayout(body, 1);
     layout->addWidget(line);
     layout->addLayout(buttons);
-    _makeContents();
+    // The lines of the tree are sized when they are made, so a new scale makes them anew.
+    DesignScale::instance().bind(this, [this] { _makeContents(); });
     QTimer::singleShot(0, this, [this] {
         UserAction::start(this, u"GroupManagementView._initData"_s, [this] { return _initData(); });
     });
@@ -169,7 +171,7 @@ void GroupManagementView::_makeContents()
         auto *list = new QTreeWidgetItem(m_tree);
         list->setData(0, lineKeyRole, QString(u"group:"_s % QString::number(management.group.id->value())));
         list->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
-        list->setSizeHint(0, QSize(0, 56));
+        list->setSizeHint(0, QSize(0, DesignScale::instance().height(56)));
         m_tree->setItemWidget(list, 0, groupHead(management));
         if (management.files.isEmpty()) {
             auto *empty = new QTreeWidgetItem(list, {u"ファイルはありません。"_s});
@@ -179,7 +181,7 @@ void GroupManagementView::_makeContents()
             auto *item = new QTreeWidgetItem(list);
             item->setData(0, lineKeyRole, QString(u"document:"_s % QString::number(file.electricFile.id->value())));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
-            item->setSizeHint(0, QSize(0, 52));
+            item->setSizeHint(0, QSize(0, DesignScale::instance().height(52)));
             m_tree->setItemWidget(item, 0, documentRow(file));
         }
         list->setExpanded(true);
@@ -202,13 +204,13 @@ QWidget *GroupManagementView::groupHead(const GroupManagement &management)
     const QString name = management.group.name ? management.group.name->value() : QString();
     auto *head = new QWidget;
     auto *row = new QHBoxLayout(head);
-    row->setContentsMargins(4, 2, 4, 2);
+    scaled::setContentsMargins(row, 4, 2, 4, 2);
     auto *key = new QLabel(u"group_id:"_s % QString::number(id), head);
     key->setObjectName(u"groupKey"_s);
     key->hide();
     auto *title = new QLabel(name, head);
     title->setObjectName(u"groupTitle"_s);
-    title->setStyleSheet(u"font-weight: bold; font-size: 15px;"_s);
+    scaled::setStyleSheet(title, u"font-weight: bold; font-size: 15px;"_s);
     row->addWidget(key);
     row->addWidget(title, 1);
     const auto action = [this](const char *name, UserAction::Body body) {
@@ -229,9 +231,8 @@ QWidget *GroupManagementView::documentRow(const GroupFile &file)
     const qint64 id = file.electricFile.id->value();
     auto *rowWidget = new QWidget;
     auto *row = new QHBoxLayout(rowWidget);
-    row->setContentsMargins(4, 2, 4, 2);
-    auto *mark = new QLabel(rowWidget);
-    mark->setPixmap(paintedPixmap(trashed ? IconShape::trash : IconShape::document, palette::primary, 24));
+    scaled::setContentsMargins(row, 4, 2, 4, 2);
+    auto *mark = new IconMark(trashed ? IconShape::trash : IconShape::document, palette::primary, 24, rowWidget);
     auto *text = new QLabel(lines.first % u'\n' % lines.second, rowWidget);
     text->setObjectName(u"documentLines"_s);
     row->addWidget(mark);

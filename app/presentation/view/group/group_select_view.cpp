@@ -4,6 +4,7 @@
 #include "domain/providers/group_list.h"
 #include "group_dialogs.h"
 #include "group_document_lines.h"
+#include "presentation/view/component/common/design_scale.h"
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
 #include "presentation/view/component/common/painted_icon.h"
@@ -29,7 +30,8 @@ QListWidget *framedList()
 {
     auto *list = new QListWidget;
     list->setObjectName(u"groupList"_s);
-    list->setStyleSheet(u"QListWidget { border: 2px solid %1; border-radius: 4px; font-size: 15px; }"
+    scaled::setIconSize(list, 24);
+    scaled::setStyleSheet(list, u"QListWidget { border: 2px solid %1; border-radius: 4px; font-size: 15px; }"
                         " QListWidget::item { padding: 12px; border-bottom: 1px solid #e0e0e0; }"
                         " QListWidget::item:selected { background: %2; color: %3; }"_s
                             .arg(palette::primary.name(), palette::primaryLight.name(), palette::primaryDark.name()));
@@ -39,12 +41,12 @@ QListWidget *framedList()
 void buildPage(FullPage *page, PageTitleBar *title, QListWidget *list, const QList<QWidget *> &buttons)
 {
     auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 15, 20, 15);
+    scaled::setContentsMargins(row, 0, 15, 20, 15);
     row->addStretch();
     for (QWidget *button : buttons)
         row->addWidget(button);
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(20, 16, 20, 10);
+    scaled::setContentsMargins(body, 20, 16, 20, 10);
     body->addWidget(list);
     auto *line = new QFrame(page);
     line->setFrameShape(QFrame::HLine);
@@ -162,7 +164,7 @@ QCoro::Task<void> GroupFileListView::_getGroupFileData()
             const DocumentLines lines = documentLines(file, true);
             const bool trashed = file.electricFile.isTrash && file.electricFile.isTrash->value() == 1;
             auto *item = new QListWidgetItem(lines.first % u'\n' % lines.second, m_list);
-            item->setIcon(paintedIcon(trashed ? IconShape::trash : IconShape::document, palette::primary, 24));
+            item->setIcon(paintedIcon(trashed ? IconShape::trash : IconShape::document, palette::primary));
             item->setData(Qt::UserRole, file.electricFile.id->value());
         }
     } catch (const std::exception &error) {

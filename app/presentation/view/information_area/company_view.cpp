@@ -1,5 +1,6 @@
 #include "company_view.h"
 
+#include "presentation/view/component/common/design_scale.h"
 #include "presentation/view/component/common/page_header.h"
 #include "presentation/view/component/common/palette.h"
 #include "presentation/view/component/common/user_action.h"
@@ -24,7 +25,7 @@ QLabel *centredText(const QString &text, int pointSize, QWidget *parent, bool bo
 {
     auto *label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(u"color: %1; font-size: %2pt; %3"_s.arg(palette::primary.name())
+    scaled::setStyleSheet(label, u"color: %1; font-size: %2pt; %3"_s.arg(palette::primary.name())
                              .arg(pointSize)
                              .arg(bold ? u"font-weight: bold;"_s : QString()));
     return label;
@@ -55,26 +56,26 @@ CompanyView::CompanyView(QWidget *parent)
     version->setObjectName(u"versionLine"_s);
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
-    divider->setFixedWidth(360);
+    scaled::setFixedWidth(divider, 360);
     divider->setStyleSheet(u"color: #bdbdbd;"_s);
     auto *link = new QPushButton(u"https://"_s % makerHost, this);
     link->setObjectName(u"makerLink"_s);
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(u"QPushButton { color: %1; font-size: 13pt; text-decoration: underline; border: none; }"_s.arg(
+    scaled::setStyleSheet(link, u"QPushButton { color: %1; font-size: 13pt; text-decoration: underline; border: none; }"_s.arg(
         palette::primary.name()));
     connect(link, &QPushButton::clicked, this,
             [this] { UserAction::run(this, u"CompanyView.openMakerSite"_s, [this] { openMakerSite(); }); });
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 8, 24, 24);
+    scaled::setContentsMargins(layout, 24, 8, 24, 24);
     layout->addWidget(new PageHeader(IconShape::home, u" インフォメーション"_s, this));
     layout->addStretch();
     layout->addWidget(product);
     layout->addWidget(version);
-    layout->addSpacing(16);
+    scaled::addSpacing(layout, 16);
     layout->addWidget(divider, 0, Qt::AlignHCenter);
-    layout->addSpacing(16);
+    scaled::addSpacing(layout, 16);
     layout->addWidget(centredText(makerName, 15, this));
     layout->addWidget(link, 0, Qt::AlignHCenter);
     layout->addWidget(centredText(rightsNotice, 12, this));

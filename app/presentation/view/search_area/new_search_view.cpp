@@ -4,6 +4,7 @@
 #include "domain/models/exceptions.h"
 #include "domain/providers/document_types_list.h"
 #include "domain/providers/new_search_parameter_function.h"
+#include "presentation/view/component/common/design_scale.h"
 #include "presentation/view/component/common/form_field.h"
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
@@ -59,9 +60,9 @@ NewSearchView::NewSearchView(QWidget *parent)
     panel->setObjectName(u"conditionPanel"_s);
     panel->setAttribute(Qt::WA_StyledBackground);
     panel->setStyleSheet(u"#conditionPanel { background: %1; }"_s.arg(palette::surfaceTint.name()));
-    panel->setFixedHeight(280);
+    scaled::setFixedHeight(panel, 280);
     auto *panelLayout = new QVBoxLayout(panel);
-    panelLayout->setContentsMargins(20, 8, 20, 8);
+    scaled::setContentsMargins(panelLayout, 20, 8, 20, 8);
     panelLayout->addLayout(m_conditionSlot, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -76,11 +77,11 @@ NewSearchView::NewSearchView(QWidget *parent)
     });
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 8, 0, 0);
+    scaled::setContentsMargins(layout, 0, 8, 0, 0);
     layout->addWidget(new PageHeader(IconShape::search, u" 検索"_s, this));
     layout->addWidget(panel);
     auto *gridMargins = new QVBoxLayout;
-    gridMargins->setContentsMargins(8, 8, 8, 8);
+    scaled::setContentsMargins(gridMargins, 8, 8, 8, 8);
     gridMargins->addWidget(m_grid);
     layout->addLayout(gridMargins, 1);
     buildConditions();
@@ -100,7 +101,7 @@ void NewSearchView::buildConditions()
     ranges->addWidget(new NewSearchTextBoxTradingDateFrom(holder, m_conditions));
     ranges->addWidget(between());
     ranges->addWidget(new NewSearchTextBoxTradingDateTo(holder, m_conditions));
-    ranges->addSpacing(30);
+    scaled::addSpacing(ranges, 30);
     ranges->addWidget(new NewSearchTextBoxMoneyFrom(holder, m_conditions));
     ranges->addWidget(between());
     ranges->addWidget(new NewSearchTextBoxMoneyTo(holder, m_conditions));
@@ -110,7 +111,7 @@ void NewSearchView::buildConditions()
     texts->addWidget(new NewSearchTextBoxRemarks(holder, m_conditions));
     texts->addWidget(new NewSearchTextBoxGroupName(holder, m_conditions));
     auto *trash = new NewSearchCheckboxIsTrash(holder, m_conditions);
-    trash->setFixedWidth(200);
+    scaled::setFixedWidth(trash, 200);
     texts->addWidget(trash, 0, Qt::AlignBottom);
     rows->addLayout(ranges);
     rows->addLayout(texts);

@@ -1,6 +1,7 @@
 #include "my_app.h"
 
 #include "main_view.h"
+#include "presentation/view/component/common/design_scale.h"
 #include "presentation/view/splash/splash_screen.h"
 #include "window_manager.h"
 
@@ -33,7 +34,9 @@ void MyApp::start()
 {
     installLocale();
     m_window->setWindowIcon(QIcon(u":/images/icons/hozonix-icon-256.png"_s));
-    m_windowManager->prepare({QSize(1280, 900), true, QSize(1280, 900), QSize(1800, 1200), u"Hozonix"_s});
+    m_windowManager->prepare(
+        {DesignScale::designSize, true, DesignScale::designSize, DesignScale::largestSize, u"Hozonix"_s});
+    DesignScale::instance().follow(m_window);
 
     auto *splash = new SplashScreen;
     connect(splash, &SplashScreen::finished, this, &MyApp::showMainView);

@@ -1,5 +1,6 @@
 #include "side_navigation.h"
 
+#include "presentation/view/component/common/design_scale.h"
 #include "presentation/view/component/common/palette.h"
 
 #include <QButtonGroup>
@@ -18,8 +19,7 @@ SideNavigation::SideNavigation(const QList<NavigationItem> &items, QWidget *pare
     , m_widthAnimation(new QVariantAnimation(this))
 {
     setObjectName(u"sideNavigation"_s);
-    setFixedWidth(expandedWidth);
-    setStyleSheet(u"#sideNavigation { background: %1; border-right: 1px solid #d0dbe8; }"
+    scaled::setStyleSheet(this, u"#sideNavigation { background: %1; border-right: 1px solid #d0dbe8; }"
                   " #sideNavigation QToolButton { border: none; border-radius: 20px; padding: 8px 8px;"
                   " font-size: 15px; color: %2; text-align: left; }"
                   " #sideNavigation QToolButton:hover { background: #dde8f5; }"
@@ -28,8 +28,8 @@ SideNavigation::SideNavigation(const QList<NavigationItem> &items, QWidget *pare
                            palette::primaryDark.name()));
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(5, 16, 5, 12);
-    layout->setSpacing(6);
+    scaled::setContentsMargins(layout, 5, 16, 5, 12);
+    scaled::setSpacing(layout, 6);
     for (qsizetype i = 0; i < items.size(); ++i) {
         auto *button = new QToolButton(this);
         button->setObjectName(u"navigation_"_s + QString::number(i));
@@ -37,11 +37,11 @@ SideNavigation::SideNavigation(const QList<NavigationItem> &items, QWidget *pare
         button->setText(u"  "_s + items[i].label);
         button->setToolTip(items[i].label);
         button->setIcon(paintedIcon(items[i].icon, palette::primaryDark));
-        button->setIconSize(QSize(24, 24));
+        scaled::setIconSize(button, 24);
         button->setCheckable(true);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        button->setMinimumHeight(40);
+        scaled::setMinimumHeight(button, 40);
         button->setCursor(Qt::PointingHandCursor);
         m_items->addButton(button, static_cast<int>(i));
         layout->addWidget(button);
@@ -53,7 +53,7 @@ SideNavigation::SideNavigation(const QList<NavigationItem> &items, QWidget *pare
 
     layout->addStretch();
     m_toggle->setObjectName(u"navigationToggle"_s);
-    m_toggle->setIconSize(QSize(24, 24));
+    scaled::setIconSize(m_toggle, 24);
     m_toggle->setCursor(Qt::PointingHandCursor);
     layout->addWidget(m_toggle, 0, Qt::AlignLeft);
     connect(m_toggle, &QToolButton::clicked, this, [this] { setExpanded(!m_expanded); });
@@ -67,6 +67,20 @@ SideNavigation::SideNavigation(const QList<NavigationItem> &items, QWidget *pare
         if (m_expanded)
             showLabels(true);
     });
+    // A new scale lands the bar on its width at once; a move under way ends there.
+    DesignScale::instance().bind(this, [this] {
+        if (m_widthAnimation->state() == QAbstractAnimation::Running) {
+            m_widthAnimation->stop();
+            if (m_expanded)
+                showLabels(true);
+        }
+        setFixedWidth(targetWidth());
+    });
+}
+
+int SideNavigation::targetWidth() const
+{
+    return DesignScale::instance().width(m_expanded ? expandedWidth : collapsedWidth);
 }
 
 int SideNavigation::currentIndex() const
@@ -90,7 +104,7 @@ void SideNavigation::setExpanded(bool expanded)
         showLabels(false);
     m_widthAnimation->stop();
     m_widthAnimation->setStartValue(width());
-    m_widthAnimation->setEndValue(expanded ? expandedWidth : collapsedWidth);
+    m_widthAnimation->setEndValue(targetWidth());
     m_widthAnimation->start();
     updateToggle();
 }

@@ -23,6 +23,7 @@ class SideNavigation : public QFrame
 {
     Q_OBJECT
 public:
+    // Widths in design units.
     static constexpr int expandedWidth = 230;
     static constexpr int collapsedWidth = 50;
     static constexpr int animationMilliseconds = 350;
@@ -39,6 +40,7 @@ Q_SIGNALS:
 
 private:
     void showLabels(bool visible);
+    int targetWidth() const;
     void updateToggle();
 
     QButtonGroup *m_items;

@@ -2,6 +2,7 @@
 
 #include "application/services/file_data/file_data_service.h"
 #include "application/services/version/version_service.h"
+#include "presentation/view/component/common/design_scale.h"
 #include "presentation/view/component/common/my_dialog.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
@@ -29,7 +30,8 @@ SplashScreen::SplashScreen(QWidget *parent)
 
     auto *picture = new QLabel(this);
     picture->setObjectName(u"splashPicture"_s);
-    picture->setFixedSize(400, 400);
+    DesignScale &scale = DesignScale::instance();
+    scale.bind(picture, [picture, &scale] { picture->setFixedSize(scale.square(400)); });
     picture->setScaledContents(true);
     picture->setPixmap(QPixmap(u":/images/icons/hozonix-splash-400x400.png"_s));
     m_opacity = new QGraphicsOpacityEffect(picture);

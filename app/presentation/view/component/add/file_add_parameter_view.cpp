@@ -1,6 +1,7 @@
 #include "file_add_parameter_view.h"
 
-#include "presentation/view/component/common/painted_icon.h"
+#include "presentation/view/component/common/design_scale.h"
+#include "presentation/view/component/common/icon_mark.h"
 #include "presentation/view/component/common/version_gate.h"
 
 using namespace Qt::StringLiterals;
@@ -14,10 +15,9 @@ QWidget *registrationHeading()
     auto *row = new QHBoxLayout(heading);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto *icon = new QLabel(heading);
-    icon->setPixmap(paintedPixmap(IconShape::backup, palette::primary, 36));
+    auto *icon = new IconMark(IconShape::upload, palette::primary, 36, heading);
     auto *text = new QLabel(u" 新しいファイルの登録 "_s, heading);
-    text->setStyleSheet(u"font-size: 30pt; color: %1;"_s.arg(palette::primary.name()));
+    scaled::setStyleSheet(text, u"font-size: 30pt; color: %1;"_s.arg(palette::primary.name()));
     row->addWidget(icon);
     row->addWidget(text);
     return heading;

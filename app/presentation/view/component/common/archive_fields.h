@@ -1,6 +1,7 @@
 #pragma once
 
 #include "date_text.h"
+#include "design_scale.h"
 #include "domain/entities/archive.h"
 #include "domain/models/exceptions.h"
 #include "domain/models/validation.h"
@@ -186,9 +187,9 @@ public:
         , m_choice(new QComboBox(this))
     {
         m_choice->setObjectName(QStringLiteral("documentType"));
-        m_choice->setMinimumHeight(34);
+        scaled::setMinimumHeight(m_choice, 34);
         if (width > 0)
-            m_choice->setFixedWidth(width);
+            scaled::setFixedWidth(m_choice, width);
         for (const DropdownMenuItem &item : documentTypesListProvider().getDropdownMenuItems())
             m_choice->addItem(item.label, item.value);
         // While a document is being edited the record's type shows; otherwise "－".

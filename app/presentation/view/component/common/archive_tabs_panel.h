@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design_scale.h"
 #include "my_button.h"
 #include "palette.h"
 #include "presentation/view/component/supplier_edit/supplier_select_dialog.h"
@@ -72,7 +73,7 @@ protected:
         m_tabBar->setExpanding(false);
         m_tabBar->setDrawBase(false);
         m_tabBar->setDocumentMode(true);
-        m_tabBar->setStyleSheet(QStringLiteral("QTabBar::tab { color: #9e9e9e; padding: 8px 18px; font-size: 14px; }"
+        scaled::setStyleSheet(m_tabBar, QStringLiteral("QTabBar::tab { color: #9e9e9e; padding: 8px 18px; font-size: 14px; }"
                                                " QTabBar::tab:selected { color: %1; border-bottom: 3px solid %1; }")
                                     .arg(palette::primary.name()));
         // Every way of moving the current tab (a click, the wheel, the arrow keys, Ctrl+Tab, a
@@ -83,11 +84,11 @@ protected:
         });
 
         auto *line = new QFrame(this);
-        line->setFixedHeight(2);
+        scaled::setFixedHeight(line, 2);
         line->setStyleSheet(QStringLiteral("background: %1;").arg(palette::primary.name()));
 
         auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(12, 8, 12, 8);
+        scaled::setContentsMargins(layout, 12, 8, 12, 8);
         layout->addLayout(headingRow);
         layout->addWidget(m_tabBar);
         layout->addWidget(line);
@@ -148,8 +149,8 @@ private:
         auto *tab = new QWidget(this);
         tab->setObjectName(QStringLiteral("archiveTab"));
         auto *layout = new QVBoxLayout(tab);
-        layout->setContentsMargins(4, 10, 4, 4);
-        layout->setSpacing(6);
+        scaled::setContentsMargins(layout, 4, 10, 4, 4);
+        scaled::setSpacing(layout, 6);
 
         auto *firstRow = new QHBoxLayout;
         firstRow->addWidget(new typename Fields::ItemName(number, enabled, m_holder, tab), 1);

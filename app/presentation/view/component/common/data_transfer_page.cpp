@@ -1,5 +1,6 @@
 #include "data_transfer_page.h"
 
+#include "design_scale.h"
 #include "file_select_box.h"
 #include "my_dialog.h"
 #include "page_header.h"
@@ -31,12 +32,12 @@ DataTransferPage::DataTransferPage(DataTransferTexts texts, FileSelectBox *pathB
     instruction->setObjectName(u"instruction"_s);
     instruction->setAlignment(Qt::AlignCenter);
     instruction->setWordWrap(true);
-    instruction->setStyleSheet(u"font-size: 25pt; color: %1;"_s.arg(palette::primary.name()));
+    scaled::setStyleSheet(instruction, u"font-size: 25pt; color: %1;"_s.arg(palette::primary.name()));
 
     auto *execute = new QPushButton(m_texts.actionLabel, this);
     execute->setObjectName(u"executeButton"_s);
-    execute->setFixedSize(200, 50);
-    execute->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
+    scaled::setFixedSize(execute, 200, 50);
+    scaled::setStyleSheet(execute, u"QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
                            " font-size: 15px; } QPushButton:pressed { background: %2; }"_s
                                .arg(palette::primary.name(), palette::primaryDark.name()));
     connect(execute, &QPushButton::clicked, this,
@@ -44,13 +45,13 @@ DataTransferPage::DataTransferPage(DataTransferTexts texts, FileSelectBox *pathB
 
     m_pathBox->setParent(this);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 8, 24, 24);
+    scaled::setContentsMargins(layout, 24, 8, 24, 24);
     layout->addWidget(new PageHeader(m_texts.icon, m_texts.heading, this));
     layout->addStretch(1);
     layout->addWidget(instruction);
-    layout->addSpacing(40);
+    scaled::addSpacing(layout, 40);
     layout->addWidget(m_pathBox, 0, Qt::AlignHCenter);
-    layout->addSpacing(40);
+    scaled::addSpacing(layout, 40);
     layout->addWidget(execute, 0, Qt::AlignHCenter);
     layout->addStretch(2);
 }

@@ -1,5 +1,6 @@
 #include "date_picker_overlay.h"
 
+#include "design_scale.h"
 #include "utilities/clock.h"
 
 #include <QCalendarWidget>
@@ -32,15 +33,15 @@ DatePickerOverlay::DatePickerOverlay(QWidget *window, QDate initial)
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setDateRange(firstDate, today);
     m_calendar->setSelectedDate(initial.isValid() ? std::clamp(initial, firstDate, today) : today);
-    m_calendar->setMinimumSize(420, 300);
+    scaled::setMinimumSize(m_calendar, 420, 300);
     connect(m_calendar, &QCalendarWidget::clicked, this, &DatePickerOverlay::choose);
     connect(m_calendar, &QCalendarWidget::activated, this, &DatePickerOverlay::choose);
 
     auto *card = new QWidget;
     card->setObjectName(u"datePickerCard"_s);
-    card->setStyleSheet(u"#datePickerCard { background: white; border-radius: 8px; }"_s);
+    scaled::setStyleSheet(card, u"#datePickerCard { background: white; border-radius: 8px; }"_s);
     auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(16, 16, 16, 16);
+    scaled::setContentsMargins(layout, 16, 16, 16, 16);
     layout->addWidget(m_calendar);
     present(card);
     m_calendar->setFocus();

@@ -1,6 +1,7 @@
 #include "dialog_overlay.h"
 
-#include "painted_icon.h"
+#include "design_scale.h"
+#include "icon_mark.h"
 #include "palette.h"
 
 #include <QHBoxLayout>
@@ -47,23 +48,20 @@ QWidget *DialogOverlay::buildCard(const DialogRequest &request)
     const KindLook look = lookOf(request.kind);
     auto *card = new QWidget(this);
     card->setObjectName(u"dialogCard"_s);
-    card->setStyleSheet(u"#dialogCard { background: white; border-radius: 8px; }"_s);
-    card->setMinimumWidth(420);
-    card->setMaximumWidth(640);
+    scaled::setStyleSheet(card, u"#dialogCard { background: white; border-radius: 8px; }"_s);
+    scaled::setMinimumWidth(card, 420);
+    scaled::setMaximumWidth(card, 640);
 
     auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(28, 24, 28, 20);
-    layout->setSpacing(14);
+    scaled::setContentsMargins(layout, 28, 24, 28, 20);
+    scaled::setSpacing(layout, 14);
 
-    auto *icon = new QLabel(card);
-    icon->setPixmap(paintedPixmap(look.icon, look.color, 50, devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignCenter);
-    layout->addWidget(icon);
+    layout->addWidget(new IconMark(look.icon, look.color, 50, card), 0, Qt::AlignHCenter);
 
     auto *title = new QLabel(request.title, card);
     title->setObjectName(u"dialogTitle"_s);
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(u"font-size: 20px; font-weight: bold; color: %1;"_s.arg(look.color.name()));
+    scaled::setStyleSheet(title, u"font-size: 20px; font-weight: bold; color: %1;"_s.arg(look.color.name()));
     layout->addWidget(title);
 
     auto *message = new QLabel(request.message, card);
@@ -71,11 +69,11 @@ QWidget *DialogOverlay::buildCard(const DialogRequest &request)
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignCenter);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    message->setStyleSheet(u"font-size: 15px; color: %1;"_s.arg(palette::text.name()));
+    scaled::setStyleSheet(message, u"font-size: 15px; color: %1;"_s.arg(palette::text.name()));
     layout->addWidget(message);
 
     auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(16);
+    scaled::setSpacing(buttons, 16);
     buttons->addStretch();
     if (request.kind == DialogKind::yesNo) {
         addButton(card, buttons, u"いいえ"_s, DialogAnswer::no, false);
@@ -84,7 +82,7 @@ QWidget *DialogOverlay::buildCard(const DialogRequest &request)
         addButton(card, buttons, u"OK"_s, DialogAnswer::ok, true);
     }
     buttons->addStretch();
-    layout->addSpacing(6);
+    scaled::addSpacing(layout, 6);
     layout->addLayout(buttons);
     return card;
 }
@@ -93,9 +91,9 @@ void DialogOverlay::addButton(QWidget *card, QHBoxLayout *row, const QString &la
 {
     auto *button = new QPushButton(label, card);
     button->setObjectName(isDefault ? u"defaultButton"_s : u"otherButton"_s);
-    button->setMinimumSize(110, 36);
+    scaled::setMinimumSize(button, 110, 36);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(isDefault ? u"QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
+    scaled::setStyleSheet(button, isDefault ? u"QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
                                       " font-size: 14px; } QPushButton:focus { background: %2; }"_s
                                           .arg(palette::primary.name(), palette::primaryDark.name())
                                     : u"QPushButton { background: white; color: %1; border: 1px solid %1;"

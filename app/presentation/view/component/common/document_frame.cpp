@@ -1,5 +1,6 @@
 #include "document_frame.h"
 
+#include "design_scale.h"
 #include "document_viewer.h"
 #include "palette.h"
 
@@ -15,9 +16,9 @@ DocumentFrame::DocumentFrame(QWidget *parent)
 {
     setObjectName(u"documentFrame"_s);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(u"#documentFrame { border: 2px solid %1; border-radius: 4px; background: white; }"_s.arg(
+    scaled::setStyleSheet(this, u"#documentFrame { border: 2px solid %1; border-radius: 4px; background: white; }"_s.arg(
         palette::primary.name()));
-    m_box->setContentsMargins(2, 2, 2, 2);
+    scaled::setContentsMargins(m_box, 2, 2, 2, 2);
 }
 
 void DocumentFrame::showFile(qint64 fileTypeId, const QString &path, const std::function<QWidget *()> &empty)

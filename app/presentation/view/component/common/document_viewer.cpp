@@ -1,5 +1,6 @@
 #include "document_viewer.h"
 
+#include "design_scale.h"
 #include "palette.h"
 
 #include <QFileInfo>
@@ -30,7 +31,7 @@ QWidget *unreadable(const QString &path, const QString &reason)
     message->setObjectName(u"viewerMessage"_s);
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
-    message->setStyleSheet(u"color: %1; font-size: 15px;"_s.arg(palette::alert.name()));
+    scaled::setStyleSheet(message, u"color: %1; font-size: 15px;"_s.arg(palette::alert.name()));
     return message;
 }
 

@@ -1,6 +1,7 @@
 #include "file_drop_area.h"
 
-#include "painted_icon.h"
+#include "design_scale.h"
+#include "icon_mark.h"
 #include "palette.h"
 
 #include <QDragEnterEvent>
@@ -14,13 +15,14 @@ namespace hozonix {
 
 FileDropArea::FileDropArea(QWidget *parent)
     : QWidget(parent)
-    , m_icon(new QLabel(this))
+    , m_icon(new IconMark(IconShape::upload, palette::primary, 150, this))
     , m_text(new QLabel(u"登録するファイルをドラッグアンドドロップしてください\n(登録ができるファイルはPDF、JPG、PNGです)"_s, this))
 {
     setObjectName(u"fileDropArea"_s);
     setAcceptDrops(true);
     m_text->setObjectName(u"dropText"_s);
     m_text->setAlignment(Qt::AlignCenter);
+    scaled::setStyleSheet(m_text, u"font-size: 16px;"_s);
     auto *layout = new QVBoxLayout(this);
     layout->addStretch();
     layout->addWidget(m_icon, 0, Qt::AlignHCenter);
@@ -33,8 +35,10 @@ void FileDropArea::setHovered(bool hovered)
 {
     m_hovered = hovered;
     const QColor color = hovered ? palette::question : palette::primary;
-    m_icon->setPixmap(paintedPixmap(IconShape::backup, color, 150, devicePixelRatioF()));
-    m_text->setStyleSheet(u"font-size: 16px; color: %1;"_s.arg(color.name()));
+    m_icon->setColor(color);
+    QPalette textColors = m_text->palette();
+    textColors.setColor(QPalette::WindowText, color);
+    m_text->setPalette(textColors);
 }
 
 void FileDropArea::dragEnterEvent(QDragEnterEvent *event)

@@ -6,6 +6,8 @@ class QLabel;
 
 namespace hozonix {
 
+class IconMark;
+
 // Where the user drops the document to register: an upload icon and the instruction, blue, and
 // orange while a file is dragged over it. Accepts files from any file manager.
 class FileDropArea : public QWidget
@@ -26,7 +28,7 @@ protected:
 private:
     void setHovered(bool hovered);
 
-    QLabel *m_icon;
+    IconMark *m_icon;
     QLabel *m_text;
     bool m_hovered = false;
 };

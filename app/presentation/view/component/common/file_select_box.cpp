@@ -1,5 +1,6 @@
 #include "file_select_box.h"
 
+#include "design_scale.h"
 #include "user_action.h"
 #include "utilities/file_dialogs.h"
 
@@ -20,11 +21,11 @@ FileSelectBox::FileSelectBox(Purpose purpose, QString suggestedName, QStringList
     , m_path(new QLineEdit(this))
 {
     m_path->setObjectName(u"pathBox"_s);
-    m_path->setFixedWidth(450);
-    m_path->setMinimumHeight(36);
+    scaled::setFixedWidth(m_path, 450);
+    scaled::setMinimumHeight(m_path, 36);
     auto *choose = new QPushButton(u"選択"_s, this);
     choose->setObjectName(u"chooseButton"_s);
-    choose->setMinimumSize(90, 36);
+    scaled::setMinimumSize(choose, 90, 36);
     connect(choose, &QPushButton::clicked, this,
             UserAction::starter(this, u"FileSelectBox.choose"_s, [this] { return this->choose(); }));
 

@@ -1,5 +1,6 @@
 #include "full_page.h"
 
+#include "design_scale.h"
 #include "modal_overlay.h"
 #include "palette.h"
 
@@ -106,11 +107,11 @@ PageTitleBar::PageTitleBar(const QString &title, QWidget *parent, std::function<
 {
     setObjectName(u"pageTitleBar"_s);
     setAttribute(Qt::WA_StyledBackground);
-    setFixedHeight(56);
-    setStyleSheet(u"#pageTitleBar { background: %1; } QLabel { color: white; font-size: 20px; font-weight: bold; }"_s
+    scaled::setFixedHeight(this, 56);
+    scaled::setStyleSheet(this, u"#pageTitleBar { background: %1; } QLabel { color: white; font-size: 20px; font-weight: bold; }"_s
                       .arg(palette::primary.name()));
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(20, 0, 20, 0);
+    scaled::setContentsMargins(layout, 20, 0, 20, 0);
     auto *text = new QLabel(title, this);
     text->setObjectName(u"pageTitle"_s);
     layout->addWidget(text);
@@ -120,7 +121,7 @@ PageTitleBar::PageTitleBar(const QString &title, QWidget *parent, std::function<
         close->setObjectName(u"titleBarClose"_s);
         close->setText(u"✕"_s);
         close->setAutoRaise(true);
-        close->setStyleSheet(u"QToolButton { color: white; font-size: 20px; border: none; }"_s);
+        scaled::setStyleSheet(close, u"QToolButton { color: white; font-size: 20px; border: none; }"_s);
         connect(close, &QToolButton::clicked, this, std::move(onClose));
         layout->addWidget(close);
     }

@@ -1,5 +1,6 @@
 #include "labeled_field.h"
 
+#include "design_scale.h"
 #include "palette.h"
 
 #include <QHBoxLayout>
@@ -17,13 +18,13 @@ LabeledField::LabeledField(const QString &caption, CaptionKind kind, QWidget *pa
     , m_error(new QLabel(this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // a field never grows taller than its content
-    m_layout->setContentsMargins(0, 2, 0, 2);
-    m_layout->setSpacing(3);
+    scaled::setContentsMargins(m_layout, 0, 2, 0, 2);
+    scaled::setSpacing(m_layout, 3);
     auto *captionLine = new QHBoxLayout;
-    captionLine->setSpacing(8);
+    scaled::setSpacing(captionLine, 8);
     auto *text = new QLabel(caption, this);
     text->setObjectName(u"fieldCaption"_s);
-    text->setStyleSheet(u"font-size: 13px; color: %1;"_s.arg(palette::text.name()));
+    scaled::setStyleSheet(text, u"font-size: 13px; color: %1;"_s.arg(palette::text.name()));
     captionLine->addWidget(text);
     if (QWidget *badge = MyCaption::display(kind, this))
         captionLine->addWidget(badge);
@@ -31,7 +32,7 @@ LabeledField::LabeledField(const QString &caption, CaptionKind kind, QWidget *pa
     m_layout->addLayout(captionLine);
 
     m_error->setObjectName(u"fieldError"_s);
-    m_error->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(palette::alert.name()));
+    scaled::setStyleSheet(m_error, u"color: %1; font-size: 12px;"_s.arg(palette::alert.name()));
     m_error->hide();
 }
 

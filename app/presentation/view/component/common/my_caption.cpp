@@ -1,5 +1,6 @@
 #include "my_caption.h"
 
+#include "design_scale.h"
 #include "palette.h"
 
 #include <QLabel>
@@ -15,7 +16,7 @@ QWidget *MyCaption::display(CaptionKind kind, QWidget *parent)
     const bool required = kind == CaptionKind::requierd;
     auto *badge = new QLabel(required ? u"必須"_s : u"任意"_s, parent);
     badge->setObjectName(u"captionBadge"_s);
-    badge->setStyleSheet(u"background: %1; color: white; font-weight: bold; font-size: 12pt; border-radius: 6px;"
+    scaled::setStyleSheet(badge, u"background: %1; color: white; font-weight: bold; font-size: 12pt; border-radius: 6px;"
                          " padding: 0 6px;"_s.arg(required ? palette::alert.name() : u"#9e9e9e"_s));
     return badge;
 }

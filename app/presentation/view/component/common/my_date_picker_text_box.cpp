@@ -1,6 +1,7 @@
 #include "my_date_picker_text_box.h"
 
 #include "date_picker_overlay.h"
+#include "design_scale.h"
 #include "domain/models/exceptions.h"
 #include "my_button.h"
 #include "user_action.h"
@@ -23,18 +24,18 @@ MyDatePickerTextBox::MyDatePickerTextBox(const QString &label, int width, bool e
     m_entry->setObjectName(u"fieldEntry"_s);
     m_entry->setReadOnly(true);
     m_entry->setMaxLength(10);
-    m_entry->setMinimumHeight(34);
+    scaled::setMinimumHeight(m_entry, 34);
     if (width > 0)
-        m_entry->setFixedWidth(width);
+        scaled::setFixedWidth(m_entry, width);
     m_entry->setEnabled(enabled);
     m_entry->setCursor(Qt::PointingHandCursor);
-    m_entry->setStyleSheet(u"QLineEdit { background: white; border: 1px solid #9e9e9e; border-radius: 3px;"
+    scaled::setStyleSheet(m_entry, u"QLineEdit { background: white; border: 1px solid #9e9e9e; border-radius: 3px;"
                            " padding: 2px 6px; font-size: 14px; } QLineEdit:disabled { background: #f5f5f5;"
                            " color: #757575; }"_s);
     m_entry->installEventFilter(this);
 
     auto *row = new QHBoxLayout;
-    row->setSpacing(8);
+    scaled::setSpacing(row, 8);
     row->addWidget(m_entry);
     if (enableClear) {
         row->addWidget(new MyButton(u"クリア"_s, [this] {

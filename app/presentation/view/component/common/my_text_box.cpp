@@ -1,5 +1,6 @@
 #include "my_text_box.h"
 
+#include "design_scale.h"
 #include "domain/models/exceptions.h"
 #include "user_action.h"
 #include "utilities/logging.h"
@@ -17,11 +18,11 @@ QLineEdit *makeEntry(QWidget *parent, int maxLength, int width, bool enabled)
     auto *entry = new QLineEdit(parent);
     entry->setObjectName(u"fieldEntry"_s);
     entry->setMaxLength(maxLength);
-    entry->setMinimumHeight(34);
+    scaled::setMinimumHeight(entry, 34);
     if (width > 0)
-        entry->setFixedWidth(width);
+        scaled::setFixedWidth(entry, width);
     entry->setEnabled(enabled);
-    entry->setStyleSheet(u"QLineEdit { background: white; border: 1px solid #9e9e9e; border-radius: 3px;"
+    scaled::setStyleSheet(entry, u"QLineEdit { background: white; border: 1px solid #9e9e9e; border-radius: 3px;"
                          " padding: 2px 6px; font-size: 14px; } QLineEdit:disabled { background: #f5f5f5;"
                          " color: #757575; }"_s);
     return entry;

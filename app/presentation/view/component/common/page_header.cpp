@@ -1,5 +1,7 @@
 #include "page_header.h"
 
+#include "design_scale.h"
+#include "icon_mark.h"
 #include "palette.h"
 
 #include <QHBoxLayout>
@@ -15,12 +17,11 @@ PageHeader::PageHeader(IconShape icon, const QString &title, QWidget *parent)
 {
     setObjectName(u"pageHeader"_s);
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 14, 0, 10);
+    scaled::setContentsMargins(layout, 0, 14, 0, 10);
     layout->setSpacing(0);
-    auto *mark = new QLabel(this);
-    mark->setPixmap(paintedPixmap(icon, palette::primary, 30, devicePixelRatioF()));
+    auto *mark = new IconMark(icon, palette::primary, 30, this);
     m_title->setObjectName(u"pageTitle"_s);
-    m_title->setStyleSheet(u"font-size: 26px; font-weight: bold; color: %1;"_s.arg(palette::primary.name()));
+    scaled::setStyleSheet(m_title, u"font-size: 26px; font-weight: bold; color: %1;"_s.arg(palette::primary.name()));
     layout->addStretch();
     layout->addWidget(mark);
     layout->addWidget(m_title);

@@ -1,7 +1,13 @@
 #include "painted_icon.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -176,16 +182,51 @@ void drawDownload(QPainter &painter, const QColor &color)
     painter.drawRect(QRectF(4, 19, 16, 2.4));
 }
 
+// A sheet with a folded corner and an arrow pointing up out of it.
+void drawUpload(QPainter &painter, const QColor &color)
+{
+    QPainterPath sheet;
+    sheet.moveTo(4.5, 2);
+    sheet.lineTo(14, 2);
+    sheet.lineTo(19.5, 7.5);
+    sheet.lineTo(19.5, 22);
+    sheet.lineTo(4.5, 22);
+    sheet.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(sheet);
+    QPainterPath fold;
+    fold.moveTo(13, 2.5);
+    fold.lineTo(13, 8.5);
+    fold.lineTo(19, 8.5);
+    painter.setPen(QPen(Qt::white, 1.2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(fold);
+    QPainterPath arrow;
+    arrow.moveTo(12, 10);
+    arrow.lineTo(16.5, 14.5);
+    arrow.lineTo(13.5, 14.5);
+    arrow.lineTo(13.5, 19);
+    arrow.lineTo(10.5, 19);
+    arrow.lineTo(10.5, 14.5);
+    arrow.lineTo(7.5, 14.5);
+    arrow.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPath(arrow);
+}
+
 } // namespace
 
-QPixmap paintedPixmap(IconShape shape, const QColor &color, int size, qreal devicePixelRatio)
+void paintIcon(QPainter &painter, IconShape shape, const QColor &color, const QRectF &area)
 {
-    QPixmap pixmap(QSize(size, size) * devicePixelRatio);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+    const qreal side = std::min(area.width(), area.height());
+    QRectF box(0, 0, side, side);
+    box.moveCenter(area.center());
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 24.0, size / 24.0);
+    painter.translate(box.topLeft());
+    painter.scale(box.width() / 24.0, box.height() / 24.0);
     switch (shape) {
     case IconShape::warning:
         drawWarning(painter, color);
@@ -224,16 +265,58 @@ QPixmap paintedPixmap(IconShape shape, const QColor &color, int size, qreal devi
     case IconShape::download:
         drawDownload(painter, color);
         break;
+    case IconShape::upload:
+        drawUpload(painter, color);
+        break;
     }
-    return pixmap;
+    painter.restore();
 }
 
-QIcon paintedIcon(IconShape shape, const QColor &color, int size)
+namespace {
+
+// Draws the icon anew at whatever size and pixel density it is asked for, so that it stays sharp
+// as the window grows and on high-density screens.
+class PaintedIconEngine : public QIconEngine
 {
-    QIcon icon;
-    icon.addPixmap(paintedPixmap(shape, color, size, 1.0));
-    icon.addPixmap(paintedPixmap(shape, color, size, 2.0));
-    return icon;
+public:
+    PaintedIconEngine(IconShape shape, const QColor &color)
+        : m_shape(shape)
+        , m_color(color)
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
+        paintIcon(*painter, m_shape, m_color, rect);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        {
+            QPainter painter(&pixmap);
+            paint(&painter, QRect(QPoint(), size), mode, state);
+        }
+        if (mode == QIcon::Normal || mode == QIcon::Active)
+            return pixmap;
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+    }
+
+    QIconEngine *clone() const override { return new PaintedIconEngine(m_shape, m_color); }
+
+private:
+    IconShape m_shape;
+    QColor m_color;
+};
+
+} // namespace
+
+QIcon paintedIcon(IconShape shape, const QColor &color)
+{
+    return QIcon(new PaintedIconEngine(shape, color));
 }
 
 } // namespace hozonix

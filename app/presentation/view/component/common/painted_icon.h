@@ -2,15 +2,17 @@
 
 #include <QColor>
 #include <QIcon>
-#include <QPixmap>
+
+class QPainter;
 
 namespace hozonix {
 
 // The program's icons, drawn from simple shapes so that they look the same on every desktop
-// whatever icon theme it has.
-enum class IconShape { warning, question, information, home, search, backup, restore, info, chevronLeft, chevronRight, trash, document, download };
+// whatever icon theme it has, and sharp at any size.
+enum class IconShape { warning, question, information, home, search, backup, restore, info, chevronLeft, chevronRight, trash, document, download, upload };
 
-QPixmap paintedPixmap(IconShape shape, const QColor &color, int size, qreal devicePixelRatio = 1.0);
-QIcon paintedIcon(IconShape shape, const QColor &color, int size = 24);
+// Draws the icon as the largest square that fits the area, centred in it.
+void paintIcon(QPainter &painter, IconShape shape, const QColor &color, const QRectF &area);
+QIcon paintedIcon(IconShape shape, const QColor &color);
 
 } // namespace hozonix

@@ -1,5 +1,6 @@
 #include "result_grid.h"
 
+#include "design_scale.h"
 #include "palette.h"
 
 #include <QHeaderView>
@@ -23,7 +24,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::paint(painter, option, index); // the row's background, selection and line
-        const QRect box(option.rect.center() - QPoint(32, 15), QSize(65, 30));
+        QRect box(QPoint(), DesignScale::instance().size(65, 30));
+        box.moveCenter(option.rect.center());
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(QPen(QColor(0x9e, 0x9e, 0x9e)));
@@ -158,10 +160,10 @@ ResultGrid::ResultGrid(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(55);
+    DesignScale::instance().bind(this, [this] { verticalHeader()->setDefaultSectionSize(DesignScale::instance().height(55)); });
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
-    setStyleSheet(u"QTableView { border: none; font-size: 13px; } QTableView::item { border-bottom: 1px solid #e0e0e0;"
+    scaled::setStyleSheet(this, u"QTableView { border: none; font-size: 13px; } QTableView::item { border-bottom: 1px solid #e0e0e0;"
                   " padding: 0 4px; } QTableView::item:selected { background: %1; color: %2; }"
                   " QHeaderView::section { background: %3; border: none; border-bottom: 1px solid #bdbdbd;"
                   " padding: 6px 4px; font-weight: bold; }"_s

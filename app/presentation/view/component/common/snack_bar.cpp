@@ -1,5 +1,6 @@
 #include "snack_bar.h"
 
+#include "design_scale.h"
 #include "palette.h"
 
 #include <QEvent>
@@ -28,13 +29,13 @@ SnackBar::SnackBar(QWidget *window, const QString &message)
 {
     setObjectName(u"snackBar"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    setStyleSheet(u"#snackBar { background: %1; border-radius: 4px; }"
+    scaled::setStyleSheet(this, u"#snackBar { background: %1; border-radius: 4px; }"
                   " QLabel { color: white; font-size: 14px; }"
                   " QPushButton { color: white; background: transparent; border: none; font-size: 14px;"
                   " font-weight: bold; padding: 4px 12px; }"_s.arg(palette::primary.name()));
 
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(20, 8, 8, 8);
+    scaled::setContentsMargins(layout, 20, 8, 8, 8);
     auto *text = new QLabel(message, this);
     text->setObjectName(u"snackBarMessage"_s);
     text->setWordWrap(true);
@@ -45,15 +46,16 @@ SnackBar::SnackBar(QWidget *window, const QString &message)
     layout->addWidget(close);
 
     window->installEventFilter(this);
-    placeAtBottom();
+    DesignScale::instance().bind(this, [this] { placeAtBottom(); });
     QTimer::singleShot(displayMilliseconds, this, &QWidget::close);
 }
 
 void SnackBar::placeAtBottom()
 {
-    const QRect area = parentWidget()->rect();
+    const DesignScale &scale = DesignScale::instance();
+    const QRect area = parentWidget()->rect().marginsRemoved(scale.margins(24, 24, 24, 24));
     const int height = sizeHint().height();
-    setGeometry(area.left() + 24, area.bottom() - height - 24, area.width() - 48, height);
+    setGeometry(area.left(), area.bottom() - height, area.width(), height);
 }
 
 bool SnackBar::eventFilter(QObject *watched, QEvent *event)

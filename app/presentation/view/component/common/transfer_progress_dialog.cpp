@@ -1,5 +1,7 @@
 #include "transfer_progress_dialog.h"
 
+#include "design_scale.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,13 +29,13 @@ TransferProgressDialog::TransferProgressDialog(const QString &title, QWidget *pa
     setCancelButton(nullptr);
     setRange(0, steps);
     setMinimumDuration(0);
-    setMinimumWidth(460);
+    scaled::setMinimumWidth(this, 460);
     setAutoClose(false);
     setAutoReset(false);
     setLabelText(m_title % u"の準備中…"_s);
     setValue(0);
     if (parent) {
-        resize(sizeHint().expandedTo(QSize(460, 0)));
+        resize(sizeHint().expandedTo(QSize(DesignScale::instance().width(460), 0)));
         move(parent->window()->geometry().center() - rect().center());
     }
 }

@@ -1,10 +1,9 @@
 #include "edit_fields.h"
 
-#include "presentation/view/component/common/painted_icon.h"
+#include "presentation/view/component/common/icon_mark.h"
 #include "presentation/view/component/common/palette.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -27,7 +26,7 @@ EditTextBoxOriginalBasename::EditTextBoxOriginalBasename(FileInformationUpdateLi
 EditCheckboxIsTrash::EditCheckboxIsTrash(FileInformationUpdateList &holder, QWidget *parent)
     : QWidget(parent)
     , m_holder(holder)
-    , m_icon(new QLabel(this))
+    , m_icon(new IconMark(IconShape::trash, palette::primary, 40, this))
     , m_box(new QCheckBox(u"ごみ箱"_s, this))
 {
     m_box->setObjectName(u"trashBox"_s);
@@ -52,8 +51,7 @@ void EditCheckboxIsTrash::show(bool ticked)
 {
     const QSignalBlocker quiet(m_box);
     m_box->setChecked(ticked);
-    m_icon->setPixmap(paintedPixmap(IconShape::trash, ticked ? palette::primary : QColor(0x9e, 0x9e, 0x9e), 40,
-                                    devicePixelRatioF()));
+    m_icon->setColor(ticked ? palette::primary : QColor(0x9e, 0x9e, 0x9e));
 }
 
 } // namespace hozonix

@@ -5,9 +5,10 @@
 #include "presentation/view/component/common/record_text_boxes.h"
 
 class QCheckBox;
-class QLabel;
 
 namespace hozonix {
+
+class IconMark;
 
 // The fields of the edit screen, on the record of FileInformationUpdateList.
 using EditTextBoxItemName = ArchiveTextBox<FileInformationUpdateList, archive_field::ItemName>;
@@ -39,7 +40,7 @@ private:
     void show(bool ticked);
 
     FileInformationUpdateList &m_holder;
-    QLabel *m_icon;
+    IconMark *m_icon;
     QCheckBox *m_box;
 };
 

@@ -1,5 +1,7 @@
 #include "file_edit_parameter_view.h"
 
+#include "presentation/view/component/common/design_scale.h"
+
 using namespace Qt::StringLiterals;
 
 namespace hozonix {
@@ -8,7 +10,7 @@ namespace {
 QWidget *editHeading()
 {
     auto *text = new QLabel(u"データの編集"_s);
-    text->setStyleSheet(u"font-size: 30pt; color: %1;"_s.arg(palette::primary.name()));
+    scaled::setStyleSheet(text, u"font-size: 30pt; color: %1;"_s.arg(palette::primary.name()));
     return text;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "supplier_select_dialog.h"
 
 #include "application/services/file_data/file_data_service.h"
+#include "presentation/view/component/common/design_scale.h"
 #include "presentation/view/component/common/my_dialog.h"
 #include "presentation/view/component/common/painted_icon.h"
 #include "presentation/view/component/common/palette.h"
@@ -40,19 +41,19 @@ SupplierSelectDialog::SupplierSelectDialog(QWidget *window, QList<Supplier> supp
     setObjectName(u"supplierSelectDialog"_s);
     auto *card = new QWidget;
     card->setObjectName(u"supplierCard"_s);
-    card->setStyleSheet(u"#supplierCard { background: white; border-radius: 8px; }"_s);
-    card->setMinimumWidth(460);
+    scaled::setStyleSheet(card, u"#supplierCard { background: white; border-radius: 8px; }"_s);
+    scaled::setMinimumWidth(card, 460);
     auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(24, 20, 24, 20);
+    scaled::setContentsMargins(layout, 24, 20, 24, 20);
     auto *title = new QLabel(u"取引先名の選択"_s, card);
     title->setObjectName(u"dialogTitle"_s);
-    title->setStyleSheet(u"font-size: 20px; font-weight: bold; color: %1;"_s.arg(palette::text.name()));
+    scaled::setStyleSheet(title, u"font-size: 20px; font-weight: bold; color: %1;"_s.arg(palette::text.name()));
     layout->addWidget(title);
 
     auto *list = new QWidget;
     m_lines = new QVBoxLayout(list);
-    m_lines->setContentsMargins(0, 8, 0, 0);
-    m_lines->setSpacing(2);
+    scaled::setContentsMargins(m_lines, 0, 8, 0, 0);
+    scaled::setSpacing(m_lines, 2);
     for (const Supplier &supplier : std::as_const(suppliers))
         addLine(supplier);
     m_lines->addStretch();
@@ -61,7 +62,7 @@ SupplierSelectDialog::SupplierSelectDialog(QWidget *window, QList<Supplier> supp
         scroll->setWidget(list);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setMinimumHeight(std::min<int>(int(suppliers.size()) * 44 + 12, 480));
+        scaled::setMinimumHeight(scroll, std::min<int>(int(suppliers.size()) * 44 + 12, 480));
         layout->addWidget(scroll);
     } else {
         list->setParent(card);
@@ -76,19 +77,19 @@ void SupplierSelectDialog::addLine(const Supplier &supplier)
     auto *line = new QWidget;
     line->setObjectName(u"supplierLine"_s);
     auto *row = new QHBoxLayout(line);
-    row->setContentsMargins(4, 0, 4, 0);
+    scaled::setContentsMargins(row, 4, 0, 4, 0);
     auto *choice = new QPushButton(u"●  "_s % name, line);
     choice->setObjectName(u"supplierName"_s);
     choice->setFlat(true);
     choice->setCursor(Qt::PointingHandCursor);
-    choice->setStyleSheet(u"QPushButton { text-align: left; font-size: 15px; padding: 8px; border: none; }"
+    scaled::setStyleSheet(choice, u"QPushButton { text-align: left; font-size: 15px; padding: 8px; border: none; }"
                           " QPushButton:hover { background: %1; }"_s.arg(palette::surfaceTint.name()));
     connect(choice, &QPushButton::clicked, this,
             [this, name] { UserAction::run(this, u"SupplierSelectDialog.choose"_s, [&] { choose(name); }); });
     auto *bin = new QToolButton(line);
     bin->setObjectName(u"removeSupplier"_s);
-    bin->setIcon(paintedIcon(IconShape::trash, palette::alert, 24));
-    bin->setIconSize(QSize(24, 24));
+    bin->setIcon(paintedIcon(IconShape::trash, palette::alert));
+    scaled::setIconSize(bin, 24);
     bin->setAutoRaise(true);
     bin->setToolTip(u"この取引先名を一覧から削除"_s);
     const qint64 id = supplier.id ? supplier.id->value() : -1;
