@@ -12,7 +12,6 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QPdfView>
-#include <QPdfWriter>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -24,14 +23,6 @@ using namespace hozonix::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString writePdf(const QString &path)
-{
-    QPdfWriter writer(path);
-    QPainter painter(&writer);
-    painter.drawText(QPointF(100, 100), u"請求書"_s);
-    return path;
-}
 
 QString writePng(const QString &path)
 {

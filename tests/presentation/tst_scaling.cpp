@@ -23,6 +23,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QPainter>
+#include <QPdfView>
 #include <QTabBar>
 #include <QWindow>
 
@@ -242,7 +243,7 @@ private Q_SLOTS:
         SampleTab tab;
         tab.supplier = u"株式会社山田商事"_s;
         tab.itemName = u"事務用品"_s;
-        registerDocument(writeSourceFile(outside->path(), u"請求書.pdf"_s), {tab, SampleTab()}, 1);
+        registerDocument(writePdf(outside->filePath(u"請求書.pdf"_s)), {tab, SampleTab()}, 1);
         UserAction::takeFailures();
     }
     void cleanup()
@@ -285,7 +286,8 @@ private Q_SLOTS:
                                                                  {u"取引先の選択"_s, {200, 50}},
                                                                  {u"registerButton"_s, {200, 50}}, wideButton200};
         QTest::newRow("edit") << screen(u"edit"_s)
-                              << QList<DesignedControl> {{u"replaceButton"_s, {200, 50}},
+                              << QList<DesignedControl> {{u"pdfViewer"_s, {0, 0}},
+                                                         {u"replaceButton"_s, {200, 50}},
                                                          {u"差替履歴"_s, {110, 50}},
                                                          {u"関連ファイル"_s, {130, 50}}, wideButton200};
         QTest::newRow("edit, last tab") << Open([](QWidget *window, MainView *shell) {
@@ -363,6 +365,9 @@ private Q_SLOTS:
                                     .arg(heading.value())
                                     .arg(large.headings.value(heading.key()))));
         }
+        // A page of a PDF at zoom 1 grows with everything else.
+        for (const QPdfView *pdf : window->findChildren<QPdfView *>())
+            QCOMPARE(pdf->zoomFactor(), widthRatio);
         const QSet<QString> cut = design.wholeTexts - large.wholeTexts;
         QVERIFY2(cut.isEmpty(), qPrintable(u"cut short in the large window: "_s % QStringList(cut.values()).join(u", "_s)));
         QVERIFY(UserAction::takeFailures().isEmpty());

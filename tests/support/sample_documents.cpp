@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +20,14 @@ QString writeSourceFile(const QDir &folder, const QString &name, const QByteArra
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         qFatal("cannot write a sample file");
+    return path;
+}
+
+QString writePdf(const QString &path)
+{
+    QPdfWriter writer(path);
+    QPainter painter(&writer);
+    painter.drawText(QPointF(100, 100), QStringLiteral("請求書"));
     return path;
 }
 

@@ -21,6 +21,9 @@ struct SampleTab
 // Writes a small file to register, outside the data root.
 QString writeSourceFile(const QDir &folder, const QString &name, const QByteArray &content = "%PDF-1.4 sample");
 
+// Writes a real one-page PDF that says "請求書".
+QString writePdf(const QString &path);
+
 // The bytes of a file; empty when it cannot be read.
 QByteArray fileContent(const QString &path);
 

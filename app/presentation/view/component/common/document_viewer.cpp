@@ -62,7 +62,7 @@ MyPdfViewer::MyPdfViewer(const QString &path, QWidget *parent)
     m_view->setDocument(m_document);
     m_view->setPageMode(QPdfView::PageMode::MultiPage);
     m_view->setZoomMode(QPdfView::ZoomMode::Custom);
-    m_view->setZoomFactor(1.0);
+    DesignScale::instance().bind(this, [this] { setZoom(m_zoom); });
     m_view->viewport()->installEventFilter(this);
     m_view->installEventFilter(this);
     auto *layout = new QVBoxLayout(this);
@@ -74,12 +74,13 @@ MyPdfViewer::MyPdfViewer(const QString &path, QWidget *parent)
 
 qreal MyPdfViewer::zoom() const
 {
-    return m_view->zoomFactor();
+    return m_zoom;
 }
 
 void MyPdfViewer::setZoom(qreal zoom)
 {
-    m_view->setZoomFactor(zoom);
+    m_zoom = zoom;
+    m_view->setZoomFactor(zoom * DesignScale::instance().widthRatio());
 }
 
 void MyPdfViewer::toggleZoom()

@@ -12,7 +12,7 @@ namespace hozonix {
 
 // A stored or chosen PDF with the PDF component's own paging and scrolling. A double click sets
 // the zoom to 2 at zoom 1, and back to 1 otherwise; Ctrl+wheel and Ctrl+Plus/Minus zoom in steps,
-// Ctrl+0 goes back to 1.
+// Ctrl+0 goes back to 1. Zoom 1 shows the page as large as the window's scale makes everything.
 class MyPdfViewer : public QWidget
 {
     Q_OBJECT
@@ -32,6 +32,7 @@ private:
     QPdfDocument *m_document;
     QPdfView *m_view;
     QString m_loadError;
+    qreal m_zoom = 1.0;
 };
 
 // An image the user can pan (drag) and zoom (wheel). A double click zooms to three times around

@@ -1,5 +1,6 @@
 #include "my_button.h"
 
+#include "design_scale.h"
 #include "palette.h"
 #include "user_action.h"
 
@@ -10,8 +11,8 @@ namespace hozonix {
 MyButton::MyButton(const QString &caption, std::function<void()> action, int width, int height, QWidget *parent)
     : QPushButton(caption, parent)
 {
-    setFixedSize(width, height);
-    setStyleSheet(u"QPushButton { background: white; color: %1; border: 1px solid #9e9e9e; border-radius: 4px;"
+    scaled::setFixedSize(this, width, height);
+    scaled::setStyleSheet(this, u"QPushButton { background: white; color: %1; border: 1px solid #9e9e9e; border-radius: 4px;"
                   " font-size: 14px; } QPushButton:focus { border: 2px solid %2; }"
                   " QPushButton:disabled { color: #bdbdbd; border-color: #e0e0e0; }"_s
                       .arg(palette::primaryDark.name(), palette::primary.name()));
