@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the built program on a virtual display against a small sample store and drives it from
 # outside with random mouse and key input (xdotool), as a person would: clicks anywhere, double
-# and right clicks, the wheel, keys and typed text. The program must still run at the end and
+# and right clicks, the wheel, keys, typed text and the window's edge dragged between its smallest
+# and largest size. The program must still run at the end and
 # end with exit code 0 once the user confirms closing it.
 #
 # real_input_session.sh <folder of fumidex> [seed] [actions]
@@ -43,7 +44,10 @@ done
 sleep 4 # the splash screen hands over to the main view
 read -r left top width height < <(xdotool getwindowgeometry --shell "$window" |
     awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
-xdotool mousemove "$((left + width / 2))" "$((top + height / 2))" windowfocus "$window"
+# Room for the largest window on the display.
+xdotool windowmove "$window" 0 0
+left=0 top=0
+xdotool mousemove "$((width / 2))" "$((height / 2))" windowfocus "$window"
 
 texts=("abc" "2024-01-15" "12345" "OR 1=1" "%_" "山田商事" "ﾃｽﾄ")
 keys=(Tab shift+Tab Return Escape space Left Right Up Down Page_Down BackSpace Delete ctrl+Tab)
@@ -52,7 +56,14 @@ for ((i = 0; i < actions; i++)); do
     x=$((left + RANDOM % width))
     y=$((top + RANDOM % height))
     choice=$((RANDOM % 100))
-    if ((choice < 40)); then
+    if ((choice < 3)); then
+        # A drag of the window's edge: many sizes in quick succession, the screens rescale once.
+        for _ in 1 2 3 4 5 6; do
+            width=$((1280 + RANDOM % 521)) height=$((900 + RANDOM % 301))
+            xdotool windowsize "$window" "$width" "$height"
+            sleep 0.01
+        done
+    elif ((choice < 40)); then
         xdotool mousemove "$x" "$y" click 1
     elif ((choice < 46)); then
         xdotool mousemove "$x" "$y" click --repeat 2 --delay 40 1
@@ -75,8 +86,13 @@ kill -0 "$pid" 2>/dev/null || { cat "$scratch/program.log"; fail "the program en
 
 # Close what the session left open (dialogs, pages, a file dialog), then close the window and
 # confirm with the default button "はい".
+# Without a window manager a dialog window does not always get the keyboard, so each of the
+# program's windows is given it in turn.
 for _ in 1 2 3 4 5; do
-    xdotool key Escape
+    for shown in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+        [[ "$shown" == "$window" ]] || xdotool windowfocus "$shown" key Escape 2>/dev/null
+    done
+    xdotool windowfocus "$window" key Escape
     sleep 0.2
 done
 python3 "$here/close_request.py" "$window"

@@ -1,5 +1,6 @@
 #include "edit_fields.h"
 
+#include "presentation/view/component/common/design_scale.h"
 #include "presentation/view/component/common/icon_mark.h"
 #include "presentation/view/component/common/palette.h"
 
@@ -30,6 +31,7 @@ EditCheckboxIsTrash::EditCheckboxIsTrash(FileInformationUpdateList &holder, QWid
     , m_box(new QCheckBox(u"ごみ箱"_s, this))
 {
     m_box->setObjectName(u"trashBox"_s);
+    scaled::setStyleSheet(m_box, u"QCheckBox::indicator { width: 14px; height: 14px; }"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_icon, 0, Qt::AlignHCenter);

@@ -2,6 +2,7 @@
 
 #include "presentation/view/component/common/archive_fields.h"
 #include "presentation/view/component/common/date_text.h"
+#include "presentation/view/component/common/design_scale.h"
 #include "utilities/logging.h"
 
 #include <QCheckBox>
@@ -137,6 +138,7 @@ NewSearchCheckboxIsTrash::NewSearchCheckboxIsTrash(NewSearchParameterFunction &h
     , m_box(new QCheckBox(u"ごみ箱"_s, this))
 {
     m_box->setObjectName(u"trashBox"_s);
+    scaled::setStyleSheet(m_box, u"QCheckBox::indicator { width: 14px; height: 14px; }"_s);
     const auto &isTrash = holder.parameter().isTrash;
     m_box->setChecked(isTrash && isTrash->value() == 1);
     connect(m_box, &QCheckBox::toggled, this, [&holder](bool ticked) {
