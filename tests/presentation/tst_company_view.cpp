@@ -1,8 +1,14 @@
 #include "presentation/view/information_area/company_view.h"
+#include "support/sample_documents.h"
 #include "support/test_data_root.h"
+#include "support/widget_helpers.h"
 #include "utilities/url_opener.h"
+#include "utilities/utility_file_access.h"
+
+#include <SQLiteCpp/Database.h>
 
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -62,6 +68,34 @@ private Q_SLOTS:
         QTest::mouseClick(view.findChild<QPushButton *>(u"makerLink"_s), Qt::LeftButton);
         QCOMPARE(opener.asked, QList<QUrl>({QUrl(u"https://hozonix.example.com"_s)}));
         QCOMPARE(opener.opened.size(), openable ? 1 : 0);
+    }
+
+    void verifyingTheHistoryTellsWhatItFound()
+    {
+        test::TestDataRoot root;
+        QTemporaryDir sources;
+        test::registerDocument(test::writeSourceFile(sources.path(), u"請求書.pdf"_s), {test::SampleTab()});
+        test::registerDocument(test::writeSourceFile(sources.path(), u"領収書.pdf"_s), {test::SampleTab()});
+        QMainWindow window;
+        window.setCentralWidget(new CompanyView);
+        window.resize(1280, 900);
+        window.show();
+        const auto verify = [&]() -> QString {
+            QTest::mouseClick(test::buttonWithText(&window, u"履歴の検証"_s), Qt::LeftButton);
+            if (!QTest::qWaitFor([&] { return test::openDialog(&window) != nullptr; }))
+                return u"no dialog"_s;
+            const QString title = test::dialogText(test::openDialog(&window), u"dialogTitle"_s);
+            const QString message = test::dialogText(test::openDialog(&window), u"dialogMessage"_s);
+            test::answerDialog(&window, u"OK"_s);
+            return title % u": "_s % message;
+        };
+        QCOMPARE(verify(), u"履歴の検証: 訂正・削除履歴の記録 2件はすべて記録されたときのままです。"_s);
+
+        SQLite::Database database(UtilityFileAccess::resolve(u"current\\db\\hozonix.db"_s).toStdString(),
+                                  SQLite::OPEN_READWRITE);
+        database.exec("DROP TRIGGER document_history_never_changes;"
+                      " UPDATE document_history SET changes = replace(changes, '1000', '100') WHERE id = 1");
+        QVERIFY(verify().startsWith(u"履歴の検証: 訂正・削除履歴の記録 1（文書ID 1、"_s));
     }
 };
 

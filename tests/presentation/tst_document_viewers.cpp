@@ -173,6 +173,13 @@ private Q_SLOTS:
         FullPage::open(window->centralWidget() ? window->centralWidget() : &*window, history);
         QTRY_COMPARE(history->list()->count(), 3);
         QCOMPARE(history->selectedIndex(), 0);
+        // Below the files, every change of the document, newest first.
+        QCOMPARE(history->changes()->count(), 3);
+        QCOMPARE(history->changes()->item(0)->text(),
+                 u"2024-01-15 11:00:00　ファイルの差し替え\n　ファイル：%1 → %2"_s.arg(files->filePath(u"second.png"_s),
+                                                                                 files->filePath(u"third.png"_s)));
+        QVERIFY(history->changes()->item(2)->text().startsWith(
+            u"2024-01-15 09:00:00　登録\n　文書1：取引先名 山田、取引日 2024-01-15、金額 1000"_s));
         const auto title = [&](int row) {
             return history->list()->itemWidget(history->list()->item(row))->findChild<QLabel *>(u"entryTitle"_s)->text();
         };

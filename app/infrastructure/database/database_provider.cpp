@@ -62,7 +62,7 @@ void DatabaseProvider::prepare(SQLite::Database &database)
     if (stored > schemaVersion)
         return;
     if (stored == schemaVersion) {
-        ensureIndexes(database);
+        ensureExtras(database);
         return;
     }
 
@@ -73,8 +73,21 @@ void DatabaseProvider::prepare(SQLite::Database &database)
         upgradeDatabase(database, stored, schemaVersion);
     database.exec("PRAGMA user_version = " + std::to_string(schemaVersion) + ";");
     transaction.commit();
-    ensureIndexes(database);
+    ensureExtras(database);
     qCDebug(lcDb) << "DatabaseProvider.database prepared" << databaseName() << "from version" << stored;
+}
+
+// A data folder that cannot be written (read-only media) can still be read: what cannot be made
+// here is logged, and a change that needs it fails with its own message.
+void DatabaseProvider::ensureExtras(SQLite::Database &database)
+{
+    ensureIndexes(database);
+    try {
+        ensureSideTables(database);
+    } catch (const SQLite::Exception &error) {
+        qCWarning(lcDb).noquote() << u"DatabaseProvider.ensureSideTables error -> ["_s
+                                         % QString::fromUtf8(error.what()) % u"]"_s;
+    }
 }
 
 // An index that cannot be made (a read-only data folder) only costs speed, never the data.

@@ -35,6 +35,8 @@ protected:
     // Indexes the program's look-ups need. Made on every open with IF NOT EXISTS, so a database made
     // by another installation gets them too; they change no table and no schema version.
     virtual QStringList indexQueries() const { return {}; }
+    // Tables kept beside the defined ones, made (and filled for older data) on every open.
+    virtual void ensureSideTables(SQLite::Database &) {}
     void upgradeDatabase(SQLite::Database &database, int oldVersion, int newVersion);
 
     // The live data root ("current") must not be made anew while an interrupted restore left the
@@ -44,6 +46,7 @@ protected:
 private:
     void prepare(SQLite::Database &database);
     void ensureIndexes(SQLite::Database &database);
+    void ensureExtras(SQLite::Database &database);
 
     std::shared_ptr<SqliteConnection> m_connection;
     // No schema change has been released yet.

@@ -1,5 +1,6 @@
 #include "hozonix_database_provider.h"
 
+#include "side_tables.h"
 #include "tables/archives_table_provider.h"
 #include "tables/electric_files_table_provider.h"
 #include "tables/groups_table_provider.h"
@@ -38,6 +39,11 @@ QStringList HozonixDatabaseProvider::indexQueries() const
         u"CREATE INDEX IF NOT EXISTS physical_files_by_electric_file ON physical_files (electric_file_id, id)"_s,
         u"CREATE INDEX IF NOT EXISTS electric_files_by_group ON electric_files (group_id)"_s,
     };
+}
+
+void HozonixDatabaseProvider::ensureSideTables(SQLite::Database &database)
+{
+    hozonix::ensureSideTables(database);
 }
 
 } // namespace hozonix

@@ -4,6 +4,7 @@
 #include "queries/main_view_query_provider.h"
 #include "queries/new_search_query_provider.h"
 #include "tables/archives_table_provider.h"
+#include "tables/document_history_table_provider.h"
 #include "tables/electric_files_table_provider.h"
 #include "tables/groups_table_provider.h"
 #include "tables/physical_files_table_provider.h"
@@ -24,12 +25,14 @@ public:
     SuppliersTableProvider suppliers;
     PhysicalFilesTableProvider physicalFiles;
     GroupsTableProvider groups;
+    DocumentHistoryTableProvider history;
     MainViewQueryProvider mainViewQuery;
     NewSearchQueryProvider newSearchQuery;
 
 protected:
     void createDatabase(SQLite::Database &database, int version) override;
     QStringList indexQueries() const override;
+    void ensureSideTables(SQLite::Database &database) override;
 };
 
 } // namespace hozonix

@@ -47,6 +47,10 @@ public:
     std::optional<QList<MainViewResultDomain>> getMainViewResult(const DocumentTypesList &documentTypes);
     NewSearchResultReturn newSearchRequest(const NewSearchRequestCommand &command,
                                            const DocumentTypesList &documentTypes);
+    // Every record that matches, in the search's order, with the number of them; for exports.
+    void visitSearchResults(const NewSearchRequestCommand &command, const DocumentTypesList &documentTypes,
+                            const std::function<void(qint64 total)> &counted,
+                            const std::function<void(const NewSearchResultDomain &)> &visit);
     FileInformationUpdate getFileInformationUpdateByElectricFileId(qint64 electricFileId);
     QList<PhysicalFile> getPhysicalFileByElectricFileId(qint64 electricFileId);
     std::optional<QList<Supplier>> getSuppliers();
@@ -74,6 +78,16 @@ public:
     static void recoverDataFolders();
 
 private:
+    // A document as it was when an update began, for its history.
+    struct DocumentBefore
+    {
+        ElectricFiles document;
+        QList<ArchivesInsertOrder> records;
+        QString originalFilename;
+    };
+    DocumentBefore _documentBefore(DbTransaction &transaction, qint64 electricFileId);
+    void _recordUpdate(DbTransaction &transaction, const FileInformationUpdateCommand &command,
+                       const DocumentBefore &before);
     void _updateElectricFile(DbTransaction &transaction, const FileInformationUpdateCommand &command);
     void _updatePhysicalFile(DbTransaction &transaction, const FileInformationUpdateCommand &command);
     void _updateArchive(DbTransaction &transaction, const FileInformationUpdateCommand &command);

@@ -1,8 +1,11 @@
 #include "file_data_service.h"
 
+#include "infrastructure/database/tables/document_history_content.h"
 #include "utilities/crash_point.h"
 #include "utilities/logged_call.h"
 #include "utilities/logging.h"
+
+using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
@@ -33,7 +36,10 @@ void FileDataService::deleteGroupId(qint64 groupId)
 {
     loggedCall(lcService(), "FileDataService", "deleteGroupId", [&] {
         DbTransaction transaction(*m_hozonixDatabase.database());
-        m_hozonixDatabase.electricFiles.transUpdateGroupIdClearByGroupId(transaction, groupId);
+        for (const ElectricFiles &document :
+             m_hozonixDatabase.electricFiles.transUpdateGroupIdClearByGroupId(transaction, groupId))
+            m_hozonixDatabase.history.transAppend(transaction, document.id.value(), history_kind::group,
+                                                  history_content::valueChange(u"group_id"_s, groupId, 0));
         m_hozonixDatabase.groups.transDelete(transaction, groupId);
         crashPoint("group-deletion-rows-written");
         transaction.commit();
@@ -44,7 +50,12 @@ void FileDataService::updateElectricFileGroupId(qint64 electricFileId, qint64 gr
 {
     loggedCall(lcService(), "FileDataService", "updateElectricFileGroupId", [&] {
         DbTransaction transaction(*m_hozonixDatabase.database());
+        const qint64 before = m_hozonixDatabase.electricFiles.transSelect(transaction, electricFileId).groupId;
+        if (before == groupId)
+            return;
         m_hozonixDatabase.electricFiles.transUpdateGroupId(transaction, electricFileId, groupId);
+        m_hozonixDatabase.history.transAppend(transaction, electricFileId, history_kind::group,
+                                              history_content::valueChange(u"group_id"_s, before, groupId));
         transaction.commit();
     });
 }

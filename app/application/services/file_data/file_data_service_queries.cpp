@@ -5,6 +5,8 @@
 #include "utilities/logged_call.h"
 #include "utilities/logging.h"
 
+#include <SQLiteCpp/Transaction.h>
+
 using namespace Qt::StringLiterals;
 
 namespace hozonix {
@@ -41,6 +43,13 @@ std::optional<typename std::decay_t<decltype(std::declval<Value>().value())>> ra
     return value->value();
 }
 
+NewSearchRequestOrder orderOf(const NewSearchRequestCommand &command)
+{
+    return {rawValue(command.tradingDateFrom), rawValue(command.tradingDateTo), rawValue(command.moneyFrom),
+            rawValue(command.moneyTo),         rawValue(command.suppliersName), rawValue(command.itemName),
+            rawValue(command.groupName),       rawValue(command.remarks),       command.isTrash.value()};
+}
+
 } // namespace
 
 std::optional<QList<MainViewResultDomain>> FileDataService::getMainViewResult(const DocumentTypesList &documentTypes)
@@ -60,11 +69,7 @@ NewSearchResultReturn FileDataService::newSearchRequest(const NewSearchRequestCo
                                                         const DocumentTypesList &documentTypes)
 {
     return loggedCall(lcService(), "FileDataService", "newSearchRequest", [&] {
-        const NewSearchRequestOrder order {rawValue(command.tradingDateFrom), rawValue(command.tradingDateTo),
-                                           rawValue(command.moneyFrom),       rawValue(command.moneyTo),
-                                           rawValue(command.suppliersName),   rawValue(command.itemName),
-                                           rawValue(command.groupName),       rawValue(command.remarks),
-                                           command.isTrash.value()};
+        const NewSearchRequestOrder order = orderOf(command);
         NewSearchResultReturn result;
         result.overLimit = m_hozonixDatabase.newSearchQuery.selectCount(mainDatabase(), order)
             > NewSearchQueryProvider::limit;
@@ -73,6 +78,21 @@ NewSearchResultReturn FileDataService::newSearchRequest(const NewSearchRequestCo
             result.results.constLast().debug();
         }
         return result;
+    });
+}
+
+// One read transaction, so the count and the rows agree even while the program writes.
+void FileDataService::visitSearchResults(const NewSearchRequestCommand &command, const DocumentTypesList &documentTypes,
+                                         const std::function<void(qint64 total)> &counted,
+                                         const std::function<void(const NewSearchResultDomain &)> &visit)
+{
+    loggedCall(lcService(), "FileDataService", "visitSearchResults", [&] {
+        const NewSearchRequestOrder order = orderOf(command);
+        SQLite::Transaction reading(mainDatabase(), SQLite::TransactionBehavior::DEFERRED);
+        counted(m_hozonixDatabase.newSearchQuery.selectCount(mainDatabase(), order));
+        m_hozonixDatabase.newSearchQuery.visitSearch(mainDatabase(), order, [&](const NewSearchResult &row) {
+            visit(toResultDomain(row, documentTypes, false));
+        });
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "archives_order.h"
 #include "domain/providers/file_types_list.h"
+#include "infrastructure/database/tables/document_history_content.h"
 #include "utilities/crash_point.h"
 #include "utilities/clock.h"
 #include "utilities/logged_call.h"
@@ -48,13 +49,18 @@ void FileDataService::create(const FileInformationCreateCommand &command)
             transaction, {command.electricFile.groupId.value(), command.electricFile.archiveFilename.value(),
                           command.electricFile.isTrash.value()});
         const qint64 electricFileId = document.id.value();
-        m_hozonixDatabase.physicalFiles.transInsert(
-            transaction, {electricFileId, command.physicalFile.fileTypeId.value(),
-                          command.physicalFile.originalFilename.value(), command.physicalFile.saveFilename.value()});
+        const PhysicalFilesInsertOrder file {electricFileId, command.physicalFile.fileTypeId.value(),
+                                             command.physicalFile.originalFilename.value(),
+                                             command.physicalFile.saveFilename.value()};
+        m_hozonixDatabase.physicalFiles.transInsert(transaction, file);
+        QList<ArchivesInsertOrder> records;
         for (const ArchivesAddCommand &archive : command.archives) {
-            m_hozonixDatabase.archives.transInsert(transaction, archivesOrder(electricFileId, archive));
+            records.append(archivesOrder(electricFileId, archive));
+            m_hozonixDatabase.archives.transInsert(transaction, records.constLast());
             registSupplierName(transaction, archive.suppliersName.value());
         }
+        m_hozonixDatabase.history.transAppend(transaction, electricFileId, history_kind::registration,
+                                              history_content::documentState(document, records, file));
         crashPoint("registration-rows-written");
         transaction.commit();
         crashPoint("registration-committed");

@@ -1,9 +1,12 @@
 #include "file_data_service.h"
 
 #include "archives_order.h"
+#include "infrastructure/database/tables/document_history_content.h"
 #include "utilities/crash_point.h"
 #include "utilities/logged_call.h"
 #include "utilities/logging.h"
+
+using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
@@ -27,18 +30,62 @@ const ArchivesUpdateCommand &tabWithNumber(const FileInformationUpdateCommand &c
     Q_UNREACHABLE();
 }
 
+QList<ArchivesInsertOrder> recordValues(const QList<Archives> &rows)
+{
+    QList<ArchivesInsertOrder> values;
+    for (const Archives &row : rows)
+        values.append(row.values);
+    return values;
+}
+
 } // namespace
 
 void FileDataService::update(const FileInformationUpdateCommand &command)
 {
     loggedCall(lcService(), "FileDataService", "update", [&] {
         DbTransaction transaction(*m_hozonixDatabase.database());
+        const DocumentBefore before = _documentBefore(transaction, command.electricFile.id.value());
         _updateElectricFile(transaction, command);
         _updatePhysicalFile(transaction, command);
         _updateArchive(transaction, command);
+        _recordUpdate(transaction, command, before);
         crashPoint("update-rows-written");
         transaction.commit();
     });
+}
+
+FileDataService::DocumentBefore FileDataService::_documentBefore(DbTransaction &transaction, qint64 electricFileId)
+{
+    const QList<PhysicalFiles> files =
+        m_hozonixDatabase.physicalFiles.selectByElectricFileId(transaction.database(), electricFileId);
+    return {m_hozonixDatabase.electricFiles.transSelect(transaction, electricFileId),
+            recordValues(m_hozonixDatabase.archives.transSelectByElectricFileId(transaction, electricFileId)),
+            files.isEmpty() ? QString() : files.constFirst().values.originalFilename}; // newest first
+}
+
+// One history entry for each kind of change the update made, in the same transaction.
+void FileDataService::_recordUpdate(DbTransaction &transaction, const FileInformationUpdateCommand &command,
+                                    const DocumentBefore &before)
+{
+    const qint64 id = command.electricFile.id.value();
+    const auto record = [&](const QString &kind, const QString &changes) {
+        m_hozonixDatabase.history.transAppend(transaction, id, kind, changes);
+    };
+    const QString records = history_content::recordChanges(
+        before.records, recordValues(m_hozonixDatabase.archives.transSelectByElectricFileId(transaction, id)));
+    if (!records.isEmpty())
+        record(history_kind::correction, records);
+    if (command.physicalFile)
+        record(history_kind::replacement,
+               history_content::valueChange(u"file"_s, before.originalFilename,
+                                            command.physicalFile->originalFilename.value()));
+    const qint64 isTrash = command.electricFile.isTrash.value();
+    if (isTrash != before.document.isTrash)
+        record(isTrash == 1 ? history_kind::toTrash : history_kind::fromTrash,
+               history_content::valueChange(u"is_trash"_s, before.document.isTrash, isTrash));
+    const qint64 groupId = command.electricFile.groupId.value();
+    if (groupId != before.document.groupId)
+        record(history_kind::group, history_content::valueChange(u"group_id"_s, before.document.groupId, groupId));
 }
 
 void FileDataService::_updateElectricFile(DbTransaction &transaction, const FileInformationUpdateCommand &command)

@@ -68,6 +68,19 @@ QList<NewSearchResult> NewSearchQueryProvider::selectSearch(SQLite::Database &co
     });
 }
 
+void NewSearchQueryProvider::visitSearch(SQLite::Database &connection, const NewSearchRequestOrder &order,
+                                         const std::function<void(const NewSearchResult &)> &visit)
+{
+    table_access::logged("NewSearchQueryProvider", "visitSearch", [&] {
+        const ResultQuery where = _makeWhere(order);
+        SQLite::Statement query(connection,
+                                QString(list_query::baseSelect % u' ' % where.whereQuery % u' ' % list_query::orderBy).toStdString());
+        sql_value::bindAll(query, where.valueQuerys);
+        while (query.executeStep())
+            visit(ListQueryResult::read(query));
+    });
+}
+
 qint64 NewSearchQueryProvider::selectCount(SQLite::Database &connection, const NewSearchRequestOrder &order)
 {
     return table_access::logged("NewSearchQueryProvider", "selectCount", [&] {

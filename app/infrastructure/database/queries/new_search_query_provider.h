@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <functional>
+
 namespace hozonix {
 
 // The information records that match the search conditions: at most 100, and their count.
@@ -16,6 +18,9 @@ public:
 
     QList<NewSearchResult> selectSearch(SQLite::Database &connection, const NewSearchRequestOrder &order);
     qint64 selectCount(SQLite::Database &connection, const NewSearchRequestOrder &order);
+    // Every matching record in the list's order, read one at a time (no limit).
+    void visitSearch(SQLite::Database &connection, const NewSearchRequestOrder &order,
+                     const std::function<void(const NewSearchResult &)> &visit);
     static ResultQuery _makeWhere(const NewSearchRequestOrder &order);
 };
 

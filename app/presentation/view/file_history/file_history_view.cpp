@@ -1,6 +1,8 @@
 #include "file_history_view.h"
 
 #include "application/services/file_data/file_data_service.h"
+#include "application/services/history/document_history_service.h"
+#include "history_entry_text.h"
 #include "presentation/view/component/common/design_scale.h"
 #include "presentation/view/component/common/document_frame.h"
 #include "presentation/view/component/common/icon_mark.h"
@@ -45,6 +47,7 @@ FileHistoryView::FileHistoryView(qint64 electricFileId, QWidget *parent)
     , m_electricFileId(electricFileId)
     , m_viewer(new DocumentFrame)
     , m_list(new QListWidget)
+    , m_changes(new QListWidget)
 {
     setObjectName(u"fileHistoryView"_s);
     framed(m_list, u"historyList"_s);
@@ -55,6 +58,19 @@ FileHistoryView::FileHistoryView(qint64 electricFileId, QWidget *parent)
         UserAction::run(this, u"FileHistoryView.select"_s, [&] { select(m_list->row(item)); });
     });
 
+    framed(m_changes, u"changeList"_s);
+    scaled::setFixedWidth(m_changes, 400);
+    m_changes->setSelectionMode(QAbstractItemView::NoSelection);
+    m_changes->setWordWrap(true);
+    m_changes->setTextElideMode(Qt::ElideNone);
+    auto *changesHeading = new QLabel(u"訂正・削除履歴"_s, this);
+    changesHeading->setObjectName(u"changesHeading"_s);
+    scaled::setStyleSheet(changesHeading, u"font-size: 15px; font-weight: bold; color: %1;"_s.arg(palette::primary.name()));
+    auto *lists = new QVBoxLayout;
+    lists->addWidget(m_list, 1);
+    lists->addWidget(changesHeading);
+    lists->addWidget(m_changes, 1);
+
     auto *body = new QHBoxLayout;
     scaled::setContentsMargins(body, 16, 16, 16, 16);
     scaled::setSpacing(body, 12);
@@ -62,7 +78,7 @@ FileHistoryView::FileHistoryView(qint64 electricFileId, QWidget *parent)
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
     body->addWidget(divider);
-    body->addWidget(m_list);
+    body->addLayout(lists);
 
     auto *close = new QPushButton(u"閉じる"_s, this);
     close->setObjectName(u"closeButton"_s);
@@ -94,11 +110,15 @@ QCoro::Task<void> FileHistoryView::load()
     QPointer<FileHistoryView> self(this);
     try {
         const qint64 id = m_electricFileId;
-        auto reading = DataRunner::run([id] { return FileDataService().getPhysicalFileByElectricFileId(id); });
-        QList<PhysicalFile> files = co_await std::move(reading);
+        auto reading = DataRunner::run([id] {
+            return std::pair(FileDataService().getPhysicalFileByElectricFileId(id), DocumentHistoryService().entriesOf(id));
+        });
+        auto [files, changes] = co_await std::move(reading);
         if (!self)
             co_return;
         m_files = std::move(files);
+        for (const DocumentHistory &change : std::as_const(changes))
+            m_changes->addItem(historyEntryText(change));
         m_dataRoot = UtilityFileAccess::localPath();
         for (int i = 0; i < m_files.size(); ++i)
             m_list->setItemWidget(new QListWidgetItem(m_list), entryFor(i));

@@ -12,7 +12,8 @@ namespace hozonix {
 class DocumentFrame;
 
 // "差替履歴": every file a document has held, newest first; the selected one is shown and any of
-// them can be downloaded. Reads once when it opens and changes nothing.
+// them can be downloaded. Below, "訂正・削除履歴": every change of the document, newest first.
+// Reads once when it opens and changes nothing.
 class FileHistoryView : public FullPage
 {
     Q_OBJECT
@@ -20,6 +21,7 @@ public:
     explicit FileHistoryView(qint64 electricFileId, QWidget *parent = nullptr);
 
     QListWidget *list() const { return m_list; }
+    QListWidget *changes() const { return m_changes; }
     int selectedIndex() const { return m_selectedIndex; }
     QCoro::Task<void> load();
     void select(int index);
@@ -35,6 +37,7 @@ private:
     int m_selectedIndex = -1;
     DocumentFrame *m_viewer;
     QListWidget *m_list;
+    QListWidget *m_changes;
 };
 
 } // namespace hozonix

@@ -1,14 +1,19 @@
 #include "company_view.h"
 
+#include "application/services/history/document_history_service.h"
 #include "presentation/view/component/common/design_scale.h"
+#include "presentation/view/component/common/my_button.h"
+#include "presentation/view/component/common/my_dialog.h"
 #include "presentation/view/component/common/page_header.h"
 #include "presentation/view/component/common/palette.h"
 #include "presentation/view/component/common/user_action.h"
+#include "utilities/data_runner.h"
 #include "utilities/url_opener.h"
 #include "utilities/utility_package_info.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -67,6 +72,11 @@ CompanyView::CompanyView(QWidget *parent)
     connect(link, &QPushButton::clicked, this,
             [this] { UserAction::run(this, u"CompanyView.openMakerSite"_s, [this] { openMakerSite(); }); });
 
+    auto *verify = new MyButton(u"履歴の検証"_s, UserAction::starter(this, u"CompanyView.verifyHistory"_s, [this] {
+        return verifyHistory();
+    }), 200, 50, this);
+    verify->setObjectName(u"verifyHistoryButton"_s);
+
     auto *layout = new QVBoxLayout(this);
     scaled::setContentsMargins(layout, 24, 8, 24, 24);
     layout->addWidget(new PageHeader(IconShape::home, u" インフォメーション"_s, this));
@@ -79,7 +89,26 @@ CompanyView::CompanyView(QWidget *parent)
     layout->addWidget(centredText(makerName, 15, this));
     layout->addWidget(link, 0, Qt::AlignHCenter);
     layout->addWidget(centredText(rightsNotice, 12, this));
+    scaled::addSpacing(layout, 40);
+    layout->addWidget(verify, 0, Qt::AlignHCenter);
     layout->addStretch();
+}
+
+// Reading every entry takes a while on years of history: it runs on the data runner while the
+// screen waits.
+QCoro::Task<void> CompanyView::verifyHistory()
+{
+    QPointer<CompanyView> self(this);
+    auto checking = DataRunner::run([] { return DocumentHistoryService().check(); });
+    const HistoryCheck result = co_await std::move(checking);
+    if (!self)
+        co_return;
+    if (!result.intact()) {
+        MyDialog::alertDialog(result.report(), self, u"履歴の検証"_s);
+        co_return;
+    }
+    auto notice = MyDialog::noticeDialog(result.report(), self, u"履歴の検証"_s);
+    co_await std::move(notice);
 }
 
 } // namespace hozonix

@@ -1,0 +1,121 @@
+#include "document_history_table_provider.h"
+
+#include "table_access.h"
+#include "utilities/clock.h"
+#include "utilities/crash_point.h"
+
+#include <QCryptographicHash>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+constexpr auto provider = "DocumentHistoryTableProvider";
+const QString table = u"document_history"_s;
+
+DocumentHistory readEntry(SQLite::Statement &row)
+{
+    return {row.getColumn("id").getInt64(),
+            row.getColumn("electric_file_id").getInt64(),
+            QString::fromStdString(row.getColumn("recorded_at").getString()),
+            QString::fromStdString(row.getColumn("kind").getString()),
+            QString::fromStdString(row.getColumn("changes").getString()),
+            QString::fromStdString(row.getColumn("chain").getString())};
+}
+
+} // namespace
+
+QString DocumentHistory::chainAfter(const QString &previousChain, qint64 electricFileId, const QString &recordedAt,
+                                    const QString &kind, const QString &changes)
+{
+    const QString content = previousChain % u'\n' % QString::number(electricFileId) % u'\n' % recordedAt % u'\n' % kind
+        % u'\n' % changes;
+    return QString::fromLatin1(QCryptographicHash::hash(content.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+QStringList DocumentHistoryTableProvider::createQueries()
+{
+    return {
+        u"CREATE TABLE IF NOT EXISTS document_history (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " electric_file_id INTEGER NOT NULL, recorded_at TEXT NOT NULL, kind TEXT NOT NULL,"
+        " changes TEXT NOT NULL, chain TEXT NOT NULL)"_s,
+        u"CREATE INDEX IF NOT EXISTS document_history_by_electric_file ON document_history (electric_file_id, id)"_s,
+        u"CREATE TRIGGER IF NOT EXISTS document_history_never_changes BEFORE UPDATE ON document_history"
+        " BEGIN SELECT RAISE(ABORT, 'document_history entries are never changed'); END"_s,
+        u"CREATE TRIGGER IF NOT EXISTS document_history_never_deleted BEFORE DELETE ON document_history"
+        " BEGIN SELECT RAISE(ABORT, 'document_history entries are never deleted'); END"_s,
+    };
+}
+
+DocumentHistory DocumentHistoryTableProvider::transAppend(DbTransaction &transaction, qint64 electricFileId,
+                                                          const QString &kind, const QString &changes)
+{
+    return append(transaction.database(), electricFileId, kind, changes);
+}
+
+DocumentHistory DocumentHistoryTableProvider::append(SQLite::Database &connection, qint64 electricFileId,
+                                                     const QString &kind, const QString &changes)
+{
+    return table_access::logged(provider, "append", [&] {
+        failurePoint("history-recording");
+        const QList<QString> last = table_access::selectAll(
+            connection, u"SELECT chain FROM document_history ORDER BY id DESC LIMIT 1"_s, {},
+            [](SQLite::Statement &row) { return QString::fromStdString(row.getColumn(0).getString()); });
+        DocumentHistory entry {0, electricFileId, Clock::now().toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s), kind, changes, {}};
+        entry.chain = DocumentHistory::chainAfter(last.value(0), electricFileId, entry.recordedAt, kind, changes);
+        entry.id = table_access::insert(connection, table,
+                                        {{u"electric_file_id"_s, QString::number(electricFileId)},
+                                         {u"recorded_at"_s, entry.recordedAt},
+                                         {u"kind"_s, entry.kind},
+                                         {u"changes"_s, entry.changes},
+                                         {u"chain"_s, entry.chain}});
+        return entry;
+    });
+}
+
+QList<DocumentHistory> DocumentHistoryTableProvider::selectByElectricFileId(SQLite::Database &connection,
+                                                                            qint64 electricFileId)
+{
+    return table_access::logged(provider, "selectByElectricFileId", [&] {
+        return table_access::selectAll(connection,
+                                       u"SELECT * FROM document_history WHERE electric_file_id = ? ORDER BY id DESC"_s,
+                                       {QString::number(electricFileId)}, readEntry);
+    });
+}
+
+void DocumentHistoryTableProvider::visitAll(SQLite::Database &connection,
+                                            const std::function<bool(const DocumentHistory &)> &visit)
+{
+    table_access::logged(provider, "visitAll", [&] {
+        SQLite::Statement query(connection, "SELECT * FROM document_history ORDER BY id");
+        while (query.executeStep()) {
+            if (!visit(readEntry(query)))
+                return;
+        }
+    });
+}
+
+qint64 DocumentHistoryTableProvider::lastIssuedId(SQLite::Database &connection)
+{
+    return table_access::logged(provider, "lastIssuedId", [&] {
+        const QList<qint64> issued = table_access::selectAll(
+            connection, u"SELECT seq FROM sqlite_sequence WHERE name = 'document_history'"_s, {},
+            [](SQLite::Statement &row) { return qint64(row.getColumn(0).getInt64()); });
+        return issued.value(0);
+    });
+}
+
+QList<qint64> DocumentHistoryTableProvider::electricFilesWithoutHistory(SQLite::Database &connection)
+{
+    return table_access::logged(provider, "electricFilesWithoutHistory", [&] {
+        return table_access::selectAll(
+            connection,
+            u"SELECT id FROM electric_files WHERE NOT EXISTS"
+            " (SELECT 1 FROM document_history WHERE document_history.electric_file_id = electric_files.id) ORDER BY id"_s,
+            {}, [](SQLite::Statement &row) { return qint64(row.getColumn(0).getInt64()); });
+    });
+}
+
+} // namespace hozonix

@@ -1,0 +1,330 @@
+// The change history: every change of a document writes its entry in the same transaction, the
+// chain shows an entry altered, removed or moved, and documents stored before the history began
+// get their first entry once.
+#include "application/services/backup/backup_restore_service.h"
+#include "application/services/file_data/file_data_service.h"
+#include "application/services/history/document_history_service.h"
+#include "infrastructure/database/connection_registry.h"
+#include "infrastructure/database/tables/document_history_content.h"
+#include "support/sample_documents.h"
+#include "support/test_data_root.h"
+#include "utilities/utility_file_access.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <functional>
+#include <optional>
+
+using namespace hozonix;
+using namespace hozonix::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Change = std::function<void(qint64 document, const QString &folder)>;
+
+QList<DocumentHistory> historyOf(qint64 document)
+{
+    return DocumentHistoryService().entriesOf(document);
+}
+
+QJsonObject json(const QString &text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+QList<SampleTab> twoTabs()
+{
+    SampleTab second;
+    second.supplier = u"鈴木物産"_s;
+    second.money = 500;
+    second.tradingDate = QDate(2024, 2, 1);
+    return {SampleTab(), second};
+}
+
+void runOnMain(const std::string &sql)
+{
+    SQLite::Database database(UtilityFileAccess::resolve(u"current\\db\\hozonix.db"_s).toStdString(),
+                              SQLite::OPEN_READWRITE);
+    database.exec(sql);
+}
+
+// Changes the history behind the program's back, as someone with an SQLite tool could.
+void tamper(const std::string &sql)
+{
+    runOnMain("DROP TRIGGER document_history_never_changes; DROP TRIGGER document_history_never_deleted; " + sql);
+}
+
+const QString removedSecondRecord = uR"({"changed":[],"added":[],"removed":[{"archive_no":2,"document_type_id":1,
+    "document_type_append_name":"","item_name":"","denpyo_no":"","trading_date":"2024-02-01",
+    "suppliers_name":"鈴木物産","money":500,"remarks":""}]})"_s;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+
+class TestDocumentHistory : public QObject
+{
+    Q_OBJECT
+    std::optional<TestDataRoot> root;
+    std::optional<QTemporaryDir> outside;
+
+    qint64 registerSample(qint64 groupId = 0, qint64 isTrash = 0)
+    {
+        return registerDocument(writeSourceFile(outside->path(), u"請求書.pdf"_s), twoTabs(), groupId, isTrash);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        root.emplace();
+        outside.emplace();
+        FileDataService().registGroups({GroupName(u"決算"_s)});
+        FileDataService().registGroups({GroupName(u"案件"_s)});
+    }
+    void cleanup() { root.reset(); }
+
+    void registrationRecordsTheWholeDocument()
+    {
+        const qint64 document = registerSample(1);
+        const QList<DocumentHistory> entries = historyOf(document);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].kind, history_kind::registration);
+        const QJsonObject state = json(entries[0].changes);
+        QCOMPARE(state.value(u"file"_s).toString(), outside->filePath(u"請求書.pdf"_s));
+        QCOMPARE(state.value(u"group_id"_s).toInteger(), 1);
+        QCOMPARE(state.value(u"is_trash"_s).toInteger(), 0);
+        QCOMPARE(state.value(u"records"_s).toArray().size(), 2);
+        QCOMPARE(state.value(u"records"_s)[1].toObject(), json(removedSecondRecord).value(u"removed"_s)[0].toObject());
+    }
+
+    void everyChangeWritesItsEntry_data()
+    {
+        QTest::addColumn<qint64>("groupId");
+        QTest::addColumn<qint64>("isTrash");
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QStringList>("kinds");
+        QTest::addColumn<QStringList>("changes");
+        const auto update = [](std::function<void(FileInformationUpdateCommand &)> edit) {
+            return Change([edit](qint64 document, const QString &) {
+                FileInformationUpdateCommand command = loadCommand(document);
+                edit(command);
+                FileDataService().update(command);
+            });
+        };
+        QTest::newRow("amount corrected")
+            << qint64(0) << qint64(0)
+            << update([](FileInformationUpdateCommand &command) { command.archives[0].money = ArchivesMoney(2000); })
+            << QStringList {history_kind::correction}
+            << QStringList {uR"({"changed":[{"archive_no":1,"fields":{"money":{"old":1000,"new":2000}}}],"added":[],
+                               "removed":[]})"_s};
+        QTest::newRow("record removed")
+            << qint64(0) << qint64(0)
+            << update([](FileInformationUpdateCommand &command) { command.archives.removeLast(); })
+            << QStringList {history_kind::correction} << QStringList {removedSecondRecord};
+        QTest::newRow("record added back") << qint64(0) << qint64(0) << Change([](qint64 document, const QString &) {
+            const FileInformationUpdateCommand both = loadCommand(document);
+            FileInformationUpdateCommand first = both;
+            first.archives.removeLast();
+            FileDataService().update(first);
+            FileInformationUpdateCommand again = loadCommand(document);
+            again.archives.append(both.archives.last());
+            again.archives.last().id.reset();
+            FileDataService().update(again);
+        }) << QStringList {history_kind::correction, history_kind::correction}
+                                           << QStringList {removedSecondRecord,
+                                                           QString(removedSecondRecord)
+                                                               .replace(u"\"added\":[]"_s, u"\"removed\":[]"_s)
+                                                               .replace(u"\"removed\":[{"_s, u"\"added\":[{"_s)};
+        QTest::newRow("file replaced") << qint64(0) << qint64(0) << Change([](qint64 document, const QString &folder) {
+            replaceFile(document, writeSourceFile(folder, u"再発行.pdf"_s));
+        }) << QStringList {history_kind::replacement}
+                                       << QStringList {u"{\"file\":{\"old\":\"%1/請求書.pdf\",\"new\":\"%1/再発行.pdf\"}}"_s};
+        QTest::newRow("into the trash")
+            << qint64(0) << qint64(0)
+            << update([](FileInformationUpdateCommand &command) { command.electricFile.isTrash = ElectricFileIsTrash(1); })
+            << QStringList {history_kind::toTrash} << QStringList {uR"({"is_trash":{"old":0,"new":1}})"_s};
+        QTest::newRow("out of the trash")
+            << qint64(0) << qint64(1)
+            << update([](FileInformationUpdateCommand &command) { command.electricFile.isTrash = ElectricFileIsTrash(0); })
+            << QStringList {history_kind::fromTrash} << QStringList {uR"({"is_trash":{"old":1,"new":0}})"_s};
+        QTest::newRow("group chosen on the edit screen")
+            << qint64(0) << qint64(0)
+            << update([](FileInformationUpdateCommand &command) { command.electricFile.groupId = GroupId(2); })
+            << QStringList {history_kind::group} << QStringList {uR"({"group_id":{"old":0,"new":2}})"_s};
+        QTest::newRow("dragged to another group") << qint64(1) << qint64(0) << Change([](qint64 document, const QString &) {
+            FileDataService().updateElectricFileGroupId(document, 2);
+        }) << QStringList {history_kind::group} << QStringList {uR"({"group_id":{"old":1,"new":2}})"_s};
+        QTest::newRow("group deleted") << qint64(1) << qint64(0)
+                                       << Change([](qint64, const QString &) { FileDataService().deleteGroupId(1); })
+                                       << QStringList {history_kind::group}
+                                       << QStringList {uR"({"group_id":{"old":1,"new":0}})"_s};
+        QTest::newRow("stored unchanged") << qint64(1) << qint64(0)
+                                          << update([](FileInformationUpdateCommand &) {}) << QStringList {}
+                                          << QStringList {};
+        QTest::newRow("dragged within its group") << qint64(1) << qint64(0) << Change([](qint64 document, const QString &) {
+            FileDataService().updateElectricFileGroupId(document, 1);
+        }) << QStringList {} << QStringList {};
+    }
+
+    void everyChangeWritesItsEntry()
+    {
+        QFETCH(qint64, groupId);
+        QFETCH(qint64, isTrash);
+        QFETCH(Change, change);
+        QFETCH(QStringList, kinds);
+        QFETCH(QStringList, changes);
+        const qint64 document = registerSample(groupId, isTrash);
+        const qint64 other = registerSample(groupId, isTrash);
+        change(document, outside->path());
+
+        QList<DocumentHistory> entries = historyOf(document);
+        QCOMPARE(entries.takeLast().kind, history_kind::registration);
+        std::reverse(entries.begin(), entries.end());
+        QCOMPARE(entries.size(), kinds.size());
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            QCOMPARE(entries[i].kind, kinds[i]);
+            const QString expected = changes[i].contains(u"%1"_s) ? changes[i].arg(outside->path()) : changes[i];
+            QCOMPARE(json(entries[i].changes), json(expected));
+        }
+        // Only the changed document has a new entry (a group's deletion changes both).
+        const bool bothChanged = QTest::currentDataTag() == QByteArray("group deleted");
+        QCOMPARE(historyOf(other).size(), bothChanged ? 2 : 1);
+        QVERIFY(DocumentHistoryService().check().intact());
+    }
+
+    // A change whose entry cannot be written is not stored either.
+    void aFailedEntryFailsItsChange_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::newRow("registration") << Change([](qint64, const QString &folder) {
+            registerDocument(writeSourceFile(folder, u"次.pdf"_s), {SampleTab()});
+        });
+        QTest::newRow("update") << Change([](qint64 document, const QString &) {
+            FileInformationUpdateCommand command = loadCommand(document);
+            command.archives[0].money = ArchivesMoney(9);
+            command.electricFile.isTrash = ElectricFileIsTrash(1);
+            FileDataService().update(command);
+        });
+        QTest::newRow("group move") << Change([](qint64 document, const QString &) {
+            FileDataService().updateElectricFileGroupId(document, 2);
+        });
+        QTest::newRow("group deletion") << Change([](qint64, const QString &) { FileDataService().deleteGroupId(1); });
+    }
+
+    void aFailedEntryFailsItsChange()
+    {
+        QFETCH(Change, change);
+        const qint64 document = registerSample(1);
+        const QString before = queryText(u"SELECT group_concat(money) || group_concat(is_trash) || group_concat(group_id)"
+                                         " || (SELECT count(*) FROM groups) FROM archives, electric_files"_s);
+        HozonixDatabaseProvider().database()->database().exec(
+            "CREATE TEMP TRIGGER history_disk_full BEFORE INSERT ON main.document_history"
+            " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+        QVERIFY_THROWS_EXCEPTION(std::exception, change(document, outside->path()));
+        HozonixDatabaseProvider().database()->database().exec("DROP TRIGGER history_disk_full");
+
+        QCOMPARE(queryText(u"SELECT group_concat(money) || group_concat(is_trash) || group_concat(group_id)"
+                           " || (SELECT count(*) FROM groups) FROM archives, electric_files"_s),
+                 before);
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM document_history"_s), 1);
+        QVERIFY(DocumentHistoryService().check().intact());
+    }
+
+    void theProgramNeverRewritesAnEntry()
+    {
+        registerSample();
+        QVERIFY_THROWS_EXCEPTION(std::exception, runOnMain("UPDATE document_history SET kind = 'x'"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, runOnMain("DELETE FROM document_history"));
+    }
+
+    void theChainShowsWhatWasDoneToIt_data()
+    {
+        QTest::addColumn<QString>("tampering");
+        QTest::addColumn<qint64>("brokenAt");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("none") << QString() << qint64(0) << u"訂正・削除履歴の記録 4件はすべて記録されたときのままです。"_s;
+        QTest::newRow("altered") << u"UPDATE document_history SET changes = replace(changes, '2000', '20000') WHERE id = 3"_s
+                                 << qint64(3) << u"訂正・削除履歴の記録 3（文書ID 1、"_s;
+        QTest::newRow("removed") << u"DELETE FROM document_history WHERE id = 2"_s << qint64(3)
+                                 << u"訂正・削除履歴の記録 3（文書ID 1、"_s;
+        QTest::newRow("reordered")
+            << u"UPDATE document_history SET id = -id WHERE id IN (2, 3); UPDATE document_history SET id = 3 WHERE id = -2;"
+               " UPDATE document_history SET id = 2 WHERE id = -3"_s
+            << qint64(2) << u"訂正・削除履歴の記録 2（文書ID 1、"_s;
+        QTest::newRow("newest removed") << u"DELETE FROM document_history WHERE id = 4"_s << qint64(0)
+                                        << u"訂正・削除履歴の最後の記録が後から削除されています（残っている記録 3件）。"_s;
+    }
+
+    void theChainShowsWhatWasDoneToIt()
+    {
+        QFETCH(QString, tampering);
+        QFETCH(qint64, brokenAt);
+        QFETCH(QString, report);
+        const qint64 document = registerSample();
+        registerSample();
+        FileInformationUpdateCommand command = loadCommand(document);
+        command.archives[0].money = ArchivesMoney(2000);
+        FileDataService().update(command);
+        FileDataService().updateElectricFileGroupId(document, 1);
+        if (!tampering.isEmpty())
+            tamper(tampering.toStdString());
+
+        const HistoryCheck check = DocumentHistoryService().check();
+        QCOMPARE(check.intact(), tampering.isEmpty());
+        QCOMPARE(check.brokenAt ? check.brokenAt->id : 0, brokenAt);
+        QVERIFY2(check.report().startsWith(report), qPrintable(check.report()));
+    }
+
+    // Data written by a version without the history: each document gets one entry with its state
+    // when the database is next opened, and only then.
+    void documentsStoredBeforeTheHistoryGetTheirFirstEntry()
+    {
+        const qint64 first = registerSample(1);
+        const qint64 second = registerSample(0, 1);
+        replaceFile(second, writeSourceFile(outside->path(), u"再発行.pdf"_s));
+        ConnectionRegistry::instance().closeAll();
+        tamper("DROP TABLE document_history");
+
+        for (int open = 0; open < 2; ++open) {
+            ConnectionRegistry::instance().closeAll();
+            const QList<DocumentHistory> entries = historyOf(second);
+            QCOMPARE(entries.size(), 1);
+            QCOMPARE(entries[0].kind, history_kind::existing);
+            const QJsonObject state = json(entries[0].changes);
+            QCOMPARE(state.value(u"file"_s).toString(), outside->filePath(u"再発行.pdf"_s));
+            QCOMPARE(state.value(u"is_trash"_s).toInteger(), 1);
+            QCOMPARE(state.value(u"records"_s).toArray().size(), 2);
+            QCOMPARE(historyOf(first).size(), 1);
+            QCOMPARE(json(historyOf(first)[0].changes).value(u"group_id"_s).toInteger(), 1);
+        }
+        QVERIFY(DocumentHistoryService().check().intact());
+    }
+
+    void aRestoreBringsTheBackupsHistory()
+    {
+        const qint64 document = registerSample();
+        FileDataService().updateElectricFileGroupId(document, 1);
+        const QString backup = outside->filePath(u"hozonix.bak"_s);
+        QVERIFY(BackupRestoreService().backupExecute(backup));
+        const QList<DocumentHistory> atBackup = historyOf(document);
+        FileDataService().updateElectricFileGroupId(document, 2);
+        registerSample();
+
+        QVERIFY(BackupRestoreService().restoreExecute(backup));
+        const QList<DocumentHistory> restored = historyOf(document);
+        QCOMPARE(restored.size(), atBackup.size());
+        for (qsizetype i = 0; i < restored.size(); ++i)
+            QCOMPARE(restored[i].chain, atBackup[i].chain);
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM document_history"_s), 2);
+        QVERIFY(DocumentHistoryService().check().intact());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDocumentHistory)
+#include "tst_document_history.moc"
