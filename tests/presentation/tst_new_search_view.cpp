@@ -10,6 +10,8 @@
 #include "support/widget_helpers.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
@@ -95,6 +97,28 @@ private Q_SLOTS:
         QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), u"検索完了"_s);
         QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), notice);
         QCOMPARE(page->grid()->model()->rowCount(), std::min(records, 100));
+    }
+
+    // The CSV holds every match of the conditions on the form, past the 100 the grid shows.
+    void csvExportWritesEveryMatch()
+    {
+        registerRecords(120, u"山田商事"_s);
+        registerRecords(5, u"鈴木物産"_s);
+        showPage();
+        typeText(page->findChild<NewSearchTextBoxSuppliersName *>()->findChild<QLineEdit *>(), u"山田"_s);
+        QTest::mouseClick(buttonWithText(page, u"CSV出力"_s), Qt::LeftButton);
+        QFileDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = visibleFileDialog()));
+        const QString path = sources->filePath(u"山田商事.csv"_s);
+        answerFileDialog(dialog, path);
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), u"検索結果 120件をCSVファイルに書き出しました。"_s);
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = written.readAll().split('\n');
+        QCOMPARE(lines.size(), 1 + 120 + 1); // the header, the records, and nothing after the last line end
+        QVERIFY(lines[0].startsWith("\xEF\xBB\xBFID,"));
+        QVERIFY(lines[1].contains(",山田商事,"));
     }
 
     void reversedRangesAreRefused_data()

@@ -1,5 +1,6 @@
 #include "new_search_view.h"
 
+#include "application/services/export/search_export_service.h"
 #include "application/services/file_data/file_data_service.h"
 #include "domain/models/exceptions.h"
 #include "domain/providers/document_types_list.h"
@@ -13,16 +14,19 @@
 #include "presentation/view/component/common/palette.h"
 #include "presentation/view/component/common/version_gate.h"
 #include "presentation/view/component/common/result_grid.h"
+#include "presentation/view/component/common/transfer_progress_dialog.h"
 #include "presentation/view/component/new_search/search_fields.h"
 #include "presentation/view/file_edit_area/document_editor.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
+#include "utilities/file_dialogs.h"
 #include "utilities/logging.h"
 #include "utilities/utility_string_convert.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -69,6 +73,10 @@ NewSearchView::NewSearchView(QWidget *parent)
     buttons->addWidget(new MyButton(u"条件クリア"_s, [this] { clearConditions(); }, 200, 50, panel));
     buttons->addWidget(new MyButton(
         u"検　索"_s, UserAction::starter(this, u"NewSearchView.search"_s, [this] { return search(); }), 200, 50, panel));
+    auto *csv = new MyButton(
+        u"CSV出力"_s, UserAction::starter(this, u"NewSearchView.exportCsv"_s, [this] { return exportCsv(); }), 200, 50, panel);
+    csv->setObjectName(u"csvButton"_s);
+    buttons->addWidget(csv);
     buttons->addStretch();
     panelLayout->addLayout(buttons);
 
@@ -148,36 +156,42 @@ QCoro::Task<void> NewSearchView::search()
         m_notice = false;
 }
 
-QCoro::Task<void> NewSearchView::_searchExecute()
+std::optional<NewSearchRequestCommand> NewSearchView::conditionsOfForm()
 {
-    QPointer<NewSearchView> self(this);
     if (!form::validate(m_conditions)) {
-        qCDebug(lcUi) << "NewSearchView._searchExecute validate error.";
+        qCDebug(lcUi) << "NewSearchView.conditionsOfForm validate error.";
         MyDialog::showSnackBar(this, u"入力にエラーがあります。"_s);
-        co_return;
+        return std::nullopt;
     }
     if (const std::optional<QString> message = _myValidate(newSearchParameterProvider().parameter())) {
         MyDialog::showSnackBar(this, *message);
-        co_return;
+        return std::nullopt;
     }
     form::save(m_conditions);
+    const NewSearchParameter &parameter = newSearchParameterProvider().parameter();
+    return NewSearchRequestCommand {parameter.tradingDateFrom,
+                                    parameter.tradingDateTo,
+                                    parameter.moneyFrom,
+                                    parameter.moneyTo,
+                                    normalised(parameter.suppliersName),
+                                    normalised(parameter.itemName),
+                                    normalised(parameter.groupName),
+                                    normalised(parameter.remarks),
+                                    parameter.isTrash.value_or(ElectricFileIsTrash(0))};
+}
+
+QCoro::Task<void> NewSearchView::_searchExecute()
+{
+    QPointer<NewSearchView> self(this);
+    const std::optional<NewSearchRequestCommand> command = conditionsOfForm();
+    if (!command)
+        co_return;
     const bool notice = m_notice;
     try {
         auto checking = requireCurrentDatabase();
         co_await std::move(checking);
-
-        const NewSearchParameter &parameter = newSearchParameterProvider().parameter();
-        const NewSearchRequestCommand command {parameter.tradingDateFrom,
-                                               parameter.tradingDateTo,
-                                               parameter.moneyFrom,
-                                               parameter.moneyTo,
-                                               normalised(parameter.suppliersName),
-                                               normalised(parameter.itemName),
-                                               normalised(parameter.groupName),
-                                               normalised(parameter.remarks),
-                                               parameter.isTrash.value_or(ElectricFileIsTrash(0))};
         auto searching = DataRunner::run(
-            [command] { return FileDataService().newSearchRequest(command, documentTypesListProvider()); });
+            [command = *command] { return FileDataService().newSearchRequest(command, documentTypesListProvider()); });
         NewSearchResultReturn result = co_await std::move(searching);
         if (!self)
             co_return;
@@ -192,6 +206,41 @@ QCoro::Task<void> NewSearchView::_searchExecute()
     } catch (const DatabaseVersionException &error) {
         MyDialog::alertDialog(error.message(), self, u"エラー"_s);
     }
+}
+
+// Every record of the conditions on the form, not only the rows shown, with the grid's columns.
+QCoro::Task<void> NewSearchView::exportCsv()
+{
+    QPointer<NewSearchView> self(this);
+    const std::optional<NewSearchRequestCommand> command = conditionsOfForm();
+    if (!command)
+        co_return;
+    auto checking = requireCurrentDatabase();
+    co_await std::move(checking);
+    if (!self)
+        co_return;
+    auto choosing = FileDialogs::instance().saveFileName(this, u"検索結果.csv"_s, {u"CSV (*.csv)"_s});
+    const std::optional<QString> path = co_await std::move(choosing);
+    if (!self || !path)
+        co_return;
+    QList<ExportColumn> columns;
+    for (const MainViewDataGridConfig &column : mainViewDataGridConfigList(remarksWidth)) {
+        if (showsRecordValue(column))
+            columns.append({column.key, column.header});
+    }
+    // The outcome is told on the window: the page may be gone by then.
+    const QPointer<QWidget> context = window();
+    QPointer<TransferProgressDialog> progress = new TransferProgressDialog(u"CSV出力"_s, window());
+    progress->show();
+    const auto closeProgress = qScopeGuard([progress] { delete progress.data(); });
+    auto writing = DataRunner::run([command = *command, columns, path = *path, reporter = progress->reporter()] {
+        return SearchExportService().exportCsv(command, columns, documentTypesListProvider(), path, reporter);
+    });
+    const qint64 written = co_await std::move(writing);
+    delete progress.data();
+    auto notice = MyDialog::noticeDialog(u"検索結果 %1件をCSVファイルに書き出しました。"_s.arg(written), context,
+                                         u"CSV出力"_s);
+    co_await std::move(notice);
 }
 
 void NewSearchView::clearConditions()

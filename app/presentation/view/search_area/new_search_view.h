@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/services/file_data/new_search_request_command.h"
 #include "domain/entities/search_records.h"
 
 #include <QCoroTask>
@@ -14,7 +15,7 @@ namespace hozonix {
 class ResultGrid;
 
 // "検索": conditions over the documents, and at most 100 matching information records. The
-// conditions outlive the page; the result does not.
+// conditions outlive the page; the result does not. "CSV出力" writes every matching record.
 class NewSearchView : public QWidget
 {
     Q_OBJECT
@@ -27,9 +28,13 @@ public:
     // The cross-field check of the ranges; a message when one is reversed.
     static std::optional<QString> _myValidate(const NewSearchParameter &parameter);
     QCoro::Task<void> search();
+    QCoro::Task<void> exportCsv();
     void clearConditions();
 
 private:
+    // The conditions on the form as a request, saved; nothing (and the reason shown) when they
+    // are not valid.
+    std::optional<NewSearchRequestCommand> conditionsOfForm();
     QCoro::Task<void> _searchExecute();
     QCoro::Task<void> openDocument(qint64 electricFileId);
     void buildConditions();

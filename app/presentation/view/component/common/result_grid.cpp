@@ -58,6 +58,11 @@ QList<MainViewDataGridConfig> mainViewDataGridConfigList(int remarksWidth)
     };
 }
 
+bool showsRecordValue(const MainViewDataGridConfig &column)
+{
+    return column.shown && column.key != editButtonKey;
+}
+
 MainViewDataSource::MainViewDataSource(QList<MainViewResultDomain> rows, QList<MainViewDataGridConfig> columns,
                                        QObject *parent)
     : QAbstractTableModel(parent)

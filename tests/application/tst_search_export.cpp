@@ -1,0 +1,188 @@
+// A search handed over as CSV: every matching record, read back by Python's csv module exactly as
+// stored, and no file at all when it cannot be written whole.
+#include "application/services/export/search_export_service.h"
+#include "domain/providers/document_types_list.h"
+#include "support/sample_documents.h"
+#include "support/test_data_root.h"
+#include "utilities/csv_writer.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTest>
+
+#include <optional>
+
+using namespace hozonix;
+using namespace hozonix::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QList<ExportColumn> columns {{u"electricFileId"_s, u"ID"_s},          {u"groupName"_s, u"グループ"_s},
+                                   {u"archiveNo"_s, u"文書番号"_s},         {u"itemName"_s, u"商品名"_s},
+                                   {u"suppliersName"_s, u"取引先名"_s},     {u"tradingDate"_s, u"取引日"_s},
+                                   {u"money"_s, u"金　額"_s},               {u"documentTypeName"_s, u"文書種別"_s},
+                                   {u"documentTypeAppendName"_s, u"文書種別名"_s}, {u"remarks"_s, u"備　考"_s}};
+
+NewSearchRequestCommand everything()
+{
+    return {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+            std::nullopt, std::nullopt, std::nullopt, ElectricFileIsTrash(0)};
+}
+
+// The rows as Python's csv module reads the file.
+QList<QStringList> readByPython(const QString &path)
+{
+    QProcess python;
+    python.start(u"python3"_s, {u"-c"_s, u"import csv, json, sys\n"
+                                         "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+                                         "    print(json.dumps(list(csv.reader(f))))"_s,
+                                path});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+        return {{u"python3 failed: "_s + QString::fromUtf8(python.readAllStandardError())}};
+    QList<QStringList> rows;
+    for (const QJsonValue &row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        QStringList cells;
+        for (const QJsonValue &cell : row.toArray())
+            cells.append(cell.toString());
+        rows.append(cells);
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestSearchExport : public QObject
+{
+    Q_OBJECT
+    std::optional<TestDataRoot> root;
+    std::optional<QTemporaryDir> outside;
+
+private Q_SLOTS:
+    void init()
+    {
+        root.emplace();
+        outside.emplace();
+    }
+    void cleanup() { root.reset(); }
+
+    void fieldsAreQuotedAndFormulasDisarmed_data()
+    {
+        QTest::addColumn<QVariant>("cell");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("plain") << QVariant(u"山田商事"_s) << u"山田商事"_s;
+        QTest::newRow("comma") << QVariant(u"a,b"_s) << u"\"a,b\""_s;
+        QTest::newRow("quote") << QVariant(u"say \"hi\""_s) << u"\"say \"\"hi\"\"\""_s;
+        QTest::newRow("line break") << QVariant(u"1行目\n2行目"_s) << u"\"1行目\n2行目\""_s;
+        QTest::newRow("formula") << QVariant(u"=SUM(A1:A9)"_s) << u"'=SUM(A1:A9)"_s;
+        QTest::newRow("plus") << QVariant(u"+81"_s) << u"'+81"_s;
+        QTest::newRow("minus") << QVariant(u"-1"_s) << u"'-1"_s;
+        QTest::newRow("at") << QVariant(u"@cmd"_s) << u"'@cmd"_s;
+        QTest::newRow("tab") << QVariant(u"\tx"_s) << u"'\tx"_s;
+        QTest::newRow("carriage return") << QVariant(u"\rx"_s) << u"\"'\rx\""_s;
+        QTest::newRow("formula with a comma") << QVariant(u"=A1,B1"_s) << u"\"'=A1,B1\""_s;
+        QTest::newRow("negative amount") << QVariant(qint64(-500)) << u"-500"_s;
+        QTest::newRow("empty") << QVariant(QString()) << QString();
+    }
+
+    void fieldsAreQuotedAndFormulasDisarmed()
+    {
+        QFETCH(QVariant, cell);
+        QFETCH(QString, field);
+        QCOMPARE(CsvWriter::field(cell), field);
+    }
+
+    void everyMatchingRecordIsWrittenAsStored()
+    {
+        const QList<std::pair<QString, QString>> texts {{u"事務用品,文具"_s, u"say \"hi\""_s},
+                                                        {u"=HYPERLINK(\"x\")"_s, u"1行目\n2行目"_s},
+                                                        {u"+81-3"_s, u"@cmd"_s}};
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            SampleTab tab;
+            tab.supplier = u"山田商事"_s;
+            tab.money = 1000 * (i + 1);
+            tab.tradingDate = QDate(2024, 1, int(i) + 1);
+            tab.itemName = texts[i].first;
+            tab.remarks = texts[i].second;
+            registerDocument(writeSourceFile(outside->path(), u"請求書%1.pdf"_s.arg(i)), {tab});
+        }
+        for (int i = 0; i < 150; ++i) // past the screen's limit of 100
+            registerDocument(writeSourceFile(outside->path(), u"他.pdf"_s), {SampleTab()});
+
+        const QString path = outside->filePath(u"検索結果.csv"_s);
+        QList<TransferProgress> reports;
+        const qint64 written = SearchExportService().exportCsv(everything(), columns, documentTypesListProvider(), path,
+                                                               [&](const TransferProgress &done) { reports.append(done); });
+        QCOMPARE(written, 153);
+        QCOMPARE(reports.constLast().filesDone, 153);
+        QCOMPARE(reports.constLast().filesTotal, 153);
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF" "ID,"));
+        QCOMPARE(bytes.count("\r\n"), 154); // the line break inside a quoted field is the record's own "\n"
+        const QList<QStringList> rows = readByPython(path);
+        QCOMPARE(rows.size(), 154);
+        QCOMPARE(rows[0], QStringList({u"ID"_s, u"グループ"_s, u"文書番号"_s, u"商品名"_s, u"取引先名"_s, u"取引日"_s,
+                                       u"金　額"_s, u"文書種別"_s, u"文書種別名"_s, u"備　考"_s}));
+        // Newest first, as the search lists them.
+        QCOMPARE(rows[151], QStringList({u"3"_s, QString(), u"1"_s, u"'+81-3"_s, u"山田商事"_s, u"2024-01-03"_s, u"3000"_s,
+                                         u"請求書"_s, QString(), u"'@cmd"_s}));
+        QCOMPARE(rows[152][3], u"'=HYPERLINK(\"x\")"_s);
+        QCOMPARE(rows[152][9], u"1行目\n2行目"_s);
+        QCOMPARE(rows[153][3], u"事務用品,文具"_s);
+        QCOMPARE(rows[153][9], u"say \"hi\""_s);
+        QCOMPARE(rows[153][6], u"1000"_s);
+    }
+
+    // A file that cannot be written whole is not there at all, and the reason is given.
+    void aFailedExportLeavesNoFile_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no such folder") << u"無いフォルダ"_s << QString() << u"CSVファイルを作れません"_s;
+        QTest::newRow("a record breaks a rule half-way") << QString()
+                                                         << u"UPDATE archives SET id = -3 WHERE id = 2"_s
+                                                         << u"IDに負の値は使えません。"_s;
+    }
+
+    void aFailedExportLeavesNoFile()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        for (int i = 0; i < 3; ++i)
+            registerDocument(writeSourceFile(outside->path(), u"請求書.pdf"_s), {SampleTab()});
+        if (!damage.isEmpty())
+            SQLite::Database(root->file(u"current\\db\\hozonix.db"_s).toStdString(), SQLite::OPEN_READWRITE)
+                .exec(damage.toStdString());
+        const QDir target(outside->filePath(u"出力"_s));
+        QVERIFY(QDir().mkpath(target.path()));
+        const QString path = target.filePath(folder.isEmpty() ? u"検索結果.csv"_s : folder % u"/検索結果.csv"_s);
+        try {
+            SearchExportService().exportCsv(everything(), columns, documentTypesListProvider(), path, {});
+            QFAIL("the export did not fail");
+        } catch (const std::exception &error) {
+            QVERIFY2(QString::fromUtf8(error.what()).contains(reason), error.what());
+        }
+        QCOMPARE(target.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void aFullDiskStopsTheWriter()
+    {
+        QFile full(u"/dev/full"_s);
+        if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            QSKIP("no /dev/full here");
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, CsvWriter(full).writeHeader({u"ID"_s}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSearchExport)
+#include "tst_search_export.moc"
