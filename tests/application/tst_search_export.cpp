@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
@@ -139,6 +140,62 @@ private Q_SLOTS:
         QCOMPARE(rows[153][3], u"事務用品,文具"_s);
         QCOMPARE(rows[153][9], u"say \"hi\""_s);
         QCOMPARE(rows[153][6], u"1000"_s);
+    }
+
+    void theFilesGoWithTheList()
+    {
+        const qint64 first = registerDocument(writeSourceFile(outside->path(), u"請求書.pdf"_s, "first"), {SampleTab()});
+        replaceFile(first, writeSourceFile(outside->path(), u"請求書（再発行）.pdf"_s, "replacement"));
+        registerDocument(writeSourceFile(outside->path(), u"請求書.pdf"_s, "second"), {SampleTab(), SampleTab()});
+        registerDocument(writeSourceFile(outside->path(), u"a:b*c?. .pdf"_s, "odd name"), {SampleTab()});
+        SampleTab other;
+        other.supplier = u"鈴木物産"_s;
+        registerDocument(writeSourceFile(outside->path(), u"対象外.pdf"_s, "not listed"), {other});
+        NewSearchRequestCommand yamada = everything();
+        yamada.suppliersName = ArchivesSuppliersName(u"山田"_s);
+
+        const QString path = outside->filePath(u"提出用.zip"_s);
+        TransferProgress last;
+        QCOMPARE(SearchExportService().exportWithFiles(yamada, columns, documentTypesListProvider(), path,
+                                                       [&](const TransferProgress &done) { last = done; }),
+                 3);
+        QCOMPARE(last.filesDone, 4);
+        QCOMPARE(last.filesTotal, 4);
+
+        QProcess python;
+        python.start(u"python3"_s, {u"-c"_s, u"import hashlib, json, sys, zipfile\n"
+                                             "z = zipfile.ZipFile(sys.argv[1])\n"
+                                             "assert z.testzip() is None\n"
+                                             "print(json.dumps({n: z.read(n).decode('utf-8', 'replace') for n in z.namelist()}))"_s,
+                                    path});
+        QVERIFY(python.waitForFinished(30000));
+        QCOMPARE(python.exitCode(), 0);
+        const QJsonObject entries = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+        QCOMPARE(entries.keys(), QStringList({u"1/請求書（再発行）.pdf"_s, u"2/請求書.pdf"_s, u"3/a_b_c_. .pdf"_s,
+                                              u"検索結果.csv"_s}));
+        QCOMPARE(entries.value(u"1/請求書（再発行）.pdf"_s).toString(), u"replacement"_s);
+        QCOMPARE(entries.value(u"2/請求書.pdf"_s).toString(), u"second"_s);
+        QCOMPARE(entries.value(u"3/a_b_c_. .pdf"_s).toString(), u"odd name"_s);
+        QCOMPARE(entries.value(u"検索結果.csv"_s).toString().count(u"\r\n"_s), 1 + 4);
+    }
+
+    void safeNames_data()
+    {
+        QTest::addColumn<QString>("original");
+        QTest::addColumn<QString>("safe");
+        QTest::newRow("plain") << u"請求書.pdf"_s << u"請求書.pdf"_s;
+        QTest::newRow("a Windows path") << u"C:\\書類\\領収書.jpg"_s << u"領収書.jpg"_s;
+        QTest::newRow("reserved characters") << u"a<b>c|d\"e.png"_s << u"a_b_c_d_e.png"_s;
+        QTest::newRow("trailing dots") << u"メモ.. "_s << u"メモ"_s;
+        QTest::newRow("nothing left") << u".."_s << u"ファイル"_s;
+        QTest::newRow("control character") << u"a\u0001b.pdf"_s << u"a_b.pdf"_s;
+    }
+
+    void safeNames()
+    {
+        QFETCH(QString, original);
+        QFETCH(QString, safe);
+        QCOMPARE(SearchExportService::safeFileName(original), safe);
     }
 
     // A file that cannot be written whole is not there at all, and the reason is given.

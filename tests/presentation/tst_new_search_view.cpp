@@ -99,26 +99,43 @@ private Q_SLOTS:
         QCOMPARE(page->grid()->model()->rowCount(), std::min(records, 100));
     }
 
-    // The CSV holds every match of the conditions on the form, past the 100 the grid shows.
-    void csvExportWritesEveryMatch()
+    // Both hold every match of the conditions on the form, past the 100 the grid shows.
+    void exportsWriteEveryMatch_data()
     {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("CSV") << u"CSV出力"_s << u"山田商事.csv"_s << u"検索結果 120件をCSVファイルに書き出しました。"_s
+                             << QByteArray("\xEF\xBB\xBFID,");
+        QTest::newRow("with the files") << u"ファイルも出力"_s << u"山田商事.zip"_s
+                                        << u"検索結果の文書 24件のファイルとCSVをZIPファイルに書き出しました。"_s
+                                        << QByteArray("PK");
+    }
+
+    void exportsWriteEveryMatch()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, file);
+        QFETCH(QString, notice);
+        QFETCH(QByteArray, start);
         registerRecords(120, u"山田商事"_s);
         registerRecords(5, u"鈴木物産"_s);
         showPage();
         typeText(page->findChild<NewSearchTextBoxSuppliersName *>()->findChild<QLineEdit *>(), u"山田"_s);
-        QTest::mouseClick(buttonWithText(page, u"CSV出力"_s), Qt::LeftButton);
+        QTest::mouseClick(buttonWithText(page, button), Qt::LeftButton);
         QFileDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = visibleFileDialog()));
-        const QString path = sources->filePath(u"山田商事.csv"_s);
+        const QString path = sources->filePath(file);
         answerFileDialog(dialog, path);
         QTRY_VERIFY(openDialog(&*window));
-        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), u"検索結果 120件をCSVファイルに書き出しました。"_s);
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), notice);
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = written.readAll().split('\n');
-        QCOMPARE(lines.size(), 1 + 120 + 1); // the header, the records, and nothing after the last line end
-        QVERIFY(lines[0].startsWith("\xEF\xBB\xBFID,"));
-        QVERIFY(lines[1].contains(",山田商事,"));
+        const QByteArray content = written.readAll();
+        QVERIFY(content.startsWith(start));
+        if (file.endsWith(u".csv"_s))
+            QCOMPARE(content.count("\r\n"), 1 + 120);
     }
 
     void reversedRangesAreRefused_data()

@@ -1,13 +1,17 @@
 #include "search_export_service.h"
 
 #include "application/services/file_data/file_data_service.h"
+#include "handover_archive.h"
 #include "utilities/csv_writer.h"
 #include "utilities/error_text.h"
 #include "utilities/logged_call.h"
 #include "utilities/logging.h"
+#include "utilities/utility_file_access.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +41,29 @@ QVariant cellOf(const NewSearchResultDomain &row, const QString &key)
 
 } // namespace
 
+const QString SearchExportService::csvEntryName = u"検索結果.csv"_s;
+
+qint64 SearchExportService::writeCsv(CsvWriter &csv, const NewSearchRequestCommand &command,
+                                     const QList<ExportColumn> &columns, const DocumentTypesList &documentTypes,
+                                     const std::function<void(qint64 total)> &counted,
+                                     const std::function<void(const NewSearchResultDomain &)> &each)
+{
+    QStringList headers;
+    for (const ExportColumn &column : columns)
+        headers.append(column.header);
+    csv.writeHeader(headers);
+    qint64 written = 0;
+    FileDataService().visitSearchResults(command, documentTypes, counted, [&](const NewSearchResultDomain &row) {
+        QVariantList cells;
+        for (const ExportColumn &column : columns)
+            cells.append(cellOf(row, column.key));
+        csv.writeRow(cells);
+        ++written;
+        each(row);
+    });
+    return written;
+}
+
 qint64 SearchExportService::exportCsv(const NewSearchRequestCommand &command, const QList<ExportColumn> &columns,
                                       const DocumentTypesList &documentTypes, const QString &path,
                                       const ProgressCallback &progress)
@@ -47,26 +74,65 @@ qint64 SearchExportService::exportCsv(const NewSearchRequestCommand &command, co
             throw runtimeError(u"CSVファイルを作れません："_s % QDir::toNativeSeparators(path) % u"（"_s
                                % file.errorString() % u"）"_s);
         CsvWriter csv(file);
-        QStringList headers;
-        for (const ExportColumn &column : columns)
-            headers.append(column.header);
-        csv.writeHeader(headers);
         TransferProgress done;
-        FileDataService().visitSearchResults(
-            command, documentTypes, [&](qint64 total) { done.filesTotal = total; },
-            [&](const NewSearchResultDomain &row) {
-                QVariantList cells;
-                for (const ExportColumn &column : columns)
-                    cells.append(cellOf(row, column.key));
-                csv.writeRow(cells);
-                ++done.filesDone;
-                if (progress && (done.filesDone % 1000 == 0 || done.filesDone == done.filesTotal))
-                    progress(done);
-            });
+        const qint64 written = writeCsv(
+            csv, command, columns, documentTypes, [&](qint64 total) { done.filesTotal = total; },
+            [&](const NewSearchResultDomain &) {
+            ++done.filesDone;
+            if (progress && (done.filesDone % 1000 == 0 || done.filesDone == done.filesTotal))
+                progress(done);
+        });
         if (!file.commit())
             throw runtimeError(u"CSVファイルを書き込めません："_s % QDir::toNativeSeparators(path) % u"（"_s
                                % file.errorString() % u"）"_s);
-        return done.filesDone;
+        return written;
+    });
+}
+
+QString SearchExportService::safeFileName(const QString &originalName)
+{
+    QString name = QFileInfo(QString(originalName).replace(u'\\', u'/')).fileName();
+    static const QString forbidden = u"/\\:*?\"<>|"_s;
+    for (QChar &c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || forbidden.contains(c))
+            c = u'_';
+    }
+    // Windows refuses names that end in a dot or a space.
+    while (name.endsWith(u'.') || name.endsWith(u' '))
+        name.chop(1);
+    return name.trimmed().isEmpty() ? u"ファイル"_s : name;
+}
+
+qint64 SearchExportService::exportWithFiles(const NewSearchRequestCommand &command, const QList<ExportColumn> &columns,
+                                            const DocumentTypesList &documentTypes, const QString &path,
+                                            const ProgressCallback &progress)
+{
+    return loggedCall(lcService(), "SearchExportService", "exportWithFiles", [&] {
+        QTemporaryFile csvFile;
+        if (!csvFile.open())
+            throw runtimeError(u"作業用のファイルを作れません："_s % csvFile.errorString());
+        CsvWriter csv(csvFile);
+        QList<qint64> documents;
+        writeCsv(csv, command, columns, documentTypes, [](qint64) {}, [&](const NewSearchResultDomain &row) {
+            if (documents.isEmpty() || documents.constLast() != row.electricFileId.value())
+                documents.append(row.electricFileId.value());
+        });
+        if (!csvFile.flush())
+            throw runtimeError(u"作業用のファイルを書き込めません："_s % csvFile.errorString());
+
+        HandoverArchive archive(path);
+        archive.addFile(csvEntryName, csvFile.fileName());
+        for (const qint64 id : std::as_const(documents)) {
+            const QList<PhysicalFile> files = FileDataService().getPhysicalFileByElectricFileId(id);
+            if (files.isEmpty())
+                continue;
+            const PhysicalFile &current = files.constFirst(); // newest first
+            archive.addFile(QString::number(id) % u'/'
+                                % safeFileName(current.originalFilename ? current.originalFilename->value() : QString()),
+                            UtilityFileAccess::resolve(current.saveFilename ? current.saveFilename->value() : QString()));
+        }
+        archive.close(progress);
+        return qint64(documents.size());
     });
 }
 

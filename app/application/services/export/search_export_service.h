@@ -1,13 +1,17 @@
 #pragma once
 
 #include "application/services/file_data/new_search_request_command.h"
+#include "domain/entities/search_records.h"
 #include "utilities/transfer_progress.h"
 
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace hozonix {
 
+class CsvWriter;
 class DocumentTypesList;
 
 // A column of an exported list: the grid's key and header.
@@ -27,6 +31,23 @@ public:
     // is left. Returns the number of records written.
     qint64 exportCsv(const NewSearchRequestCommand &command, const QList<ExportColumn> &columns,
                      const DocumentTypesList &documentTypes, const QString &path, const ProgressCallback &progress);
+
+    // One ZIP file with the same CSV ("検索結果.csv") and the current file of every listed document
+    // in a folder named by its ID, under its original name made safe for any file system. Written
+    // whole or not at all. Returns the number of documents.
+    qint64 exportWithFiles(const NewSearchRequestCommand &command, const QList<ExportColumn> &columns,
+                           const DocumentTypesList &documentTypes, const QString &path,
+                           const ProgressCallback &progress);
+
+    // A stored file's original name as a file name that every file system and ZIP tool takes.
+    static QString safeFileName(const QString &originalName);
+    static const QString csvEntryName;
+
+private:
+    // Writes the CSV and hands each record on; returns the number of records.
+    qint64 writeCsv(CsvWriter &csv, const NewSearchRequestCommand &command, const QList<ExportColumn> &columns,
+                    const DocumentTypesList &documentTypes, const std::function<void(qint64 total)> &counted,
+                    const std::function<void(const NewSearchResultDomain &)> &each);
 };
 
 } // namespace hozonix

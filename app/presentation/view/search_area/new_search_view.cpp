@@ -73,10 +73,12 @@ NewSearchView::NewSearchView(QWidget *parent)
     buttons->addWidget(new MyButton(u"条件クリア"_s, [this] { clearConditions(); }, 200, 50, panel));
     buttons->addWidget(new MyButton(
         u"検　索"_s, UserAction::starter(this, u"NewSearchView.search"_s, [this] { return search(); }), 200, 50, panel));
-    auto *csv = new MyButton(
-        u"CSV出力"_s, UserAction::starter(this, u"NewSearchView.exportCsv"_s, [this] { return exportCsv(); }), 200, 50, panel);
-    csv->setObjectName(u"csvButton"_s);
-    buttons->addWidget(csv);
+    buttons->addWidget(new MyButton(u"CSV出力"_s, UserAction::starter(this, u"NewSearchView.exportCsv"_s, [this] {
+        return exportResults(Export::csv);
+    }), 200, 50, panel));
+    buttons->addWidget(new MyButton(u"ファイルも出力"_s, UserAction::starter(this, u"NewSearchView.exportWithFiles"_s, [this] {
+        return exportResults(Export::csvWithFiles);
+    }), 200, 50, panel));
     buttons->addStretch();
     panelLayout->addLayout(buttons);
 
@@ -209,8 +211,10 @@ QCoro::Task<void> NewSearchView::_searchExecute()
 }
 
 // Every record of the conditions on the form, not only the rows shown, with the grid's columns.
-QCoro::Task<void> NewSearchView::exportCsv()
+QCoro::Task<void> NewSearchView::exportResults(Export kind)
 {
+    const bool withFiles = kind == Export::csvWithFiles;
+    const QString title = withFiles ? u"ファイルも出力"_s : u"CSV出力"_s;
     QPointer<NewSearchView> self(this);
     const std::optional<NewSearchRequestCommand> command = conditionsOfForm();
     if (!command)
@@ -219,7 +223,8 @@ QCoro::Task<void> NewSearchView::exportCsv()
     co_await std::move(checking);
     if (!self)
         co_return;
-    auto choosing = FileDialogs::instance().saveFileName(this, u"検索結果.csv"_s, {u"CSV (*.csv)"_s});
+    auto choosing = withFiles ? FileDialogs::instance().saveFileName(this, u"検索結果.zip"_s, {u"ZIP (*.zip)"_s})
+                              : FileDialogs::instance().saveFileName(this, u"検索結果.csv"_s, {u"CSV (*.csv)"_s});
     const std::optional<QString> path = co_await std::move(choosing);
     if (!self || !path)
         co_return;
@@ -230,16 +235,19 @@ QCoro::Task<void> NewSearchView::exportCsv()
     }
     // The outcome is told on the window: the page may be gone by then.
     const QPointer<QWidget> context = window();
-    QPointer<TransferProgressDialog> progress = new TransferProgressDialog(u"CSV出力"_s, window());
+    QPointer<TransferProgressDialog> progress = new TransferProgressDialog(title, window());
     progress->show();
     const auto closeProgress = qScopeGuard([progress] { delete progress.data(); });
-    auto writing = DataRunner::run([command = *command, columns, path = *path, reporter = progress->reporter()] {
-        return SearchExportService().exportCsv(command, columns, documentTypesListProvider(), path, reporter);
+    auto writing = DataRunner::run([withFiles, command = *command, columns, path = *path, reporter = progress->reporter()] {
+        SearchExportService service;
+        return withFiles ? service.exportWithFiles(command, columns, documentTypesListProvider(), path, reporter)
+                         : service.exportCsv(command, columns, documentTypesListProvider(), path, reporter);
     });
     const qint64 written = co_await std::move(writing);
     delete progress.data();
-    auto notice = MyDialog::noticeDialog(u"検索結果 %1件をCSVファイルに書き出しました。"_s.arg(written), context,
-                                         u"CSV出力"_s);
+    const QString message = withFiles ? u"検索結果の文書 %1件のファイルとCSVをZIPファイルに書き出しました。"_s.arg(written)
+                                      : u"検索結果 %1件をCSVファイルに書き出しました。"_s.arg(written);
+    auto notice = MyDialog::noticeDialog(message, context, title);
     co_await std::move(notice);
 }
 

@@ -15,7 +15,8 @@ namespace hozonix {
 class ResultGrid;
 
 // "検索": conditions over the documents, and at most 100 matching information records. The
-// conditions outlive the page; the result does not. "CSV出力" writes every matching record.
+// conditions outlive the page; the result does not. "CSV出力" writes every matching record;
+// "ファイルも出力" writes them with every listed document's file into one ZIP.
 class NewSearchView : public QWidget
 {
     Q_OBJECT
@@ -28,7 +29,8 @@ public:
     // The cross-field check of the ranges; a message when one is reversed.
     static std::optional<QString> _myValidate(const NewSearchParameter &parameter);
     QCoro::Task<void> search();
-    QCoro::Task<void> exportCsv();
+    enum class Export { csv, csvWithFiles };
+    QCoro::Task<void> exportResults(Export kind);
     void clearConditions();
 
 private:
