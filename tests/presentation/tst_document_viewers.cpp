@@ -1,3 +1,4 @@
+#include "presentation/view/component/common/document_frame.h"
 #include "presentation/view/component/common/document_viewer.h"
 #include "presentation/view/file_history/file_history_view.h"
 #include "support/sample_documents.h"
@@ -11,7 +12,13 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPainter>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPdfDocument>
 #include <QPdfView>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -146,6 +153,54 @@ private Q_SLOTS:
         QCOMPARE(pdf->zoom(), 1.0);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
         QCOMPARE(pdf->zoom(), 2.0);
+    }
+
+    // Printed through the real print dialog to a PDF file: every page of the document.
+    void printingSendsEveryPage_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("PDF") << u"three pages.pdf"_s << 3 << true;
+        QTest::newRow("image") << u"receipt.png"_s << 1 << true;
+        QTest::newRow("cancelled") << u"three pages.pdf"_s << 0 << false;
+    }
+
+    void printingSendsEveryPage()
+    {
+        QFETCH(QString, document);
+        QFETCH(int, pages);
+        QFETCH(bool, confirmed);
+        const bool pdf = document.endsWith(u".pdf"_s);
+        const QString source = pdf ? writePdf(files->filePath(document), 3) : writePng(files->filePath(document));
+        auto *frame = new DocumentFrame;
+        window->setCentralWidget(frame);
+        window->show();
+        auto *print = frame->findChild<QPushButton *>(u"printButton"_s);
+        QVERIFY(!print->isVisibleTo(frame));
+        frame->showFile(pdf ? 1 : 2, source);
+        QVERIFY(print->isVisibleTo(frame));
+
+        QTest::mouseClick(print, Qt::LeftButton);
+        QPrintDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = window->findChild<QPrintDialog *>()) && dialog->isVisible());
+        // With no printer installed the dialog offers its PDF file; a user names the file and prints.
+        const QString printed = files->filePath(u"printed.pdf"_s);
+        auto *printers = dialog->findChild<QComboBox *>(u"printers"_s);
+        QVERIFY(printers);
+        printers->setCurrentIndex(printers->count() - 1);
+        dialog->findChild<QLineEdit *>(u"filename"_s)->setText(printed);
+        if (confirmed)
+            dialog->accept();
+        else
+            dialog->reject();
+        QTRY_VERIFY(!window->findChild<QPrintDialog *>());
+        QCOMPARE(QFileInfo::exists(printed), confirmed);
+        if (!confirmed)
+            return;
+        QPdfDocument output;
+        QCOMPARE(output.load(printed), QPdfDocument::Error::None);
+        QCOMPARE(output.pageCount(), pages);
     }
 
     void theHistoryListsEveryStoredFileNewestFirst()

@@ -23,11 +23,15 @@ QString writeSourceFile(const QDir &folder, const QString &name, const QByteArra
     return path;
 }
 
-QString writePdf(const QString &path)
+QString writePdf(const QString &path, int pages)
 {
     QPdfWriter writer(path);
     QPainter painter(&writer);
-    painter.drawText(QPointF(100, 100), QStringLiteral("請求書"));
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.drawText(QPointF(100, 100), QStringLiteral("請求書"));
+    }
     return path;
 }
 

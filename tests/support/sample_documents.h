@@ -21,8 +21,8 @@ struct SampleTab
 // Writes a small file to register, outside the data root.
 QString writeSourceFile(const QDir &folder, const QString &name, const QByteArray &content = "%PDF-1.4 sample");
 
-// Writes a real one-page PDF that says "請求書".
-QString writePdf(const QString &path);
+// Writes a real PDF whose pages say "請求書".
+QString writePdf(const QString &path, int pages = 1);
 
 // The bytes of a file; empty when it cannot be read.
 QByteArray fileContent(const QString &path);

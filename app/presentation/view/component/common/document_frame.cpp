@@ -2,7 +2,9 @@
 
 #include "design_scale.h"
 #include "document_viewer.h"
+#include "my_button.h"
 #include "palette.h"
+#include "user_action.h"
 
 #include <QVBoxLayout>
 
@@ -19,6 +21,12 @@ DocumentFrame::DocumentFrame(QWidget *parent)
     scaled::setStyleSheet(this, u"#documentFrame { border: 2px solid %1; border-radius: 4px; background: white; }"_s.arg(
         palette::primary.name()));
     scaled::setContentsMargins(m_box, 2, 2, 2, 2);
+    m_print = new MyButton(u"印刷"_s, UserAction::starter(this, u"DocumentFrame.print"_s, [this] {
+        return document_printing::askAndPrint(m_content);
+    }), 90, 36, this);
+    m_print->setObjectName(u"printButton"_s);
+    m_print->hide();
+    m_box->addWidget(m_print, 0, Qt::AlignRight);
 }
 
 void DocumentFrame::showFile(qint64 fileTypeId, const QString &path, const std::function<QWidget *()> &empty)
@@ -36,7 +44,8 @@ void DocumentFrame::showContent(QWidget *content)
     m_content = content;
     m_shownFile.clear();
     if (m_content)
-        m_box->addWidget(m_content);
+        m_box->insertWidget(0, m_content, 1);
+    m_print->setVisible(dynamic_cast<PrintableDocument *>(m_content) != nullptr);
 }
 
 } // namespace hozonix

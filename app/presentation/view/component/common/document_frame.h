@@ -5,11 +5,13 @@
 
 #include <functional>
 
+class QPushButton;
 class QVBoxLayout;
 
 namespace hozonix {
 
-// The framed area that shows a document's file. Showing other content deletes what was shown.
+// The framed area that shows a document's file, with "印刷" under a document that can be printed.
+// Showing other content deletes what was shown.
 class DocumentFrame : public QWidget
 {
     Q_OBJECT
@@ -22,6 +24,7 @@ public:
 
 private:
     QVBoxLayout *m_box;
+    QPushButton *m_print;
     QWidget *m_content = nullptr;
     QString m_shownFile;
 };

@@ -83,6 +83,11 @@ void MyPdfViewer::setZoom(qreal zoom)
     m_view->setZoomFactor(zoom * DesignScale::instance().widthRatio());
 }
 
+void MyPdfViewer::print(QPrinter &printer) const
+{
+    document_printing::printPdf(*m_document, printer);
+}
+
 void MyPdfViewer::toggleZoom()
 {
     setZoom(qFuzzyCompare(zoom(), 1.0) ? 2.0 : 1.0);
@@ -148,10 +153,16 @@ MyImageViewer::MyImageViewer(const QString &path, QWidget *parent)
     if (image.isNull())
         return;
     m_hasImage = true;
-    auto *item = new QGraphicsPixmapItem(QPixmap::fromImage(image));
-    item->setTransformationMode(Qt::SmoothTransformation);
-    scene()->addItem(item);
+    m_item = new QGraphicsPixmapItem(QPixmap::fromImage(image));
+    m_item->setTransformationMode(Qt::SmoothTransformation);
+    scene()->addItem(m_item);
     scene()->setSceneRect(image.rect());
+}
+
+void MyImageViewer::print(QPrinter &printer) const
+{
+    if (m_item)
+        document_printing::printImage(m_item->pixmap().toImage(), printer);
 }
 
 void MyImageViewer::fitWhole()

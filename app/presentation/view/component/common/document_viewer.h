@@ -1,10 +1,13 @@
 #pragma once
 
+#include "document_printing.h"
+
 #include <QGraphicsView>
 #include <QWidget>
 
 #include <functional>
 
+class QGraphicsPixmapItem;
 class QPdfDocument;
 class QPdfView;
 
@@ -13,7 +16,7 @@ namespace hozonix {
 // A stored or chosen PDF with the PDF component's own paging and scrolling. A double click sets
 // the zoom to 2 at zoom 1, and back to 1 otherwise; Ctrl+wheel and Ctrl+Plus/Minus zoom in steps,
 // Ctrl+0 goes back to 1. Zoom 1 shows the page as large as the window's scale makes everything.
-class MyPdfViewer : public QWidget
+class MyPdfViewer : public QWidget, public PrintableDocument
 {
     Q_OBJECT
 public:
@@ -24,6 +27,7 @@ public:
     void setZoom(qreal zoom);
     void toggleZoom();
     void zoomBy(int steps);
+    void print(QPrinter &printer) const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -37,7 +41,7 @@ private:
 
 // An image the user can pan (drag) and zoom (wheel). A double click zooms to three times around
 // the clicked point, and a second one goes back to the whole image.
-class MyImageViewer : public QGraphicsView
+class MyImageViewer : public QGraphicsView, public PrintableDocument
 {
     Q_OBJECT
 public:
@@ -45,6 +49,7 @@ public:
     bool hasImage() const { return m_hasImage; }
     qreal currentScale() const { return m_scale; }
     void toggleZoom(QPoint at);
+    void print(QPrinter &printer) const override;
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -55,6 +60,7 @@ protected:
 private:
     void fitWhole();
 
+    QGraphicsPixmapItem *m_item = nullptr;
     bool m_hasImage = false;
     qreal m_scale = 1.0;
 };

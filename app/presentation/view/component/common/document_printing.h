@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QCoroTask>
+
+class QImage;
+class QPdfDocument;
+class QPrinter;
+class QWidget;
+
+namespace hozonix {
+
+// A viewer whose document can be printed.
+class PrintableDocument
+{
+public:
+    virtual ~PrintableDocument() = default;
+    virtual void print(QPrinter &printer) const = 0;
+};
+
+namespace document_printing {
+
+// Every page of the PDF, rendered at the printer's resolution (at most 600 dpi) and fitted to the
+// printable area.
+void printPdf(QPdfDocument &document, QPrinter &printer);
+// The image on one page, fitted to the printable area.
+void printImage(const QImage &image, QPrinter &printer);
+// Asks with the platform's print dialog (awaited, no nested event loop) and prints the viewer's
+// document when the user confirms and the viewer is still there. Raises when the printer fails.
+QCoro::Task<void> askAndPrint(QWidget *viewer);
+
+} // namespace document_printing
+
+} // namespace hozonix
