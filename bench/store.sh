@@ -2,7 +2,8 @@
 # The data layer at the size of years of records (100,000 documents), each figure beside its
 # reference in the same run: lists, search, edit load and group data against raw SQL and against
 # the same tables without indexes; registrations against cp + sync + raw inserts; start-up and
-# memory against a minimal Qt program.
+# memory against a minimal Qt program; the change history's first entries and its share of a
+# registration and a correction; the CSV of every record against sqlite3 -csv.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bin="$top/build/bin"
@@ -11,6 +12,8 @@ trap 'rm -rf "$work"' EXIT
 
 "$bin/hozonix_bench_store" generate "$work/large" 100000 >&2
 sync
+"$bin/hozonix_bench_store" history "$work/large"
 "$bin/hozonix_bench_store" queries "$work/large"
+"$bin/hozonix_bench_store" export "$work/large"
 "$bin/hozonix_bench_store" startup "$bin/fumidex" "$bin/hozonix_minimal_window" "$work/large"
 "$bin/hozonix_bench_store" register "$work/large" 200

@@ -4,7 +4,9 @@
 //   hozonix_bench_store queries <data home>                newest list, search, edit load, group data
 //   hozonix_bench_store register <data home> [count]       registrations of 1 MB files
 //   hozonix_bench_store startup <fumidex> <minimal window> <data home>
+#include "application/services/export/search_export_service.h"
 #include "application/services/file_data/file_data_service.h"
+#include "application/services/history/document_history_service.h"
 #include "application/services/version/version_service.h"
 #include "domain/providers/document_types_list.h"
 #include "domain/providers/file_types_list.h"
@@ -12,6 +14,7 @@
 #include "infrastructure/database/queries/main_view_query_provider.h"
 #include "infrastructure/database/queries/new_search_query_provider.h"
 #include "infrastructure/database/queries/list_query_texts.h"
+#include "infrastructure/database/tables/document_history_content.h"
 #include "utilities/clock.h"
 
 #include <SQLiteCpp/Database.h>
@@ -418,6 +421,46 @@ int registrations(int count)
                           ArchivesSuppliersName(supplierName(i)), ArchivesMoney(10800), std::nullopt}}});
     }
     const double ours = milliseconds(timer);
+    // The part of those registrations that the history entry took: the same entries written again
+    // inside transactions that are then dropped (the registration's own commit pays the flush).
+    const qint64 lastId = HozonixDatabaseProvider().database()->database().execAndGet("SELECT max(id) FROM electric_files").getInt64();
+    const QString state = DocumentHistoryService().entriesOf(lastId).value(0).changes;
+    timer.restart();
+    for (int i = 0; i < count; ++i) {
+        HozonixDatabaseProvider provider;
+        DbTransaction transaction(*provider.database());
+        provider.history.transAppend(transaction, lastId, history_kind::registration, state);
+    }
+    const double history = milliseconds(timer);
+    printRow(u"history entries of those %1 registrations"_s.arg(count), formatMilliseconds(history),
+             u"the registrations %1 s"_s.arg(ours / 1000, 0, 'f', 2), u"%1 %"_s.arg(100 * history / ours, 0, 'f', 1));
+
+    // Corrections of one amount each, and their history entries alone.
+    timer.restart();
+    for (int i = 1; i <= count; ++i) {
+        FileDataService service;
+        FileInformationUpdate loaded = service.getFileInformationUpdateByElectricFileId(i);
+        const Archive &archive = loaded.archives.first();
+        service.update({{ElectricFileId(i), *loaded.electricFile.groupId, *loaded.electricFile.archiveFilename,
+                         *loaded.electricFile.isTrash, *loaded.electricFile.recordVersion},
+                        std::nullopt,
+                        {{archive.id, *archive.electricFileId, *archive.archivesNo, *archive.documentTypeId,
+                          archive.documentTypeAppendName, archive.itemName, archive.archivesDenpyoNo,
+                          *archive.archivesTradingDate, *archive.archivesSupliersName,
+                          ArchivesMoney(archive.archivesMoney->value() + 1), archive.archivesRemarks}}});
+    }
+    const double updates = milliseconds(timer);
+    const QString correction = DocumentHistoryService().entriesOf(count).value(0).changes;
+    timer.restart();
+    for (int i = 0; i < count; ++i) {
+        HozonixDatabaseProvider provider;
+        DbTransaction transaction(*provider.database());
+        provider.history.transAppend(transaction, count, history_kind::correction, correction);
+    }
+    const double updateHistory = milliseconds(timer);
+    printRow(u"history entries of %1 corrections of an amount"_s.arg(count), formatMilliseconds(updateHistory),
+             u"the corrections %1 s"_s.arg(updates / 1000, 0, 'f', 2),
+             u"%1 %"_s.arg(100 * updateHistory / updates, 0, 'f', 1));
     ConnectionRegistry::instance().closeAll();
 
     const QString path = HozonixDatabaseProvider().filePath();
@@ -449,6 +492,57 @@ int registrations(int count)
     const double reference = milliseconds(timer);
     printRow(u"%1 registrations of a 1 MB file"_s.arg(count), u"%1 s"_s.arg(ours / 1000, 0, 'f', 2),
              u"cp + sync + raw inserts %1 s"_s.arg(reference / 1000, 0, 'f', 2), u"%1x"_s.arg(ours / reference, 0, 'f', 2));
+    return 0;
+}
+
+// The first open of a store written without the history: one entry for each document, once.
+int historyBegin()
+{
+    const QString path = HozonixDatabaseProvider().filePath();
+    QElapsedTimer timer;
+    timer.start();
+    SQLite::Database raw(path.toStdString(), SQLite::OPEN_READONLY);
+    const qint64 documents = raw.execAndGet("SELECT count(*) FROM electric_files").getInt64();
+    SQLite::Statement everything(raw, list_query::baseSelect.toStdString());
+    while (everything.executeStep()) {
+    }
+    const double reading = milliseconds(timer);
+    timer.restart();
+    HozonixDatabaseProvider().database();
+    const double begun = milliseconds(timer);
+    printRow(u"history begun for %1 documents stored before it (once, at the first open)"_s.arg(documents),
+             u"%1 s"_s.arg(begun / 1000, 0, 'f', 2), u"reading every record %1 s"_s.arg(reading / 1000, 0, 'f', 2),
+             u"%1x"_s.arg(begun / reading, 0, 'f', 1));
+    return 0;
+}
+
+// Every record that is not in the trash, as CSV, against sqlite3 -csv on the same query.
+int exportCsv()
+{
+    const QString path = HozonixDatabaseProvider().filePath();
+    QTemporaryDir folder(QDir(QFileInfo(path).absolutePath()).filePath(u"../../export-XXXXXX"_s));
+    QList<ExportColumn> columns;
+    for (const QString &key : {u"electricFileId"_s, u"groupName"_s, u"archiveNo"_s, u"itemName"_s, u"suppliersName"_s,
+                               u"tradingDate"_s, u"money"_s, u"documentTypeName"_s, u"documentTypeAppendName"_s,
+                               u"remarks"_s})
+        columns.append({key, key});
+    const NewSearchRequestCommand everything {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                              std::nullopt, std::nullopt, std::nullopt, ElectricFileIsTrash(0)};
+    qint64 records = 0;
+    const double ours = medianMilliseconds(3, [&] {
+        records = SearchExportService().exportCsv(everything, columns, documentTypesListProvider(),
+                                                  QDir(folder.path()).filePath(u"ours.csv"_s), {});
+    });
+    const QString sql = list_query::baseSelect % u" WHERE is_trash = 0 "_s % list_query::orderBy;
+    const QString reference = QDir(folder.path()).filePath(u"sqlite3.csv"_s);
+    const double sqlite = medianMilliseconds(3, [&] {
+        QProcess process;
+        process.setStandardOutputFile(reference);
+        process.start(u"sqlite3"_s, {u"-csv"_s, path, sql});
+        if (!process.waitForFinished(600'000) || process.exitCode() != 0)
+            throw std::runtime_error("sqlite3 failed");
+    });
+    printTimes(u"CSV of %1 records (every one not in the trash)"_s.arg(records), ours, u"sqlite3 -csv"_s, sqlite);
     return 0;
 }
 
@@ -524,7 +618,7 @@ int startup(const QString &program, const QString &minimal, const QString &dataH
 int main(int argc, char *argv[])
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s generate|queries|register <data home> [count]\n"
+        std::fprintf(stderr, "usage: %s generate|history|queries|export|register <data home> [count]\n"
                              "       %s startup <fumidex> <minimal window> <data home>\n",
                      argv[0], argv[0]);
         return 2;
@@ -545,6 +639,10 @@ int main(int argc, char *argv[])
             return queries();
         if (mode == u"register"_s)
             return registrations(count(200));
+        if (mode == u"history"_s)
+            return historyBegin();
+        if (mode == u"export"_s)
+            return exportCsv();
         if (mode == u"startup"_s && argc == 5)
             return startup(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     } catch (const std::exception &error) {
