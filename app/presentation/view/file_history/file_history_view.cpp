@@ -27,11 +27,12 @@ namespace hozonix {
 
 namespace {
 
-QWidget *framed(QWidget *content, const QString &name)
+QWidget *framed(QWidget *content, const QString &name, const QString &more = {})
 {
     content->setObjectName(name);
     scaled::setStyleSheet(content, u"#%1 { border: 2px solid %2; border-radius: 4px; background: white; }"_s.arg(
-        name, palette::primary.name()));
+                                       name, palette::primary.name())
+                              + more);
     return content;
 }
 
@@ -58,7 +59,8 @@ FileHistoryView::FileHistoryView(qint64 electricFileId, QWidget *parent)
         UserAction::run(this, u"FileHistoryView.select"_s, [&] { select(m_list->row(item)); });
     });
 
-    framed(m_changes, u"changeList"_s);
+    framed(m_changes, u"changeList"_s,
+           u" #changeList::item { padding: 6px 4px; border-bottom: 1px solid #e0e0e0; }"_s);
     scaled::setFixedWidth(m_changes, 400);
     m_changes->setSelectionMode(QAbstractItemView::NoSelection);
     m_changes->setWordWrap(true);
