@@ -425,13 +425,17 @@ int registrations(int count)
     // inside transactions that are then dropped (the registration's own commit pays the flush).
     const qint64 lastId = HozonixDatabaseProvider().database()->database().execAndGet("SELECT max(id) FROM electric_files").getInt64();
     const QString state = DocumentHistoryService().entriesOf(lastId).value(0).changes;
-    timer.restart();
-    for (int i = 0; i < count; ++i) {
-        HozonixDatabaseProvider provider;
-        DbTransaction transaction(*provider.database());
-        provider.history.transAppend(transaction, lastId, history_kind::registration, state);
-    }
-    const double history = milliseconds(timer);
+    const auto timeEntries = [count](qint64 document, const QString &kind, const QString &changes) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < count; ++i) {
+            HozonixDatabaseProvider provider;
+            DbTransaction transaction(*provider.database());
+            provider.history.transAppend(transaction, document, kind, changes);
+        }
+        return milliseconds(clock);
+    };
+    const double history = timeEntries(lastId, history_kind::registration, state);
     printRow(u"history entries of those %1 registrations"_s.arg(count), formatMilliseconds(history),
              u"the registrations %1 s"_s.arg(ours / 1000, 0, 'f', 2), u"%1 %"_s.arg(100 * history / ours, 0, 'f', 1));
 
@@ -450,14 +454,8 @@ int registrations(int count)
                           ArchivesMoney(archive.archivesMoney->value() + 1), archive.archivesRemarks}}});
     }
     const double updates = milliseconds(timer);
-    const QString correction = DocumentHistoryService().entriesOf(count).value(0).changes;
-    timer.restart();
-    for (int i = 0; i < count; ++i) {
-        HozonixDatabaseProvider provider;
-        DbTransaction transaction(*provider.database());
-        provider.history.transAppend(transaction, count, history_kind::correction, correction);
-    }
-    const double updateHistory = milliseconds(timer);
+    const double updateHistory =
+        timeEntries(count, history_kind::correction, DocumentHistoryService().entriesOf(count).value(0).changes);
     printRow(u"history entries of %1 corrections of an amount"_s.arg(count), formatMilliseconds(updateHistory),
              u"the corrections %1 s"_s.arg(updates / 1000, 0, 'f', 2),
              u"%1 %"_s.arg(100 * updateHistory / updates, 0, 'f', 1));
