@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTest>
 
 #include <functional>
@@ -304,6 +305,46 @@ private Q_SLOTS:
             QCOMPARE(json(historyOf(first)[0].changes).value(u"group_id"_s).toInteger(), 1);
         }
         QVERIFY(DocumentHistoryService().check().intact());
+    }
+
+    // A backup written by a version without the history restores, and its documents get their
+    // first entry when the restored data are opened.
+    void aBackupWithoutTheHistoryRestores()
+    {
+        const qint64 document = registerSample(1);
+        const QString backup = outside->filePath(u"hozonix.bak"_s);
+        QVERIFY(BackupRestoreService().backupExecute(backup));
+        QProcess python;
+        python.start(u"python3"_s, {u"-c"_s, u"import os, shutil, sqlite3, sys, tempfile, zipfile\n"
+                                             "source, work = sys.argv[1], tempfile.mkdtemp()\n"
+                                             "old = zipfile.ZipFile(source)\n"
+                                             "older = os.path.join(work, 'older.bak')\n"
+                                             "with zipfile.ZipFile(older, 'w') as new:\n"
+                                             "    for item in old.infolist():\n"
+                                             "        data = old.read(item)\n"
+                                             "        if item.filename == 'db/hozonix.db':\n"
+                                             "            path = os.path.join(work, 'hozonix.db')\n"
+                                             "            open(path, 'wb').write(data)\n"
+                                             "            db = sqlite3.connect(path)\n"
+                                             "            db.execute('DROP TABLE document_history')\n"
+                                             "            db.commit(); db.close()\n"
+                                             "            data = open(path, 'rb').read()\n"
+                                             "        new.writestr(item, data)\n"
+                                             "old.close()\n"
+                                             "shutil.move(older, source)"_s,
+                                    backup});
+        QVERIFY(python.waitForFinished(30000));
+        QCOMPARE(python.exitCode(), 0);
+        FileDataService().updateElectricFileGroupId(document, 2);
+
+        QVERIFY(BackupRestoreService().restoreExecute(backup));
+        const QList<DocumentHistory> entries = historyOf(document);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].kind, history_kind::existing);
+        QCOMPARE(json(entries[0].changes).value(u"group_id"_s).toInteger(), 1);
+        QVERIFY(DocumentHistoryService().check().intact());
+        FileDataService().updateElectricFileGroupId(document, 2);
+        QCOMPARE(historyOf(document).size(), 2);
     }
 
     void aRestoreBringsTheBackupsHistory()
