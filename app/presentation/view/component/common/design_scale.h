@@ -52,10 +52,6 @@ public:
     // Calls apply now and again after every change of scale, for as long as context lives.
     void bind(QObject *context, std::function<void()> apply);
 
-    // Applies a pending change of window size at once (the screens and the tests that must not
-    // wait for the resize to settle).
-    void settle();
-
 Q_SIGNALS:
     void changed();
 
@@ -64,6 +60,8 @@ protected:
 
 private:
     DesignScale();
+    // Takes the window's size as it is now.
+    void settle();
     void setWindowSize(QSize size);
 
     QPointer<QWidget> m_window;
