@@ -2,9 +2,33 @@
 
 #include "debug_dump.h"
 
+#include <QHash>
+
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace hozonix {
+
+QVariant MainViewResultDomain::value(const QString &key) const
+{
+    static const QHash<QString, std::function<QVariant(const MainViewResultDomain &)>> fields {
+        {u"electricFileId"_s, [](const auto &row) { return QVariant(row.electricFileId.value()); }},
+        {u"groupName"_s, [](const auto &row) { return QVariant(row.groupName.value()); }},
+        {u"archiveId"_s, [](const auto &row) { return QVariant(row.archiveId.value()); }},
+        {u"archiveNo"_s, [](const auto &row) { return QVariant(row.archiveNo.value()); }},
+        {u"itemName"_s, [](const auto &row) { return QVariant(row.itemName.value()); }},
+        {u"suppliersName"_s, [](const auto &row) { return QVariant(row.suppliersName.value()); }},
+        {u"tradingDate"_s, [](const auto &row) { return QVariant(row.tradingDate.getString()); }},
+        {u"money"_s, [](const auto &row) { return QVariant(row.money.value()); }},
+        {u"documentTypeId"_s, [](const auto &row) { return QVariant(row.documentTypeId.value()); }},
+        {u"documentTypeName"_s, [](const auto &row) { return QVariant(row.documentTypeName.value()); }},
+        {u"documentTypeAppendName"_s, [](const auto &row) { return QVariant(row.documentTypeAppendName.value()); }},
+        {u"remarks"_s, [](const auto &row) { return QVariant(row.remarks.value()); }},
+    };
+    const auto field = fields.find(key);
+    return field == fields.cend() ? QVariant() : (*field)(*this);
+}
 
 void MainViewResultDomain::debug() const
 {

@@ -6,6 +6,7 @@
 #include "domain/values/groups/groups_values.h"
 
 #include <QList>
+#include <QVariant>
 
 #include <optional>
 
@@ -27,6 +28,9 @@ struct MainViewResultDomain
     ArchivesDocumentTypeAppendName documentTypeAppendName;
     ArchivesRemarks remarks;
 
+    // A field by its list column's key ("money", "tradingDate", …): whole numbers as qint64,
+    // the trading date and the texts as QString; nothing for an unknown key.
+    QVariant value(const QString &key) const;
     void debug() const;
 };
 

@@ -19,24 +19,11 @@ namespace hozonix {
 
 namespace {
 
+// Texts as they are stored, whole numbers as numbers (never taken for a formula).
 QVariant cellOf(const NewSearchResultDomain &row, const QString &key)
 {
-    static const QHash<QString, std::function<QVariant(const NewSearchResultDomain &)>> cells {
-        {u"electricFileId"_s, [](const auto &row) { return QVariant(row.electricFileId.value()); }},
-        {u"groupName"_s, [](const auto &row) { return QVariant(row.groupName.value()); }},
-        {u"archiveId"_s, [](const auto &row) { return QVariant(row.archiveId.value()); }},
-        {u"archiveNo"_s, [](const auto &row) { return QVariant(row.archiveNo.value()); }},
-        {u"itemName"_s, [](const auto &row) { return QVariant(row.itemName.value()); }},
-        {u"suppliersName"_s, [](const auto &row) { return QVariant(row.suppliersName.value()); }},
-        {u"tradingDate"_s, [](const auto &row) { return QVariant(row.tradingDate.value().toString(u"yyyy-MM-dd"_s)); }},
-        {u"money"_s, [](const auto &row) { return QVariant(row.money.value()); }},
-        {u"documentTypeId"_s, [](const auto &row) { return QVariant(row.documentTypeId.value()); }},
-        {u"documentTypeName"_s, [](const auto &row) { return QVariant(row.documentTypeName.value()); }},
-        {u"documentTypeAppendName"_s, [](const auto &row) { return QVariant(row.documentTypeAppendName.value()); }},
-        {u"remarks"_s, [](const auto &row) { return QVariant(row.remarks.value()); }},
-    };
-    const auto cell = cells.find(key);
-    return cell == cells.cend() ? QVariant(QString()) : (*cell)(row);
+    const QVariant value = row.value(key);
+    return value.isValid() ? value : QVariant(QString());
 }
 
 } // namespace

@@ -83,9 +83,9 @@ private:
     {
         ElectricFiles document;
         QList<ArchivesInsertOrder> records;
-        QString originalFilename;
+        QString originalFilename; // only when the file is replaced
     };
-    DocumentBefore _documentBefore(DbTransaction &transaction, qint64 electricFileId);
+    DocumentBefore _documentBefore(DbTransaction &transaction, const FileInformationUpdateCommand &command);
     void _recordUpdate(DbTransaction &transaction, const FileInformationUpdateCommand &command,
                        const DocumentBefore &before);
     void _updateElectricFile(DbTransaction &transaction, const FileInformationUpdateCommand &command);

@@ -44,7 +44,7 @@ void FileDataService::update(const FileInformationUpdateCommand &command)
 {
     loggedCall(lcService(), "FileDataService", "update", [&] {
         DbTransaction transaction(*m_hozonixDatabase.database());
-        const DocumentBefore before = _documentBefore(transaction, command.electricFile.id.value());
+        const DocumentBefore before = _documentBefore(transaction, command);
         _updateElectricFile(transaction, command);
         _updatePhysicalFile(transaction, command);
         _updateArchive(transaction, command);
@@ -54,13 +54,20 @@ void FileDataService::update(const FileInformationUpdateCommand &command)
     });
 }
 
-FileDataService::DocumentBefore FileDataService::_documentBefore(DbTransaction &transaction, qint64 electricFileId)
+FileDataService::DocumentBefore FileDataService::_documentBefore(DbTransaction &transaction,
+                                                                 const FileInformationUpdateCommand &command)
 {
-    const QList<PhysicalFiles> files =
-        m_hozonixDatabase.physicalFiles.selectByElectricFileId(transaction.database(), electricFileId);
-    return {m_hozonixDatabase.electricFiles.transSelect(transaction, electricFileId),
-            recordValues(m_hozonixDatabase.archives.transSelectByElectricFileId(transaction, electricFileId)),
-            files.isEmpty() ? QString() : files.constFirst().values.originalFilename}; // newest first
+    const qint64 id = command.electricFile.id.value();
+    DocumentBefore before {m_hozonixDatabase.electricFiles.transSelect(transaction, id),
+                           recordValues(m_hozonixDatabase.archives.transSelectByElectricFileId(transaction, id)),
+                           {}};
+    // The file a replacement takes the place of: the newest stored one.
+    if (command.physicalFile) {
+        const QList<PhysicalFiles> files = m_hozonixDatabase.physicalFiles.selectByElectricFileId(transaction.database(), id);
+        if (!files.isEmpty())
+            before.originalFilename = files.constFirst().values.originalFilename;
+    }
+    return before;
 }
 
 // One history entry for each kind of change the update made, in the same transaction.

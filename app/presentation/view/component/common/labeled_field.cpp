@@ -5,11 +5,27 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace hozonix {
+
+QLineEdit *makeFieldEntry(QWidget *parent, int maxLength, int width, bool enabled)
+{
+    auto *entry = new QLineEdit(parent);
+    entry->setObjectName(u"fieldEntry"_s);
+    entry->setMaxLength(maxLength);
+    scaled::setMinimumHeight(entry, 34);
+    if (width > 0)
+        scaled::setFixedWidth(entry, width);
+    entry->setEnabled(enabled);
+    scaled::setStyleSheet(entry, u"QLineEdit { background: white; border: 1px solid #9e9e9e; border-radius: 3px;"
+                                 " padding: 2px 6px; font-size: 14px; } QLineEdit:disabled { background: #f5f5f5;"
+                                 " color: #757575; }"_s);
+    return entry;
+}
 
 LabeledField::LabeledField(const QString &caption, CaptionKind kind, QWidget *parent)
     : QWidget(parent)

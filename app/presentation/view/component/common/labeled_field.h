@@ -8,10 +8,15 @@
 class QLabel;
 class QVBoxLayout;
 
+class QLineEdit;
+
 namespace hozonix {
 
 // The frame every input field shares: a caption line (text and badge) above the input, and the
 // error text under it that a failed validation shows.
+// The one-line entry box of a field ("fieldEntry"), in the fields' look; a width of 0 lets it grow.
+QLineEdit *makeFieldEntry(QWidget *parent, int maxLength, int width, bool enabled);
+
 class LabeledField : public QWidget, public FormField
 {
     Q_OBJECT

@@ -19,19 +19,10 @@ namespace hozonix {
 MyDatePickerTextBox::MyDatePickerTextBox(const QString &label, int width, bool enabled, CaptionKind captionKind,
                                          bool enableClear, QWidget *parent)
     : LabeledField(label, captionKind, parent)
-    , m_entry(new QLineEdit(this))
+    , m_entry(makeFieldEntry(this, 10, width, enabled))
 {
-    m_entry->setObjectName(u"fieldEntry"_s);
     m_entry->setReadOnly(true);
-    m_entry->setMaxLength(10);
-    scaled::setMinimumHeight(m_entry, 34);
-    if (width > 0)
-        scaled::setFixedWidth(m_entry, width);
-    m_entry->setEnabled(enabled);
     m_entry->setCursor(Qt::PointingHandCursor);
-    scaled::setStyleSheet(m_entry, u"QLineEdit { background: white; border: 1px solid #9e9e9e; border-radius: 3px;"
-                           " padding: 2px 6px; font-size: 14px; } QLineEdit:disabled { background: #f5f5f5;"
-                           " color: #757575; }"_s);
     m_entry->installEventFilter(this);
 
     auto *row = new QHBoxLayout;

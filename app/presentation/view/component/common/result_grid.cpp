@@ -83,29 +83,11 @@ int MainViewDataSource::columnCount(const QModelIndex &parent) const
 
 QString MainViewDataSource::cellText(const MainViewResultDomain &row, const QString &key) const
 {
-    if (key == editButtonKey || key == u"electricFileId"_s)
+    if (key == editButtonKey)
         return row.electricFileId.getString();
-    if (key == u"groupName"_s)
-        return row.groupName.value();
-    if (key == u"archiveId"_s)
-        return row.archiveId.getString();
-    if (key == u"archiveNo"_s)
-        return row.archiveNo.getString();
-    if (key == u"itemName"_s)
-        return row.itemName.value();
-    if (key == u"suppliersName"_s)
-        return row.suppliersName.value();
-    if (key == u"tradingDate"_s)
-        return row.tradingDate.getString();
     if (key == u"money"_s)
         return row.money.getStringWithComma();
-    if (key == u"documentTypeId"_s)
-        return row.documentTypeId.getString();
-    if (key == u"documentTypeName"_s)
-        return row.documentTypeName.value();
-    if (key == u"documentTypeAppendName"_s)
-        return row.documentTypeAppendName.value();
-    return row.remarks.value();
+    return row.value(key).toString();
 }
 
 QVariant MainViewDataSource::data(const QModelIndex &index, int role) const
