@@ -1,6 +1,7 @@
 // Registers sample documents through the program's own services:
 // hozonix_sample_store <XDG_DATA_HOME> [count]
 #include "application/services/file_data/file_data_service.h"
+#include "application/services/version/version_service.h"
 #include "domain/providers/file_types_list.h"
 #include "utilities/clock.h"
 
@@ -66,6 +67,8 @@ int main(int argc, char *argv[])
     QTemporaryDir sources;
     QRandomGenerator random(7);
     try {
+        // As the program leaves a store: the version it was written by is recorded.
+        VersionService().setVersion();
         FileDataService().registGroups({GroupName(u"２０２４年度決算"_s)});
         FileDataService().registGroups({GroupName(u"山田商事　案件Ａ"_s)});
         for (int i = 0; i < count; ++i) {

@@ -17,12 +17,26 @@ std::shared_ptr<SqliteConnection> ConnectionRegistry::open(const QString &filePa
     if (const auto found = m_connections.constFind(key); found != m_connections.cend() && (*found)->isOpen())
         return *found;
 
-    auto database = std::make_unique<CachingDatabase>(
-        key.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX);
-    prepare(*database);
+    const int access = m_readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE;
+    auto database = std::make_unique<CachingDatabase>(key.toStdString(), access | SQLite::OPEN_FULLMUTEX);
+    database->setBusyTimeout(busyTimeoutMs);
+    if (!m_readOnly)
+        prepare(*database);
     auto connection = std::make_shared<SqliteConnection>(key, std::move(database));
     m_connections.insert(key, connection);
     return connection;
+}
+
+void ConnectionRegistry::setReadOnly(bool readOnly)
+{
+    std::lock_guard lock(m_mutex);
+    m_readOnly = readOnly;
+}
+
+bool ConnectionRegistry::readOnly() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_readOnly;
 }
 
 std::shared_ptr<SqliteConnection> ConnectionRegistry::find(const QString &filePath)

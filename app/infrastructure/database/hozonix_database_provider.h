@@ -5,6 +5,7 @@
 #include "queries/new_search_query_provider.h"
 #include "tables/archives_table_provider.h"
 #include "tables/document_history_table_provider.h"
+#include "tables/file_hashes_table_provider.h"
 #include "tables/electric_files_table_provider.h"
 #include "tables/groups_table_provider.h"
 #include "tables/physical_files_table_provider.h"
@@ -26,6 +27,7 @@ public:
     PhysicalFilesTableProvider physicalFiles;
     GroupsTableProvider groups;
     DocumentHistoryTableProvider history;
+    FileHashesTableProvider fileHashes;
     MainViewQueryProvider mainViewQuery;
     NewSearchQueryProvider newSearchQuery;
 

@@ -4,6 +4,7 @@
 #include "tables/document_history_content.h"
 #include "tables/document_history_table_provider.h"
 #include "tables/electric_files_table_provider.h"
+#include "tables/file_hashes_table_provider.h"
 #include "tables/physical_files_table_provider.h"
 #include "utilities/logging.h"
 
@@ -42,6 +43,10 @@ void recordExistingDocuments(SQLite::Database &database)
 void ensureSideTables(SQLite::Database &database)
 {
     for (const QString &query : DocumentHistoryTableProvider::createQueries())
+        database.exec(query.toStdString());
+    // Digests of files stored before they were recorded are made on demand, with progress: reading
+    // every stored file is too long for the start.
+    for (const QString &query : FileHashesTableProvider::createQueries())
         database.exec(query.toStdString());
     recordExistingDocuments(database);
 }

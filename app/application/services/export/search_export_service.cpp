@@ -51,6 +51,31 @@ qint64 SearchExportService::writeCsv(CsvWriter &csv, const NewSearchRequestComma
     return written;
 }
 
+QList<ExportColumn> documentListColumns()
+{
+    return {
+        {u"electricFileId"_s, u"ID"_s, true},
+        {u"groupName"_s, u"グループ"_s, true},
+        {u"archiveId"_s, u"ArchiveId"_s, false},
+        {u"archiveNo"_s, u"文書番号"_s, true},
+        {u"itemName"_s, u"商品名"_s, true},
+        {u"suppliersName"_s, u"取引先名"_s, true},
+        {u"tradingDate"_s, u"取引日"_s, true},
+        {u"money"_s, u"金　額"_s, true},
+        {u"documentTypeId"_s, u"documentTypeId"_s, false},
+        {u"documentTypeName"_s, u"文書種別"_s, true},
+        {u"documentTypeAppendName"_s, u"文書種別名"_s, true},
+        {u"remarks"_s, u"備　考"_s, true},
+    };
+}
+
+QList<ExportColumn> searchExportColumns()
+{
+    QList<ExportColumn> columns = documentListColumns();
+    columns.removeIf([](const ExportColumn &column) { return !column.shown; });
+    return columns;
+}
+
 qint64 SearchExportService::exportCsv(const NewSearchRequestCommand &command, const QList<ExportColumn> &columns,
                                       const DocumentTypesList &documentTypes, const QString &path,
                                       const ProgressCallback &progress)

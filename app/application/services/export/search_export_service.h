@@ -14,12 +14,18 @@ namespace hozonix {
 class CsvWriter;
 class DocumentTypesList;
 
-// A column of an exported list: the grid's key and header.
+// A column of the document lists that holds a value of the record: its key and header.
 struct ExportColumn
 {
     QString key;
     QString header;
+    bool shown = true;
 };
+
+// The record columns of the document lists in their order, hidden ones included: the grids add
+// their edit button and widths, an export of a search writes the shown ones.
+QList<ExportColumn> documentListColumns();
+QList<ExportColumn> searchExportColumns();
 
 // Hands a search over as files: every record that matches the conditions, not only the rows the
 // screen shows. Synchronous: screens run it on the data runner.

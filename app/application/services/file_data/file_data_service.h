@@ -10,6 +10,7 @@
 #include "infrastructure/database/hozonix_database_provider.h"
 #include "infrastructure/database/version_database_provider.h"
 #include "new_search_request_command.h"
+#include "utilities/file_digest.h"
 
 #include <QList>
 
@@ -89,7 +90,9 @@ private:
     void _recordUpdate(DbTransaction &transaction, const FileInformationUpdateCommand &command,
                        const DocumentBefore &before);
     void _updateElectricFile(DbTransaction &transaction, const FileInformationUpdateCommand &command);
-    void _updatePhysicalFile(DbTransaction &transaction, const FileInformationUpdateCommand &command);
+    void _updatePhysicalFile(DbTransaction &transaction, const FileInformationUpdateCommand &command,
+                             const std::optional<FileDigest> &digest);
+    static FileDigest _storedFileDigest(const QString &saveFilename);
     void _updateArchive(DbTransaction &transaction, const FileInformationUpdateCommand &command);
     QList<GroupFile> toGroupFiles(const QList<ElectricFiles> &documents);
     SQLite::Database &mainDatabase() { return m_hozonixDatabase.database()->database(); }

@@ -44,6 +44,7 @@ void FileDataService::create(const FileInformationCreateCommand &command)
     loggedCall(lcService(), "FileDataService", "create", [&] {
         qCDebug(lcService).noquote() << u"FileDataService.create command.isTrash -> "_s
                 % command.electricFile.isTrash.getString();
+        const FileDigest digest = _storedFileDigest(command.physicalFile.saveFilename.value());
         DbTransaction transaction(*m_hozonixDatabase.database());
         const ElectricFiles document = m_hozonixDatabase.electricFiles.transInsert(
             transaction, {command.electricFile.groupId.value(), command.electricFile.archiveFilename.value(),
@@ -52,7 +53,8 @@ void FileDataService::create(const FileInformationCreateCommand &command)
         const PhysicalFilesInsertOrder file {electricFileId, command.physicalFile.fileTypeId.value(),
                                              command.physicalFile.originalFilename.value(),
                                              command.physicalFile.saveFilename.value()};
-        m_hozonixDatabase.physicalFiles.transInsert(transaction, file);
+        const PhysicalFiles stored = m_hozonixDatabase.physicalFiles.transInsert(transaction, file);
+        m_hozonixDatabase.fileHashes.transRecord(transaction, stored.id.value(), digest);
         QList<ArchivesInsertOrder> records;
         for (const ArchivesAddCommand &archive : command.archives) {
             records.append(archivesOrder(electricFileId, archive));
@@ -65,6 +67,11 @@ void FileDataService::create(const FileInformationCreateCommand &command)
         transaction.commit();
         crashPoint("registration-committed");
     });
+}
+
+FileDigest FileDataService::_storedFileDigest(const QString &saveFilename)
+{
+    return FileDigest::ofFile(UtilityFileAccess::resolve(saveFilename));
 }
 
 // A name is remembered unless a remembered name already contains it.

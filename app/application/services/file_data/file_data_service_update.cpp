@@ -43,10 +43,14 @@ QList<ArchivesInsertOrder> recordValues(const QList<Archives> &rows)
 void FileDataService::update(const FileInformationUpdateCommand &command)
 {
     loggedCall(lcService(), "FileDataService", "update", [&] {
+        // Read before the write lock is taken: the replacement's copy is already stored.
+        const std::optional<FileDigest> digest = command.physicalFile
+            ? std::optional(_storedFileDigest(command.physicalFile->saveFilename.value()))
+            : std::nullopt;
         DbTransaction transaction(*m_hozonixDatabase.database());
         const DocumentBefore before = _documentBefore(transaction, command);
         _updateElectricFile(transaction, command);
-        _updatePhysicalFile(transaction, command);
+        _updatePhysicalFile(transaction, command, digest);
         _updateArchive(transaction, command);
         _recordUpdate(transaction, command, before);
         crashPoint("update-rows-written");
@@ -108,13 +112,16 @@ void FileDataService::_updateElectricFile(DbTransaction &transaction, const File
 }
 
 // A replacement is a new stored file; the earlier ones stay as the document's history.
-void FileDataService::_updatePhysicalFile(DbTransaction &transaction, const FileInformationUpdateCommand &command)
+void FileDataService::_updatePhysicalFile(DbTransaction &transaction, const FileInformationUpdateCommand &command,
+                                          const std::optional<FileDigest> &digest)
 {
-    if (!command.physicalFile)
+    if (!command.physicalFile || !digest)
         return;
     const PhysicalFileUpdateCommand &file = *command.physicalFile;
-    m_hozonixDatabase.physicalFiles.transInsert(transaction, {command.electricFile.id.value(), file.fileTypeId.value(),
-                                                              file.originalFilename.value(), file.saveFilename.value()});
+    const PhysicalFiles stored = m_hozonixDatabase.physicalFiles.transInsert(
+        transaction, {command.electricFile.id.value(), file.fileTypeId.value(), file.originalFilename.value(),
+                      file.saveFilename.value()});
+    m_hozonixDatabase.fileHashes.transRecord(transaction, stored.id.value(), *digest);
 }
 
 // Tabs and stored records are matched by their number only.

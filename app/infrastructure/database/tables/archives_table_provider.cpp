@@ -70,6 +70,20 @@ Archives ArchivesTableProvider::selectOneRecord(SQLite::Database &connection, qi
     });
 }
 
+QList<qint64> ArchivesTableProvider::electricFileIdsWithRecord(SQLite::Database &connection,
+                                                             const QString &suppliersName,
+                                                             const QDateTime &tradingDate, qint64 money)
+{
+    return table_access::logged(provider, "electricFileIdsWithRecord", [&] {
+        return table_access::selectAll(
+            connection,
+            u"SELECT DISTINCT electric_file_id FROM archives"
+            " WHERE suppliers_name = ? AND trading_date = ? AND money = ? ORDER BY electric_file_id"_s,
+            {suppliersName, sql_value::formatTime(tradingDate), sql_value::formatInteger(money)},
+            [](SQLite::Statement &row) { return qint64(row.getColumn(0).getInt64()); });
+    });
+}
+
 Archives ArchivesTableProvider::transSelect(DbTransaction &transaction, qint64 id)
 {
     return table_access::logged(provider, "transSelect", [&] { return selectById(transaction.database(), id); });

@@ -17,6 +17,9 @@ public:
     QList<Archives> transSelectByElectricFileId(DbTransaction &transaction, qint64 electricFileId);
     // The document's information record number 1.
     Archives selectOneRecord(SQLite::Database &connection, qint64 electricFileId);
+    // The documents with a record of this supplier, trading date and amount, oldest first.
+    QList<qint64> electricFileIdsWithRecord(SQLite::Database &connection, const QString &suppliersName,
+                                            const QDateTime &tradingDate, qint64 money);
     Archives transSelect(DbTransaction &transaction, qint64 id);
     Archives transInsert(DbTransaction &transaction, const ArchivesInsertOrder &order);
     Archives transUpdate(DbTransaction &transaction, const ArchivesUpdateOrder &order);

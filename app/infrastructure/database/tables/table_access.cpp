@@ -56,4 +56,11 @@ void throwNoRow()
     throw runtimeError(u"対象のデータが見つかりません。"_s);
 }
 
+bool tableExists(SQLite::Database &database, const QString &table)
+{
+    CachedStatement query(database, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    sql_value::bind(*query, 1, table);
+    return query->executeStep();
+}
+
 } // namespace hozonix::table_access

@@ -38,6 +38,10 @@ auto selectAll(SQLite::Database &database, const QString &sql, const QStringList
 
 [[noreturn]] void throwNoRow();
 
+// Whether the database has the table (a side table is missing in a file that an older
+// installation wrote and nothing has opened for writing since).
+bool tableExists(SQLite::Database &database, const QString &table);
+
 // The first row of the result; no row is an error.
 template<typename Read>
 auto selectOne(SQLite::Database &database, const QString &sql, const QStringList &arguments, Read read)

@@ -228,11 +228,7 @@ QCoro::Task<void> NewSearchView::exportResults(Export kind)
     const std::optional<QString> path = co_await std::move(choosing);
     if (!self || !path)
         co_return;
-    QList<ExportColumn> columns;
-    for (const MainViewDataGridConfig &column : mainViewDataGridConfigList(remarksWidth)) {
-        if (showsRecordValue(column))
-            columns.append({column.key, column.header});
-    }
+    const QList<ExportColumn> columns = searchExportColumns();
     // The outcome is told on the window: the page may be gone by then.
     const QPointer<QWidget> context = window();
     QPointer<TransferProgressDialog> progress = new TransferProgressDialog(title, window());

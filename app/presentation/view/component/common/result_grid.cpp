@@ -3,6 +3,8 @@
 #include "design_scale.h"
 #include "palette.h"
 
+#include "application/services/export/search_export_service.h"
+
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -41,26 +43,17 @@ public:
 
 QList<MainViewDataGridConfig> mainViewDataGridConfigList(int remarksWidth)
 {
-    return {
-        {editButtonKey, u"編　集"_s, 80, true},
-        {u"electricFileId"_s, u"ID"_s, 50, true},
-        {u"groupName"_s, u"グループ"_s, 100, true},
-        {u"archiveId"_s, u"ArchiveId"_s, 50, false},
-        {u"archiveNo"_s, u"文書番号"_s, 80, true},
-        {u"itemName"_s, u"商品名"_s, 100, true},
-        {u"suppliersName"_s, u"取引先名"_s, 150, true},
-        {u"tradingDate"_s, u"取引日"_s, 90, true},
-        {u"money"_s, u"金　額"_s, 80, true},
-        {u"documentTypeId"_s, u"documentTypeId"_s, 50, false},
-        {u"documentTypeName"_s, u"文書種別"_s, 80, true},
-        {u"documentTypeAppendName"_s, u"文書種別名"_s, 100, true},
-        {u"remarks"_s, u"備　考"_s, remarksWidth, true},
+    static const QHash<QString, int> widths {
+        {u"electricFileId"_s, 50}, {u"groupName"_s, 100},     {u"archiveId"_s, 50},
+        {u"archiveNo"_s, 80},      {u"itemName"_s, 100},      {u"suppliersName"_s, 150},
+        {u"tradingDate"_s, 90},    {u"money"_s, 80},          {u"documentTypeId"_s, 50},
+        {u"documentTypeName"_s, 80}, {u"documentTypeAppendName"_s, 100},
     };
-}
-
-bool showsRecordValue(const MainViewDataGridConfig &column)
-{
-    return column.shown && column.key != editButtonKey;
+    QList<MainViewDataGridConfig> columns {{editButtonKey, u"編　集"_s, 80, true}};
+    for (const ExportColumn &column : documentListColumns())
+        columns.append({column.key, column.header,
+                        column.key == u"remarks"_s ? remarksWidth : widths.value(column.key), column.shown});
+    return columns;
 }
 
 MainViewDataSource::MainViewDataSource(QList<MainViewResultDomain> rows, QList<MainViewDataGridConfig> columns,

@@ -18,8 +18,6 @@ struct MainViewDataGridConfig
 
 // The 13 columns of the newest list; the search uses the same with its own remarks width.
 QList<MainViewDataGridConfig> mainViewDataGridConfigList(int remarksWidth = 120);
-// A shown column with a value of the record (every one but the edit button's).
-bool showsRecordValue(const MainViewDataGridConfig &column);
 
 // The rows of a document grid: one per information record.
 class MainViewDataSource : public QAbstractTableModel

@@ -1,0 +1,313 @@
+#include "store_verification_service.h"
+
+#include "application/services/history/document_history_service.h"
+#include "infrastructure/database/hozonix_database_provider.h"
+#include "infrastructure/database/tables/table_access.h"
+#include "infrastructure/database/version_database_provider.h"
+#include "utilities/data_folders.h"
+#include "utilities/error_text.h"
+#include "utilities/file_digest.h"
+#include "utilities/utility_file_access.h"
+#include "utilities/zip_support.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+QString mainDatabaseName()
+{
+    return HozonixDatabaseProvider().databaseName();
+}
+
+QString versionDatabaseName()
+{
+    return HozonixVersionDatabaseProvider().databaseName();
+}
+
+// SQLite's own checks of a database file; each line it reports becomes a finding.
+void checkDatabase(SQLite::Database &database, const QString &label, QStringList &findings)
+{
+    try {
+        SQLite::Statement integrity(database, "PRAGMA integrity_check");
+        while (integrity.executeStep()) {
+            const QString line = QString::fromStdString(integrity.getColumn(0).getString());
+            if (line != u"ok"_s)
+                findings.append(label % u"：整合性の検査で異常があります（"_s % line % u"）"_s);
+        }
+        SQLite::Statement foreignKeys(database, "PRAGMA foreign_key_check");
+        while (foreignKeys.executeStep())
+            findings.append(label
+                % u"：表 %1 の行 %2 が参照する表 %3 の行がありません"_s.arg(
+                    QString::fromStdString(foreignKeys.getColumn(0).getString()),
+                    QString::number(foreignKeys.getColumn(1).getInt64()),
+                    QString::fromStdString(foreignKeys.getColumn(2).getString())));
+    } catch (const SQLite::Exception &error) {
+        findings.append(label % u"：データベースを読み込めません（"_s % QString::fromUtf8(error.what()) % u"）"_s);
+    }
+}
+
+QString fileLabel(const StoredFileDigest &file)
+{
+    return u"文書ID "_s % QString::number(file.electricFileId) % u" のファイル "_s % file.saveFilename;
+}
+
+// A recorded digest that the bytes read do not match, in words; empty when they match.
+QString digestMismatch(const StoredFileDigest &file, const FileDigest &read)
+{
+    if (!file.digest || *file.digest == read)
+        return {};
+    if (file.digest->size != read.size)
+        return fileLabel(file)
+            % u"：大きさが記録と違います（記録 %1 バイト、実際 %2 バイト）"_s.arg(file.digest->size).arg(read.size);
+    return fileLabel(file) % u"：内容が記録と違います（SHA-256 が一致しません）"_s;
+}
+
+QList<StoredFileDigest> storedFiles(SQLite::Database &database)
+{
+    QList<StoredFileDigest> files;
+    FileHashesTableProvider().visitStoredFiles(database, [&](const StoredFileDigest &file) { files.append(file); });
+    return files;
+}
+
+// "current\data\202401\x.pdf" -> "data/202401/x.pdf", the name of its entry in a backup.
+QString backupEntryName(const QString &saveFilename)
+{
+    QString name = saveFilename;
+    name.replace(u'\\', u'/');
+    return name.startsWith(u"current/"_s) ? name.mid(8) : name;
+}
+
+class StoreCheck
+{
+public:
+    explicit StoreCheck(const ProgressCallback &progress)
+        : m_progress(progress)
+    {
+    }
+
+    VerificationReport run()
+    {
+        if (DataFolders::liveDataAwaitRecovery()) {
+            m_report.findings.append(
+                u"前回のリストアが途中で終わっています。ソフトを起動するとデータが復旧されます。"_s);
+            return m_report;
+        }
+        HozonixVersionDatabaseProvider versionDatabase;
+        if (checkFile(versionDatabase))
+            checkDatabase(versionDatabase.database()->database(), versionDatabaseName(), m_report.findings);
+        HozonixDatabaseProvider mainDatabase;
+        if (!checkFile(mainDatabase))
+            return m_report;
+        SQLite::Database &database = mainDatabase.database()->database();
+        checkDatabase(database, mainDatabaseName(), m_report.findings);
+        checkStoredFiles(database);
+        checkHistory(database);
+        return m_report;
+    }
+
+private:
+    bool checkFile(DatabaseProvider &provider)
+    {
+        if (QFileInfo::exists(provider.filePath()))
+            return true;
+        m_report.findings.append(u"データベースがありません："_s % QDir::toNativeSeparators(provider.filePath()));
+        return false;
+    }
+
+    void checkStoredFiles(SQLite::Database &database)
+    {
+        const QList<StoredFileDigest> files = storedFiles(database);
+        m_report.storedFiles = files.size();
+        TransferProgress done { 0, files.size(), 0, 0 };
+        QSet<QString> referenced;
+        for (const StoredFileDigest &file : files) {
+            const QString path = UtilityFileAccess::resolve(file.saveFilename);
+            referenced.insert(path);
+            if (const QString finding = checkStoredFile(file, path); !finding.isEmpty())
+                m_report.findings.append(finding);
+            ++done.filesDone;
+            if (m_progress)
+                m_progress(done);
+        }
+        checkUnreferencedFiles(database, referenced);
+    }
+
+    static QString checkStoredFile(const StoredFileDigest &file, const QString &path)
+    {
+        if (!QFileInfo::exists(path))
+            return fileLabel(file) % u"：ファイルがありません"_s;
+        try {
+            return digestMismatch(file, FileDigest::ofFile(path));
+        } catch (const std::exception &error) {
+            return fileLabel(file) % u"："_s % errorText(error);
+        }
+    }
+
+    // Files under the data folder that no stored file row names. A registration in progress
+    // copies its file before it writes its rows, so what is found is looked up once more.
+    void checkUnreferencedFiles(SQLite::Database &database, const QSet<QString> &referenced)
+    {
+        QStringList candidates;
+        QDirIterator files(DataFolders::current() % u"/data"_s, QDir::Files | QDir::Hidden | QDir::System,
+            QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = QDir::cleanPath(files.next());
+            if (!referenced.contains(path))
+                candidates.append(path);
+        }
+        if (candidates.isEmpty())
+            return;
+        QSet<QString> referencedNow;
+        for (const StoredFileDigest &file : storedFiles(database))
+            referencedNow.insert(UtilityFileAccess::resolve(file.saveFilename));
+        for (const QString &path : std::as_const(candidates)) {
+            if (!referencedNow.contains(path) && QFileInfo::exists(path))
+                m_report.findings.append(u"どの文書からも参照されていないファイルがあります（削除はしていません）："_s
+                    % QDir::toNativeSeparators(path));
+        }
+    }
+
+    void checkHistory(SQLite::Database &database)
+    {
+        if (!table_access::tableExists(database, u"document_history"_s))
+            return;
+        const HistoryCheck history = DocumentHistoryService().check();
+        if (!history.intact())
+            m_report.findings.append(history.report());
+    }
+
+    ProgressCallback m_progress;
+    VerificationReport m_report;
+};
+
+class BackupCheck
+{
+public:
+    BackupCheck(QString backupPath, const ProgressCallback &progress)
+        : m_backupPath(std::move(backupPath))
+        , m_progress(progress)
+    {
+    }
+
+    VerificationReport run()
+    {
+        QTemporaryDir work;
+        if (!work.isValid())
+            throw runtimeError(u"検証の作業フォルダを作成できません："_s % failureReason(work.errorString()));
+        readEntries(work.path());
+        if (!m_entries.contains(u"db/"_s % versionDatabaseName()))
+            m_report.findings.append(u"バックアップに "_s % versionDatabaseName() % u" がありません"_s);
+        else
+            checkDatabaseFile(work.filePath(versionDatabaseName()), versionDatabaseName(), nullptr);
+        if (!m_entries.contains(u"db/"_s % mainDatabaseName()))
+            m_report.findings.append(u"バックアップに "_s % mainDatabaseName() % u" がありません"_s);
+        else
+            checkDatabaseFile(work.filePath(mainDatabaseName()), mainDatabaseName(),
+                [this](SQLite::Database &database) { checkReferencedFiles(database); });
+        return m_report;
+    }
+
+private:
+    // Every entry read to its end, which checks its CRC: the databases unpacked into the work
+    // folder, the stored files only hashed.
+    void readEntries(const QString &workFolder)
+    {
+        const zip_support::Archive archive
+            = zip_support::open(m_backupPath, ZIP_RDONLY | ZIP_CHECKCONS, u"バックアップファイルを開けません："_s);
+        const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+        TransferProgress done { 0, count, 0, 0 };
+        for (zip_int64_t index = 0; index < count; ++index) {
+            const QString name = QString::fromUtf8(zip_get_name(archive.get(), zip_uint64_t(index), ZIP_FL_ENC_GUESS));
+            m_entries.insert(name);
+            if (!name.endsWith(u'/')) {
+                try {
+                    readEntry(archive.get(), zip_uint64_t(index), name, workFolder);
+                } catch (const std::exception &error) {
+                    m_report.findings.append(errorText(error));
+                }
+            }
+            ++done.filesDone;
+            if (m_progress)
+                m_progress(done);
+        }
+    }
+
+    void readEntry(zip_t *archive, zip_uint64_t index, const QString &name, const QString &workFolder)
+    {
+        if (name.startsWith(u"db/"_s)) {
+            QFile database(QDir(workFolder).filePath(name.mid(3)));
+            if (name.mid(3).contains(u'/') || !database.open(QIODevice::WriteOnly))
+                return;
+            zip_support::readEntry(archive, index, name, [&](const char *data, qint64 size) {
+                if (database.write(data, size) != size)
+                    throw runtimeError(
+                        u"検証の作業ファイルを書き込めません："_s % failureReason(database.errorString()));
+            });
+            return;
+        }
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        qint64 size = 0;
+        zip_support::readEntry(archive, index, name, [&](const char *data, qint64 length) {
+            hash.addData(QByteArrayView(data, length));
+            size += length;
+        });
+        m_digests.insert(name, { QString::fromLatin1(hash.result().toHex()), size });
+    }
+
+    template <typename More> void checkDatabaseFile(const QString &path, const QString &label, More more)
+    {
+        try {
+            SQLite::Database database(path.toStdString(), SQLite::OPEN_READONLY);
+            checkDatabase(database, label, m_report.findings);
+            if constexpr (!std::is_null_pointer_v<More>)
+                more(database);
+        } catch (const SQLite::Exception &error) {
+            m_report.findings.append(
+                label % u"：データベースを読み込めません（"_s % QString::fromUtf8(error.what()) % u"）"_s);
+        }
+    }
+
+    void checkReferencedFiles(SQLite::Database &database)
+    {
+        const QList<StoredFileDigest> files = storedFiles(database);
+        m_report.storedFiles = files.size();
+        for (const StoredFileDigest &file : files) {
+            const auto found = m_digests.constFind(backupEntryName(file.saveFilename));
+            if (found == m_digests.cend())
+                m_report.findings.append(fileLabel(file) % u"：バックアップにありません"_s);
+            else if (const QString finding = digestMismatch(file, *found); !finding.isEmpty())
+                m_report.findings.append(finding);
+        }
+    }
+
+    QString m_backupPath;
+    ProgressCallback m_progress;
+    VerificationReport m_report;
+    QSet<QString> m_entries;
+    QHash<QString, FileDigest> m_digests;
+};
+
+} // namespace
+
+VerificationReport StoreVerificationService::verifyStore(const ProgressCallback &progress)
+{
+    return StoreCheck(progress).run();
+}
+
+VerificationReport StoreVerificationService::verifyBackup(const QString &backupPath, const ProgressCallback &progress)
+{
+    return BackupCheck(backupPath, progress).run();
+}
+
+} // namespace hozonix

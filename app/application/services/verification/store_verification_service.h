@@ -1,0 +1,36 @@
+#pragma once
+
+#include "utilities/transfer_progress.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace hozonix {
+
+// What a check of the store or of a backup found: one line of text for each problem.
+struct VerificationReport
+{
+    qint64 storedFiles = 0;
+    QStringList findings;
+
+    bool sound() const { return findings.isEmpty(); }
+};
+
+// Checks that the data are whole, without changing anything. Synchronous: run it off the UI
+// thread.
+class StoreVerificationService
+{
+public:
+    // The live store: both databases (SQLite's integrity and foreign key checks), every stored
+    // file of every document present, readable to its end and, where its digest is recorded,
+    // of the recorded size and bytes; stored files no document refers to (reported only); and
+    // the chain of the change history. While the window is open, a file that appears or
+    // changes during the check is looked at again before it is reported.
+    VerificationReport verifyStore(const ProgressCallback &progress = {});
+    // A backup file: every entry read to its end (its CRC), the databases inside it checked as
+    // above, and every stored file that its main database refers to present in it, with the
+    // recorded digest where one is recorded.
+    VerificationReport verifyBackup(const QString &backupPath, const ProgressCallback &progress = {});
+};
+
+} // namespace hozonix

@@ -1,0 +1,391 @@
+#include "cli_commands.h"
+
+#include "cli_output.h"
+
+#include "application/services/backup/backup_restore_service.h"
+#include "application/services/backup/backup_rotation.h"
+#include "application/services/export/search_export_service.h"
+#include "application/services/verification/store_verification_service.h"
+#include "application/services/version/version_service.h"
+#include "domain/models/exceptions.h"
+#include "domain/providers/document_types_list.h"
+#include "infrastructure/database/hozonix_database_provider.h"
+#include "platform/single_instance_guard.h"
+#include "utilities/clock.h"
+#include "utilities/error_text.h"
+#include "utilities/utility_string_convert.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cstdio>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix::cli {
+
+namespace {
+
+// Wrong usage: the message and where to find the right one.
+struct UsageError
+{
+    QString message;
+};
+
+QString programName()
+{
+    return u"hozonix-cli"_s;
+}
+
+QCommandLineOption helpOption()
+{
+    return { { u"h"_s, u"help"_s }, say(u"この説明を表示します。"_s, u"Show this help."_s) };
+}
+
+// A parser for one command: its own options and its help.
+class CommandParser
+{
+public:
+    CommandParser(QString command, const QString &description)
+        : m_command(std::move(command))
+    {
+        m_parser.setApplicationDescription(description);
+        m_parser.addOption(helpOption());
+    }
+
+    QCommandLineParser &parser() { return m_parser; }
+
+    // Parses the command's arguments; false when only the help was asked for (and shown).
+    bool parse(const QStringList &arguments)
+    {
+        if (!m_parser.parse(QStringList { programName() } + arguments))
+            throw UsageError { m_parser.errorText() };
+        if (!m_parser.isSet(u"help"_s))
+            return true;
+        // Qt's usage line names the program as it was started; it gets its own name and the command.
+        const QString help =
+            m_parser.helpText().replace(QCoreApplication::arguments().constFirst(), programName() % u' ' % m_command);
+        std::fputs(help.toLocal8Bit().constData(), stdout);
+        return false;
+    }
+
+    QString value(const QString &name) const { return m_parser.value(name); }
+    bool isSet(const QString &name) const { return m_parser.isSet(name); }
+    QStringList positional() const { return m_parser.positionalArguments(); }
+
+private:
+    QCommandLineParser m_parser;
+    QString m_command;
+};
+
+// The store must exist: a command that reads it never creates one.
+void requireStore()
+{
+    HozonixDatabaseProvider database;
+    if (!QFileInfo::exists(database.filePath()))
+        throw runtimeError(say(u"保存データがありません："_s, u"There is no store: "_s)
+            % QDir::toNativeSeparators(database.filePath()));
+}
+
+// The program's window may be open: everything here only reads the store, through SQLite's
+// locks, so it runs beside it. Whether it is open only changes what the check says.
+bool programRunning()
+{
+    SingleInstanceGuard probe("Hozonix");
+    return !probe.acquire();
+}
+
+int backupCommand(const QStringList &arguments)
+{
+    CommandParser command(u"backup"_s,
+        say(u"保存データのすべてを1つのバックアップファイルに書き出します。バックアップ画面と同じ形式で、"
+            "書き出した後に読み戻して確認します。"_s,
+            u"Writes the whole store into one backup file, in the format of the backup screen, and "
+            "reads it back to check it."_s));
+    QCommandLineParser &parser = command.parser();
+    parser.addOption({ u"keep"_s,
+        say(u"FILE の代わりにフォルダ（省略時 %1）に hozonix-年月日-時分秒.bak を書き、新しいものを N 個残します。"_s,
+            u"Write hozonix-YYYYmmdd-HHMMSS.bak into a folder (default %1) instead of FILE and keep the "
+            "newest N."_s)
+            .arg(QDir::toNativeSeparators(BackupRotation::defaultFolder())),
+        u"N"_s });
+    parser.addPositionalArgument(u"FILE"_s,
+        say(u"バックアップファイル（--keep のときはフォルダ）。"_s, u"The backup file (a folder with --keep)."_s));
+    if (!command.parse(arguments))
+        return succeeded;
+    const QStringList positional = command.positional();
+    if (positional.size() > 1)
+        throw UsageError { say(u"引数が多すぎます。"_s, u"Too many arguments."_s) };
+
+    QString target;
+    std::optional<BackupRotation> rotation;
+    if (command.isSet(u"keep"_s)) {
+        bool ok = false;
+        const int keep = command.value(u"keep"_s).toInt(&ok);
+        if (!ok || keep < 1)
+            throw UsageError { say(
+                u"--keep には 1 以上の数を指定してください。"_s, u"--keep needs a number of 1 or more."_s) };
+        const QString folder = positional.isEmpty() ? BackupRotation::defaultFolder() : positional.constFirst();
+        if (QFileInfo(folder).exists() && !QFileInfo(folder).isDir())
+            throw UsageError { say(u"--keep にはファイルではなくフォルダを指定してください："_s,
+                                   u"--keep needs a folder, not a file: "_s)
+                % QDir::toNativeSeparators(folder) };
+        rotation.emplace(folder, keep);
+        rotation->prepareFolder();
+        target = rotation->pathFor(Clock::now());
+    } else {
+        if (positional.isEmpty())
+            throw UsageError { say(u"バックアップファイルを指定してください。"_s, u"Name the backup file."_s) };
+        target = positional.constFirst();
+        if (QFileInfo(target).isDir())
+            throw UsageError { say(u"フォルダに書くときは --keep を指定してください："_s,
+                                   u"To write into a folder, use --keep: "_s)
+                % QDir::toNativeSeparators(target) };
+    }
+
+    requireStore();
+    {
+        ProgressLine progress(say(u"バックアップ中"_s, u"Backing up"_s));
+        if (!BackupRestoreService().backupExecute(target, progress.callback()))
+            throw runtimeError(say(
+                u"保存データは新しいバージョンのソフトで書かれています。このバージョンではバックアップできません。"_s,
+                u"The store was written by a newer version of Hozonix; this version cannot back it up."_s));
+    }
+    tell(say(u"バックアップを書き出しました："_s, u"Backup written: "_s) % QDir::toNativeSeparators(target));
+    if (rotation) {
+        for (const QString &removed : rotation->removeOldest())
+            tell(say(u"古いバックアップを削除しました："_s, u"Old backup removed: "_s)
+                % QDir::toNativeSeparators(removed));
+    }
+    return succeeded;
+}
+
+int verifyCommand(const QStringList &arguments)
+{
+    CommandParser command(u"verify"_s,
+        say(u"保存データを検証します：2つのデータベースの整合性、すべての保存ファイルの有無・読み込み・大きさと内容、"
+            "どの文書からも参照されていないファイル、訂正・削除履歴の連なり。何も変更しません。"_s,
+            u"Checks the store: both databases, every stored file (present, readable, size and content where "
+            "recorded), files no document refers to, and the chain of the change history. Changes nothing."_s));
+    command.parser().addOption({ u"backup"_s,
+        say(u"保存データの代わりにバックアップファイルを検証します（各項目のCRC、データベース、"
+            "参照されているファイルの有無）。"_s,
+            u"Check a backup file instead (each entry's CRC, the databases, every referenced "
+            "file present)."_s),
+        u"FILE"_s });
+    if (!command.parse(arguments))
+        return succeeded;
+    if (!command.positional().isEmpty())
+        throw UsageError { say(u"引数が多すぎます。"_s, u"Too many arguments."_s) };
+
+    VerificationReport report;
+    if (command.isSet(u"backup"_s)) {
+        const QString backup = command.value(u"backup"_s);
+        if (!QFileInfo(backup).isFile())
+            throw runtimeError(say(u"バックアップファイルがありません："_s, u"No such backup file: "_s)
+                % QDir::toNativeSeparators(backup));
+        ProgressLine progress(say(u"検証中"_s, u"Checking"_s));
+        report = StoreVerificationService().verifyBackup(backup, progress.callback());
+    } else {
+        if (programRunning())
+            tell(say(u"Hozonix が起動中です。検証の間に書かれた変更は、見つかった問題を確かめ直すときにだけ見ます。"_s,
+                u"Hozonix is running; changes made during the check are only looked at when a finding is checked again."_s));
+        requireStore();
+        ProgressLine progress(say(u"検証中"_s, u"Checking"_s));
+        report = StoreVerificationService().verifyStore(progress.callback());
+    }
+    for (const QString &finding : std::as_const(report.findings))
+        tell(finding);
+    const QString files = QLocale().toString(report.storedFiles);
+    if (report.sound()) {
+        tell(say(u"問題は見つかりませんでした（保存ファイル %1件）。"_s, u"No problem found (%1 stored files)."_s)
+                 .arg(files));
+        return succeeded;
+    }
+    tell(say(u"問題が %1件見つかりました（保存ファイル %2件）。"_s, u"%1 problem(s) found (%2 stored files)."_s)
+             .arg(report.findings.size())
+             .arg(files));
+    return failedOrFound;
+}
+
+// A search condition from an option, checked by the same rules as the search screen's field.
+template <typename Value> std::optional<Value> textCondition(const CommandParser &command, const QString &name)
+{
+    if (!command.isSet(name))
+        return std::nullopt;
+    return Value(UtilityStringConvert::convertText(command.value(name)));
+}
+
+std::optional<ArchivesTradingDate> dateCondition(const CommandParser &command, const QString &name)
+{
+    if (!command.isSet(name))
+        return std::nullopt;
+    const QString text = command.value(name);
+    QDate date = QDate::fromString(text, u"yyyy-MM-dd"_s);
+    if (!date.isValid())
+        date = QDate::fromString(text, u"yyyy/MM/dd"_s);
+    if (!date.isValid())
+        throw UsageError { say(u"--%1 の日付は 2024-01-31 の形で指定してください："_s,
+                               u"--%1 needs a date like 2024-01-31: "_s)
+                               .arg(name)
+            % text };
+    return ArchivesTradingDate(QDateTime(date, QTime(0, 0)));
+}
+
+std::optional<ArchivesMoney> amountCondition(const CommandParser &command, const QString &name)
+{
+    if (!command.isSet(name))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 amount = command.value(name).toLongLong(&ok);
+    if (!ok)
+        throw UsageError {
+            say(u"--%1 には金額を数字で指定してください："_s, u"--%1 needs an amount in digits: "_s).arg(name)
+            % command.value(name)
+        };
+    return ArchivesMoney(amount);
+}
+
+int exportCommand(const QStringList &arguments)
+{
+    CommandParser command(u"export"_s,
+        say(u"検索画面と同じ条件で文書を検索し、検索画面の「CSV出力」と同じCSVを書き出します。"_s,
+            u"Searches the documents with the search screen's conditions and writes the "
+            "same CSV as its \"CSV出力\" button."_s));
+    QCommandLineParser &parser = command.parser();
+    parser.addOptions({
+        { u"csv"_s, say(u"書き出すCSVファイル（必須）。"_s, u"The CSV file to write (required)."_s), u"FILE"_s },
+        { u"from"_s, say(u"取引日がこの日以降（yyyy-MM-dd）。"_s, u"Trading date on or after (yyyy-MM-dd)."_s),
+            u"DATE"_s },
+        { u"to"_s, say(u"取引日がこの日以前（yyyy-MM-dd）。"_s, u"Trading date on or before (yyyy-MM-dd)."_s),
+            u"DATE"_s },
+        { u"min-amount"_s, say(u"金額がこれ以上。"_s, u"Amount at least."_s), u"AMOUNT"_s },
+        { u"max-amount"_s, say(u"金額がこれ以下。"_s, u"Amount at most."_s), u"AMOUNT"_s },
+        { u"supplier"_s, say(u"取引先名に含む文字。"_s, u"Text in the supplier's name."_s), u"TEXT"_s },
+        { u"item"_s, say(u"商品名に含む文字。"_s, u"Text in the item name."_s), u"TEXT"_s },
+        { u"remarks"_s, say(u"備考に含む文字。"_s, u"Text in the remarks."_s), u"TEXT"_s },
+        { u"group"_s, say(u"グループ名に含む文字。"_s, u"Text in the group's name."_s), u"TEXT"_s },
+        { u"trash"_s, say(u"ごみ箱の文書を検索します。"_s, u"Search the documents in the trash."_s) },
+    });
+    if (!command.parse(arguments))
+        return succeeded;
+    if (!command.positional().isEmpty())
+        throw UsageError { say(u"引数が多すぎます。"_s, u"Too many arguments."_s) };
+    if (!command.isSet(u"csv"_s) || command.value(u"csv"_s).isEmpty())
+        throw UsageError { say(
+            u"--csv で書き出すファイルを指定してください。"_s, u"Name the file to write with --csv."_s) };
+
+    const NewSearchRequestCommand conditions = [&] {
+        try {
+            return NewSearchRequestCommand { dateCondition(command, u"from"_s), dateCondition(command, u"to"_s),
+                amountCondition(command, u"min-amount"_s), amountCondition(command, u"max-amount"_s),
+                textCondition<ArchivesSuppliersName>(command, u"supplier"_s),
+                textCondition<ArchivesItemName>(command, u"item"_s), textCondition<GroupName>(command, u"group"_s),
+                textCondition<ArchivesRemarks>(command, u"remarks"_s),
+                ElectricFileIsTrash(command.isSet(u"trash"_s) ? 1 : 0) };
+        } catch (const HozonixException &error) {
+            throw UsageError { error.message() };
+        }
+    }();
+    if (conditions.tradingDateFrom && conditions.tradingDateTo
+        && conditions.tradingDateTo->value() < conditions.tradingDateFrom->value())
+        throw UsageError { u"取引日From/Toの入力に誤りがあります。"_s };
+    if (conditions.moneyFrom && conditions.moneyTo && conditions.moneyTo->value() < conditions.moneyFrom->value())
+        throw UsageError { u"金額From/Toの入力に誤りがあります。"_s };
+
+    requireStore();
+    if (VersionService().databaseVersionCheck(DbSelect::mydb) == VersionStatus::newer)
+        throw runtimeError(say(u"保存データは新しいバージョンのソフトで書かれています。"_s,
+            u"The store was written by a newer version of Hozonix."_s));
+    const QString path = command.value(u"csv"_s);
+    qint64 written = 0;
+    {
+        ProgressLine progress(say(u"書き出し中"_s, u"Writing"_s));
+        written = SearchExportService().exportCsv(
+            conditions, searchExportColumns(), documentTypesListProvider(), path, progress.callback());
+    }
+    tell(say(u"%1件をCSVファイルに書き出しました："_s, u"%1 record(s) written to "_s).arg(written)
+        % QDir::toNativeSeparators(path));
+    return succeeded;
+}
+
+struct Command
+{
+    QString name;
+    QString summary;
+    std::function<int(const QStringList &)> run;
+};
+
+QList<Command> commands()
+{
+    return {
+        { u"backup"_s, say(u"保存データをバックアップします"_s, u"Back up the store"_s), backupCommand },
+        { u"verify"_s, say(u"保存データかバックアップを検証します"_s, u"Check the store or a backup"_s),
+            verifyCommand },
+        { u"export"_s, say(u"検索結果をCSVに書き出します"_s, u"Write search results as CSV"_s), exportCommand },
+    };
+}
+
+QString mainHelp()
+{
+    QString text
+        = say(u"使い方: hozonix-cli <コマンド> [オプション]\n\nHozonix の保存データのバックアップ・検証・書き出しを、"
+              "ウィンドウを開かずに行います。Hozonix の起動中にも使えます。\n\nコマンド:\n"_s,
+            u"Usage: hozonix-cli <command> [options]\n\nBacks up, checks and exports the Hozonix store "
+            "without a window, also while Hozonix is running.\n\nCommands:\n"_s);
+    for (const Command &command : commands())
+        text += u"  "_s % command.name.leftJustified(10) % command.summary % u'\n';
+    text += say(u"\nオプション:\n  -h, --help     この説明を表示します。\n  -v, --version  バージョンを表示します。\n\n"
+                "各コマンドの説明: hozonix-cli <コマンド> --help\n"
+                "終了コード: 0 成功、1 失敗または問題の発見、2 使い方の誤り\n"_s,
+        u"\nOptions:\n  -h, --help     Show this help.\n  -v, --version  Show the version.\n\n"
+        "Help on a command: hozonix-cli <command> --help\n"
+        "Exit status: 0 success, 1 failure or a problem found, 2 wrong usage\n"_s);
+    return text;
+}
+
+int dispatch(const QStringList &arguments)
+{
+    const QString first = arguments.value(1);
+    if (first == u"-h"_s || first == u"--help"_s) {
+        std::fputs(mainHelp().toLocal8Bit().constData(), stdout);
+        return succeeded;
+    }
+    if (first == u"-v"_s || first == u"--version"_s) {
+        std::fputs(
+            (programName() % u' ' % QCoreApplication::applicationVersion() % u'\n').toLocal8Bit().constData(), stdout);
+        return succeeded;
+    }
+    if (first.isEmpty())
+        throw UsageError { say(u"コマンドを指定してください。"_s, u"Name a command."_s) };
+    for (const Command &command : commands()) {
+        if (command.name == first)
+            return command.run(arguments.mid(2));
+    }
+    throw UsageError { say(u"不明なコマンドです："_s, u"Unknown command: "_s) % first };
+}
+
+} // namespace
+
+int run(const QStringList &arguments)
+{
+    try {
+        return dispatch(arguments);
+    } catch (const UsageError &error) {
+        tell(programName() % u": "_s % error.message);
+        tell(say(u"使い方は hozonix-cli --help で表示できます。"_s, u"See hozonix-cli --help."_s));
+        return wrongUsage;
+    } catch (const HozonixException &error) {
+        tell(programName() % u": "_s % error.message());
+        return failedOrFound;
+    } catch (const std::exception &error) {
+        tell(programName() % u": "_s % errorText(error));
+        return failedOrFound;
+    }
+}
+
+} // namespace hozonix::cli

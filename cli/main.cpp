@@ -1,0 +1,32 @@
+#include "cli_commands.h"
+
+#include "infrastructure/database/connection_registry.h"
+#include "utilities/clock.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    // The program's identity, so the store is the one the window uses.
+    QCoreApplication::setOrganizationName(u"hozonix"_s);
+    QCoreApplication::setApplicationName(u"fumidex"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(HOZONIX_PRODUCT_VERSION));
+    QCoreApplication application(argc, argv);
+
+    // Qt's own words in the help ("Usage:", "Options:") in the user's language.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale::system(), u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
+
+    hozonix::Clock::readLocalZoneOnce();
+    // Every command only reads the store; nothing it does may create or change a database.
+    hozonix::ConnectionRegistry::instance().setReadOnly(true);
+    const int code = hozonix::cli::run(QCoreApplication::arguments());
+    hozonix::ConnectionRegistry::instance().closeAll();
+    return code;
+}
