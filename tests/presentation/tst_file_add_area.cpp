@@ -138,8 +138,7 @@ private Q_SLOTS:
         fillTab(u"山田"_s, u"100"_s);
         QVERIFY(QFile::remove(path));
         QTest::mouseClick(buttonWithText(page, u"ファイルと情報の登録"_s), Qt::LeftButton);
-        QTRY_VERIFY(openDialog(&*window));
-        QVERIFY(answerDialog(&*window, u"はい"_s));
+        // The check for a stored copy of it reads the file first.
         QTRY_VERIFY(openDialog(&*window));
         QVERIFY2(dialogText(openDialog(&*window), u"dialogMessage"_s).contains(u"ファイルが見つかりません"_s),
                  qPrintable(dialogText(openDialog(&*window), u"dialogMessage"_s)));
@@ -162,8 +161,6 @@ private Q_SLOTS:
         QCOMPARE(type->currentText(), u"領収書"_s);
         QVERIFY(QFile::rename(path, path + u".away"_s));
         QTest::mouseClick(buttonWithText(page, u"ファイルと情報の登録"_s), Qt::LeftButton);
-        QTRY_VERIFY(openDialog(&*window));
-        QVERIFY(answerDialog(&*window, u"はい"_s));
         QTRY_VERIFY(openDialog(&*window));
         QVERIFY(answerDialog(&*window, u"OK"_s));
 
@@ -235,8 +232,60 @@ private Q_SLOTS:
         QTest::qWait(50);
         QVERIFY(page);
         QVERIFY(!QFileInfo::exists(root->file(u"current\\data"_s)));
-        QVERIFY(!QFileInfo::exists(root->file(u"current\\db\\hozonix.db"_s))); // nothing was stored
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 0);
         QCOMPARE(field(page, u"supliersName"_s)->text(), u"山田"_s);
+    }
+
+    // A stored document with the same bytes (its digest recorded at registration, or read for the
+    // first time now, with progress) or with the same supplier, trading date and amount is named
+    // before anything is stored; "いいえ" stores nothing, "はい" goes on to the usual question.
+    void aPossibleDuplicateIsNamedBeforeStoring_data()
+    {
+        QTest::addColumn<bool>("sameBytes");
+        QTest::addColumn<bool>("digestsKeptBefore");
+        QTest::addColumn<QString>("money");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("same file") << true << true << u"999"_s << u"（同じファイル）"_s;
+        QTest::newRow("same file, stored before digests") << true << false << u"999"_s << u"（同じファイル）"_s;
+        QTest::newRow("same supplier, date and amount") << false << true << u"100"_s << u"（同じ取引先・取引日・金額）"_s;
+    }
+
+    void aPossibleDuplicateIsNamedBeforeStoring()
+    {
+        QFETCH(bool, sameBytes);
+        QFETCH(bool, digestsKeptBefore);
+        QFETCH(QString, money);
+        QFETCH(QString, reason);
+        const QString stored = writeSourceFile(sources->path(), u"stored.pdf"_s, "%PDF-1.4 invoice 4711");
+        registerDocument(stored, {SampleTab {u"山田"_s, 100, QDate(2024, 1, 15), u"文具"_s}});
+        if (!digestsKeptBefore)
+            executeSql(u"DELETE FROM file_hashes"_s);
+        const QString chosen = writeSourceFile(sources->path(), u"chosen.pdf"_s,
+                                               sameBytes ? QByteArray("%PDF-1.4 invoice 4711") : QByteArray("%PDF-1.4 other"));
+
+        dropFiles(page->findChild<FileDropArea *>(), {chosen});
+        fillTab(u"山田"_s, money);
+        QTest::mouseClick(buttonWithText(page, u"ファイルと情報の登録"_s), Qt::LeftButton);
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), u"重複の確認"_s);
+        const QString message = dialogText(openDialog(&*window), u"dialogMessage"_s);
+        QVERIFY2(message.contains(u"・ID 1　登録日 2024/02/01　取引先 山田　商品名 文具"_s % reason), qPrintable(message));
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM file_hashes"_s), 1);
+        QVERIFY(answerDialog(&*window, u"いいえ"_s));
+        QTest::qWait(50);
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 1);
+        QCOMPARE(QDir(root->file(u"current\\data\\202402"_s)).entryList(QDir::Files).size(), 1);
+
+        QTest::mouseClick(buttonWithText(page, u"ファイルと情報の登録"_s), Qt::LeftButton);
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), u"選んだファイルと入力した情報を登録してもよろしいですか？"_s);
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), u"登録完了"_s);
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 2);
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM file_hashes"_s), 2);
     }
 
     void cancelClearsTheRecord()

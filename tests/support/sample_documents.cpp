@@ -124,4 +124,10 @@ qint64 queryInteger(const QString &sql)
     return openMain().execAndGet(sql.toStdString()).getInt64();
 }
 
+void executeSql(const QString &sql)
+{
+    SQLite::Database(UtilityFileAccess::resolve(u"current\\db\\hozonix.db"_s).toStdString(), SQLite::OPEN_READWRITE)
+        .exec(sql.toStdString());
+}
+
 } // namespace hozonix::test

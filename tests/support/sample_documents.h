@@ -41,5 +41,7 @@ void replaceFile(qint64 electricFileId, const QString &sourcePath);
 // Reads one value of the main database on a connection of its own.
 QString queryText(const QString &sql);
 qint64 queryInteger(const QString &sql);
+// Runs a statement on the main database on a connection of its own (to stage old or damaged data).
+void executeSql(const QString &sql);
 
 } // namespace hozonix::test

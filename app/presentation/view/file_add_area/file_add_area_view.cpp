@@ -1,5 +1,6 @@
 #include "file_add_area_view.h"
 
+#include "application/services/duplicates/duplicate_check_service.h"
 #include "application/services/file_data/file_data_service.h"
 #include "domain/models/exceptions.h"
 #include "domain/providers/file_information_lists.h"
@@ -12,6 +13,7 @@
 #include "presentation/view/component/common/form_field.h"
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
+#include "presentation/view/component/common/transfer_progress_dialog.h"
 #include "presentation/view/component/common/user_action.h"
 #include "presentation/view/component/common/version_gate.h"
 #include "presentation/view/group/group_row.h"
@@ -22,6 +24,7 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -134,7 +137,7 @@ QString FileAddAreaView::_archiveFilename(const FileInformationCreate &record)
                            record.physicalFile.fileTypeId ? record.physicalFile.fileTypeId->value() : 0);
 }
 
-FileInformationCreateCommand FileAddAreaView::_electricFilesArchivesCreate(const FileInformationCreate &record)
+QList<ArchivesAddCommand> FileAddAreaView::archivesAddCommands(const FileInformationCreate &record)
 {
     QList<ArchivesAddCommand> archives;
     for (const Archive &archive : record.archives) {
@@ -143,9 +146,46 @@ FileInformationCreateCommand FileAddAreaView::_electricFilesArchivesCreate(const
                          *fullWidth(archive.archivesSupliersName), *archive.archivesMoney,
                          fullWidth(archive.archivesRemarks)});
     }
+    return archives;
+}
+
+FileInformationCreateCommand FileAddAreaView::_electricFilesArchivesCreate(const FileInformationCreate &record)
+{
     return {{*record.electricFile.groupId, *record.electricFile.archiveFilename, *record.electricFile.isTrash},
             {*record.physicalFile.fileTypeId, *record.physicalFile.originalFilename, *record.physicalFile.saveFilename},
-            archives};
+            archivesAddCommands(record)};
+}
+
+// Files stored before their digests were kept are read once, the first time a check needs them.
+QCoro::Task<bool> FileAddAreaView::confirmNotDuplicate()
+{
+    QPointer<FileAddAreaView> self(this);
+    auto counting = DataRunner::run([] { return DuplicateCheckService().filesAwaitingDigest(); });
+    const qint64 awaiting = co_await std::move(counting);
+    if (!self)
+        co_return false;
+    if (awaiting > 0) {
+        QPointer<TransferProgressDialog> progress = new TransferProgressDialog(u"登録済みファイルの確認"_s, window());
+        progress->show();
+        const auto closeProgress = qScopeGuard([progress] { delete progress.data(); });
+        auto recording = DataRunner::run(
+            [reporter = progress->reporter()] { DuplicateCheckService().recordMissingDigests(reporter); });
+        co_await std::move(recording);
+        if (!self)
+            co_return false;
+    }
+    const QString chosen = holder().record().physicalFile.originalFilename->value();
+    auto finding = DataRunner::run([chosen, records = archivesAddCommands(holder().record())] {
+        return DuplicateCheckService().findDuplicates(chosen, records);
+    });
+    const QList<DuplicateDocument> duplicates = co_await std::move(finding);
+    if (!self)
+        co_return false;
+    if (duplicates.isEmpty())
+        co_return true;
+    auto question = MyDialog::yesNoDialog(DuplicateCheckService::question(duplicates), this, u"重複の確認"_s);
+    const std::optional<bool> answer = co_await std::move(question);
+    co_return self && answer == true;
 }
 
 QCoro::Task<void> FileAddAreaView::_action()
@@ -166,6 +206,15 @@ QCoro::Task<void> FileAddAreaView::_action()
         co_await std::move(checking);
         if (!self)
             co_return;
+        auto duplicateCheck = confirmNotDuplicate();
+        const bool distinct = co_await std::move(duplicateCheck);
+        if (!self)
+            co_return;
+        if (!distinct) {
+            m_busy = false;
+            redraw();
+            co_return;
+        }
 
         auto question = MyDialog::yesNoDialog(u"選んだファイルと入力した情報を登録してもよろしいですか？"_s, this,
                                               u"情報の登録"_s);

@@ -13,6 +13,7 @@ namespace hozonix {
 class DocumentFrame;
 class FileAddParameterView;
 class GroupRow;
+struct ArchivesAddCommand;
 struct FileInformationCreateCommand;
 
 // Registering one new document: drop a file, see it, put it into a group, fill the information
@@ -33,6 +34,10 @@ public:
     static FileInformationCreateCommand _electricFilesArchivesCreate(const FileInformationCreate &record);
 
 private:
+    static QList<ArchivesAddCommand> archivesAddCommands(const FileInformationCreate &record);
+    // Names the stored documents this one may repeat and asks whether to go on; true when there
+    // are none or the user says yes.
+    QCoro::Task<bool> confirmNotDuplicate();
     void redraw();
     void showPreview();
     bool fileChosen() const;

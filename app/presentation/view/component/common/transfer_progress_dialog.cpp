@@ -68,13 +68,20 @@ void TransferProgressDialog::closeEvent(QCloseEvent *event)
     event->ignore();
 }
 
+// Work that does not know its bytes in advance (reading every stored file) counts files only.
 void TransferProgressDialog::display(const TransferProgress &progress)
 {
     const QLocale locale;
-    setLabelText(m_title % u"中… "_s % QString::number(progress.filesDone) % u" / "_s
-                 % QString::number(progress.filesTotal) % u" ファイル　"_s % locale.formattedDataSize(progress.bytesDone)
-                 % u" / "_s % locale.formattedDataSize(progress.bytesTotal));
-    setValue(progress.bytesTotal > 0 ? int(steps * progress.bytesDone / progress.bytesTotal) : steps);
+    QString text = m_title % u"中… "_s % QString::number(progress.filesDone) % u" / "_s
+        % QString::number(progress.filesTotal) % u" ファイル"_s;
+    if (progress.bytesTotal > 0)
+        text += u"　"_s % locale.formattedDataSize(progress.bytesDone) % u" / "_s
+            % locale.formattedDataSize(progress.bytesTotal);
+    setLabelText(text);
+    if (progress.bytesTotal > 0)
+        setValue(int(steps * progress.bytesDone / progress.bytesTotal));
+    else
+        setValue(progress.filesTotal > 0 ? int(steps * progress.filesDone / progress.filesTotal) : steps);
 }
 
 } // namespace hozonix
