@@ -196,7 +196,7 @@ private Q_SLOTS:
 
         QCOMPARE(treeOf(root->file(u"current\\data"_s)), dataAtBackup);
         QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 2);
-        QCOMPARE(queryText(u"SELECT group_concat(suppliers_name) FROM archives"_s), u"山田商事,鈴木物産,佐藤"_s);
+        QCOMPARE(queryText(u"SELECT group_concat(suppliers_name) FROM (SELECT suppliers_name FROM archives ORDER BY id)"_s), u"山田商事,鈴木物産,佐藤"_s);
         QCOMPARE(queryText(u"SELECT group_concat(name) FROM groups"_s), u"決算"_s);
         QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM suppliers"_s), 3);
         QVERIFY(!QFileInfo::exists(DataFolders::restore()));

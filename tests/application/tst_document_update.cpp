@@ -165,9 +165,11 @@ private Q_SLOTS:
         FileInformationUpdateCommand command = loadCommand(id);
         command.electricFile.isTrash = ElectricFileIsTrash(1);
         command.archives[0].remarks = ArchivesRemarks(u"変更"_s);
-        command.physicalFile = PhysicalFileUpdateCommand {ElectricFileId(id), FileTypeId(1),
-                                                          PhysicalFileOriginalFilename(u"/tmp/x.pdf"_s),
-                                                          PhysicalFileSaveFilename(u"current\\data\\x.pdf"_s)};
+        QTemporaryDir sources;
+        const QString replacement = writeSourceFile(sources.path(), u"x.pdf"_s);
+        command.physicalFile = PhysicalFileUpdateCommand {
+            ElectricFileId(id), FileTypeId(1), PhysicalFileOriginalFilename(replacement),
+            PhysicalFileSaveFilename(FileDataService().fileSave(replacement, 1))};
         command.archives.append(command.archives[0]);
         command.archives[1].id.reset();
         command.archives[1].archivesNo = ArchivesNo(2);

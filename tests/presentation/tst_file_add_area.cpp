@@ -201,7 +201,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!page);
 
         QCOMPARE(queryText(u"SELECT archive_filename FROM electric_files"_s), u"20240115-カブシキガイシャＡＢＣ-10800.pdf"_s);
-        QCOMPARE(queryText(u"SELECT group_concat(suppliers_name) FROM archives"_s), u"カブシキガイシャＡＢＣ,鈴木物産"_s);
+        QCOMPARE(queryText(u"SELECT group_concat(suppliers_name) FROM (SELECT suppliers_name FROM archives ORDER BY id)"_s), u"カブシキガイシャＡＢＣ,鈴木物産"_s);
         QCOMPARE(queryText(u"SELECT group_concat(name) FROM suppliers"_s), u"カブシキガイシャＡＢＣ,鈴木物産"_s);
         QCOMPARE(queryText(u"SELECT save_filename FROM physical_files"_s), u"current\\data\\202402\\20240201090000000.pdf"_s);
         QVERIFY(!fileInformationCreateProvider().record().isEditing);

@@ -209,7 +209,7 @@ private Q_SLOTS:
         QTest::mouseClick(buttonWithText(page, u"データの更新"_s), Qt::LeftButton);
         QTRY_VERIFY(window->findChild<SnackBar *>());
         QVERIFY(!openDialog(&*window));
-        QCOMPARE(queryText(u"SELECT group_concat(suppliers_name) FROM archives"_s), u"一,二"_s);
+        QCOMPARE(queryText(u"SELECT group_concat(suppliers_name) FROM (SELECT suppliers_name FROM archives ORDER BY id)"_s), u"一,二"_s);
     }
 };
 

@@ -1,0 +1,327 @@
+#include "application/services/backup/backup_restore_service.h"
+#include "application/services/export/search_export_service.h"
+#include "application/services/version/version_service.h"
+#include "domain/providers/document_types_list.h"
+#include "platform/single_instance_guard.h"
+#include "support/sample_documents.h"
+#include "support/test_data_root.h"
+
+#include <zip.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <optional>
+
+using namespace hozonix;
+using namespace hozonix::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct CliRun
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// The installed program as a user or a timer starts it: its own process, the same data folder.
+CliRun runCli(const QStringList &arguments, const QString &language = u"C.UTF-8"_s)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LANG"_s, language);
+    environment.insert(u"LC_ALL"_s, language);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(HOZONIX_CLI_PATH), arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray digestOf(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
+}
+
+// Every file below the data root with its digest: what "nothing was changed" compares.
+QMap<QString, QByteArray> storeContent(const QString &root)
+{
+    QMap<QString, QByteArray> content;
+    const QDir base(root);
+    QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        content.insert(base.relativeFilePath(path), digestOf(path));
+    }
+    return content;
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+    std::optional<TestDataRoot> root;
+    std::optional<QTemporaryDir> work;
+
+    QString workFile(const QString &name) const { return work->filePath(name); }
+
+    // Three documents and the version record, as the program leaves a store.
+    void storeSamples()
+    {
+        VersionService().setVersion();
+        registerDocument(writeSourceFile(work->path(), u"a.pdf"_s, "%PDF-1.4 first"),
+                         {SampleTab {u"山田商事"_s, 1200, QDate(2024, 1, 15), u"文具"_s}});
+        registerDocument(writeSourceFile(work->path(), u"b.png"_s, "PNG second"),
+                         {SampleTab {u"鈴木物産"_s, 800, QDate(2024, 2, 1)}, SampleTab {u"山田商事"_s, 300, QDate(2024, 2, 2)}});
+        registerDocument(writeSourceFile(work->path(), u"c.pdf"_s, "%PDF-1.4 third"),
+                         {SampleTab {u"山田商事"_s, 5000, QDate(2024, 3, 3), std::nullopt, u"備考あり"_s}}, 0, 1);
+    }
+
+    QString storedFile(int electricFileId) const
+    {
+        return root->file(queryText(u"SELECT save_filename FROM physical_files WHERE electric_file_id = %1"_s.arg(electricFileId)));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        root.emplace();
+        work.emplace();
+    }
+    void cleanup()
+    {
+        root.reset();
+        work.reset();
+    }
+
+    void wrongUsageExitsWithTwo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no command") << QStringList {};
+        QTest::newRow("unknown command") << QStringList {u"restore"_s};
+        QTest::newRow("unknown option") << QStringList {u"verify"_s, u"--fast"_s};
+        QTest::newRow("backup without a file") << QStringList {u"backup"_s};
+        QTest::newRow("keep of zero") << QStringList {u"backup"_s, u"--keep"_s, u"0"_s};
+        QTest::newRow("keep not a number") << QStringList {u"backup"_s, u"--keep"_s, u"many"_s};
+        QTest::newRow("export without a file") << QStringList {u"export"_s, u"--supplier"_s, u"山田"_s};
+        QTest::newRow("impossible date") << QStringList {u"export"_s, u"--csv"_s, u"x.csv"_s, u"--from"_s, u"2024-13-01"_s};
+        QTest::newRow("amount in words") << QStringList {u"export"_s, u"--csv"_s, u"x.csv"_s, u"--min-amount"_s, u"千"_s};
+        QTest::newRow("dates reversed") << QStringList {u"export"_s, u"--csv"_s, u"x.csv"_s, u"--from"_s, u"2024-02-01"_s,
+                                                        u"--to"_s, u"2024-01-01"_s};
+        QTest::newRow("supplier too long") << QStringList {u"export"_s, u"--csv"_s, u"x.csv"_s, u"--supplier"_s,
+                                                           QString(101, u'山')};
+    }
+
+    void wrongUsageExitsWithTwo()
+    {
+        QFETCH(QStringList, arguments);
+        storeSamples();
+        const CliRun run = runCli(arguments);
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.contains(u"hozonix-cli --help"_s), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(workFile(u"x.csv"_s)));
+    }
+
+    void helpAndVersionFollowTheLocale()
+    {
+        CliRun run = runCli({u"--help"_s}, u"ja_JP.UTF-8"_s);
+        QCOMPARE(run.code, 0);
+        QVERIFY2(run.out.contains(u"使い方: hozonix-cli <コマンド>"_s) && run.out.contains(u"verify"_s), qPrintable(run.out));
+        run = runCli({u"backup"_s, u"--help"_s}, u"ja_JP.UTF-8"_s);
+        QCOMPARE(run.code, 0);
+        QVERIFY2(run.out.contains(u"hozonix-cli backup"_s) && run.out.contains(u"新しいものを N 個残します"_s), qPrintable(run.out));
+        run = runCli({u"export"_s, u"--help"_s});
+        QCOMPARE(run.code, 0);
+        QVERIFY2(run.out.contains(u"Usage: hozonix-cli export"_s) && run.out.contains(u"--min-amount"_s), qPrintable(run.out));
+        run = runCli({u"--version"_s});
+        QCOMPARE(run.code, 0);
+        QVERIFY2(run.out.startsWith(u"hozonix-cli 1.0.0"_s), qPrintable(run.out));
+    }
+
+    // Nothing is there to read: an error, and still nothing there afterwards.
+    void aMissingStoreIsAFailureAndStaysMissing()
+    {
+        for (const QStringList &arguments : {QStringList {u"verify"_s}, QStringList {u"backup"_s, workFile(u"b.bak"_s)},
+                                             QStringList {u"export"_s, u"--csv"_s, workFile(u"x.csv"_s)}}) {
+            const CliRun run = runCli(arguments);
+            QCOMPARE(run.code, 1);
+            QVERIFY2(run.err.contains(u"There is no store"_s), qPrintable(run.err));
+        }
+        QVERIFY(!QFileInfo::exists(root->path()));
+        QVERIFY(!QFileInfo::exists(workFile(u"b.bak"_s)));
+    }
+
+    // The backup is the backup screen's: it verifies, and a restore gives back every document
+    // and file. The commands read the store without changing a byte of it.
+    void aBackupVerifiesAndRestoresAndTheStoreIsUntouched()
+    {
+        storeSamples();
+        const QMap<QString, QByteArray> before = storeContent(root->path());
+        const QString backup = workFile(u"nightly.bak"_s);
+        CliRun run = runCli({u"backup"_s, backup});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY2(run.err.contains(u"Backup written"_s), qPrintable(run.err));
+        QVERIFY(!run.err.contains(u'\r')); // no progress line when the output is no terminal
+        run = runCli({u"verify"_s, u"--backup"_s, backup});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY2(run.err.contains(u"No problem found (3 stored files)"_s), qPrintable(run.err));
+        run = runCli({u"verify"_s});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        run = runCli({u"export"_s, u"--csv"_s, workFile(u"all.csv"_s)});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QCOMPARE(storeContent(root->path()), before);
+
+        const QByteArray firstFile = fileContent(storedFile(1));
+        registerDocument(writeSourceFile(work->path(), u"later.pdf"_s, "%PDF-1.4 later"), {SampleTab {}});
+        QVERIFY(BackupRestoreService().restoreExecute(backup));
+        BackupRestoreService().discardReplacedData();
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 3);
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM file_hashes"_s), 3);
+        QCOMPARE(fileContent(storedFile(1)), firstFile);
+    }
+
+    // Timed backups go into a folder (by default the user's data folder) and the newest N of
+    // them stay; files of other names are never touched.
+    void keepLeavesTheNewestBackupsOnly()
+    {
+        storeSamples();
+        const QString folder = workFile(u"backups"_s);
+        QVERIFY(QDir().mkpath(folder));
+        for (const QString &name : {u"hozonix-20200101-000000.bak"_s, u"hozonix-20210101-000000.bak"_s,
+                                    u"hozonix-20220101-000000.bak"_s, u"notes.txt"_s, u"hozonix-mine.bak"_s})
+            writeSourceFile(folder, name, "old");
+        CliRun run = runCli({u"backup"_s, u"--keep"_s, u"2"_s, folder});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QStringList left = QDir(folder).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(left.size(), 4);
+        QCOMPARE(left.at(0), u"hozonix-20220101-000000.bak"_s);
+        QVERIFY2(QRegularExpression(u"^hozonix-20\\d{6}-\\d{6}\\.bak$"_s).match(left.at(1)).hasMatch(), qPrintable(left.at(1)));
+        QCOMPARE(left.mid(2), (QStringList {u"hozonix-mine.bak"_s, u"notes.txt"_s}));
+        QVERIFY(runCli({u"verify"_s, u"--backup"_s, QDir(folder).filePath(left.at(1))}).code == 0);
+
+        run = runCli({u"backup"_s, u"--keep"_s, u"1"_s});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QString defaultFolder = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) % u"/hozonix/backups"_s;
+        QCOMPARE(QDir(defaultFolder).entryList(QDir::Files).size(), 1);
+        QCOMPARE(QFileInfo(defaultFolder).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    }
+
+    void verifyNamesEveryProblemOfTheStore()
+    {
+        storeSamples();
+        QFile damaged(storedFile(1));
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        QVERIFY(damaged.seek(2) && damaged.write("X") == 1); // same size, other bytes
+        damaged.close();
+        QVERIFY(QFile(storedFile(2)).resize(3));
+        QVERIFY(QFile::remove(storedFile(3)));
+        const QString stray = writeSourceFile(QFileInfo(storedFile(1)).path(), u"stray.pdf"_s, "left behind");
+        executeSql(u"DROP TRIGGER document_history_never_changes"_s);
+        executeSql(u"UPDATE document_history SET changes = '{}' WHERE id = 2"_s);
+
+        const QMap<QString, QByteArray> before = storeContent(root->path());
+        const CliRun run = runCli({u"verify"_s}, u"ja_JP.UTF-8"_s);
+        QCOMPARE(run.code, 1);
+        const QStringList expected {
+            u"文書ID 1 のファイル current\\\\data\\\\\\d{6}\\\\\\d{17}\\.pdf：内容が記録と違います"_s,
+            u"文書ID 2 のファイル \\S+\\.png：大きさが記録と違います（記録 10 バイト、実際 3 バイト）"_s,
+            u"文書ID 3 のファイル \\S+：ファイルがありません"_s,
+            u"どの文書からも参照されていないファイルがあります（削除はしていません）："_s % QRegularExpression::escape(stray),
+            u"訂正・削除履歴の記録 2（文書ID 2、.*）で記録の連なりが切れています"_s,
+            u"問題が 5件見つかりました"_s,
+        };
+        for (const QString &pattern : expected)
+            QVERIFY2(QRegularExpression(pattern).match(run.err).hasMatch(), qPrintable(pattern % u"\n--- in ---\n"_s % run.err));
+        QCOMPARE(storeContent(root->path()), before);
+        QVERIFY(QFileInfo::exists(stray));
+    }
+
+    void verifyOfABackupFindsDamageAndMissingFiles()
+    {
+        storeSamples();
+        const QString backup = workFile(u"b.bak"_s);
+        QCOMPARE(runCli({u"backup"_s, backup}).code, 0);
+
+        // One stored file taken out of the archive.
+        const QString incomplete = workFile(u"incomplete.bak"_s);
+        QVERIFY(QFile::copy(backup, incomplete));
+        const QString missingEntry = QDir::fromNativeSeparators(queryText(u"SELECT save_filename FROM physical_files WHERE id = 2"_s))
+                                         .replace(u'\\', u'/')
+                                         .mid(8);
+        int error = 0;
+        zip_t *archive = zip_open(QFile::encodeName(incomplete).constData(), 0, &error);
+        QVERIFY(archive);
+        QVERIFY(zip_delete(archive, zip_uint64_t(zip_name_locate(archive, missingEntry.toUtf8().constData(), 0))) == 0);
+        QVERIFY(zip_close(archive) == 0);
+        CliRun run = runCli({u"verify"_s, u"--backup"_s, incomplete}, u"ja_JP.UTF-8"_s);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(u"文書ID 2 のファイル"_s) && run.err.contains(u"バックアップにありません"_s), qPrintable(run.err));
+
+        // A byte changed inside the first stored file's entry: its CRC no longer matches.
+        QFile file(backup);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype at = bytes.indexOf("%PDF-1.4 first");
+        QVERIFY(at > 0);
+        bytes[at + 3] = 'X';
+        QVERIFY(file.seek(0) && file.write(bytes) == bytes.size());
+        file.close();
+        run = runCli({u"verify"_s, u"--backup"_s, backup}, u"ja_JP.UTF-8"_s);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(u"バックアップファイルが壊れています"_s), qPrintable(run.err));
+    }
+
+    // The same records and bytes as the search screen's CSV for the same conditions.
+    void exportWritesTheSearchScreensCsv()
+    {
+        storeSamples();
+        const QString path = workFile(u"yamada.csv"_s);
+        const CliRun run = runCli({u"export"_s, u"--csv"_s, path, u"--supplier"_s, u"山田"_s, u"--min-amount"_s, u"500"_s,
+                                   u"--from"_s, u"2024-01-01"_s});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY2(run.err.contains(u"1 record(s) written"_s), qPrintable(run.err));
+
+        const QString screen = workFile(u"screen.csv"_s);
+        const NewSearchRequestCommand conditions {ArchivesTradingDate(QDateTime(QDate(2024, 1, 1), QTime(0, 0))),
+                                                  std::nullopt,
+                                                  ArchivesMoney(500),
+                                                  std::nullopt,
+                                                  ArchivesSuppliersName(u"山田"_s),
+                                                  std::nullopt,
+                                                  std::nullopt,
+                                                  std::nullopt,
+                                                  ElectricFileIsTrash(0)};
+        QCOMPARE(SearchExportService().exportCsv(conditions, searchExportColumns(), documentTypesListProvider(), screen, {}), 1);
+        QCOMPARE(fileContent(path), fileContent(screen));
+
+        QVERIFY(runCli({u"export"_s, u"--csv"_s, path, u"--trash"_s}).code == 0);
+        QVERIFY(QString::fromUtf8(fileContent(path)).contains(u"備考あり"_s));
+    }
+
+    // With the window open the commands still run (they only read), and say so.
+    void commandsRunBesideTheOpenProgram()
+    {
+        storeSamples();
+        SingleInstanceGuard program("Hozonix");
+        QVERIFY(program.acquire());
+        const CliRun run = runCli({u"verify"_s});
+        QCOMPARE(run.code, 0);
+        QVERIFY2(run.err.contains(u"Hozonix is running"_s), qPrintable(run.err));
+        QCOMPARE(runCli({u"backup"_s, workFile(u"b.bak"_s)}).code, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
