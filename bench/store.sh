@@ -3,7 +3,8 @@
 # reference in the same run: lists, search, edit load and group data against raw SQL and against
 # the same tables without indexes; registrations against cp + sync + raw inserts; start-up and
 # memory against a minimal Qt program; the change history's first entries and its share of a
-# registration and a correction; the CSV of every record against sqlite3 -csv.
+# registration and a correction; the CSV of every record against sqlite3 -csv; the duplicate check
+# before a registration against its budget.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bin="$top/build/bin"
@@ -15,5 +16,6 @@ sync
 "$bin/hozonix_bench_store" history "$work/large"
 "$bin/hozonix_bench_store" queries "$work/large"
 "$bin/hozonix_bench_store" export "$work/large"
+"$bin/hozonix_bench_store" duplicates "$work/large"
 "$bin/hozonix_bench_store" startup "$bin/fumidex" "$bin/hozonix_minimal_window" "$work/large"
 "$bin/hozonix_bench_store" register "$work/large" 200

@@ -4,6 +4,7 @@
 //   hozonix_bench_store queries <data home>                newest list, search, edit load, group data
 //   hozonix_bench_store register <data home> [count]       registrations of 1 MB files
 //   hozonix_bench_store startup <fumidex> <minimal window> <data home>
+#include "application/services/duplicates/duplicate_check_service.h"
 #include "application/services/export/search_export_service.h"
 #include "application/services/file_data/file_data_service.h"
 #include "application/services/history/document_history_service.h"
@@ -23,6 +24,7 @@
 #include <SQLiteCpp/VariadicBind.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -110,6 +112,7 @@ int generate(int documents)
     SQLite::Statement file(database, "INSERT INTO physical_files (electric_file_id, filetype_id, original_filename, "
                                      "save_filename, created_at, updated_at, deleted_at, record_version) "
                                      "VALUES (?, 1, ?, ?, ?, ?, ?, 0)");
+    SQLite::Statement digest(database, "INSERT INTO file_hashes (physical_file_id, sha256, size) VALUES (?, ?, ?)");
     SQLite::Statement archive(database, "INSERT INTO archives (electric_file_id, archive_no, document_type_id, "
                                         "document_type_append_name, item_name, denpyo_no, trading_date, suppliers_name, "
                                         "money, remarks, created_at, updated_at, deleted_at, record_version) "
@@ -138,6 +141,11 @@ int generate(int documents)
             insertRow(file, id, u"/home/jimu/スキャン/scan_%1.pdf"_s.arg(id).toStdString(),
                       QString(saved.toString(u"yyyyMMddHHmmsszzz"_s) % u".pdf"_s).toStdString(), savedAt, savedAt,
                       notDeleted);
+            // As registration records it: the digest of the stored bytes (here of a stand-in).
+            const QByteArray stored = QByteArray::number(database.getLastInsertRowid());
+            insertRow(digest, database.getLastInsertRowid(),
+                      QCryptographicHash::hash(stored, QCryptographicHash::Sha256).toHex().toStdString(),
+                      int64_t(200'000 + stored.size()));
         }
 
         const int records = 1 + int(random.bounded(4));
@@ -473,6 +481,7 @@ int registrations(int count)
     SQLite::Statement file(database, "INSERT INTO physical_files (electric_file_id, filetype_id, original_filename, "
                                      "save_filename, created_at, updated_at, deleted_at, record_version) "
                                      "VALUES (?, 1, ?, ?, ?, ?, ?, 0)");
+    SQLite::Statement digest(database, "INSERT INTO file_hashes (physical_file_id, sha256, size) VALUES (?, ?, ?)");
     SQLite::Statement archive(database, "INSERT INTO archives (electric_file_id, archive_no, document_type_id, "
                                         "document_type_append_name, item_name, denpyo_no, trading_date, suppliers_name, "
                                         "money, remarks, created_at, updated_at, deleted_at, record_version) "
@@ -519,11 +528,7 @@ int exportCsv()
 {
     const QString path = HozonixDatabaseProvider().filePath();
     QTemporaryDir folder(QDir(QFileInfo(path).absolutePath()).filePath(u"../../export-XXXXXX"_s));
-    QList<ExportColumn> columns;
-    for (const QString &key : {u"electricFileId"_s, u"groupName"_s, u"archiveNo"_s, u"itemName"_s, u"suppliersName"_s,
-                               u"tradingDate"_s, u"money"_s, u"documentTypeName"_s, u"documentTypeAppendName"_s,
-                               u"remarks"_s})
-        columns.append({key, key});
+    const QList<ExportColumn> columns = searchExportColumns();
     const NewSearchRequestCommand everything {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                                               std::nullopt, std::nullopt, std::nullopt, ElectricFileIsTrash(0)};
     qint64 records = 0;
@@ -613,10 +618,48 @@ int startup(const QString &program, const QString &minimal, const QString &dataH
 
 } // namespace
 
+// The check before a registration (digests missing? the chosen file's SHA-256 stored? a record with
+// the same supplier, trading date and amount?) for a 1 MB file and a record that is stored, against
+// its budget.
+int duplicateCheck()
+{
+    // The program's first open (side tables and indexes) is not part of the check.
+    SQLite::Database &database = HozonixDatabaseProvider().database()->database();
+    SQLite::Statement pick(database, "SELECT suppliers_name, trading_date, money FROM archives "
+                                     "WHERE id = (SELECT max(id) / 2 FROM archives)");
+    if (!pick.executeStep())
+        throw std::runtime_error("no record to repeat");
+    const ArchivesAddCommand repeated {
+        ArchivesNo(1), DocumentTypeId(1), std::nullopt, std::nullopt, std::nullopt,
+        ArchivesTradingDate(QDateTime::fromString(QString::fromStdString(pick.getColumn(1).getString()),
+                                                  u"yyyy-MM-dd HH:mm:ss"_s)),
+        ArchivesSuppliersName(QString::fromStdString(pick.getColumn(0).getString())),
+        ArchivesMoney(pick.getColumn(2).getInt64()), std::nullopt};
+    pick.reset();
+    QTemporaryDir folder;
+    QFile chosen(folder.filePath(u"scan.pdf"_s));
+    QByteArray content(1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = char(i * 7919 % 251);
+    if (!chosen.open(QIODevice::WriteOnly) || chosen.write(content) != content.size())
+        throw std::runtime_error("cannot write the chosen file");
+    chosen.close();
+    qsizetype found = 0;
+    const double ours = medianMilliseconds(9, [&] {
+        DuplicateCheckService service;
+        if (service.filesAwaitingDigest() != 0)
+            throw std::runtime_error("digests are missing");
+        found = service.findDuplicates(chosen.fileName(), {repeated}).size();
+    });
+    printRow(u"duplicate check before a registration (1 MB file, %1 document(s) found)"_s.arg(found),
+             formatMilliseconds(ours), u"budget 50 ms"_s, u"%1x"_s.arg(ours / 50, 0, 'f', 2));
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s generate|history|queries|export|register <data home> [count]\n"
+        std::fprintf(stderr, "usage: %s generate|history|queries|export|duplicates|register <data home> [count]\n"
                              "       %s startup <fumidex> <minimal window> <data home>\n",
                      argv[0], argv[0]);
         return 2;
@@ -641,6 +684,8 @@ int main(int argc, char *argv[])
             return historyBegin();
         if (mode == u"export"_s)
             return exportCsv();
+        if (mode == u"duplicates"_s)
+            return duplicateCheck();
         if (mode == u"startup"_s && argc == 5)
             return startup(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     } catch (const std::exception &error) {

@@ -61,13 +61,15 @@ void FileHashesTableProvider::visitStoredFiles(
     });
 }
 
+// Stored file rows are never deleted and each has at most one digest, so the difference of the two
+// counts is the number without one: two index counts instead of a look-up per stored file.
 qint64 FileHashesTableProvider::countWithoutDigest(SQLite::Database &connection)
 {
     return table_access::logged(provider, "countWithoutDigest", [&] {
-        return table_access::selectOne(connection,
-            u"SELECT count(*) FROM physical_files p WHERE NOT EXISTS"
-            " (SELECT 1 FROM file_hashes h WHERE h.physical_file_id = p.id)"_s,
-            {}, [](SQLite::Statement &row) { return qint64(row.getColumn(0).getInt64()); });
+        return table_access::selectOne(
+            connection,
+            u"SELECT max(0, (SELECT count(*) FROM physical_files) - (SELECT count(*) FROM file_hashes))"_s, {},
+            [](SQLite::Statement &row) { return qint64(row.getColumn(0).getInt64()); });
     });
 }
 
