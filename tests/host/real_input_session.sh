@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the built program on a virtual display against a small sample store and drives it from
 # outside with random mouse and key input (xdotool), as a person would: clicks anywhere, double
-# and right clicks, the wheel, keys, typed text and the window's edge dragged between its smallest
-# and largest size. The program must still run at the end and
+# and right clicks, the wheel, keys, typed text, a stored PDF dragged in from another program and
+# dropped anywhere, and the window's edge dragged between its smallest and largest size. The program must still run at the end and
 # end with exit code 0 once the user confirms closing it.
 #
 # real_input_session.sh <folder of fumidex> [seed] [actions]
@@ -18,7 +18,7 @@ if [[ -z "${HOZONIX_SESSION_DISPLAY_READY:-}" ]]; then
 fi
 
 scratch=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'kill "$pid" "$source" 2>/dev/null; rm -rf "$scratch"' EXIT
 unset QT_QPA_PLATFORM
 # Everything the session can reach (the store, file dialogs, typed relative paths) is scratch.
 export HOME=$scratch/home XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch/run
@@ -47,6 +47,20 @@ read -r left top width height < <(xdotool getwindowgeometry --shell "$window" |
 # Room for the largest window on the display.
 xdotool windowmove "$window" 0 0
 left=0 top=0
+
+# Beside the largest window: another program that drags a copy of a stored document (so a drop on
+# the registration screen meets the duplicate check).
+cp "$(find "$XDG_DATA_HOME" -name '*.pdf' | sort | head -n1)" "$scratch/dropped.pdf"
+"$bin/hozonix_file_drag_source" "$scratch/dropped.pdf" >>"$scratch/program.log" 2>&1 &
+source=$!
+source_window=
+for _ in $(seq 1 50); do
+    source_window=$(xdotool search --onlyvisible --name '^file drag source$' 2>/dev/null | head -n1)
+    [[ -n "$source_window" ]] && break
+    sleep 0.1
+done
+[[ -n "$source_window" ]] || fail "the drag source did not appear"
+xdotool windowmove "$source_window" 1810 10
 xdotool mousemove "$((width / 2))" "$((height / 2))" windowfocus "$window"
 
 texts=("abc" "2024-01-15" "12345" "OR 1=1" "%_" "山田商事" "ﾃｽﾄ")
@@ -63,6 +77,11 @@ for ((i = 0; i < actions; i++)); do
             xdotool windowsize "$window" "$width" "$height"
             sleep 0.01
         done
+    elif ((choice < 5)); then
+        xdotool mousemove 1850 50 mousedown 1
+        sleep 0.2
+        xdotool mousemove "$(((x + 1850) / 2))" "$y" sleep 0.1 mousemove "$x" "$y" sleep 0.1 mouseup 1
+        sleep 0.3
     elif ((choice < 40)); then
         xdotool mousemove "$x" "$y" click 1
     elif ((choice < 46)); then

@@ -269,7 +269,7 @@ private Q_SLOTS:
         QTRY_VERIFY(openDialog(&*window));
         QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), u"重複の確認"_s);
         const QString message = dialogText(openDialog(&*window), u"dialogMessage"_s);
-        QVERIFY2(message.contains(u"・ID 1　登録日 2024/02/01　取引先 山田　商品名 文具"_s % reason), qPrintable(message));
+        QVERIFY2(message.contains(u"・ID 1　登録日 2024/02/01"_s % reason % u"\n　取引先 山田　商品名 文具"_s), qPrintable(message));
         QCOMPARE(queryInteger(u"SELECT count(*) FROM file_hashes"_s), 1);
         QVERIFY(answerDialog(&*window, u"いいえ"_s));
         QTest::qWait(50);

@@ -97,10 +97,10 @@ QString DuplicateCheckService::question(const QList<DuplicateDocument> &duplicat
     for (qsizetype i = 0; i < duplicates.size() && i < namedDocuments; ++i) {
         const DuplicateDocument &document = duplicates.at(i);
         text += u"\n・ID "_s % QString::number(document.electricFileId) % u"　登録日 "_s
-            % document.registeredAt.toString(u"yyyy/MM/dd"_s) % u"　取引先 "_s % document.suppliersName % u"　商品名 "_s
-            % (document.itemName.isEmpty() ? u"（なし）"_s : document.itemName)
+            % document.registeredAt.toString(u"yyyy/MM/dd"_s)
             % (document.sameFile ? u"（同じファイル）"_s : u"（同じ取引先・取引日・金額）"_s)
-            % (document.inTrash ? u"（ごみ箱）"_s : QString());
+            % (document.inTrash ? u"（ごみ箱）"_s : QString()) % u"\n　取引先 "_s % document.suppliersName
+            % u"　商品名 "_s % (document.itemName.isEmpty() ? u"（なし）"_s : document.itemName);
     }
     if (duplicates.size() > namedDocuments)
         text += u"\n・ほか "_s % QString::number(duplicates.size() - namedDocuments) % u"件"_s;
