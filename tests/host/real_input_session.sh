@@ -18,6 +18,7 @@ if [[ -z "${HOZONIX_SESSION_DISPLAY_READY:-}" ]]; then
 fi
 
 scratch=$(mktemp -d)
+pid= source=
 trap 'kill "$pid" "$source" 2>/dev/null; rm -rf "$scratch"' EXIT
 unset QT_QPA_PLATFORM
 # Everything the session can reach (the store, file dialogs, typed relative paths) is scratch.
@@ -32,15 +33,18 @@ fail() {
     exit 1
 }
 
+# The id of the shown window with this title, once it appears (ten seconds at the most).
+shown_window() {
+    for _ in $(seq 1 100); do
+        xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 | grep . && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 "$bin/fumidex" >"$scratch/program.log" 2>&1 &
 pid=$!
-window=
-for _ in $(seq 1 100); do
-    window=$(xdotool search --onlyvisible --name '^Hozonix$' 2>/dev/null | head -n1)
-    [[ -n "$window" ]] && break
-    sleep 0.1
-done
-[[ -n "$window" ]] || { cat "$scratch/program.log"; fail "the window did not appear"; }
+window=$(shown_window '^Hozonix$') || { cat "$scratch/program.log"; fail "the window did not appear"; }
 sleep 4 # the splash screen hands over to the main view
 read -r left top width height < <(xdotool getwindowgeometry --shell "$window" |
     awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
@@ -53,13 +57,7 @@ left=0 top=0
 cp "$(find "$XDG_DATA_HOME" -name '*.pdf' | sort | head -n1)" "$scratch/dropped.pdf"
 "$bin/hozonix_file_drag_source" "$scratch/dropped.pdf" >>"$scratch/program.log" 2>&1 &
 source=$!
-source_window=
-for _ in $(seq 1 50); do
-    source_window=$(xdotool search --onlyvisible --name '^file drag source$' 2>/dev/null | head -n1)
-    [[ -n "$source_window" ]] && break
-    sleep 0.1
-done
-[[ -n "$source_window" ]] || fail "the drag source did not appear"
+source_window=$(shown_window '^file drag source$') || fail "the drag source did not appear"
 xdotool windowmove "$source_window" 1810 10
 xdotool mousemove "$((width / 2))" "$((height / 2))" windowfocus "$window"
 
