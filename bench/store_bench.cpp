@@ -343,18 +343,26 @@ int queries()
     printTimes(u"newest list (100 records)"_s, oursNewest, u"raw SQL"_s, rawNewest);
     printSpeedup(u"newest list"_s, oursNewest, u"no indexes"_s, bareNewestTime);
 
-    // A search by supplier and a year of trading dates: the count and the list.
-    const ResultQuery where = NewSearchQueryProvider::_makeWhere(searchOrder());
-    RawQuery searchCount(raw, list_query::countSelect % u' ' % where.whereQuery);
-    RawQuery searchList(raw, list_query::baseSelect % u' ' % where.whereQuery % u' ' % list_query::orderBy
-                                 % u" LIMIT "_s % QString::number(NewSearchQueryProvider::limit));
-    const NewSearchRequestCommand command = searchCommand();
-    const double oursSearch = medianMilliseconds(runs, [&] { FileDataService().newSearchRequest(command, documentTypes); });
-    const double rawSearch = medianMilliseconds(runs, [&] {
-        searchCount.run(where.valueQuerys);
-        searchList.run(where.valueQuerys);
-    });
-    printTimes(u"search: supplier and a year of dates (count and list)"_s, oursSearch, u"raw SQL"_s, rawSearch);
+    // Searches (the count and the list) against the same conditions as plain LIKE conditions on the
+    // columns: what the indexes save.
+    const auto search = [&](const QString &what, const NewSearchRequestCommand &command, const NewSearchRequestOrder &order) {
+        const ResultQuery where = NewSearchQueryProvider::_makeWhere(order);
+        RawQuery searchCount(raw, list_query::countSelect % u' ' % where.whereQuery);
+        RawQuery searchList(raw, list_query::baseSelect % u' ' % where.whereQuery % u' ' % list_query::orderBy
+                                     % u" LIMIT "_s % QString::number(NewSearchQueryProvider::limit));
+        const double ours = medianMilliseconds(runs, [&] { FileDataService().newSearchRequest(command, documentTypes); });
+        const double plain = medianMilliseconds(runs, [&] {
+            searchCount.run(where.valueQuerys);
+            searchList.run(where.valueQuerys);
+        });
+        printSpeedup(u"search: "_s % what % u" (count and list)"_s, ours, u"plain LIKE (raw SQL)"_s, plain);
+    };
+    search(u"supplier and a year of dates"_s, searchCommand(), searchOrder());
+    NewSearchRequestCommand byItem {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                    ArchivesItemName(u"第4回納"_s), std::nullopt, std::nullopt, ElectricFileIsTrash(0)};
+    NewSearchRequestOrder itemOrder;
+    itemOrder.itemName = u"第4回納"_s;
+    search(u"item text"_s, byItem, itemOrder);
 
     // Loading documents for the edit screen: ten spread over the store, one after another.
     const qint64 last = raw.execAndGet("SELECT max(id) FROM electric_files").getInt64();

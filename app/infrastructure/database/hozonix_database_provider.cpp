@@ -39,6 +39,8 @@ QStringList HozonixDatabaseProvider::indexQueries() const
         u"CREATE INDEX IF NOT EXISTS physical_files_by_electric_file ON physical_files (electric_file_id, id)"_s,
         u"CREATE INDEX IF NOT EXISTS electric_files_by_group ON electric_files (group_id)"_s,
         u"CREATE INDEX IF NOT EXISTS archives_by_supplier ON archives (suppliers_name, trading_date, money)"_s,
+        u"CREATE INDEX IF NOT EXISTS archives_by_trading_date ON archives (trading_date)"_s,
+        u"CREATE INDEX IF NOT EXISTS archives_by_money ON archives (money)"_s,
     };
 }
 

@@ -1,5 +1,6 @@
 #include "side_tables.h"
 
+#include "search_index.h"
 #include "tables/archives_table_provider.h"
 #include "tables/document_history_content.h"
 #include "tables/document_history_table_provider.h"
@@ -49,6 +50,7 @@ void ensureSideTables(SQLite::Database &database)
     for (const QString &query : FileHashesTableProvider::createQueries())
         database.exec(query.toStdString());
     recordExistingDocuments(database);
+    search_index::ensure(database);
 }
 
 } // namespace hozonix

@@ -19,7 +19,8 @@ ColumnQuery containing(const QString &column, const QString &text)
 
 // The user's texts become arguments, never part of the statement, and match as written: a "%" or
 // "_" in them is that character, not a wildcard.
-ResultQuery NewSearchQueryProvider::_makeWhere(const NewSearchRequestOrder &order)
+ResultQuery NewSearchQueryProvider::_makeWhere(const NewSearchRequestOrder &order,
+                                               const search_index::Available &available)
 {
     QList<ColumnQuery> conditions;
     if (order.tradingDateFrom)
@@ -31,13 +32,13 @@ ResultQuery NewSearchQueryProvider::_makeWhere(const NewSearchRequestOrder &orde
     if (order.moneyTo)
         conditions.append({u"money <=  ?"_s, {QString::number(*order.moneyTo)}});
     if (order.suppliersName)
-        conditions.append(containing(u"suppliers_name"_s, *order.suppliersName));
+        conditions.append(search_index::supplierContaining(*order.suppliersName, available));
     if (order.itemName)
-        conditions.append(containing(u"item_name"_s, *order.itemName));
+        conditions.append(search_index::textContaining(u"item_name"_s, *order.itemName, available));
     if (order.groupName)
         conditions.append(containing(u"groups.name"_s, *order.groupName));
     if (order.remarks)
-        conditions.append(containing(u"remarks"_s, *order.remarks));
+        conditions.append(search_index::textContaining(u"remarks"_s, *order.remarks, available));
     conditions.append({u"is_trash = ?"_s, {QString::number(order.isTrash)}});
 
     ResultQuery result;
@@ -54,7 +55,7 @@ QList<NewSearchResult> NewSearchQueryProvider::selectSearch(SQLite::Database &co
                                                             const NewSearchRequestOrder &order)
 {
     return table_access::logged("NewSearchQueryProvider", "selectSearch", [&] {
-        const ResultQuery where = _makeWhere(order);
+        const ResultQuery where = _makeWhere(order, search_index::available(connection));
         const QString query = list_query::baseSelect % u' ' % where.whereQuery % u' ' % list_query::orderBy
             % u" LIMIT "_s % QString::number(limit);
         qCDebug(lcDb).noquote() << u"NewSearchQueryProvider.selectSearch query -> ["_s % query % u"] value -> "_s
@@ -72,7 +73,7 @@ void NewSearchQueryProvider::visitSearch(SQLite::Database &connection, const New
                                          const std::function<void(const NewSearchResult &)> &visit)
 {
     table_access::logged("NewSearchQueryProvider", "visitSearch", [&] {
-        const ResultQuery where = _makeWhere(order);
+        const ResultQuery where = _makeWhere(order, search_index::available(connection));
         SQLite::Statement query(connection,
                                 QString(list_query::baseSelect % u' ' % where.whereQuery % u' ' % list_query::orderBy).toStdString());
         sql_value::bindAll(query, where.valueQuerys);
@@ -84,7 +85,7 @@ void NewSearchQueryProvider::visitSearch(SQLite::Database &connection, const New
 qint64 NewSearchQueryProvider::selectCount(SQLite::Database &connection, const NewSearchRequestOrder &order)
 {
     return table_access::logged("NewSearchQueryProvider", "selectCount", [&] {
-        const ResultQuery where = _makeWhere(order);
+        const ResultQuery where = _makeWhere(order, search_index::available(connection));
         const QString sql = list_query::countSelect % u' ' % where.whereQuery;
         CachedStatement query(connection, sql);
         sql_value::bindAll(*query, where.valueQuerys);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "infrastructure/database/search_index.h"
 #include "infrastructure/model/list_query_result.h"
 
 #include <SQLiteCpp/Database.h>
@@ -21,7 +22,9 @@ public:
     // Every matching record in the list's order, read one at a time (no limit).
     void visitSearch(SQLite::Database &connection, const NewSearchRequestOrder &order,
                      const std::function<void(const NewSearchResult &)> &visit);
-    static ResultQuery _makeWhere(const NewSearchRequestOrder &order);
+    // The conditions, each served by the index structures the database has (none given: the plain
+    // LIKE conditions on the columns, which give the same records).
+    static ResultQuery _makeWhere(const NewSearchRequestOrder &order, const search_index::Available &available = {});
 };
 
 } // namespace hozonix

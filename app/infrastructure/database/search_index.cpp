@@ -1,0 +1,114 @@
+#include "search_index.h"
+
+#include "infrastructure/database/sql_value.h"
+#include "infrastructure/database/tables/table_access.h"
+#include "utilities/logging.h"
+
+#include <SQLiteCpp/Transaction.h>
+
+#include <QElapsedTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix::search_index {
+
+namespace {
+
+// The trigram index answers only for texts of at least three characters (code points).
+constexpr qsizetype shortestIndexedText = 3;
+
+const QStringList supplierNamesQueries {
+    u"CREATE TABLE IF NOT EXISTS supplier_names (name TEXT PRIMARY KEY, records INTEGER NOT NULL) WITHOUT ROWID"_s,
+    u"CREATE TRIGGER IF NOT EXISTS supplier_names_after_insert AFTER INSERT ON archives"
+    " WHEN new.suppliers_name IS NOT NULL BEGIN"
+    " INSERT INTO supplier_names (name, records) VALUES (new.suppliers_name, 1)"
+    " ON CONFLICT (name) DO UPDATE SET records = records + 1; END"_s,
+    u"CREATE TRIGGER IF NOT EXISTS supplier_names_after_delete AFTER DELETE ON archives"
+    " WHEN old.suppliers_name IS NOT NULL BEGIN"
+    " UPDATE supplier_names SET records = records - 1 WHERE name = old.suppliers_name;"
+    " DELETE FROM supplier_names WHERE name = old.suppliers_name AND records <= 0; END"_s,
+    u"CREATE TRIGGER IF NOT EXISTS supplier_names_after_update AFTER UPDATE OF suppliers_name ON archives"
+    " WHEN old.suppliers_name IS NOT new.suppliers_name BEGIN"
+    " UPDATE supplier_names SET records = records - 1 WHERE name = old.suppliers_name;"
+    " DELETE FROM supplier_names WHERE name = old.suppliers_name AND records <= 0;"
+    " INSERT INTO supplier_names (name, records) SELECT new.suppliers_name, 1 WHERE new.suppliers_name IS NOT NULL"
+    " ON CONFLICT (name) DO UPDATE SET records = records + 1; END"_s,
+};
+const QString fillSupplierNames = u"INSERT INTO supplier_names (name, records) SELECT suppliers_name, count(*)"
+                                  " FROM archives WHERE suppliers_name IS NOT NULL GROUP BY suppliers_name"_s;
+
+const QStringList archivesTextQueries {
+    u"CREATE VIRTUAL TABLE IF NOT EXISTS archives_text USING fts5"
+    " (item_name, remarks, content='archives', content_rowid='id', tokenize='trigram')"_s,
+    u"CREATE TRIGGER IF NOT EXISTS archives_text_after_insert AFTER INSERT ON archives BEGIN"
+    " INSERT INTO archives_text (rowid, item_name, remarks) VALUES (new.id, new.item_name, new.remarks); END"_s,
+    u"CREATE TRIGGER IF NOT EXISTS archives_text_after_delete AFTER DELETE ON archives BEGIN"
+    " INSERT INTO archives_text (archives_text, rowid, item_name, remarks)"
+    " VALUES ('delete', old.id, old.item_name, old.remarks); END"_s,
+    u"CREATE TRIGGER IF NOT EXISTS archives_text_after_update AFTER UPDATE OF item_name, remarks ON archives BEGIN"
+    " INSERT INTO archives_text (archives_text, rowid, item_name, remarks)"
+    " VALUES ('delete', old.id, old.item_name, old.remarks);"
+    " INSERT INTO archives_text (rowid, item_name, remarks) VALUES (new.id, new.item_name, new.remarks); END"_s,
+};
+const QString fillArchivesText = u"INSERT INTO archives_text (archives_text) VALUES ('rebuild')"_s;
+
+// Makes the table and its triggers and fills it from the records, all or nothing, when the table
+// is not there yet.
+bool ensureTable(SQLite::Database &database, const QString &table, const QStringList &queries, const QString &fill)
+{
+    if (table_access::tableExists(database, table))
+        return false;
+    SQLite::Transaction transaction(database, SQLite::TransactionBehavior::IMMEDIATE);
+    for (const QString &query : queries)
+        database.exec(query.toStdString());
+    database.exec(fill.toStdString());
+    transaction.commit();
+    return true;
+}
+
+} // namespace
+
+void ensure(SQLite::Database &database)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool supplierNamesMade = ensureTable(database, u"supplier_names"_s, supplierNamesQueries, fillSupplierNames);
+    const bool archivesTextMade = ensureTable(database, u"archives_text"_s, archivesTextQueries, fillArchivesText);
+    if (!supplierNamesMade && !archivesTextMade)
+        return;
+    // The planner's figures on how the records spread over dates, amounts and names, so that it
+    // takes an index only where it narrows the search.
+    database.exec("ANALYZE");
+    qCInfo(lcDb) << "search_index.ensure: search index made for the stored records in" << timer.elapsed() << "ms";
+}
+
+Available available(SQLite::Database &database)
+{
+    return { table_access::tableExists(database, u"supplier_names"_s),
+        table_access::tableExists(database, u"archives_text"_s) };
+}
+
+ColumnQuery supplierContaining(const QString &text, const Available &available)
+{
+    if (!available.supplierNames)
+        return { u"suppliers_name"_s % QLatin1StringView(sql_value::likeContaining), { sql_value::containing(text) } };
+    return { u"suppliers_name IN (SELECT name FROM supplier_names WHERE name"_s
+            % QLatin1StringView(sql_value::likeContaining) % u")"_s,
+        { sql_value::containing(text) } };
+}
+
+ColumnQuery textContaining(const QString &column, const QString &text, const Available &available)
+{
+    ColumnQuery like { column % QLatin1StringView(sql_value::likeContaining), { sql_value::containing(text) } };
+    if (!available.archivesText || text.toUcs4().size() < shortestIndexedText)
+        return like;
+    // A phrase of the text: only '"' has a meaning inside it. The index folds case more widely than
+    // LIKE does, so it only narrows, and the LIKE decides.
+    QString phrase = text;
+    phrase.replace(u'"', u"\"\""_s);
+    return { u"archives.id IN (SELECT rowid FROM archives_text WHERE "_s % column % u" MATCH ?) AND "_s
+            % like.condition,
+        { u'"' % phrase % u'"', like.arguments.constFirst() } };
+}
+
+} // namespace hozonix::search_index

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "infrastructure/model/list_query_result.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <optional>
+
+namespace hozonix::search_index {
+
+// What lets every condition of the search use an index, kept beside the defined tables and up to
+// date by triggers on "archives" (so every write, whoever makes it, keeps it whole):
+// - "supplier_names": each supplier name in use and how many records carry it; a name condition
+//   is matched against these few thousand names, and the records are then read through the index
+//   on the supplier name;
+// - "archives_text": an FTS5 index (trigram tokenizer) of item names and remarks over the records,
+//   which narrows a text condition of three or more characters to the records that can match.
+// Made with IF NOT EXISTS at every open and filled in the same transaction when first made.
+void ensure(SQLite::Database &database);
+
+// Which of them the database has (one that an older installation wrote and nothing has opened for
+// writing since has neither; the search then reads the records as they are).
+struct Available
+{
+    bool supplierNames = false;
+    bool archivesText = false;
+};
+Available available(SQLite::Database &database);
+
+// The records whose supplier name contains the text: the same records as a LIKE on the column.
+ColumnQuery supplierContaining(const QString &text, const Available &available);
+// The records whose item name or remarks ("item_name" or "remarks") contain the text: the LIKE
+// on the column, and for three characters or more the text index first.
+ColumnQuery textContaining(const QString &column, const QString &text, const Available &available);
+
+} // namespace hozonix::search_index
