@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The data layer at the size of years of records (100,000 documents), each figure beside its
 # reference in the same run: lists, search, edit load and group data against raw SQL and against
-# the same tables without indexes; registrations against cp + sync + raw inserts; start-up and
+# the same tables without indexes; registrations against a copy flushed with its folder plus raw inserts; start-up and
 # memory against a minimal Qt program; the change history's first entries and its share of a
 # registration and a correction; the CSV of every record against sqlite3 -csv; the duplicate check
 # before a registration against its budget.

@@ -33,6 +33,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -409,6 +411,20 @@ void runCommand(const QString &program, const QStringList &arguments)
 
 // Registrations of 1 MB files through the program against cp of the same files, sync, and the
 // same rows inserted one document per transaction.
+// Copies a file the plain way and makes it durable: the bytes, then the folder's entry.
+void durableCopy(const QString &source, const QString &target)
+{
+    QFile in(source);
+    QFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(in.readAll()) != in.size()
+        || !out.flush() || ::fsync(out.handle()) != 0)
+        throw std::runtime_error("cannot copy a file");
+    const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0 || ::fsync(folder) != 0)
+        throw std::runtime_error("cannot flush a folder");
+    ::close(folder);
+}
+
 int registrations(int count)
 {
     QTemporaryDir sources(QDir(QDir::tempPath()).filePath(u"hozonix-sources-XXXXXX"_s));
@@ -477,11 +493,10 @@ int registrations(int count)
              u"%1 %"_s.arg(100 * updateHistory / updates, 0, 'f', 1));
     ConnectionRegistry::instance().closeAll();
 
+    // The reference does the same durable work by hand: each file copied and flushed, its folder
+    // flushed, then one transaction for the document's rows.
     const QString path = HozonixDatabaseProvider().filePath();
     QTemporaryDir target(QDir(QFileInfo(path).absolutePath()).filePath(u"../../copy-XXXXXX"_s));
-    runCommand(u"sync"_s, {});
-    timer.restart();
-    runCommand(u"cp"_s, QStringList(paths) << target.path());
     runCommand(u"sync"_s, {});
     SQLite::Database database(path.toStdString(), SQLite::OPEN_READWRITE);
     SQLite::Statement document(database, "INSERT INTO electric_files (group_id, archive_filename, is_trash, created_at, "
@@ -489,13 +504,14 @@ int registrations(int count)
     SQLite::Statement file(database, "INSERT INTO physical_files (electric_file_id, filetype_id, original_filename, "
                                      "save_filename, created_at, updated_at, deleted_at, record_version) "
                                      "VALUES (?, 1, ?, ?, ?, ?, ?, 0)");
-    SQLite::Statement digest(database, "INSERT INTO file_hashes (physical_file_id, sha256, size) VALUES (?, ?, ?)");
     SQLite::Statement archive(database, "INSERT INTO archives (electric_file_id, archive_no, document_type_id, "
                                         "document_type_append_name, item_name, denpyo_no, trading_date, suppliers_name, "
                                         "money, remarks, created_at, updated_at, deleted_at, record_version) "
                                         "VALUES (?, 1, 1, '', ?, '', ?, ?, 10800, '', ?, ?, ?, 0)");
     const std::string now = stamp(QDateTime::currentDateTime()).toStdString();
+    timer.restart();
     for (int i = 0; i < count; ++i) {
+        durableCopy(paths[i], QDir(target.path()).filePath(u"%1.pdf"_s.arg(i)));
         SQLite::Transaction transaction(database);
         insertRow(document, QFileInfo(paths[i]).fileName().toStdString(), now, now, notDeleted);
         const int64_t id = database.getLastInsertRowid();
@@ -506,7 +522,7 @@ int registrations(int count)
     }
     const double reference = milliseconds(timer);
     printRow(u"%1 registrations of a 1 MB file"_s.arg(count), u"%1 s"_s.arg(ours / 1000, 0, 'f', 2),
-             u"cp + sync + raw inserts %1 s"_s.arg(reference / 1000, 0, 'f', 2), u"%1x"_s.arg(ours / reference, 0, 'f', 2));
+             u"copy + fsync of file and folder + raw inserts %1 s"_s.arg(reference / 1000, 0, 'f', 2), u"%1x"_s.arg(ours / reference, 0, 'f', 2));
     return 0;
 }
 

@@ -1,8 +1,8 @@
 #include "file_digest.h"
 
 #include "error_text.h"
+#include "sha256.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -16,7 +16,7 @@ FileDigest FileDigest::ofFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw runtimeError(u"ファイルを読み込めません："_s % QDir::toNativeSeparators(path) % u"（"_s
             % failureReason(file.errorString()) % u"）"_s);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     constexpr qint64 chunk = 1024 * 1024;
     QByteArray buffer(chunk, Qt::Uninitialized);
     qint64 size = 0;
@@ -27,10 +27,10 @@ FileDigest FileDigest::ofFile(const QString &path)
                 % failureReason(file.errorString()) % u"）"_s);
         if (read == 0)
             break;
-        hash.addData(QByteArrayView(buffer.constData(), read));
+        hash.add(QByteArrayView(buffer.constData(), read));
         size += read;
     }
-    return { QString::fromLatin1(hash.result().toHex()), size };
+    return {hash.hex(), size};
 }
 
 } // namespace hozonix

@@ -41,6 +41,7 @@ QStringList HozonixDatabaseProvider::indexQueries() const
         u"CREATE INDEX IF NOT EXISTS archives_by_supplier ON archives (suppliers_name, trading_date, money)"_s,
         u"CREATE INDEX IF NOT EXISTS archives_by_trading_date ON archives (trading_date)"_s,
         u"CREATE INDEX IF NOT EXISTS archives_by_money ON archives (money)"_s,
+        u"CREATE INDEX IF NOT EXISTS suppliers_by_name ON suppliers (name)"_s,
     };
 }
 

@@ -74,11 +74,13 @@ FileDigest FileDataService::_storedFileDigest(const QString &saveFilename)
     return FileDigest::ofFile(UtilityFileAccess::resolve(saveFilename));
 }
 
-// A name is remembered unless a remembered name already contains it.
+// A name is remembered unless a remembered name already contains it. The usual case, the name
+// itself remembered, is answered through the index before the names are searched.
 void FileDataService::registSupplierName(DbTransaction &transaction, const QString &name)
 {
     loggedCall(lcService(), "FileDataService", "registSupplierName", [&] {
-        if (!m_hozonixDatabase.suppliers.transSelectSupplier(transaction, name).isEmpty())
+        if (m_hozonixDatabase.suppliers.transHasName(transaction, name)
+            || !m_hozonixDatabase.suppliers.transSelectSupplier(transaction, name).isEmpty())
             return;
         qCDebug(lcService).noquote() << u"FileDataService.registSupplierName supplier name not found. add "_s % name;
         m_hozonixDatabase.suppliers.transInsert(transaction, {name, name});

@@ -7,10 +7,10 @@
 #include "utilities/data_folders.h"
 #include "utilities/error_text.h"
 #include "utilities/file_digest.h"
+#include "utilities/sha256.h"
 #include "utilities/utility_file_access.h"
 #include "utilities/zip_support.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -256,13 +256,13 @@ private:
             });
             return;
         }
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+        Sha256 hash;
         qint64 size = 0;
         zip_support::readEntry(archive, index, name, [&](const char *data, qint64 length) {
-            hash.addData(QByteArrayView(data, length));
+            hash.add(QByteArrayView(data, length));
             size += length;
         });
-        m_digests.insert(name, { QString::fromLatin1(hash.result().toHex()), size });
+        m_digests.insert(name, {hash.hex(), size});
     }
 
     template <typename More> void checkDatabaseFile(const QString &path, const QString &label, More more)

@@ -49,6 +49,15 @@ QList<CodeTypes> SuppliersTableProvider::transSelectSupplier(DbTransaction &tran
     });
 }
 
+bool SuppliersTableProvider::transHasName(DbTransaction &transaction, const QString &name)
+{
+    return table_access::logged(provider, "transHasName", [&] {
+        return !table_access::selectAll(transaction.database(), u"SELECT 1 FROM suppliers WHERE name = ? LIMIT 1"_s,
+                                        {name}, [](SQLite::Statement &) { return true; })
+                    .isEmpty();
+    });
+}
+
 CodeTypes SuppliersTableProvider::transInsert(DbTransaction &transaction, const CodeTypeInsertOrder &order)
 {
     return table_access::logged(provider, "transInsert", [&] {

@@ -18,6 +18,8 @@ public:
     // Every remembered name that contains the name (SQLite's LIKE: ASCII case ignored, and a
     // "%" or "_" in the name acts as a wildcard).
     QList<CodeTypes> transSelectSupplier(DbTransaction &transaction, const QString &name);
+    // Whether a supplier with exactly this name is remembered (answered through an index).
+    bool transHasName(DbTransaction &transaction, const QString &name);
     CodeTypes transInsert(DbTransaction &transaction, const CodeTypeInsertOrder &order);
     void remove(SQLite::Database &connection, qint64 id);
 };
