@@ -86,7 +86,8 @@ void insertRow(SQLite::Statement &statement, const Values &...values)
 
 // The store is written with the program's own schema (the first open makes the tables and their
 // indexes) and filled with plain inserts in one transaction; stored files are not written, as no
-// measured step reads them.
+// measured step reads them. The search index and the look-up indexes are dropped for the filling,
+// as an installation without them leaves a store: the next open makes and fills them at once.
 int generate(int documents)
 {
     VersionService().setVersion();
@@ -95,6 +96,13 @@ int generate(int documents)
     ConnectionRegistry::instance().closeAll();
 
     SQLite::Database database(path.toStdString(), SQLite::OPEN_READWRITE);
+    for (const char *statement :
+         {"DROP TABLE supplier_names", "DROP TABLE archives_text", "DROP TRIGGER supplier_names_after_insert",
+          "DROP TRIGGER supplier_names_after_delete", "DROP TRIGGER supplier_names_after_update",
+          "DROP TRIGGER archives_text_after_insert", "DROP TRIGGER archives_text_after_delete",
+          "DROP TRIGGER archives_text_after_update", "DROP INDEX archives_by_supplier",
+          "DROP INDEX archives_by_trading_date", "DROP INDEX archives_by_money"})
+        database.exec(statement);
     database.exec("PRAGMA foreign_keys = ON");
     SQLite::Transaction transaction(database);
     const QDateTime start(QDate(2017, 1, 4), QTime(9, 0));
@@ -310,6 +318,22 @@ NewSearchRequestOrder searchOrder()
     return order;
 }
 
+// An item text that one record in ten or so carries (the fourth record of a document).
+const QString searchedItem = u"第4回納"_s;
+
+NewSearchRequestCommand itemSearchCommand()
+{
+    return {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, ArchivesItemName(searchedItem),
+            std::nullopt, std::nullopt, ElectricFileIsTrash(0)};
+}
+
+NewSearchRequestOrder itemSearchOrder()
+{
+    NewSearchRequestOrder order;
+    order.itemName = searchedItem;
+    return order;
+}
+
 // A copy of the main database with the program's indexes dropped: the tables exactly as they
 // are created without them.
 QString copyWithoutIndexes(const QString &source, const QDir &folder)
@@ -360,11 +384,7 @@ int queries()
         printSpeedup(u"search: "_s % what % u" (count and list)"_s, ours, u"plain LIKE (raw SQL)"_s, plain);
     };
     search(u"supplier and a year of dates"_s, searchCommand(), searchOrder());
-    NewSearchRequestCommand byItem {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                    ArchivesItemName(u"第4回納"_s), std::nullopt, std::nullopt, ElectricFileIsTrash(0)};
-    NewSearchRequestOrder itemOrder;
-    itemOrder.itemName = u"第4回納"_s;
-    search(u"item text"_s, byItem, itemOrder);
+    search(u"item text"_s, itemSearchCommand(), itemSearchOrder());
 
     // Loading documents for the edit screen: ten spread over the store, one after another.
     const qint64 last = raw.execAndGet("SELECT max(id) FROM electric_files").getInt64();
@@ -642,6 +662,41 @@ int startup(const QString &program, const QString &minimal, const QString &dataH
 
 } // namespace
 
+// One row of the scaling table: what the screens cost at this store's size (medians), the start to
+// the newest list, and the size of the main database.
+int scaleRow(const QString &program, const QString &dataHome)
+{
+    const QString path = HozonixDatabaseProvider().filePath();
+    const DocumentTypesList &documentTypes = documentTypesListProvider();
+    constexpr int runs = 15;
+    const double newest = medianMilliseconds(runs, [&] { FileDataService().getMainViewResult(documentTypes); });
+    const double bySupplier =
+        medianMilliseconds(runs, [&] { FileDataService().newSearchRequest(searchCommand(), documentTypes); });
+    const double byItem =
+        medianMilliseconds(runs, [&] { FileDataService().newSearchRequest(itemSearchCommand(), documentTypes); });
+    SQLite::Database &database = HozonixDatabaseProvider().database()->database();
+    const qint64 documents = database.execAndGet("SELECT count(*) FROM electric_files").getInt64();
+    const qint64 records = database.execAndGet("SELECT count(*) FROM archives").getInt64();
+    const double edit = medianMilliseconds(runs, [&] {
+        for (int i = 1; i <= 10; ++i)
+            FileDataService().getFileInformationUpdateByElectricFileId(documents * i / 10);
+    }) / 10;
+    const double groups = medianMilliseconds(runs, [&] { FileDataService().getGroupManagement(); });
+    ConnectionRegistry::instance().closeAll();
+    std::vector<double> starts;
+    launch(program, dataHome);
+    for (int i = 0; i < 3; ++i)
+        starts.push_back(launch(program, dataHome).milliseconds);
+    std::sort(starts.begin(), starts.end());
+    std::printf("| %lld | %lld | %s | %s | %s | %s | %s | %s | %.0f MB |\n", static_cast<long long>(documents),
+                static_cast<long long>(records), qPrintable(formatMilliseconds(newest)),
+                qPrintable(formatMilliseconds(bySupplier)), qPrintable(formatMilliseconds(byItem)),
+                qPrintable(formatMilliseconds(edit)), qPrintable(formatMilliseconds(groups)),
+                qPrintable(formatMilliseconds(starts[1])), double(QFileInfo(path).size()) / (1024 * 1024));
+    std::fflush(stdout);
+    return 0;
+}
+
 // The check before a registration (digests missing? the chosen file's SHA-256 stored? a record with
 // the same supplier, trading date and amount?) for a 1 MB file and a record that is stored, against
 // its budget.
@@ -684,8 +739,9 @@ int main(int argc, char *argv[])
 {
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s generate|history|queries|export|duplicates|register <data home> [count]\n"
+                             "       %s scale <data home> <fumidex>\n"
                              "       %s startup <fumidex> <minimal window> <data home>\n",
-                     argv[0], argv[0]);
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
@@ -710,6 +766,8 @@ int main(int argc, char *argv[])
             return exportCsv();
         if (mode == u"duplicates"_s)
             return duplicateCheck();
+        if (mode == u"scale"_s && argc == 4)
+            return scaleRow(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[2]));
         if (mode == u"startup"_s && argc == 5)
             return startup(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     } catch (const std::exception &error) {
