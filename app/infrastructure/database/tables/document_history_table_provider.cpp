@@ -107,9 +107,19 @@ qint64 DocumentHistoryTableProvider::lastIssuedId(SQLite::Database &connection)
     });
 }
 
+// Documents are never deleted and each gets its first entry when it is stored, so as a rule the
+// documents and the documents with entries are as many: two counts over indexes say so at every
+// open without a look-up per document, and only a store with older documents is searched.
 QList<qint64> DocumentHistoryTableProvider::electricFilesWithoutHistory(SQLite::Database &connection)
 {
     return table_access::logged(provider, "electricFilesWithoutHistory", [&] {
+        const qint64 missing = table_access::selectOne(
+            connection,
+            u"SELECT (SELECT count(*) FROM electric_files)"
+            " - (SELECT count(DISTINCT electric_file_id) FROM document_history)"_s,
+            {}, [](SQLite::Statement &row) { return qint64(row.getColumn(0).getInt64()); });
+        if (missing <= 0)
+            return QList<qint64>();
         return table_access::selectAll(
             connection,
             u"SELECT id FROM electric_files WHERE NOT EXISTS"
