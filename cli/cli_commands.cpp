@@ -95,7 +95,7 @@ void requireStore()
 // locks, so it runs beside it. Whether it is open only changes what the check says.
 bool programRunning()
 {
-    SingleInstanceGuard probe("Hozonix");
+    SingleInstanceGuard probe(SingleInstanceGuard::programName);
     return !probe.acquire();
 }
 
@@ -291,11 +291,9 @@ int exportCommand(const QStringList &arguments)
             throw UsageError { error.message() };
         }
     }();
-    if (conditions.tradingDateFrom && conditions.tradingDateTo
-        && conditions.tradingDateTo->value() < conditions.tradingDateFrom->value())
-        throw UsageError { u"取引日From/Toの入力に誤りがあります。"_s };
-    if (conditions.moneyFrom && conditions.moneyTo && conditions.moneyTo->value() < conditions.moneyFrom->value())
-        throw UsageError { u"金額From/Toの入力に誤りがあります。"_s };
+    if (const std::optional<QString> error = searchRangeError(conditions.tradingDateFrom, conditions.tradingDateTo,
+                                                              conditions.moneyFrom, conditions.moneyTo))
+        throw UsageError {*error};
 
     requireStore();
     if (VersionService().databaseVersionCheck(DbSelect::mydb) == VersionStatus::newer)

@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
         return exitFailure;
     }
     // Checked before anything else, so a second copy shows nothing and touches nothing.
-    hozonix::SingleInstanceGuard guard("Hozonix");
+    hozonix::SingleInstanceGuard guard(hozonix::SingleInstanceGuard::programName);
     if (!guard.acquire())
         return exitFailure;
 

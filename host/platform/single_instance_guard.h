@@ -9,6 +9,9 @@ namespace hozonix {
 class SingleInstanceGuard
 {
 public:
+    // The name the running program holds: the window takes it, hozonix-cli looks whether it is taken.
+    static constexpr const char *programName = "Hozonix";
+
     explicit SingleInstanceGuard(QByteArray name);
     ~SingleInstanceGuard();
     SingleInstanceGuard(const SingleInstanceGuard &) = delete;

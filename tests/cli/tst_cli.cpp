@@ -314,7 +314,7 @@ private Q_SLOTS:
     void commandsRunBesideTheOpenProgram()
     {
         storeSamples();
-        SingleInstanceGuard program("Hozonix");
+        SingleInstanceGuard program(SingleInstanceGuard::programName);
         QVERIFY(program.acquire());
         const CliRun run = runCli({u"verify"_s});
         QCOMPARE(run.code, 0);

@@ -61,4 +61,16 @@ void NewSearchParameter::debug() const
         .field(u"isTrash"_s, isTrash);
 }
 
+std::optional<QString> searchRangeError(const std::optional<ArchivesTradingDate> &tradingDateFrom,
+                                        const std::optional<ArchivesTradingDate> &tradingDateTo,
+                                        const std::optional<ArchivesMoney> &moneyFrom,
+                                        const std::optional<ArchivesMoney> &moneyTo)
+{
+    if (moneyFrom && moneyTo && moneyTo->value() < moneyFrom->value())
+        return QStringLiteral("金額From/Toの入力に誤りがあります。");
+    if (tradingDateFrom && tradingDateTo && tradingDateTo->value() < tradingDateFrom->value())
+        return QStringLiteral("取引日From/Toの入力に誤りがあります。");
+    return std::nullopt;
+}
+
 } // namespace hozonix

@@ -59,4 +59,11 @@ struct NewSearchParameter
     void debug() const;
 };
 
+// What is wrong with the ranges of search conditions (a "To" before its "From"), in the search
+// screen's words: the amount's error when both are wrong; nothing when both are in order.
+std::optional<QString> searchRangeError(const std::optional<ArchivesTradingDate> &tradingDateFrom,
+                                        const std::optional<ArchivesTradingDate> &tradingDateTo,
+                                        const std::optional<ArchivesMoney> &moneyFrom,
+                                        const std::optional<ArchivesMoney> &moneyTo);
+
 } // namespace hozonix

@@ -30,11 +30,10 @@ std::shared_ptr<SqliteConnection> DatabaseProvider::database()
         return m_connection;
     if (belongsToLiveData() && DataFolders::liveDataAwaitRecovery())
         throw runtimeError(u"前回のリストアが途中で終わっています。ソフトを再起動してデータを復旧してください。"_s);
-    if (ConnectionRegistry::instance().readOnly() && !QFileInfo::exists(filePath()))
+    const bool readOnly = ConnectionRegistry::instance().readOnly();
+    if (readOnly && !QFileInfo::exists(filePath()))
         throw runtimeError(u"データベースがありません："_s % QDir::toNativeSeparators(filePath()));
-    const QString directory = ConnectionRegistry::instance().readOnly()
-        ? getLocalPath()
-        : UtilityFileAccess::createDirectory(getLocalPath());
+    const QString directory = readOnly ? getLocalPath() : UtilityFileAccess::createDirectory(getLocalPath());
     m_connection = ConnectionRegistry::instance().open(QDir(directory).filePath(databaseName()),
                                                        [this](SQLite::Database &db) { prepare(db); });
     return m_connection;

@@ -35,6 +35,11 @@ QString versionDatabaseName()
     return HozonixVersionDatabaseProvider().databaseName();
 }
 
+QString unreadable(const QString &label, const SQLite::Exception &error)
+{
+    return label % u"：データベースを読み込めません（"_s % QString::fromUtf8(error.what()) % u"）"_s;
+}
+
 // SQLite's own checks of a database file; each line it reports becomes a finding.
 void checkDatabase(SQLite::Database &database, const QString &label, QStringList &findings)
 {
@@ -53,7 +58,7 @@ void checkDatabase(SQLite::Database &database, const QString &label, QStringList
                     QString::number(foreignKeys.getColumn(1).getInt64()),
                     QString::fromStdString(foreignKeys.getColumn(2).getString())));
     } catch (const SQLite::Exception &error) {
-        findings.append(label % u"：データベースを読み込めません（"_s % QString::fromUtf8(error.what()) % u"）"_s);
+        findings.append(unreadable(label, error));
     }
 }
 
@@ -273,8 +278,7 @@ private:
             if constexpr (!std::is_null_pointer_v<More>)
                 more(database);
         } catch (const SQLite::Exception &error) {
-            m_report.findings.append(
-                label % u"：データベースを読み込めません（"_s % QString::fromUtf8(error.what()) % u"）"_s);
+            m_report.findings.append(unreadable(label, error));
         }
     }
 

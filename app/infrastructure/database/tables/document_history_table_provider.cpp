@@ -3,8 +3,8 @@
 #include "table_access.h"
 #include "utilities/clock.h"
 #include "utilities/crash_point.h"
+#include "utilities/sha256.h"
 
-#include <QCryptographicHash>
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +32,9 @@ QString DocumentHistory::chainAfter(const QString &previousChain, qint64 electri
 {
     const QString content = previousChain % u'\n' % QString::number(electricFileId) % u'\n' % recordedAt % u'\n' % kind
         % u'\n' % changes;
-    return QString::fromLatin1(QCryptographicHash::hash(content.toUtf8(), QCryptographicHash::Sha256).toHex());
+    Sha256 hash;
+    hash.add(content.toUtf8());
+    return hash.hex();
 }
 
 QStringList DocumentHistoryTableProvider::createQueries()

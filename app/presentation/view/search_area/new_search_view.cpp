@@ -135,13 +135,7 @@ void NewSearchView::showResult()
 
 std::optional<QString> NewSearchView::_myValidate(const NewSearchParameter &parameter)
 {
-    std::optional<QString> pending;
-    if (parameter.tradingDateFrom && parameter.tradingDateTo
-        && parameter.tradingDateTo->value() < parameter.tradingDateFrom->value())
-        pending = u"取引日From/Toの入力に誤りがあります。"_s;
-    if (parameter.moneyFrom && parameter.moneyTo && parameter.moneyTo->value() < parameter.moneyFrom->value())
-        return u"金額From/Toの入力に誤りがあります。"_s;
-    return pending;
+    return searchRangeError(parameter.tradingDateFrom, parameter.tradingDateTo, parameter.moneyFrom, parameter.moneyTo);
 }
 
 QCoro::Task<void> NewSearchView::search()
