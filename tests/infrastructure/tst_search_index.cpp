@@ -8,9 +8,12 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <optional>
+
+Q_DECLARE_METATYPE(hozonix::NewSearchRequestOrder)
 
 using namespace hozonix;
 using namespace hozonix::test;
@@ -96,6 +99,17 @@ QList<qint64> matches(SQLite::Database &database, const ResultQuery &where)
     while (query.executeStep())
         ids.append(query.getColumn(3).getInt64());
     return ids;
+}
+
+// The query plan of a statement, one line per step, as EXPLAIN QUERY PLAN gives it.
+QString queryPlan(SQLite::Database &database, const QString &sql, const QStringList &arguments)
+{
+    SQLite::Statement query(database, QString(u"EXPLAIN QUERY PLAN "_s % sql).toStdString());
+    sql_value::bindAll(query, arguments);
+    QStringList steps;
+    while (query.executeStep())
+        steps.append(QString::fromStdString(query.getColumn(3).getString()));
+    return steps.join(u'\n');
 }
 
 QString describe(const NewSearchRequestOrder &order)
@@ -188,6 +202,58 @@ private Q_SLOTS:
             withRows += plain.isEmpty() ? 0 : 1;
         }
         QVERIFY2(withRows > 100, qPrintable(QString::number(withRows))); // the conditions do find records
+    }
+
+    // Each condition of the search on its own is answered through its index, in the count and in
+    // the page of rows alike, on a store whose statistics the planner has read.
+    void eachConditionUsesItsIndex_data()
+    {
+        QTest::addColumn<NewSearchRequestOrder>("order");
+        QTest::addColumn<QString>("index");
+        NewSearchRequestOrder supplier;
+        supplier.suppliersName = u"山田"_s;
+        QTest::newRow("supplier name") << supplier << u"archives_by_supplier"_s;
+        NewSearchRequestOrder item;
+        item.itemName = u"事務用品"_s;
+        QTest::newRow("item text") << item << u"archives_text VIRTUAL TABLE INDEX"_s;
+        NewSearchRequestOrder remarks;
+        remarks.remarks = u"株式会社"_s;
+        QTest::newRow("remarks text") << remarks << u"archives_text VIRTUAL TABLE INDEX"_s;
+        NewSearchRequestOrder dates;
+        dates.tradingDateFrom = QDate(2022, 3, 1).startOfDay();
+        dates.tradingDateTo = QDate(2022, 3, 7).startOfDay();
+        QTest::newRow("a week of dates") << dates << u"archives_by_trading_date"_s;
+        NewSearchRequestOrder money;
+        money.moneyFrom = 50000;
+        money.moneyTo = 50100;
+        QTest::newRow("a narrow amount range") << money << u"archives_by_money"_s;
+    }
+
+    void eachConditionUsesItsIndex()
+    {
+        QFETCH(NewSearchRequestOrder, order);
+        QFETCH(QString, index);
+        TestDataRoot root;
+        QRandomGenerator random(17);
+        SQLite::Database &database = HozonixDatabaseProvider().database()->database();
+        {
+            SQLite::Transaction transaction(database);
+            RecordWriter writer(database);
+            for (int i = 0; i < 4000; ++i)
+                writer.add(random);
+            transaction.commit();
+        }
+        database.exec("ANALYZE");
+
+        const ResultQuery where = NewSearchQueryProvider::_makeWhere(order, search_index::available(database));
+        static const QRegularExpression wholeTableScan(u"^SCAN (archives|electric_files)\\b(?!_)"_s,
+            QRegularExpression::MultilineOption);
+        for (const QString &sql : { QString(list_query::countSelect % u' ' % where.whereQuery),
+                 QString(list_query::baseSelect % u' ' % where.whereQuery % u' ' % list_query::orderBy) }) {
+            const QString plan = queryPlan(database, sql, where.valueQuerys);
+            QVERIFY2(plan.contains(index), qPrintable(sql % u"\n"_s % plan));
+            QVERIFY2(!plan.contains(wholeTableScan), qPrintable(sql % u"\n"_s % plan));
+        }
     }
 };
 
