@@ -3,6 +3,7 @@
 #include "infrastructure/database/queries/list_query_texts.h"
 #include "infrastructure/database/queries/new_search_query_provider.h"
 #include "infrastructure/database/sql_value.h"
+#include "support/sample_documents.h"
 #include "support/test_data_root.h"
 
 #include <SQLiteCpp/Transaction.h>
@@ -138,12 +139,7 @@ private Q_SLOTS:
         SQLite::Database &first = provider.database()->database();
         for (const QString &name : { u"案件Ａ"_s, u"決算%"_s, u"abc"_s })
             first.exec(u"INSERT INTO groups (name, record_version) VALUES ('%1', 0)"_s.arg(name).toStdString());
-        // As an installation without the index leaves the file.
-        for (const char *statement : { "DROP TABLE supplier_names", "DROP TABLE archives_text",
-                 "DROP TRIGGER supplier_names_after_insert", "DROP TRIGGER supplier_names_after_delete",
-                 "DROP TRIGGER supplier_names_after_update", "DROP TRIGGER archives_text_after_insert",
-                 "DROP TRIGGER archives_text_after_delete", "DROP TRIGGER archives_text_after_update" })
-            first.exec(statement);
+        dropSearchIndex();
         {
             SQLite::Transaction transaction(first);
             RecordWriter writer(first);

@@ -7,12 +7,18 @@
 #include "presentation/view/shell/my_app.h"
 #include "presentation/view/shell/window_manager.h"
 #include "presentation/view/splash/splash_screen.h"
+#include "infrastructure/database/connection_registry.h"
+#include "support/sample_documents.h"
+#include "utilities/preparation_progress.h"
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -156,6 +162,44 @@ private Q_SLOTS:
         QTest::mouseClick(buttonWithText(overlay, u"OK"_s), Qt::LeftButton);
         QTRY_VERIFY(!openDialog(&window));
         QCOMPARE(versions.database()->database().execAndGet("SELECT COUNT(*) FROM version").getInt(), 2);
+    }
+
+    // Data an older installation left get their search index while the splash shows how far it
+    // has got; the main view comes after, with every document found as before.
+    void olderDataArePreparedWithProgressOnTheSplash()
+    {
+        QTemporaryDir sources;
+        for (int i = 0; i < 3; ++i)
+            registerDocument(writeSourceFile(sources.path(), u"%1.pdf"_s.arg(i)),
+                             {SampleTab {.supplier = u"古い商店"_s, .itemName = u"古い書類"_s}});
+        ConnectionRegistry::instance().closeAll();
+        dropSearchIndex();
+
+        QMainWindow window;
+        (new MyApp(&window))->start();
+        auto *splash = qobject_cast<SplashScreen *>(window.centralWidget());
+        QVERIFY(splash);
+        auto *bar = splash->findChild<QProgressBar *>(u"splashPreparationBar"_s);
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(splash->findChild<QLabel *>(u"splashPreparation"_s)->isVisible());
+        QTRY_COMPARE(bar->value(), bar->maximum());
+
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainView *>(window.centralWidget()), 6000);
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM archives_text WHERE archives_text MATCH '古い書'"_s), 3);
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM supplier_names WHERE name = '古い商店' AND records = 3"_s), 1);
+    }
+
+    void currentDataShowNoPreparation()
+    {
+        QTemporaryDir sources;
+        registerDocument(writeSourceFile(sources.path(), u"a.pdf"_s), {{}});
+        ConnectionRegistry::instance().closeAll();
+        QSignalSpy preparation(&PreparationProgress::instance(), &PreparationProgress::progressed);
+
+        QMainWindow window;
+        (new MyApp(&window))->start();
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainView *>(window.centralWidget()), 6000);
+        QCOMPARE(preparation.count(), 0);
     }
 };
 

@@ -130,4 +130,12 @@ void executeSql(const QString &sql)
         .exec(sql.toStdString());
 }
 
+void dropSearchIndex()
+{
+    executeSql(u"DROP TABLE supplier_names; DROP TABLE archives_text;"
+               " DROP TRIGGER supplier_names_after_insert; DROP TRIGGER supplier_names_after_delete;"
+               " DROP TRIGGER supplier_names_after_update; DROP TRIGGER archives_text_after_insert;"
+               " DROP TRIGGER archives_text_after_delete; DROP TRIGGER archives_text_after_update;"_s);
+}
+
 } // namespace hozonix::test

@@ -43,5 +43,7 @@ QString queryText(const QString &sql);
 qint64 queryInteger(const QString &sql);
 // Runs a statement on the main database on a connection of its own (to stage old or damaged data).
 void executeSql(const QString &sql);
+// Leaves the main database as an installation without the search index left it.
+void dropSearchIndex();
 
 } // namespace hozonix::test

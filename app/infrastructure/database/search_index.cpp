@@ -3,10 +3,13 @@
 #include "infrastructure/database/sql_value.h"
 #include "infrastructure/database/tables/table_access.h"
 #include "utilities/logging.h"
+#include "utilities/preparation_progress.h"
 
 #include <SQLiteCpp/Transaction.h>
 
 #include <QElapsedTimer>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -34,8 +37,11 @@ const QStringList supplierNamesQueries {
     " INSERT INTO supplier_names (name, records) SELECT new.suppliers_name, 1 WHERE new.suppliers_name IS NOT NULL"
     " ON CONFLICT (name) DO UPDATE SET records = records + 1; END"_s,
 };
-const QString fillSupplierNames = u"INSERT INTO supplier_names (name, records) SELECT suppliers_name, count(*)"
-                                  " FROM archives WHERE suppliers_name IS NOT NULL GROUP BY suppliers_name"_s;
+void fillSupplierNames(SQLite::Database &database)
+{
+    database.exec("INSERT INTO supplier_names (name, records) SELECT suppliers_name, count(*)"
+                  " FROM archives WHERE suppliers_name IS NOT NULL GROUP BY suppliers_name");
+}
 
 const QStringList archivesTextQueries {
     u"CREATE VIRTUAL TABLE IF NOT EXISTS archives_text USING fts5"
@@ -50,18 +56,45 @@ const QStringList archivesTextQueries {
     " VALUES ('delete', old.id, old.item_name, old.remarks);"
     " INSERT INTO archives_text (rowid, item_name, remarks) VALUES (new.id, new.item_name, new.remarks); END"_s,
 };
-const QString fillArchivesText = u"INSERT INTO archives_text (archives_text) VALUES ('rebuild')"_s;
+// The records go into the empty index in batches of ascending ids, so that the splash can show
+// how far it has got (at a million records this takes a while).
+void fillArchivesText(SQLite::Database &database)
+{
+    constexpr int batchSize = 50000;
+    const qint64 total = database.execAndGet("SELECT count(*) FROM archives").getInt64();
+    SQLite::Statement batchEnd(database, "SELECT id FROM archives WHERE id > ? ORDER BY id LIMIT 1 OFFSET ?");
+    SQLite::Statement insert(database,
+        "INSERT INTO archives_text (rowid, item_name, remarks)"
+        " SELECT id, item_name, remarks FROM archives WHERE id > ? AND id <= ?");
+    qint64 done = 0;
+    for (int64_t after = std::numeric_limits<int64_t>::min(); done < total;) {
+        batchEnd.bind(1, after);
+        batchEnd.bind(2, batchSize - 1);
+        const int64_t last = batchEnd.executeStep() ? batchEnd.getColumn(0).getInt64()
+                                                    : std::numeric_limits<int64_t>::max();
+        batchEnd.reset();
+        insert.bind(1, after);
+        insert.bind(2, last);
+        done += insert.exec();
+        insert.reset();
+        PreparationProgress::instance().report(done, total);
+        if (last == std::numeric_limits<int64_t>::max())
+            break;
+        after = last;
+    }
+}
 
 // Makes the table and its triggers and fills it from the records, all or nothing, when the table
 // is not there yet.
-bool ensureTable(SQLite::Database &database, const QString &table, const QStringList &queries, const QString &fill)
+bool ensureTable(SQLite::Database &database, const QString &table, const QStringList &queries,
+                 void (*fill)(SQLite::Database &))
 {
     if (table_access::tableExists(database, table))
         return false;
     SQLite::Transaction transaction(database, SQLite::TransactionBehavior::IMMEDIATE);
     for (const QString &query : queries)
         database.exec(query.toStdString());
-    database.exec(fill.toStdString());
+    fill(database);
     transaction.commit();
     return true;
 }

@@ -8,6 +8,7 @@
 #include "tables/file_hashes_table_provider.h"
 #include "tables/physical_files_table_provider.h"
 #include "utilities/logging.h"
+#include "utilities/preparation_progress.h"
 
 #include <SQLiteCpp/Transaction.h>
 
@@ -25,6 +26,7 @@ void recordExistingDocuments(SQLite::Database &database)
     ArchivesTableProvider archives;
     PhysicalFilesTableProvider physicalFiles;
     SQLite::Transaction transaction(database, SQLite::TransactionBehavior::IMMEDIATE);
+    qint64 done = 0;
     for (const qint64 id : documents) {
         QList<ArchivesInsertOrder> records;
         for (const Archives &record : archives.selectByElectricFileId(database, id))
@@ -34,6 +36,8 @@ void recordExistingDocuments(SQLite::Database &database)
             files.isEmpty() ? std::nullopt : std::optional(files.constFirst().values); // newest first
         history.append(database, id, history_kind::existing,
                        history_content::documentState(electricFiles.select(database, id), records, current));
+        if (++done % 1000 == 0 || done == documents.size())
+            PreparationProgress::instance().report(done, documents.size());
     }
     transaction.commit();
     qCInfo(lcDb) << "ensureSideTables: history begun for" << documents.size() << "documents stored before it";

@@ -34,6 +34,10 @@ struct ArchivesRequestAnalyze
 class FileDataService
 {
 public:
+    // Opens the main database. The first open by this version makes what it keeps beside the data
+    // for the records an older installation left (reported through PreparationProgress).
+    void prepareStore();
+
     // Registration
     QString fileSave(const QString &sourcePath, qint64 fileTypeId);
     void create(const FileInformationCreateCommand &command);

@@ -11,6 +11,11 @@ using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
+void FileDataService::prepareStore()
+{
+    mainDatabase();
+}
+
 namespace {
 
 // Every field goes through its value type, so a stored value that breaks a rule fails the read.

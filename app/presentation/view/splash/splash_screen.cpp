@@ -7,12 +7,13 @@
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
+#include "utilities/preparation_progress.h"
 #include "utilities/startup_probe.h"
 #include "utilities/utility_package_info.h"
 
-#include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -38,8 +39,29 @@ SplashScreen::SplashScreen(QWidget *parent)
     m_opacity->setOpacity(0.0);
     picture->setGraphicsEffect(m_opacity);
 
+    m_preparation = new QLabel(u"データを準備しています（初回のみ）"_s, this);
+    m_preparation->setObjectName(u"splashPreparation"_s);
+    m_preparation->setAlignment(Qt::AlignCenter);
+    scaled::setStyleSheet(m_preparation, u"color: #555555; font-size: 11pt;"_s);
+    m_preparationBar = new QProgressBar(this);
+    m_preparationBar->setObjectName(u"splashPreparationBar"_s);
+    m_preparationBar->setTextVisible(false);
+    scaled::setFixedSize(m_preparationBar, 400, 8);
+    // Hidden but laid out, so that the picture stays where it is when they appear.
+    for (QWidget *widget : std::initializer_list<QWidget *> { m_preparation, m_preparationBar }) {
+        QSizePolicy policy = widget->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        widget->setSizePolicy(policy);
+        widget->hide();
+    }
+    connect(&PreparationProgress::instance(), &PreparationProgress::progressed, this, &SplashScreen::showPreparation);
+
     auto *layout = new QVBoxLayout(this);
+    layout->addStretch();
     layout->addWidget(picture, 0, Qt::AlignCenter);
+    layout->addWidget(m_preparation, 0, Qt::AlignHCenter);
+    layout->addWidget(m_preparationBar, 0, Qt::AlignHCenter);
+    layout->addStretch();
 }
 
 void SplashScreen::showEvent(QShowEvent *event)
@@ -57,13 +79,42 @@ void SplashScreen::showEvent(QShowEvent *event)
         fade->setEasingCurve(QEasingCurve::InOutQuad);
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     });
-    _initialize(window());
-    QElapsedTimer shown;
-    shown.start();
-    QTimer::singleShot(displayMilliseconds, this, [this, shown] {
-        startup_probe::leaveOut(int(shown.elapsed()));
-        Q_EMIT finished();
+    m_shown.start();
+    _start();
+    QTimer::singleShot(displayMilliseconds, this, [this] {
+        m_displayed = true;
+        finishWhenReady();
     });
+}
+
+QCoro::Task<void> SplashScreen::_start()
+{
+    QPointer<SplashScreen> self(this);
+    auto initialized = _initialize(window());
+    co_await std::move(initialized);
+    if (!self)
+        co_return;
+    m_initialized = true;
+    finishWhenReady();
+}
+
+void SplashScreen::showPreparation(qint64 done, qint64 total)
+{
+    m_preparation->show();
+    m_preparationBar->show();
+    // The bar counts in thousandths, whatever the number of records.
+    m_preparationBar->setRange(0, 1000);
+    m_preparationBar->setValue(total > 0 ? int(done * 1000 / total) : 1000);
+}
+
+void SplashScreen::finishWhenReady()
+{
+    const bool preparing = m_preparation->isVisibleTo(this) && !m_initialized;
+    if (m_finished || !m_displayed || preparing)
+        return;
+    m_finished = true;
+    startup_probe::leaveOut(int(m_shown.elapsed()));
+    Q_EMIT finished();
 }
 
 QCoro::Task<void> SplashScreen::_initialize(QPointer<QWidget> window)
@@ -75,9 +126,19 @@ QCoro::Task<void> SplashScreen::_initialize(QPointer<QWidget> window)
         const VersionStatus result =
             co_await DataRunner::run([] { return VersionService().databaseVersionCheck(DbSelect::mydb); });
         qCDebug(lcUi).noquote() << u"SplashScreen._initialize vResult -> "_s + versionStatusName(result);
-        if (result == VersionStatus::newer)
+        if (result == VersionStatus::newer) {
             co_await MyDialog::alertDialogFuture(window);
-        else if (result == VersionStatus::older)
+            co_return;
+        }
+        co_await DataRunner::run([] {
+            try {
+                FileDataService().prepareStore();
+            } catch (const std::exception &error) {
+                // The newest list, which needs the data next, tells the user.
+                qCWarning(lcUi).noquote() << u"SplashScreen._initialize prepareStore error -> "_s % errorText(error);
+            }
+        });
+        if (result == VersionStatus::older)
             co_await DataRunner::run([] { VersionService().setVersion(); });
     } catch (const std::exception &error) {
         MyDialog::alertDialog(errorText(error), window, u"エラー"_s);
