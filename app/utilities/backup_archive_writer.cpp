@@ -2,10 +2,12 @@
 
 #include "crash_point.h"
 #include "error_text.h"
+#include "logging.h"
 #include "utility_file_access.h"
 #include "zip_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -173,8 +175,11 @@ void BackupArchiveWriter::write(const QString &targetPath, const ProgressCallbac
                            % failureReason(partial.errorString()) % u"）"_s);
     partial.close();
 
+    QElapsedTimer timer;
+    timer.start();
     writeArchive(partial.fileName(), entries, progress);
     crashPoint("backup-archive-written");
+    const qint64 writtenMilliseconds = timer.restart();
 
     // Flushing to disk and reading back for the check overlap: one waits on the disk, the other
     // reads from memory.
@@ -183,8 +188,11 @@ void BackupArchiveWriter::write(const QString &targetPath, const ProgressCallbac
         throw runtimeError(u"バックアップファイルをディスクに書き込めません："_s % QDir::toNativeSeparators(targetPath));
     auto flushed = std::async(std::launch::async, [handle = written.handle()] { return ::fsync(handle) == 0; });
     verify(partial.fileName(), entries);
+    const qint64 checkedMilliseconds = timer.restart();
     if (!flushed.get())
         throw runtimeError(u"バックアップファイルをディスクに書き込めません："_s % QDir::toNativeSeparators(targetPath));
+    qCDebug(lcService) << "BackupArchiveWriter.write: written in" << writtenMilliseconds << "ms, read back in"
+                       << checkedMilliseconds << "ms, on disk" << timer.elapsed() << "ms later";
     written.close();
     if (std::rename(QFile::encodeName(partial.fileName()).constData(), QFile::encodeName(targetPath).constData()) != 0)
         throw runtimeError(u"バックアップファイルを保存できません："_s % QDir::toNativeSeparators(targetPath) % u"（"_s
@@ -237,17 +245,23 @@ void BackupArchiveWriter::writeArchive(const QString &path, const QList<PlannedE
 }
 
 // The finished archive must open consistently and every entry must read back to its end with
-// a matching CRC; otherwise it is no backup.
+// a matching CRC; otherwise it is no backup. Two readers, each on its own handle, take every
+// other entry, so that both cores check.
 void BackupArchiveWriter::verify(const QString &path, const QList<PlannedEntry> &entries)
 {
     const QString failure = u"作成したバックアップファイルを読み直せません："_s;
-    zip_support::Archive archive = zip_support::open(path, ZIP_RDONLY | ZIP_CHECKCONS, failure);
-    if (zip_get_num_entries(archive.get(), 0) != entries.size())
-        throw runtimeError(failure % u"項目の数が合いません"_s);
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (!entries[i].source.isEmpty())
-            zip_support::readEntry(archive.get(), zip_uint64_t(i), entries[i].name, [](const char *, qint64) {});
-    }
+    const auto check = [&](qsizetype first) {
+        zip_support::Archive archive = zip_support::open(path, ZIP_RDONLY | ZIP_CHECKCONS, failure);
+        if (zip_get_num_entries(archive.get(), 0) != entries.size())
+            throw runtimeError(failure % u"項目の数が合いません"_s);
+        for (qsizetype i = first; i < entries.size(); i += 2) {
+            if (!entries[i].source.isEmpty())
+                zip_support::readEntry(archive.get(), zip_uint64_t(i), entries[i].name, [](const char *, qint64) {});
+        }
+    };
+    auto second = std::async(std::launch::async, check, 1);
+    check(0);
+    second.get();
 }
 
 } // namespace hozonix
