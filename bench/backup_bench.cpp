@@ -27,8 +27,8 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     try {
-        const bool done = mode == u"backup"_s ? hozonix::BackupRestoreService().backupExecute(backup)
-                                              : hozonix::BackupRestoreService().restoreExecute(backup);
+        const bool done = mode == u"backup"_s ? hozonix::BackupRestoreService().backupExecute(backup, {})
+                                              : hozonix::BackupRestoreService().restoreExecute(backup, {});
         if (!done) {
             std::fprintf(stderr, "refused: the data were written by a newer program\n");
             return 1;

@@ -150,7 +150,7 @@ int backupCommand(const QStringList &arguments)
     requireStore();
     {
         ProgressLine progress(say(u"バックアップ中"_s, u"Backing up"_s));
-        if (!BackupRestoreService().backupExecute(target, progress.callback()))
+        if (!BackupRestoreService().backupExecute(target, {}, progress.callback()))
             throw runtimeError(say(
                 u"保存データは新しいバージョンのソフトで書かれています。このバージョンではバックアップできません。"_s,
                 u"The store was written by a newer version of Hozonix; this version cannot back it up."_s));
@@ -189,7 +189,7 @@ int verifyCommand(const QStringList &arguments)
             throw runtimeError(say(u"バックアップファイルがありません："_s, u"No such backup file: "_s)
                 % QDir::toNativeSeparators(backup));
         ProgressLine progress(say(u"検証中"_s, u"Checking"_s));
-        report = StoreVerificationService().verifyBackup(backup, progress.callback());
+        report = StoreVerificationService().verifyBackup(backup, {}, progress.callback());
     } else {
         if (programRunning())
             tell(say(u"Hozonix が起動中です。検証の間に書かれた変更は、見つかった問題を確かめ直すときにだけ見ます。"_s,

@@ -2,6 +2,7 @@
 
 #include "crash_point.h"
 #include "error_text.h"
+#include "store_permissions.h"
 #include "utility_file_access.h"
 #include "zip_support.h"
 
@@ -30,8 +31,10 @@ struct EntryPlan
     bool directory = false;
     qint64 size = 0;
     qint64 modified = 0;
-    quint32 permissions = 0644;
 };
+
+const QString passwordRequiredText = u"このバックアップファイルはパスワードで保護されています。パスワードを入力してください。"_s;
+const QString openFailure = u"バックアップファイルを開けません："_s;
 
 [[noreturn]] void refuse(const QString &reason, const QString &name)
 {
@@ -49,7 +52,7 @@ std::optional<quint32> unixMode(zip_t *archive, zip_uint64_t index)
     return mode == 0 ? std::nullopt : std::optional(mode);
 }
 
-QList<EntryPlan> planEntries(zip_t *archive)
+QList<EntryPlan> planEntries(zip_t *archive, bool passwordGiven)
 {
     QList<EntryPlan> plans;
     QSet<QString> seen;
@@ -63,20 +66,19 @@ QList<EntryPlan> planEntries(zip_t *archive)
         const QString relative = BackupArchiveReader::safeRelativePath(name);
         if (relative.isEmpty())
             refuse(u"データの外を指す項目があります"_s, name);
-        if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-            refuse(u"暗号化された項目があります"_s, name);
+        if (!passwordGiven && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+            throw runtimeError(passwordRequiredText);
         if (seen.contains(relative))
             refuse(u"同じ名前の項目が複数あります"_s, name);
         seen.insert(relative);
 
         EntryPlan plan {zip_uint64_t(i), name, relative, name.endsWith(u'/') || name.endsWith(u'\\'),
-                        qint64(stat.size), (stat.valid & ZIP_STAT_MTIME) ? qint64(stat.mtime) : 0, 0644};
+                        qint64(stat.size), (stat.valid & ZIP_STAT_MTIME) ? qint64(stat.mtime) : 0};
         if (const std::optional<quint32> mode = unixMode(archive, zip_uint64_t(i))) {
             const quint32 type = *mode & S_IFMT;
             if (type != S_IFREG && type != S_IFDIR && type != 0)
                 refuse(u"リンクなど通常のファイルでない項目があります"_s, name);
             plan.directory = plan.directory || type == S_IFDIR;
-            plan.permissions = (*mode & 0777) | 0600; // never unreadable to its owner
         }
         plans.append(plan);
     }
@@ -95,7 +97,7 @@ void requireFreeSpace(const QString &folder, qint64 needed)
 void unpackFile(zip_t *archive, const EntryPlan &plan, const QString &path, const std::function<void(qint64)> &onBytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || ::fchmod(file.handle(), store_permissions::fileMode) != 0)
         throw runtimeError(u"ファイルを書き込めません："_s % QDir::toNativeSeparators(path) % u"（"_s % failureReason(file.errorString())
                            % u"）"_s);
     qint64 written = 0;
@@ -110,7 +112,7 @@ void unpackFile(zip_t *archive, const EntryPlan &plan, const QString &path, cons
     // left to wait for.
     if (file.flush())
         ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
-    if (!file.flush() || ::fchmod(file.handle(), plan.permissions) != 0
+    if (!file.flush()
         || (plan.modified > 0
             && !file.setFileTime(QDateTime::fromSecsSinceEpoch(plan.modified), QFileDevice::FileModificationTime)))
         throw runtimeError(u"ファイルを書き込めません："_s % QDir::toNativeSeparators(path) % u"（"_s % failureReason(file.errorString())
@@ -150,11 +152,40 @@ QString BackupArchiveReader::safeRelativePath(const QString &entryName)
     return parts.isEmpty() ? QString() : parts.join(u'/');
 }
 
-void BackupArchiveReader::unpack(const QString &backupPath, const ProgressCallback &progress)
+bool BackupArchiveReader::isProtected(const QString &backupPath)
 {
-    zip_support::Archive archive =
-        zip_support::open(backupPath, ZIP_RDONLY | ZIP_CHECKCONS, u"バックアップファイルを開けません："_s);
-    const QList<EntryPlan> plans = planEntries(archive.get());
+    zip_support::Archive archive = zip_support::open(backupPath, ZIP_RDONLY, openFailure);
+    return zip_support::hasEncryptedEntries(archive.get());
+}
+
+bool BackupArchiveReader::passwordOpens(const QString &backupPath, const Secret &password)
+{
+    zip_support::Archive archive = zip_support::open(backupPath, ZIP_RDONLY, openFailure);
+    zip_support::setPassword(archive.get(), password);
+    std::optional<zip_stat_t> smallest;
+    for (zip_int64_t i = 0, count = zip_get_num_entries(archive.get(), 0); i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD)
+            && stat.encryption_method != ZIP_EM_NONE && (!smallest || stat.size < smallest->size))
+            smallest = stat;
+    }
+    if (!smallest)
+        return true;
+    try {
+        zip_support::readEntry(archive.get(), smallest->index, QString::fromUtf8(smallest->name),
+                               [](const char *, qint64) {});
+    } catch (const zip_support::WrongPassword &) {
+        return false;
+    }
+    return true;
+}
+
+void BackupArchiveReader::unpack(const QString &backupPath, const Secret &password, const ProgressCallback &progress)
+{
+    zip_support::Archive archive = zip_support::open(backupPath, ZIP_RDONLY | ZIP_CHECKCONS, openFailure);
+    zip_support::setPassword(archive.get(), password);
+    const QList<EntryPlan> plans = planEntries(archive.get(), !password.isEmpty());
 
     TransferProgress done;
     for (const EntryPlan &plan : plans) {

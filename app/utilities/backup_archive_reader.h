@@ -1,5 +1,6 @@
 #pragma once
 
+#include "secret.h"
 #include "transfer_progress.h"
 
 #include <QString>
@@ -9,14 +10,22 @@ namespace hozonix {
 // Unpacks a backup into an empty folder, entry by entry, without reading the whole file into
 // memory. Every entry is checked before anything is written: a name that could reach outside
 // the folder (absolute, a drive letter, a ".." component, read with "\" as "/"), a link or other
-// special file, an encrypted entry or a repeated name refuses the whole backup. Each entry is
-// read to its end so that its CRC is checked, and the unpacked files are flushed to disk.
+// special file or a repeated name refuses the whole backup, and so do encrypted entries when no
+// password is given. Each entry is read to its end so that its CRC (and the authentication code
+// of an encrypted one) is checked; the unpacked files are flushed to disk, readable by their
+// owner only.
 class BackupArchiveReader
 {
 public:
     explicit BackupArchiveReader(QString targetFolder);
 
-    void unpack(const QString &backupPath, const ProgressCallback &progress);
+    void unpack(const QString &backupPath, const Secret &password, const ProgressCallback &progress);
+
+    // Whether the backup's entries are encrypted (a backup protected by a password).
+    static bool isProtected(const QString &backupPath);
+    // Whether the password opens the protected backup: its smallest encrypted entry is read to
+    // its end with it. A damaged backup raises.
+    static bool passwordOpens(const QString &backupPath, const Secret &password);
 
     // The entry's path below the target folder, or empty when the name is refused.
     static QString safeRelativePath(const QString &entryName);

@@ -116,10 +116,12 @@ private:
     QByteArray m_output;
 };
 
-BackupArchiveWriter::BackupArchiveWriter(QString dataFolder, QString databaseFolder, QHash<QString, QString> substitutes)
+BackupArchiveWriter::BackupArchiveWriter(QString dataFolder, QString databaseFolder, QHash<QString, QString> substitutes,
+                                         Secret password)
     : m_dataFolder(std::move(dataFolder))
     , m_databaseFolder(std::move(databaseFolder))
     , m_substitutes(std::move(substitutes))
+    , m_password(std::move(password))
 {
 }
 
@@ -163,6 +165,8 @@ QList<BackupArchiveWriter::PlannedEntry> BackupArchiveWriter::plan() const
 
 void BackupArchiveWriter::write(const QString &targetPath, const ProgressCallback &progress)
 {
+    if (!m_password.isEmpty() && !zip_encryption_method_supported(ZIP_EM_AES_256, 1))
+        throw runtimeError(u"この環境ではパスワードで保護したバックアップを作成できません（AES-256 の暗号化が使えません）。"_s);
     const QList<PlannedEntry> entries = plan();
     const QFileInfo target(targetPath);
     // What a backup to the same file left when the program was cut off: never a finished backup.
@@ -224,10 +228,13 @@ void BackupArchiveWriter::writeArchive(const QString &path, const QList<PlannedE
             index = zip_file_add(archive.get(), name.constData(), source, ZIP_FL_ENC_UTF_8);
             if (index < 0)
                 zip_source_free(source);
-            else if (entry.deflate)
-                zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, deflateLevel);
-            else
-                zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_STORE, 0);
+            else if (zip_set_file_compression(archive.get(), zip_uint64_t(index),
+                                              entry.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                              entry.deflate ? deflateLevel : 0) != 0
+                     || (!m_password.isEmpty()
+                         && zip_file_set_encryption(archive.get(), zip_uint64_t(index), ZIP_EM_AES_256,
+                                                    m_password.c_str()) != 0))
+                index = -1;
         }
         if (index < 0 || zip_file_set_mtime(archive.get(), zip_uint64_t(index), time_t(entry.modified), 0) != 0
             || zip_file_set_external_attributes(archive.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, entry.mode << 16)
@@ -247,11 +254,12 @@ void BackupArchiveWriter::writeArchive(const QString &path, const QList<PlannedE
 // The finished archive must open consistently and every entry must read back to its end with
 // a matching CRC; otherwise it is no backup. Two readers, each on its own handle, take every
 // other entry, so that both cores check.
-void BackupArchiveWriter::verify(const QString &path, const QList<PlannedEntry> &entries)
+void BackupArchiveWriter::verify(const QString &path, const QList<PlannedEntry> &entries) const
 {
     const QString failure = u"作成したバックアップファイルを読み直せません："_s;
     const auto check = [&](qsizetype first) {
         zip_support::Archive archive = zip_support::open(path, ZIP_RDONLY | ZIP_CHECKCONS, failure);
+        zip_support::setPassword(archive.get(), m_password);
         if (zip_get_num_entries(archive.get(), 0) != entries.size())
             throw runtimeError(failure % u"項目の数が合いません"_s);
         for (qsizetype i = first; i < entries.size(); i += 2) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "secret.h"
 #include "transfer_progress.h"
 
 #include <QHash>
@@ -12,6 +13,8 @@ namespace hozonix {
 // files, then "db/..." entries, "/" separators, each with the file's modification time and
 // permission bits. Written beside the target under a temporary name, read back and checked,
 // flushed, and only then renamed over the target, so a failed backup never harms an earlier one.
+// With a password, the content of every file entry is encrypted with WinZip AES-256, which other
+// ZIP tools read with the same password; the entries' names stay readable.
 class BackupArchiveWriter
 {
 public:
@@ -21,7 +24,9 @@ public:
 
     // `substitutes` maps a file below current\db (by file name) to the file whose content the
     // entry gets instead: the consistent snapshots of the databases.
-    BackupArchiveWriter(QString dataFolder, QString databaseFolder, QHash<QString, QString> substitutes);
+    // An empty `password` writes the entries as they are.
+    BackupArchiveWriter(QString dataFolder, QString databaseFolder, QHash<QString, QString> substitutes,
+                        Secret password);
 
     void write(const QString &targetPath, const ProgressCallback &progress);
 
@@ -40,11 +45,12 @@ private:
     void planFolder(QList<PlannedEntry> &entries, const QString &folder, const QString &prefix, bool databases,
                     class CompressibilityProbe &probe) const;
     void writeArchive(const QString &path, const QList<PlannedEntry> &entries, const ProgressCallback &progress) const;
-    static void verify(const QString &path, const QList<PlannedEntry> &entries);
+    void verify(const QString &path, const QList<PlannedEntry> &entries) const;
 
     QString m_dataFolder;
     QString m_databaseFolder;
     QHash<QString, QString> m_substitutes;
+    Secret m_password;
 };
 
 } // namespace hozonix

@@ -8,6 +8,7 @@
 #include "error_text.h"
 #include "file_dialogs.h"
 #include "logging.h"
+#include "store_permissions.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -50,21 +52,20 @@ QString UtilityFileAccess::resolve(const QString &relativePath)
 
 QString UtilityFileAccess::createDirectory(const QString &path)
 {
-    if (!QDir().mkpath(path))
-        throw runtimeError(u"フォルダを作成できません："_s % QDir::toNativeSeparators(path) % u"（"_s
-                           % systemErrorText(errno) % u"）"_s);
+    store_permissions::makeFolder(path);
     return path;
 }
 
 // Written through a temporary file that is flushed with fsync and then renamed into place, so a
 // crash or a full disk never leaves a half-written file under the target's name.
-QString UtilityFileAccess::fileCopy(const QString &source, const QString &target)
+QString UtilityFileAccess::fileCopy(const QString &source, const QString &target, CopyAccess access)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         copyFailed(u"ファイルを読み込めません："_s, source, failureReason(in.errorString()));
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly)
+        || (access == CopyAccess::ownerOnly && ::fchmod(out.handle(), store_permissions::fileMode) != 0))
         copyFailed(u"ファイルを書き込めません："_s, target, failureReason(out.errorString()));
     QByteArray buffer;
     while (!in.atEnd()) {
@@ -117,10 +118,10 @@ void UtilityFileAccess::syncDirectory(const QString &path)
 }
 
 void UtilityFileAccess::zipEncode(const QString &backupPath, const QHash<QString, QString> &databaseSnapshots,
-                                  const ProgressCallback &progress)
+                                  const Secret &password, const ProgressCallback &progress)
 {
     try {
-        BackupArchiveWriter(resolve(u"current\\data"_s), resolve(u"current\\db"_s), databaseSnapshots)
+        BackupArchiveWriter(resolve(u"current\\data"_s), resolve(u"current\\db"_s), databaseSnapshots, password)
             .write(backupPath, progress);
     } catch (const std::exception &error) {
         qCDebug(lcService).noquote() << u"UtilityFileAccess.zipEncode error. "_s % QString::fromUtf8(error.what());
@@ -128,16 +129,18 @@ void UtilityFileAccess::zipEncode(const QString &backupPath, const QHash<QString
     }
 }
 
-void UtilityFileAccess::zipDecode(const QString &backupPath, const ProgressCallback &progress)
+void UtilityFileAccess::zipDecode(const QString &backupPath, const Secret &password, const ProgressCallback &progress)
 {
     qCDebug(lcService) << "UtilityFileAccess.zipDecode start.";
+    // Files of an earlier attempt must never mix into the restored data.
+    if (QFileInfo::exists(DataFolders::restore()))
+        deleteDirectory(DataFolders::restore());
     try {
-        // Files of an earlier attempt must never mix into the restored data.
-        if (QFileInfo::exists(DataFolders::restore()))
-            deleteDirectory(DataFolders::restore());
-        BackupArchiveReader(DataFolders::restore()).unpack(backupPath, progress);
+        BackupArchiveReader(DataFolders::restore()).unpack(backupPath, password, progress);
     } catch (const std::exception &error) {
         qCDebug(lcService).noquote() << u"UtilityFileAccess.zipDecode error. "_s % QString::fromUtf8(error.what());
+        if (!QDir(DataFolders::restore()).removeRecursively())
+            qCWarning(lcService) << "UtilityFileAccess.zipDecode: the partly unpacked restore folder stays until the next restore";
         throw;
     }
     qCDebug(lcService) << "UtilityFileAccess.zipDecode end.";
@@ -173,7 +176,7 @@ QCoro::Task<void> UtilityFileAccess::fileDownload(QString suggestedName, QString
     if (!target)
         co_return;
     const QString destination = *target;
-    auto copy = DataRunner::run([sourcePath, destination] { fileCopy(sourcePath, destination); });
+    auto copy = DataRunner::run([sourcePath, destination] { fileCopy(sourcePath, destination, CopyAccess::usual); });
     co_await std::move(copy);
 }
 

@@ -26,6 +26,30 @@ QString errorText(zip_file_t *entry)
     return QString::fromUtf8(zip_file_strerror(entry));
 }
 
+WrongPassword::WrongPassword()
+    : std::runtime_error("パスワードが違います。")
+{
+}
+
+void setPassword(zip_t *archive, const Secret &password)
+{
+    if (!password.isEmpty())
+        zip_set_default_password(archive, password.c_str());
+}
+
+bool hasEncryptedEntries(zip_t *archive)
+{
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD)
+            && stat.encryption_method != ZIP_EM_NONE)
+            return true;
+    }
+    return false;
+}
+
 Archive open(const QString &path, int flags, const QString &what)
 {
     int code = 0;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "secret.h"
+
 #include <zip.h>
 
 #include <QString>
 
 #include <memory>
+#include <stdexcept>
 
 namespace hozonix::zip_support {
 
@@ -27,7 +30,20 @@ QString errorText(zip_t *archive);
 QString errorText(zip_file_t *entry);
 QString errorText(int code);
 
-// Reads an entry to its end, which lets libzip verify its CRC, handing each chunk to `sink`.
+// A password that does not open a protected backup; its text is the user's message.
+class WrongPassword : public std::runtime_error
+{
+public:
+    WrongPassword();
+};
+// Lets the archive's encrypted entries be read with the password (nothing when it is empty).
+void setPassword(zip_t *archive, const Secret &password);
+// Whether any entry of the archive is encrypted.
+bool hasEncryptedEntries(zip_t *archive);
+
+// Reads an entry to its end, which lets libzip verify its CRC (and for an encrypted entry its
+// authentication code), handing each chunk to `sink`. A password that does not fit raises
+// WrongPassword.
 template<typename Sink>
 void readEntry(zip_t *archive, zip_uint64_t index, const QString &name, Sink sink);
 

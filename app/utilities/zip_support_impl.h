@@ -10,6 +10,8 @@ template<typename Sink>
 void readEntry(zip_t *archive, zip_uint64_t index, const QString &name, Sink sink)
 {
     Entry entry(zip_fopen_index(archive, index, 0));
+    if (!entry && zip_error_code_zip(zip_get_error(archive)) == ZIP_ER_WRONGPASSWD)
+        throw WrongPassword();
     if (!entry)
         throw runtimeError(QStringLiteral("バックアップファイルの項目を読み込めません: ") % name % QStringLiteral(" (")
                            % errorText(archive) % QStringLiteral(")"));

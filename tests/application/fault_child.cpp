@@ -34,9 +34,9 @@ int main(int argc, char *argv[])
         else if (operation == QLatin1String("delete-group"))
             FileDataService().deleteGroupId(argument.toLongLong());
         else if (operation == QLatin1String("backup"))
-            return BackupRestoreService().backupExecute(argument) ? 0 : 1;
+            return BackupRestoreService().backupExecute(argument, {}) ? 0 : 1;
         else if (operation == QLatin1String("restore")) {
-            if (!BackupRestoreService().restoreExecute(argument))
+            if (!BackupRestoreService().restoreExecute(argument, {}))
                 return 1;
             BackupRestoreService().discardReplacedData();
         } else

@@ -156,7 +156,7 @@ private Q_SLOTS:
     void backupHoldsTheDataAndTheDatabases()
     {
         registerTwoMonths();
-        QVERIFY(BackupRestoreService().backupExecute(backupPath()));
+        QVERIFY(BackupRestoreService().backupExecute(backupPath(), {}));
 
         const QList<ArchivedEntry> entries = entriesOf(backupPath());
         QCOMPARE(namesOf(entries), QStringList({u"data/202401/"_s, u"data/202401/20240115093012345.pdf"_s,
@@ -176,7 +176,7 @@ private Q_SLOTS:
 
     void anEmptyStoreBacksUpItsDatabases()
     {
-        QVERIFY(BackupRestoreService().backupExecute(backupPath()));
+        QVERIFY(BackupRestoreService().backupExecute(backupPath(), {}));
         QCOMPARE(namesOf(entriesOf(backupPath())), QStringList({u"db/hozonix_version.db"_s}));
     }
 
@@ -184,7 +184,7 @@ private Q_SLOTS:
     {
         registerTwoMonths();
         const QMap<QString, QByteArray> dataAtBackup = treeOf(root->file(u"current\\data"_s));
-        QVERIFY(BackupRestoreService().backupExecute(backupPath()));
+        QVERIFY(BackupRestoreService().backupExecute(backupPath(), {}));
 
         Clock::setFixed(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
         registerDocument(writeSourceFile(outside->path(), u"later.pdf"_s), {{u"後から"_s}});
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QDir().mkpath(root->file(u"restore\\stale"_s)); // left by an earlier attempt
         writeSourceFile(root->file(u"restore\\stale"_s), u"old.txt"_s);
 
-        QVERIFY(BackupRestoreService().restoreExecute(backupPath()));
+        QVERIFY(BackupRestoreService().restoreExecute(backupPath(), {}));
 
         QCOMPARE(treeOf(root->file(u"current\\data"_s)), dataAtBackup);
         QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 2);
@@ -210,14 +210,14 @@ private Q_SLOTS:
     void backingUpOntoAFileReplacesIt()
     {
         writeSourceFile(outside->path(), u"hozonix.bak"_s, "an older backup");
-        QVERIFY(BackupRestoreService().backupExecute(backupPath()));
+        QVERIFY(BackupRestoreService().backupExecute(backupPath(), {}));
         QCOMPARE(namesOf(entriesOf(backupPath())), QStringList({u"db/hozonix_version.db"_s}));
     }
 
     void aFailedBackupLeavesTheEarlierOneIntact()
     {
         registerTwoMonths();
-        QVERIFY(BackupRestoreService().backupExecute(backupPath()));
+        QVERIFY(BackupRestoreService().backupExecute(backupPath(), {}));
         const QByteArray earlier = treeOf(outside->path()).value(u"hozonix.bak"_s);
 
         // A stored file disappears while the archive is being written.
@@ -227,7 +227,7 @@ private Q_SLOTS:
             if (!removed)
                 removed = QFile::remove(stored);
         };
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, BackupRestoreService().backupExecute(backupPath(), removeOnce));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, BackupRestoreService().backupExecute(backupPath(), {}, removeOnce));
 
         QVERIFY(removed);
         QCOMPARE(treeOf(outside->path()).value(u"hozonix.bak"_s), earlier);
@@ -238,15 +238,15 @@ private Q_SLOTS:
     {
         registerTwoMonths();
         recordVersion(u"1.1.0"_s, u"1"_s);
-        QVERIFY(!BackupRestoreService().backupExecute(backupPath()));
+        QVERIFY(!BackupRestoreService().backupExecute(backupPath(), {}));
         QVERIFY(!QFileInfo::exists(backupPath()));
 
         // Such a backup made all the same (by the newer program) is refused on restore.
-        UtilityFileAccess::zipEncode(backupPath(), {});
+        UtilityFileAccess::zipEncode(backupPath(), {}, {});
         registerDocument(writeSourceFile(outside->path(), u"later.pdf"_s), {{u"後から"_s}});
         const QMap<QString, QByteArray> live = treeOf(DataFolders::current());
 
-        QVERIFY(!BackupRestoreService().restoreExecute(backupPath()));
+        QVERIFY(!BackupRestoreService().restoreExecute(backupPath(), {}));
         QCOMPARE(treeOf(DataFolders::current()), live);
         QVERIFY(!QFileInfo::exists(DataFolders::restore()));
     }
@@ -254,8 +254,8 @@ private Q_SLOTS:
     void anOlderBackupIsRestoredAndTheRunningVersionRecorded()
     {
         recordVersion(u"0.9.0"_s, u"3"_s);
-        UtilityFileAccess::zipEncode(backupPath(), {});
-        QVERIFY(BackupRestoreService().restoreExecute(backupPath()));
+        UtilityFileAccess::zipEncode(backupPath(), {}, {});
+        QVERIFY(BackupRestoreService().restoreExecute(backupPath(), {}));
         const Version newest = VersionService().getHozonixVersion();
         QCOMPARE(newest.appVersion + u'+' + newest.appBuildNo, u"1.0.0+8"_s);
         QVERIFY(FileDataService().getMainViewResult(documentTypesListProvider())->isEmpty());
@@ -271,7 +271,7 @@ private Q_SLOTS:
                                       SQLite::OPEN_READWRITE);
             versions.exec("CREATE TRIGGER refuse BEFORE INSERT ON version BEGIN SELECT RAISE(ABORT, 'refused'); END");
         }
-        UtilityFileAccess::zipEncode(backupPath(), {});
+        UtilityFileAccess::zipEncode(backupPath(), {}, {});
         ConnectionRegistry::instance().closeAll();
         {
             SQLite::Database versions(QFile::encodeName(root->file(u"current\\db\\hozonix_version.db"_s)).toStdString(),
@@ -281,7 +281,7 @@ private Q_SLOTS:
         registerDocument(writeSourceFile(outside->path(), u"後から.pdf"_s), {{u"後から"_s}});
         const QMap<QString, QByteArray> live = treeOf(DataFolders::current());
 
-        QVERIFY_THROWS_EXCEPTION(std::exception, BackupRestoreService().restoreExecute(backupPath()));
+        QVERIFY_THROWS_EXCEPTION(std::exception, BackupRestoreService().restoreExecute(backupPath(), {}));
         ConnectionRegistry::instance().closeAll();
         QCOMPARE(treeOf(DataFolders::current()), live);
         QVERIFY(!QFileInfo::exists(DataFolders::temp()));
@@ -316,7 +316,7 @@ private Q_SLOTS:
         writeZip(crafted, items);
         const QStringList outsideBefore = treeOf(outside->path()).keys();
 
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, BackupRestoreService().restoreExecute(crafted));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, BackupRestoreService().restoreExecute(crafted, {}));
 
         QCOMPARE(treeOf(DataFolders::current()), live);
         QCOMPARE(treeOf(outside->path()).keys(), outsideBefore);
@@ -339,18 +339,18 @@ private Q_SLOTS:
         const QMap<QString, QByteArray> live = treeOf(DataFolders::current());
         writeSourceFile(outside->path(), u"broken.bak"_s, content);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 BackupRestoreService().restoreExecute(outside->filePath(u"broken.bak"_s)));
+                                 BackupRestoreService().restoreExecute(outside->filePath(u"broken.bak"_s), {}));
         QCOMPARE(treeOf(DataFolders::current()), live);
     }
 
     void aTruncatedBackupIsRefused()
     {
         registerTwoMonths();
-        QVERIFY(BackupRestoreService().backupExecute(backupPath()));
+        QVERIFY(BackupRestoreService().backupExecute(backupPath(), {}));
         const QMap<QString, QByteArray> live = treeOf(DataFolders::current());
         QFile backup(backupPath());
         QVERIFY(backup.resize(backup.size() / 2));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, BackupRestoreService().restoreExecute(backupPath()));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, BackupRestoreService().restoreExecute(backupPath(), {}));
         QCOMPARE(treeOf(DataFolders::current()), live);
     }
 

@@ -48,7 +48,7 @@ private Q_SLOTS:
         registerDocument(writeSourceFile(folder, u"領収書 2.pdf"_s), {SampleTab {}, SampleTab {}}, 1);
         registerDocument(writeSourceFile(folder, u"契約書 3.pdf"_s), {SampleTab {}}, 1);
         backupFile = folder.filePath(u"backup.zip"_s);
-        QVERIFY(BackupRestoreService().backupExecute(backupFile));
+        QVERIFY(BackupRestoreService().backupExecute(backupFile, {}));
         backedUp = documentSummary();
         registerDocument(writeSourceFile(folder, u"注文書 4.pdf"_s), {SampleTab {}, SampleTab {}, SampleTab {}});
         before = documentSummary();
@@ -113,7 +113,7 @@ private Q_SLOTS:
             versions.versionTable().insert(versions.database()->database(), {u"0.9.0"_s, u"1"_s});
         }
         const QString olderBackup = QDir(sources->path()).filePath(u"older.zip"_s);
-        UtilityFileAccess::zipEncode(olderBackup, {});
+        UtilityFileAccess::zipEncode(olderBackup, {}, {});
         const QStringList restored = documentSummary();
         registerDocument(writeSourceFile(QDir(sources->path()), u"後から.pdf"_s), {SampleTab {}});
         const QStringList live = documentSummary();
@@ -174,10 +174,10 @@ private Q_SLOTS:
         // And the program goes on working: a new document, a backup (which clears what a cut-off
         // backup to the same file left) and a restore of it.
         registerDocument(writeSourceFile(QDir(sources->path()), u"その後.pdf"_s), {SampleTab {}});
-        QVERIFY(BackupRestoreService().backupExecute(backupFile));
+        QVERIFY(BackupRestoreService().backupExecute(backupFile, {}));
         QCOMPARE(QDir(sources->path()).entryList({u"*.partial"_s}, QDir::Files | QDir::Hidden), QStringList());
         const QStringList latest = documentSummary();
-        QVERIFY(BackupRestoreService().restoreExecute(backupFile));
+        QVERIFY(BackupRestoreService().restoreExecute(backupFile, {}));
         BackupRestoreService().discardReplacedData();
         QCOMPARE(documentSummary(), latest);
         QCOMPARE(dataProblems(), QStringList());

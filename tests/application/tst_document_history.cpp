@@ -313,7 +313,7 @@ private Q_SLOTS:
     {
         const qint64 document = registerSample(1);
         const QString backup = outside->filePath(u"hozonix.bak"_s);
-        QVERIFY(BackupRestoreService().backupExecute(backup));
+        QVERIFY(BackupRestoreService().backupExecute(backup, {}));
         QProcess python;
         python.start(u"python3"_s, {u"-c"_s, u"import os, shutil, sqlite3, sys, tempfile, zipfile\n"
                                              "source, work = sys.argv[1], tempfile.mkdtemp()\n"
@@ -337,7 +337,7 @@ private Q_SLOTS:
         QCOMPARE(python.exitCode(), 0);
         FileDataService().updateElectricFileGroupId(document, 2);
 
-        QVERIFY(BackupRestoreService().restoreExecute(backup));
+        QVERIFY(BackupRestoreService().restoreExecute(backup, {}));
         const QList<DocumentHistory> entries = historyOf(document);
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries[0].kind, history_kind::existing);
@@ -352,12 +352,12 @@ private Q_SLOTS:
         const qint64 document = registerSample();
         FileDataService().updateElectricFileGroupId(document, 1);
         const QString backup = outside->filePath(u"hozonix.bak"_s);
-        QVERIFY(BackupRestoreService().backupExecute(backup));
+        QVERIFY(BackupRestoreService().backupExecute(backup, {}));
         const QList<DocumentHistory> atBackup = historyOf(document);
         FileDataService().updateElectricFileGroupId(document, 2);
         registerSample();
 
-        QVERIFY(BackupRestoreService().restoreExecute(backup));
+        QVERIFY(BackupRestoreService().restoreExecute(backup, {}));
         const QList<DocumentHistory> restored = historyOf(document);
         QCOMPARE(restored.size(), atBackup.size());
         for (qsizetype i = 0; i < restored.size(); ++i)

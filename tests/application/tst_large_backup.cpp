@@ -35,7 +35,7 @@ private Q_SLOTS:
         }
 
         const QString backup = outside.filePath(u"large.bak"_s);
-        QVERIFY(BackupRestoreService().backupExecute(backup));
+        QVERIFY(BackupRestoreService().backupExecute(backup, {}));
         int error = 0;
         zip_t *archive = zip_open(QFile::encodeName(backup).constData(), ZIP_RDONLY, &error);
         QVERIFY(archive);
@@ -43,7 +43,7 @@ private Q_SLOTS:
         zip_discard(archive);
 
         QVERIFY(QDir(month).removeRecursively());
-        QVERIFY(BackupRestoreService().restoreExecute(backup));
+        QVERIFY(BackupRestoreService().restoreExecute(backup, {}));
         int restored = 0;
         for (QDirIterator it(month, QDir::Files); it.hasNext(); it.next())
             ++restored;

@@ -77,9 +77,9 @@ private Q_SLOTS:
         registerDocument(writeSourceFile(sources, u"請求書.pdf"_s), {SampleTab {}, SampleTab {}}, 1);
         registerDocument(writeSourceFile(sources, u"領収書.pdf"_s), {SampleTab {}});
         restoreSource = sources.filePath(u"restore-source.zip"_s);
-        QVERIFY(BackupRestoreService().backupExecute(restoreSource));
+        QVERIFY(BackupRestoreService().backupExecute(restoreSource, {}));
         earlierBackup = QDir(mountPoint.path()).filePath(u"earlier.zip"_s);
-        QVERIFY(BackupRestoreService().backupExecute(earlierBackup));
+        QVERIFY(BackupRestoreService().backupExecute(earlierBackup, {}));
         before = documentSummary();
         ConnectionRegistry::instance().closeAll();
     }
@@ -126,8 +126,8 @@ private Q_SLOTS:
                  FileDataService().update(command);
              }},
             {u"group"_s, [&] { FileDataService().deleteGroupId(1); }},
-            {u"backup"_s, [&] { BackupRestoreService().backupExecute(earlierBackup); }},
-            {u"restore"_s, [&] { BackupRestoreService().restoreExecute(restoreSource); }},
+            {u"backup"_s, [&] { BackupRestoreService().backupExecute(earlierBackup, {}); }},
+            {u"restore"_s, [&] { BackupRestoreService().restoreExecute(restoreSource, {}); }},
         };
         QString shown;
         try {
@@ -168,7 +168,7 @@ private Q_SLOTS:
             fillUp();
         const QStringList dataRootBefore = QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         const QString target = QDir(outside.path()).filePath(u"別のディスク.bak"_s);
-        QVERIFY(BackupRestoreService().backupExecute(target));
+        QVERIFY(BackupRestoreService().backupExecute(target, {}));
         QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), dataRootBefore);
 
         if (readOnly)
@@ -177,7 +177,7 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(QDir(mountPoint.path()).filePath(u"filler"_s)));
         ConnectionRegistry::instance().closeAll(); // opened read-only while the disk was
         registerDocument(writeSourceFile(QDir(outside.path()), u"後から.pdf"_s), {SampleTab {}});
-        QVERIFY(BackupRestoreService().restoreExecute(target));
+        QVERIFY(BackupRestoreService().restoreExecute(target, {}));
         ConnectionRegistry::instance().closeAll();
         QCOMPARE(documentSummary(), before);
         QCOMPARE(dataProblems(), QStringList());
@@ -200,7 +200,7 @@ private Q_SLOTS:
         const qint64 freeBefore = QStorageInfo(mountPoint.path()).bytesAvailable();
         QString shown;
         try {
-            BackupRestoreService().restoreExecute(restoreSource);
+            BackupRestoreService().restoreExecute(restoreSource, {});
         } catch (const std::exception &error) {
             shown = errorText(error);
         }

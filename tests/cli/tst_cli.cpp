@@ -185,7 +185,7 @@ private Q_SLOTS:
 
         const QByteArray firstFile = fileContent(storedFile(1));
         registerDocument(writeSourceFile(work->path(), u"later.pdf"_s, "%PDF-1.4 later"), {SampleTab {}});
-        QVERIFY(BackupRestoreService().restoreExecute(backup));
+        QVERIFY(BackupRestoreService().restoreExecute(backup, {}));
         BackupRestoreService().discardReplacedData();
         QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 3);
         QCOMPARE(queryInteger(u"SELECT count(*) FROM file_hashes"_s), 3);

@@ -1,6 +1,8 @@
 #include "application/services/version/version_service.h"
 #include "presentation/view/backup_area/backup_area_view.h"
 #include "presentation/view/backup_restore_area/backup_restore_area_view.h"
+#include "application/services/backup/backup_restore_service.h"
+#include "presentation/view/component/common/password_overlay.h"
 #include "presentation/view/component/common/transfer_progress_dialog.h"
 #include "support/sample_documents.h"
 #include "support/scripted_file_dialogs.h"
@@ -9,7 +11,10 @@
 #include "utilities/data_folders.h"
 #include "utilities/utility_file_access.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QMainWindow>
 #include <QTest>
 
@@ -41,6 +46,23 @@ class TestBackupScreens : public QObject
     void typePath(QWidget *page, const QString &path)
     {
         typeText(page->findChild<QLineEdit *>(u"pathBox"_s), path);
+    }
+    // The password dialog on the window, once it is there.
+    PasswordOverlay *passwordDialog()
+    {
+        if (!QTest::qWaitFor([&] { return window->findChild<PasswordOverlay *>() != nullptr; }))
+            return nullptr;
+        return window->findChild<PasswordOverlay *>();
+    }
+    // Types a password into the dialog and presses Enter; true once the dialog has gone.
+    bool enterPassword(const QString &password)
+    {
+        QPointer<PasswordOverlay> dialog = passwordDialog();
+        if (!dialog)
+            return false;
+        typeText(dialog->findChild<QLineEdit *>(u"passwordField"_s), password);
+        QTest::keyClick(dialog->findChild<QLineEdit *>(u"passwordField"_s), Qt::Key_Return);
+        return QTest::qWaitFor([&] { return !dialog; });
     }
 
 private Q_SLOTS:
@@ -128,7 +150,7 @@ private Q_SLOTS:
         HozonixVersionDatabaseProvider versions;
         versions.versionTable().insert(versions.database()->database(), {u"2.0.0"_s, u"1"_s});
         const QString path = outside->filePath(u"newer.bak"_s);
-        UtilityFileAccess::zipEncode(path, {});
+        UtilityFileAccess::zipEncode(path, {}, {});
         versions.versionTable().insert(versions.database()->database(), {u"1.0.0"_s, u"8"_s});
 
         auto *restore = showPage<BackupRestoreAreaView>();
@@ -142,14 +164,84 @@ private Q_SLOTS:
         QCOMPARE(VersionService().getHozonixVersion().appVersion, u"1.0.0"_s);
     }
 
+    // The backup page refuses an empty or unconfirmed password before anything is written, and
+    // protects the backup with a confirmed one; the restore page asks for it, says when it is
+    // wrong, gives up after three wrong ones with the data untouched, and restores with the right one.
+    void aProtectedBackupIsWrittenAndRestoredWithItsPassword()
+    {
+        auto *backup = showPage<BackupAreaView>();
+        const QString path = outside->filePath(u"保護.bak"_s);
+        typePath(backup, path);
+        auto *protect = backup->findChild<QCheckBox *>(u"protectCheckBox"_s);
+        auto *password = backup->findChild<QLineEdit *>(u"passwordField"_s);
+        auto *confirmation = backup->findChild<QLineEdit *>(u"confirmationField"_s);
+        QVERIFY(!password->isEnabled());
+        QTest::mouseClick(protect, Qt::LeftButton, {}, QPoint(8, protect->height() / 2));
+        QVERIFY(protect->isChecked() && password->isEnabled());
+
+        press(backup);
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), u"パスワードを入力してください。"_s);
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+
+        typeText(password, u"合言葉-Spring2026"_s);
+        QVERIFY(backup->findChild<QLabel *>(u"passwordStrength"_s)->text().startsWith(u"強さ：強い"_s));
+        typeText(confirmation, u"合言葉"_s);
+        QVERIFY(backup->findChild<QLabel *>(u"passwordMismatch"_s)->isVisible());
+        press(backup);
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), u"パスワードが一致しません。"_s);
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+        QVERIFY(!QFileInfo::exists(path));
+
+        typeText(confirmation, u"-Spring2026"_s);
+        QVERIFY(!backup->findChild<QLabel *>(u"passwordMismatch"_s)->isVisible());
+        press(backup);
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(openDialog(&*window), 10000);
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), u"バックアップが完了しました。"_s);
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+        QVERIFY(password->text().isEmpty() && confirmation->text().isEmpty());
+        QVERIFY(BackupRestoreService::isProtected(path));
+
+        registerDocument(writeSourceFile(outside->path(), u"後.pdf"_s), {{u"後から"_s}});
+        auto *restore = showPage<BackupRestoreAreaView>();
+        typePath(restore, path);
+        press(restore);
+        QVERIFY(passwordDialog());
+        QVERIFY(!passwordDialog()->findChild<QLabel *>(u"passwordWrong"_s));
+        QTest::mouseClick(buttonWithText(passwordDialog(), u"キャンセル"_s), Qt::LeftButton);
+        QTRY_VERIFY(!window->findChild<PasswordOverlay *>());
+        QVERIFY(!openDialog(&*window));
+
+        press(restore);
+        for (int tried = 0; tried < BackupRestoreAreaView::passwordTries; ++tried) {
+            QVERIFY(passwordDialog());
+            QCOMPARE(passwordDialog()->findChild<QLabel *>(u"passwordWrong"_s) != nullptr, tried > 0);
+            QVERIFY(enterPassword(u"合言葉-spring2026"_s));
+        }
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), u"パスワードが違います。"_s);
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+        QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 2);
+
+        press(restore);
+        QVERIFY(enterPassword(u"合言葉-Spring2026"_s));
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(openDialog(&*window), 10000);
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), u"リストアの実行が完了しました。"_s);
+        QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 1);
+    }
+
+    // A file that is no backup is told at once, before the question.
     void anErrorIsShownAndThePathKept()
     {
         auto *restore = showPage<BackupRestoreAreaView>();
         const QString path = writeSourceFile(outside->path(), u"壊れた.bak"_s, "not a zip");
         typePath(restore, path);
         press(restore);
-        QTRY_VERIFY(openDialog(&*window));
-        QVERIFY(answerDialog(&*window, u"はい"_s));
         QTRY_VERIFY_WITH_TIMEOUT(openDialog(&*window), 10000);
         QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), u"エラー"_s);
         QVERIFY(dialogText(openDialog(&*window), u"dialogMessage"_s).contains(u"ZIP形式のファイルではありません"_s));

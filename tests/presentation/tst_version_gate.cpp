@@ -123,7 +123,7 @@ private Q_SLOTS:
         const QString backup = outside->filePath(u"控え.bak"_s);
         recordNewerVersion();
         if (action == u"restore") {
-            UtilityFileAccess::zipEncode(backup, {}); // as the newer release would have written it
+            UtilityFileAccess::zipEncode(backup, {}, {}); // as the newer release would have written it
             registerDocument(writeSourceFile(outside->path(), u"後から.pdf"_s), {SampleTab()});
         }
         const QStringList before = documentSummary();

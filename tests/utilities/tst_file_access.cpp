@@ -58,11 +58,11 @@ private Q_SLOTS:
         write(source, QByteArray(3 * 1024 * 1024 + 17, 'x'));
         write(target, "old");
 
-        QCOMPARE(UtilityFileAccess::fileCopy(source, target), target);
+        QCOMPARE(UtilityFileAccess::fileCopy(source, target, UtilityFileAccess::CopyAccess::usual), target);
         QCOMPARE(contentOf(target), contentOf(source));
 
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 UtilityFileAccess::fileCopy(folder.filePath(u"missing.pdf"_s), target));
+                                 UtilityFileAccess::fileCopy(folder.filePath(u"missing.pdf"_s), target, UtilityFileAccess::CopyAccess::usual));
         QCOMPARE(contentOf(target), contentOf(source));
     }
 

@@ -1,5 +1,7 @@
 #include "connection_registry.h"
 
+#include "utilities/store_permissions.h"
+
 #include <QFileInfo>
 
 namespace hozonix {
@@ -20,8 +22,11 @@ std::shared_ptr<SqliteConnection> ConnectionRegistry::open(const QString &filePa
     const int access = m_readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE;
     auto database = std::make_unique<CachingDatabase>(key.toStdString(), access | SQLite::OPEN_FULLMUTEX);
     database->setBusyTimeout(busyTimeoutMs);
-    if (!m_readOnly)
+    if (!m_readOnly) {
+        // Before anything is written: the journal and WAL files that SQLite makes take this mode.
+        store_permissions::restrictFile(key);
         prepare(*database);
+    }
     auto connection = std::make_shared<SqliteConnection>(key, std::move(database));
     m_connections.insert(key, connection);
     return connection;

@@ -3,6 +3,7 @@
 #include "application/services/file_data/file_data_service.h"
 #include "application/services/version/version_service.h"
 #include "infrastructure/database/connection_registry.h"
+#include "utilities/backup_archive_reader.h"
 #include "utilities/crash_point.h"
 #include "utilities/data_folders.h"
 #include "utilities/error_text.h"
@@ -17,7 +18,8 @@ using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
-bool BackupRestoreService::backupExecute(const QString &backupPath, const ProgressCallback &progress)
+bool BackupRestoreService::backupExecute(const QString &backupPath, const Secret &password,
+                                         const ProgressCallback &progress)
 {
     return loggedCall(lcService(), "BackupAreaView", "_backupExecute", [&] {
         if (VersionService().databaseVersionCheck(DbSelect::mydb) == VersionStatus::newer)
@@ -39,15 +41,16 @@ bool BackupRestoreService::backupExecute(const QString &backupPath, const Progre
             provider->backupTo(snapshot);
             substitutes.insert(provider->databaseName(), snapshot);
         }
-        UtilityFileAccess::zipEncode(backupPath, substitutes, progress);
+        UtilityFileAccess::zipEncode(backupPath, substitutes, password, progress);
         return true;
     });
 }
 
-bool BackupRestoreService::restoreExecute(const QString &backupPath, const ProgressCallback &progress)
+bool BackupRestoreService::restoreExecute(const QString &backupPath, const Secret &password,
+                                          const ProgressCallback &progress)
 {
     return loggedCall(lcService(), "BackupRestoreAreaView", "_restoreExecute", [&] {
-        UtilityFileAccess::zipDecode(backupPath, progress);
+        UtilityFileAccess::zipDecode(backupPath, password, progress);
         // Everything that can fail happens to the unpacked set before it replaces the live data, so
         // the user gets either the old data and an error, or the restored data and success.
         try {
@@ -66,6 +69,16 @@ bool BackupRestoreService::restoreExecute(const QString &backupPath, const Progr
         FileDataService().replaceDatabaseFile();
         return true;
     });
+}
+
+bool BackupRestoreService::isProtected(const QString &backupPath)
+{
+    return BackupArchiveReader::isProtected(backupPath);
+}
+
+bool BackupRestoreService::passwordOpens(const QString &backupPath, const Secret &password)
+{
+    return BackupArchiveReader::passwordOpens(backupPath, password);
 }
 
 void BackupRestoreService::discardReplacedData()

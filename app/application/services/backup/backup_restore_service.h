@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utilities/secret.h"
 #include "utilities/transfer_progress.h"
 
 #include <QString>
@@ -10,12 +11,15 @@ namespace hozonix {
 class BackupRestoreService
 {
 public:
-    // Writes all data into the backup file. False (and nothing written) when the data were
-    // written by a newer program.
-    bool backupExecute(const QString &backupPath, const ProgressCallback &progress = {});
-    // Replaces all data with the backup's. False (and the live data untouched) when the backup
-    // was written by a newer program.
-    bool restoreExecute(const QString &backupPath, const ProgressCallback &progress = {});
+    // Writes all data into the backup file, encrypted when a password is given. False (and
+    // nothing written) when the data were written by a newer program.
+    bool backupExecute(const QString &backupPath, const Secret &password, const ProgressCallback &progress = {});
+    // Replaces all data with the backup's (opened with its password when it is protected). False
+    // (and the live data untouched) when the backup was written by a newer program.
+    bool restoreExecute(const QString &backupPath, const Secret &password, const ProgressCallback &progress = {});
+    // Whether the backup is protected by a password, and whether this one opens it.
+    static bool isProtected(const QString &backupPath);
+    static bool passwordOpens(const QString &backupPath, const Secret &password);
     // Removes what a restore replaced. Run after restoreExecute; at the latest the next start does it.
     void discardReplacedData();
 };

@@ -32,7 +32,7 @@ QString FileDataService::fileSave(const QString &sourcePath, qint64 fileTypeId)
     } while (QFileInfo::exists(savePath));
 
     const QString createPath = UtilityFileAccess::createDirectory(UtilityFileAccess::resolve(appendDirectory));
-    UtilityFileAccess::fileCopy(sourcePath, savePath);
+    UtilityFileAccess::fileCopy(sourcePath, savePath, UtilityFileAccess::CopyAccess::ownerOnly);
     crashPoint("file-stored");
     qCDebug(lcService).noquote() << u"localFilename -> "_s % localFilename % u" appendDirectory -> "_s
             % appendDirectory % u" createPath -> "_s % createPath % u" savePath -> "_s % savePath;

@@ -9,6 +9,7 @@
 #include "utilities/file_digest.h"
 #include "utilities/sha256.h"
 #include "utilities/utility_file_access.h"
+#include "utilities/backup_archive_reader.h"
 #include "utilities/zip_support.h"
 
 #include <QDir>
@@ -199,14 +200,22 @@ private:
 class BackupCheck
 {
 public:
-    BackupCheck(QString backupPath, const ProgressCallback &progress)
+    BackupCheck(QString backupPath, const Secret &password, const ProgressCallback &progress)
         : m_backupPath(std::move(backupPath))
+        , m_password(password)
         , m_progress(progress)
     {
     }
 
     VerificationReport run()
     {
+        // A protected backup without its password is one error, not one finding per entry.
+        if (BackupArchiveReader::isProtected(m_backupPath)) {
+            if (m_password.isEmpty())
+                throw runtimeError(u"このバックアップファイルはパスワードで保護されています。パスワードを指定してください。"_s);
+            if (!BackupArchiveReader::passwordOpens(m_backupPath, m_password))
+                throw zip_support::WrongPassword();
+        }
         QTemporaryDir work;
         if (!work.isValid())
             throw runtimeError(u"検証の作業フォルダを作成できません："_s % failureReason(work.errorString()));
@@ -230,6 +239,7 @@ private:
     {
         const zip_support::Archive archive
             = zip_support::open(m_backupPath, ZIP_RDONLY | ZIP_CHECKCONS, u"バックアップファイルを開けません："_s);
+        zip_support::setPassword(archive.get(), m_password);
         const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
         TransferProgress done { 0, count, 0, 0 };
         for (zip_int64_t index = 0; index < count; ++index) {
@@ -296,6 +306,7 @@ private:
     }
 
     QString m_backupPath;
+    const Secret &m_password;
     ProgressCallback m_progress;
     VerificationReport m_report;
     QSet<QString> m_entries;
@@ -309,9 +320,10 @@ VerificationReport StoreVerificationService::verifyStore(const ProgressCallback 
     return StoreCheck(progress).run();
 }
 
-VerificationReport StoreVerificationService::verifyBackup(const QString &backupPath, const ProgressCallback &progress)
+VerificationReport StoreVerificationService::verifyBackup(const QString &backupPath, const Secret &password,
+                                                          const ProgressCallback &progress)
 {
-    return BackupCheck(backupPath, progress).run();
+    return BackupCheck(backupPath, password, progress).run();
 }
 
 } // namespace hozonix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utilities/secret.h"
 #include "utilities/transfer_progress.h"
 
 #include <QString>
@@ -30,7 +31,8 @@ public:
     // A backup file: every entry read to its end (its CRC), the databases inside it checked as
     // above, and every stored file that its main database refers to present in it, with the
     // recorded digest where one is recorded.
-    VerificationReport verifyBackup(const QString &backupPath, const ProgressCallback &progress = {});
+    VerificationReport verifyBackup(const QString &backupPath, const Secret &password,
+                                    const ProgressCallback &progress = {});
 };
 
 } // namespace hozonix

@@ -1,7 +1,9 @@
 #include "backup_area_view.h"
 
 #include "application/services/backup/backup_restore_service.h"
+#include "backup_password_box.h"
 #include "presentation/view/component/common/file_select_box.h"
+#include "presentation/view/component/common/my_dialog.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,13 +18,31 @@ BackupAreaView::BackupAreaView(QWidget *parent)
          "ソフトのバージョンを更新後にバックアップを実行してください。"_s,
          "BackupAreaView"},
         new MyFileSaveSelectBoxBackup,
-        [](const QString &path, const ProgressCallback &progress) {
-            return BackupRestoreService().backupExecute(path, progress);
+        [](const QString &path, const Secret &password, const ProgressCallback &progress) {
+            return BackupRestoreService().backupExecute(path, password, progress);
         },
         {},
         parent)
+    , m_passwordBox(new BackupPasswordBox)
 {
     setObjectName(u"backupAreaView"_s);
+    addOptions(m_passwordBox);
+}
+
+// A password that cannot be used stops the backup before anything is written.
+QCoro::Task<std::optional<Secret>> BackupAreaView::passwordFor(QString)
+{
+    std::variant<Secret, QString> password = m_passwordBox->password();
+    if (auto *refusal = std::get_if<QString>(&password)) {
+        MyDialog::alertDialog(*refusal, this, texts().dialogTitle);
+        co_return std::nullopt;
+    }
+    co_return std::move(std::get<Secret>(password));
+}
+
+void BackupAreaView::workEnded()
+{
+    m_passwordBox->clear();
 }
 
 } // namespace hozonix

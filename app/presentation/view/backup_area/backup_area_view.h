@@ -4,12 +4,21 @@
 
 namespace hozonix {
 
-// Writes all data into one backup file.
+class BackupPasswordBox;
+
+// Writes all data into one backup file, protected by a password when the user asks for it.
 class BackupAreaView : public DataTransferPage
 {
     Q_OBJECT
 public:
     explicit BackupAreaView(QWidget *parent = nullptr);
+
+protected:
+    QCoro::Task<std::optional<Secret>> passwordFor(QString path) override;
+    void workEnded() override;
+
+private:
+    BackupPasswordBox *m_passwordBox;
 };
 
 } // namespace hozonix

@@ -2,6 +2,11 @@
 
 #include "application/services/backup/backup_restore_service.h"
 #include "presentation/view/component/common/file_select_box.h"
+#include "presentation/view/component/common/my_dialog.h"
+#include "presentation/view/component/common/password_overlay.h"
+#include "utilities/data_runner.h"
+
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -16,13 +21,42 @@ BackupRestoreAreaView::BackupRestoreAreaView(QWidget *parent)
          "ソフトのバージョンを更新後にリストアを実行してください。"_s,
          "BackupRestoreAreaView"},
         new MyFileOpenSelectBoxBackup,
-        [](const QString &path, const ProgressCallback &progress) {
-            return BackupRestoreService().restoreExecute(path, progress);
+        [](const QString &path, const Secret &password, const ProgressCallback &progress) {
+            return BackupRestoreService().restoreExecute(path, password, progress);
         },
         [] { BackupRestoreService().discardReplacedData(); },
         parent)
 {
     setObjectName(u"backupRestoreAreaView"_s);
+}
+
+// A protected backup asks for its password, and each one typed is tried on the backup before
+// anything is unpacked.
+QCoro::Task<std::optional<Secret>> BackupRestoreAreaView::passwordFor(QString path)
+{
+    QPointer<BackupRestoreAreaView> self(this);
+    auto checking = DataRunner::run([path] { return BackupRestoreService::isProtected(path); });
+    const bool isProtected = co_await std::move(checking);
+    if (!self)
+        co_return std::nullopt;
+    if (!isProtected)
+        co_return Secret();
+    for (int tried = 0; tried < passwordTries; ++tried) {
+        auto asking = PasswordOverlay::ask(this, texts().dialogTitle, tried > 0);
+        std::optional<Secret> password = co_await std::move(asking);
+        if (!self || !password)
+            co_return std::nullopt;
+        auto trying = DataRunner::run([path, candidate = *password] {
+            return BackupRestoreService::passwordOpens(path, candidate);
+        });
+        const bool opens = co_await std::move(trying);
+        if (!self)
+            co_return std::nullopt;
+        if (opens)
+            co_return password;
+    }
+    MyDialog::alertDialog(u"パスワードが違います。"_s, this, texts().dialogTitle);
+    co_return std::nullopt;
 }
 
 } // namespace hozonix

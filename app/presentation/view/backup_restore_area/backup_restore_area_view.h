@@ -4,12 +4,18 @@
 
 namespace hozonix {
 
-// Replaces all data with those of a backup file.
+// Replaces all data with those of a backup file; a protected one is opened with its password.
 class BackupRestoreAreaView : public DataTransferPage
 {
     Q_OBJECT
 public:
+    // How many passwords the user may try for one restore.
+    static constexpr int passwordTries = 3;
+
     explicit BackupRestoreAreaView(QWidget *parent = nullptr);
+
+protected:
+    QCoro::Task<std::optional<Secret>> passwordFor(QString path) override;
 };
 
 } // namespace hozonix

@@ -9,6 +9,8 @@
 #include "utilities/logging.h"
 #include "utilities/preparation_progress.h"
 #include "utilities/startup_probe.h"
+#include "utilities/store_permissions.h"
+#include "utilities/utility_file_access.h"
 #include "utilities/utility_package_info.h"
 
 #include <QGraphicsOpacityEffect>
@@ -21,6 +23,23 @@
 using namespace Qt::StringLiterals;
 
 namespace hozonix {
+
+namespace {
+
+// A store that an earlier version left open to other users becomes its owner's only. A store
+// that cannot be narrowed (files of another owner) is still used; the log says why.
+void restrictStoreToOwner()
+{
+    try {
+        if (const qint64 changed = store_permissions::tighten(UtilityFileAccess::localPath()))
+            qCInfo(lcUi) << "the data folder was readable by other users:" << changed
+                         << "folders and files are now readable by their owner only";
+    } catch (const std::exception &error) {
+        qCWarning(lcUi).noquote() << u"SplashScreen restrictStoreToOwner error -> "_s % errorText(error);
+    }
+}
+
+} // namespace
 
 SplashScreen::SplashScreen(QWidget *parent)
     : QWidget(parent)
@@ -122,7 +141,10 @@ QCoro::Task<void> SplashScreen::_initialize(QPointer<QWidget> window)
     try {
         UtilityPackageInfo::getInfo();
         // Before anything opens a database: finish a restore that was cut short.
-        co_await DataRunner::run([] { FileDataService::recoverDataFolders(); });
+        co_await DataRunner::run([] {
+            FileDataService::recoverDataFolders();
+            restrictStoreToOwner();
+        });
         const VersionStatus result =
             co_await DataRunner::run([] { return VersionService().databaseVersionCheck(DbSelect::mydb); });
         qCDebug(lcUi).noquote() << u"SplashScreen._initialize vResult -> "_s + versionStatusName(result);

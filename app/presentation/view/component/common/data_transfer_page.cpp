@@ -44,6 +44,7 @@ DataTransferPage::DataTransferPage(DataTransferTexts texts, FileSelectBox *pathB
             UserAction::starter(this, QLatin1StringView(m_texts.logName) % u".onPress"_s, [this] { return onPress(); }));
 
     m_pathBox->setParent(this);
+    m_pathBox->setObjectName(u"pathSelectBox"_s);
     auto *layout = new QVBoxLayout(this);
     scaled::setContentsMargins(layout, 24, 8, 24, 24);
     layout->addWidget(new PageHeader(m_texts.icon, m_texts.heading, this));
@@ -54,6 +55,19 @@ DataTransferPage::DataTransferPage(DataTransferTexts texts, FileSelectBox *pathB
     scaled::addSpacing(layout, 40);
     layout->addWidget(execute, 0, Qt::AlignHCenter);
     layout->addStretch(2);
+}
+
+void DataTransferPage::addOptions(QWidget *options)
+{
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    const int after = layout->indexOf(m_pathBox) + 1;
+    options->setParent(this);
+    layout->insertWidget(after, options, 0, Qt::AlignHCenter);
+}
+
+QCoro::Task<std::optional<Secret>> DataTransferPage::passwordFor(QString)
+{
+    co_return Secret();
 }
 
 // Runs while the user reads the outcome; a failure only leaves work for the next start.
@@ -75,12 +89,20 @@ QCoro::Task<void> DataTransferPage::onPress()
     QPointer<DataTransferPage> self(this);
     const QString logName = QString::fromLatin1(m_texts.logName);
 
+    auto asking = passwordFor(path);
+    std::optional<Secret> password = co_await std::move(asking);
+    if (!self || !password)
+        co_return;
+
     auto question = MyDialog::yesNoDialog(m_texts.question, this, m_texts.dialogTitle);
     const std::optional<bool> answer = co_await std::move(question);
     qCDebug(lcUi).noquote() << logName % u".build yesNoDialog result -> "_s
             % (answer ? (*answer ? u"true"_s : u"false"_s) : u"null"_s);
-    if (!self || answer != true)
+    if (!self || answer != true) {
+        if (self)
+            workEnded();
         co_return;
+    }
 
     // The page may be gone when the work ends (the window stays); the outcome is told on the window.
     QPointer<TransferProgressDialog> progress = new TransferProgressDialog(m_texts.dialogTitle, window());
@@ -89,7 +111,8 @@ QCoro::Task<void> DataTransferPage::onPress()
     const Cleanup cleanup = m_cleanup;
     const QPointer<QWidget> dialogContext = window();
     try {
-        auto running = DataRunner::run([work = m_work, path, reporter = progress->reporter()] { return work(path, reporter); });
+        auto running = DataRunner::run([work = m_work, path, secret = std::exchange(*password, Secret()),
+                                        reporter = progress->reporter()] { return work(path, secret, reporter); });
         const bool done = co_await std::move(running);
         delete progress.data();
         if (done && cleanup)
@@ -105,6 +128,8 @@ QCoro::Task<void> DataTransferPage::onPress()
         qCDebug(lcUi).noquote() << logName % u".onPress error "_s % errorText(error);
         MyDialog::alertDialog(errorText(error), dialogContext, u"エラー"_s);
     }
+    if (self)
+        workEnded();
     qCDebug(lcUi).noquote() << logName % u".onPress end."_s;
 }
 

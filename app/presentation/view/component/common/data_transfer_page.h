@@ -1,12 +1,14 @@
 #pragma once
 
 #include "painted_icon.h"
+#include "utilities/secret.h"
 #include "utilities/transfer_progress.h"
 
 #include <QCoroTask>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QPushButton;
 
@@ -29,14 +31,16 @@ struct DataTransferTexts
 };
 
 // A page that writes or reads one backup file: heading, instruction, path box, execute button.
-// Executing asks first, runs the work on the data thread with a progress dialog, and tells the
-// outcome; an error is shown in the "エラー" alert and the path stays for another try.
+// Executing takes the backup's password (if any), asks first, runs the work on the data thread
+// with a progress dialog, and tells the outcome; an error is shown in the "エラー" alert and the
+// path stays for another try. The password lives only until the work has ended.
 class DataTransferPage : public QWidget
 {
     Q_OBJECT
 public:
-    // The work: given the path and a progress callback, true when done, false when refused.
-    using Work = std::function<bool(const QString &, const ProgressCallback &)>;
+    // The work: given the path, the password (empty for none) and a progress callback, true when
+    // done, false when refused.
+    using Work = std::function<bool(const QString &, const Secret &, const ProgressCallback &)>;
     // Housekeeping queued on the data thread after the work succeeded (may be empty).
     using Cleanup = std::function<void()>;
 
@@ -44,6 +48,15 @@ public:
 
 protected:
     DataTransferPage(DataTransferTexts texts, FileSelectBox *pathBox, Work work, Cleanup cleanup, QWidget *parent);
+
+    const DataTransferTexts &texts() const { return m_texts; }
+    // Places the page's own settings under the path box.
+    void addOptions(QWidget *options);
+    // The password for the work on this file (empty for none), or nothing to stop before the
+    // question. By default there is none.
+    virtual QCoro::Task<std::optional<Secret>> passwordFor(QString path);
+    // Called when the work has ended, however it ended.
+    virtual void workEnded() {}
 
 private:
     static QCoro::Task<void> startCleanup(Cleanup cleanup, QString logName);

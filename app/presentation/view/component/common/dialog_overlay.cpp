@@ -36,6 +36,33 @@ KindLook lookOf(DialogKind kind)
 
 } // namespace
 
+QWidget *makeDialogCard(QWidget *parent, QVBoxLayout **layout)
+{
+    auto *card = new QWidget(parent);
+    card->setObjectName(u"dialogCard"_s);
+    scaled::setStyleSheet(card, u"#dialogCard { background: white; border-radius: 8px; }"_s);
+    scaled::setMinimumWidth(card, 420);
+    scaled::setMaximumWidth(card, 640);
+    *layout = new QVBoxLayout(card);
+    scaled::setContentsMargins(*layout, 28, 24, 28, 20);
+    scaled::setSpacing(*layout, 14);
+    return card;
+}
+
+QPushButton *makeDialogButton(QWidget *card, const QString &label, bool isDefault)
+{
+    auto *button = new QPushButton(label, card);
+    button->setObjectName(isDefault ? u"defaultButton"_s : u"otherButton"_s);
+    scaled::setMinimumSize(button, 110, 36);
+    button->setCursor(Qt::PointingHandCursor);
+    scaled::setStyleSheet(button, isDefault ? u"QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
+                                      " font-size: 14px; } QPushButton:focus { background: %2; }"_s
+                                          .arg(palette::primary.name(), palette::primaryDark.name())
+                                    : u"QPushButton { background: white; color: %1; border: 1px solid %1;"
+                                      " border-radius: 4px; font-size: 14px; }"_s.arg(palette::primary.name()));
+    return button;
+}
+
 DialogOverlay::DialogOverlay(QWidget *window, const DialogRequest &request)
     : ModalOverlay(window)
 {
@@ -46,15 +73,8 @@ DialogOverlay::DialogOverlay(QWidget *window, const DialogRequest &request)
 QWidget *DialogOverlay::buildCard(const DialogRequest &request)
 {
     const KindLook look = lookOf(request.kind);
-    auto *card = new QWidget(this);
-    card->setObjectName(u"dialogCard"_s);
-    scaled::setStyleSheet(card, u"#dialogCard { background: white; border-radius: 8px; }"_s);
-    scaled::setMinimumWidth(card, 420);
-    scaled::setMaximumWidth(card, 640);
-
-    auto *layout = new QVBoxLayout(card);
-    scaled::setContentsMargins(layout, 28, 24, 28, 20);
-    scaled::setSpacing(layout, 14);
+    QVBoxLayout *layout = nullptr;
+    QWidget *card = makeDialogCard(this, &layout);
 
     layout->addWidget(new IconMark(look.icon, look.color, 50, card), 0, Qt::AlignHCenter);
 
@@ -89,15 +109,7 @@ QWidget *DialogOverlay::buildCard(const DialogRequest &request)
 
 void DialogOverlay::addButton(QWidget *card, QHBoxLayout *row, const QString &label, DialogAnswer answer, bool isDefault)
 {
-    auto *button = new QPushButton(label, card);
-    button->setObjectName(isDefault ? u"defaultButton"_s : u"otherButton"_s);
-    scaled::setMinimumSize(button, 110, 36);
-    button->setCursor(Qt::PointingHandCursor);
-    scaled::setStyleSheet(button, isDefault ? u"QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
-                                      " font-size: 14px; } QPushButton:focus { background: %2; }"_s
-                                          .arg(palette::primary.name(), palette::primaryDark.name())
-                                    : u"QPushButton { background: white; color: %1; border: 1px solid %1;"
-                                      " border-radius: 4px; font-size: 14px; }"_s.arg(palette::primary.name()));
+    QPushButton *button = makeDialogButton(card, label, isDefault);
     connect(button, &QPushButton::clicked, this, [this, answer] { this->answer(answer); });
     row->addWidget(button);
 }

@@ -4,8 +4,14 @@
 #include "utilities/dialog_presenter.h"
 
 class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
 
 namespace hozonix {
+
+// The white card of a dialog and its buttons, shared by every dialog drawn over the window.
+QWidget *makeDialogCard(QWidget *parent, QVBoxLayout **layout);
+QPushButton *makeDialogButton(QWidget *card, const QString &label, bool isDefault);
 
 // One of the standard dialogs: an icon, a coloured title, the message and its buttons.
 class DialogOverlay : public ModalOverlay

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace hozonix::store_permissions {
+
+// Everything in the store is its owner's only, whatever the umask: folders 0700, files 0600.
+inline constexpr unsigned folderMode = 0700;
+inline constexpr unsigned fileMode = 0600;
+
+// Makes the folder and its missing parents, each new one with the folder mode. Raises when it
+// cannot.
+void makeFolder(const QString &path);
+// Gives an existing file the file mode when others could read it. Raises when it cannot.
+void restrictFile(const QString &path);
+// Narrows a store that an earlier version (or a copy) left open to others: every folder below
+// `root` to 0700 and every file to 0600, without touching a byte of their content. The root goes
+// last, so an owner-only root means the work is done and it is not repeated. Links are left alone.
+// Returns how many entries it changed.
+qint64 tighten(const QString &root);
+
+} // namespace hozonix::store_permissions
