@@ -1,0 +1,158 @@
+#include "application/services/backup/backup_restore_service.h"
+#include "infrastructure/database/connection_registry.h"
+#include "support/sample_documents.h"
+#include "support/test_data_root.h"
+#include "utilities/utility_file_access.h"
+
+#include <QDirIterator>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <optional>
+
+using namespace hozonix;
+using namespace hozonix::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString password = u"春の合言葉-2026"_s;
+
+// Every stored document file of the live data: relative path -> bytes.
+QMap<QString, QByteArray> liveFiles()
+{
+    const QString current = UtilityFileAccess::resolve(u"current\\data"_s);
+    QMap<QString, QByteArray> files;
+    QDirIterator it(current, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        files.insert(QDir(current).relativeFilePath(path), file.readAll());
+    }
+    return files;
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray output;
+};
+
+Run run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAll()};
+}
+
+QStringList logged;
+void keepMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    logged.append(message);
+}
+
+} // namespace
+
+class TestBackupProtection : public QObject
+{
+    Q_OBJECT
+    std::optional<TestDataRoot> root;
+    std::optional<QTemporaryDir> outside;
+
+    QString backupPath() const { return outside->filePath(u"protected.bak"_s); }
+
+private Q_SLOTS:
+    void init()
+    {
+        root.emplace();
+        outside.emplace();
+        QByteArray scan(300000, Qt::Uninitialized); // a scan does not compress: stored as it is
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(scan.data()), scan.size() / 4);
+        registerDocument(writeSourceFile(outside->path(), u"請求書.pdf"_s, scan), {{u"山田商事"_s}});
+        registerDocument(writeSourceFile(outside->path(), u"領収書.pdf"_s), {{u"鈴木物産"_s}});
+        QVERIFY(BackupRestoreService().backupExecute(backupPath(), Secret(password)));
+    }
+    void cleanup()
+    {
+        root.reset();
+        outside.reset();
+    }
+
+    // Other tools read nothing without the password and check every entry with it.
+    void otherToolsNeedThePassword()
+    {
+        QVERIFY(BackupRestoreService::isProtected(backupPath()));
+        const Run unzip = run(u"unzip"_s, {u"-p"_s, backupPath(), u"db/hozonix.db"_s});
+        QVERIFY2(unzip.exitCode != 0 && !unzip.output.contains("SQLite format 3"), unzip.output.constData());
+        const Run wrong = run(u"7z"_s, {u"t"_s, u"-pnot-it"_s, backupPath()});
+        QVERIFY2(wrong.exitCode != 0, wrong.output.constData());
+        const Run right = run(u"7z"_s, {u"t"_s, u"-p"_s % password, backupPath()});
+        QVERIFY2(right.exitCode == 0 && right.output.contains("Everything is Ok"), right.output.constData());
+    }
+
+    // The right password gives back every file byte for byte; a wrong one, none at all or a
+    // damaged entry change nothing.
+    void onlyTheRightPasswordRestores()
+    {
+        const QMap<QString, QByteArray> backedUp = liveFiles();
+        QCOMPARE(backedUp.size(), 2);
+        registerDocument(writeSourceFile(outside->path(), u"後.pdf"_s), {{u"後から"_s}});
+        const QMap<QString, QByteArray> later = liveFiles();
+
+        QVERIFY(!BackupRestoreService::passwordOpens(backupPath(), Secret(u"春の合言葉-2025"_s)));
+        QVERIFY_THROWS_EXCEPTION(std::exception, BackupRestoreService().restoreExecute(backupPath(), Secret(u"x"_s)));
+        QVERIFY_THROWS_EXCEPTION(std::exception, BackupRestoreService().restoreExecute(backupPath(), {}));
+        QCOMPARE(liveFiles(), later);
+        QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 3);
+
+        QFile damaged(outside->filePath(u"damaged.bak"_s));
+        QVERIFY(QFile::copy(backupPath(), damaged.fileName()));
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        QByteArray bytes = damaged.readAll();
+        const qsizetype inside = bytes.size() / 2; // within the scan's entry, most of the archive
+        bytes[inside] = char(bytes[inside] ^ 0x5a);
+        damaged.seek(0);
+        damaged.write(bytes);
+        damaged.close();
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+            BackupRestoreService().restoreExecute(damaged.fileName(), Secret(password)));
+        QCOMPARE(liveFiles(), later);
+
+        QVERIFY(BackupRestoreService::passwordOpens(backupPath(), Secret(password)));
+        QVERIFY(BackupRestoreService().restoreExecute(backupPath(), Secret(password)));
+        BackupRestoreService().discardReplacedData();
+        QCOMPARE(liveFiles(), backedUp);
+        QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 2);
+    }
+
+    // Nothing of the password reaches the log, with every debug line on.
+    void thePasswordIsNeverLogged()
+    {
+        QLoggingCategory::setFilterRules(u"*.debug=true"_s);
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+        try {
+            BackupRestoreService().backupExecute(outside->filePath(u"again.bak"_s), Secret(password));
+            BackupRestoreService::passwordOpens(backupPath(), Secret(password));
+            BackupRestoreService().restoreExecute(backupPath(), Secret(u"違う"_s));
+        } catch (const std::exception &) {
+        }
+        BackupRestoreService().restoreExecute(backupPath(), Secret(password));
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(logged.size() > 5);
+        for (const QString &line : std::as_const(logged)) {
+            QVERIFY2(!line.contains(password) && !line.contains(u"違う"_s), qPrintable(line));
+            QVERIFY2(!line.contains(QString::fromLatin1(password.toUtf8().toHex())), qPrintable(line));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackupProtection)
+#include "tst_backup_protection.moc"
