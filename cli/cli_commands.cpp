@@ -18,10 +18,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -82,6 +84,41 @@ private:
     QString m_command;
 };
 
+// A password never comes as an argument (other users see the command lines of running
+// programs): only from a file or standard input.
+QCommandLineOption passwordFileOption(const QString &use)
+{
+    return { u"password-file"_s, use, u"FILE"_s };
+}
+
+// The first line of the file named by --password-file ("-": standard input), or no password.
+Secret passwordFrom(const CommandParser &command)
+{
+    if (!command.isSet(u"password-file"_s))
+        return Secret();
+    const QString name = command.value(u"password-file"_s);
+    QFile file;
+    bool opened = false;
+    if (name == u"-"_s) {
+        opened = file.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    } else {
+        file.setFileName(name);
+        opened = file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    if (!opened)
+        throw runtimeError(say(u"パスワードのファイルを読めません："_s, u"Cannot read the password file: "_s)
+            % QDir::toNativeSeparators(name));
+    QByteArray line = file.readLine(4097);
+    qsizetype length = line.size();
+    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
+        --length;
+    Secret password(line.constData(), length);
+    explicit_bzero(line.data(), size_t(line.size()));
+    if (password.isEmpty())
+        throw UsageError { say(u"パスワードが空です。"_s, u"The password is empty."_s) };
+    return password;
+}
+
 // The store must exist: a command that reads it never creates one.
 void requireStore()
 {
@@ -113,6 +150,10 @@ int backupCommand(const QStringList &arguments)
             "newest N."_s)
             .arg(QDir::toNativeSeparators(BackupRotation::defaultFolder())),
         u"N"_s });
+    parser.addOption(passwordFileOption(
+        say(u"バックアップをパスワードで保護します（AES-256）。パスワードはこのファイルの1行目から読みます（- は標準入力）。"_s,
+            u"Protect the backup with a password (AES-256), read from the first line of this file (- for "
+            "standard input)."_s)));
     parser.addPositionalArgument(u"FILE"_s,
         say(u"バックアップファイル（--keep のときはフォルダ）。"_s, u"The backup file (a folder with --keep)."_s));
     if (!command.parse(arguments))
@@ -147,10 +188,11 @@ int backupCommand(const QStringList &arguments)
                 % QDir::toNativeSeparators(target) };
     }
 
+    const Secret password = passwordFrom(command);
     requireStore();
     {
         ProgressLine progress(say(u"バックアップ中"_s, u"Backing up"_s));
-        if (!BackupRestoreService().backupExecute(target, {}, progress.callback()))
+        if (!BackupRestoreService().backupExecute(target, password, progress.callback()))
             throw runtimeError(say(
                 u"保存データは新しいバージョンのソフトで書かれています。このバージョンではバックアップできません。"_s,
                 u"The store was written by a newer version of Hozonix; this version cannot back it up."_s));
@@ -177,19 +219,26 @@ int verifyCommand(const QStringList &arguments)
             u"Check a backup file instead (each entry's CRC, the databases, every referenced "
             "file present)."_s),
         u"FILE"_s });
+    command.parser().addOption(passwordFileOption(
+        say(u"パスワードで保護されたバックアップのパスワードを、このファイルの1行目から読みます（- は標準入力）。"_s,
+            u"Read the password of a protected backup from the first line of this file (- for standard input)."_s)));
     if (!command.parse(arguments))
         return succeeded;
     if (!command.positional().isEmpty())
         throw UsageError { say(u"引数が多すぎます。"_s, u"Too many arguments."_s) };
 
+    if (command.isSet(u"password-file"_s) && !command.isSet(u"backup"_s))
+        throw UsageError { say(u"--password-file は --backup と一緒に指定してください。"_s,
+                               u"--password-file goes with --backup."_s) };
     VerificationReport report;
     if (command.isSet(u"backup"_s)) {
         const QString backup = command.value(u"backup"_s);
         if (!QFileInfo(backup).isFile())
             throw runtimeError(say(u"バックアップファイルがありません："_s, u"No such backup file: "_s)
                 % QDir::toNativeSeparators(backup));
+        const Secret password = passwordFrom(command);
         ProgressLine progress(say(u"検証中"_s, u"Checking"_s));
-        report = StoreVerificationService().verifyBackup(backup, {}, progress.callback());
+        report = StoreVerificationService().verifyBackup(backup, password, progress.callback());
     } else {
         if (programRunning())
             tell(say(u"Hozonix が起動中です。検証の間に書かれた変更は、見つかった問題を確かめ直すときにだけ見ます。"_s,

@@ -33,7 +33,7 @@ struct CliRun
 };
 
 // The installed program as a user or a timer starts it: its own process, the same data folder.
-CliRun runCli(const QStringList &arguments, const QString &language = u"C.UTF-8"_s)
+CliRun runCli(const QStringList &arguments, const QString &language = u"C.UTF-8"_s, const QByteArray &input = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -41,6 +41,8 @@ CliRun runCli(const QStringList &arguments, const QString &language = u"C.UTF-8"
     environment.insert(u"LC_ALL"_s, language);
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(HOZONIX_CLI_PATH), arguments);
+    process.write(input);
+    process.closeWriteChannel();
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -120,6 +122,7 @@ private Q_SLOTS:
         QTest::newRow("amount in words") << QStringList {u"export"_s, u"--csv"_s, u"x.csv"_s, u"--min-amount"_s, u"千"_s};
         QTest::newRow("dates reversed") << QStringList {u"export"_s, u"--csv"_s, u"x.csv"_s, u"--from"_s, u"2024-02-01"_s,
                                                         u"--to"_s, u"2024-01-01"_s};
+        QTest::newRow("password file without a backup to check") << QStringList {u"verify"_s, u"--password-file"_s, u"-"_s};
         QTest::newRow("supplier too long") << QStringList {u"export"_s, u"--csv"_s, u"x.csv"_s, u"--supplier"_s,
                                                            QString(101, u'山')};
     }
@@ -190,6 +193,30 @@ private Q_SLOTS:
         QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 3);
         QCOMPARE(queryInteger(u"SELECT count(*) FROM file_hashes"_s), 3);
         QCOMPARE(fileContent(storedFile(1)), firstFile);
+    }
+
+    // A protected backup takes its password from a file or from standard input, never from the
+    // command line, and is checked with it; without it, or with another, the check fails.
+    void aProtectedBackupTakesItsPasswordFromAFileOrStandardInput()
+    {
+        storeSamples();
+        const QString backup = workFile(u"protected.bak"_s);
+        const QString passwordFile = writeSourceFile(work->path(), u"pw.txt"_s, "秘密の言葉\r\n");
+        CliRun run = runCli({u"backup"_s, u"--password-file"_s, passwordFile, backup});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY(BackupRestoreService::isProtected(backup));
+        QVERIFY(BackupRestoreService::passwordOpens(backup, Secret(u"秘密の言葉"_s)));
+
+        run = runCli({u"verify"_s, u"--backup"_s, backup, u"--password-file"_s, u"-"_s}, u"C.UTF-8"_s, "秘密の言葉\n");
+        QVERIFY2(run.code == 0 && run.err.contains(u"No problem found (3 stored files)"_s), qPrintable(run.err));
+        run = runCli({u"verify"_s, u"--backup"_s, backup});
+        QVERIFY2(run.code == 1 && run.err.contains(u"パスワードで保護されています"_s), qPrintable(run.err));
+        run = runCli({u"verify"_s, u"--backup"_s, backup, u"--password-file"_s, u"-"_s}, u"C.UTF-8"_s, "秘密\n");
+        QVERIFY2(run.code == 1 && run.err.contains(u"パスワードが違います。"_s), qPrintable(run.err));
+        QVERIFY(!run.err.contains(u"秘密"_s) && !run.out.contains(u"秘密"_s));
+        run = runCli({u"backup"_s, u"--password-file"_s, u"-"_s, workFile(u"empty.bak"_s)}, u"C.UTF-8"_s, "\n");
+        QCOMPARE(run.code, 2);
+        QVERIFY(!QFileInfo::exists(workFile(u"empty.bak"_s)));
     }
 
     // Timed backups go into a folder (by default the user's data folder) and the newest N of
