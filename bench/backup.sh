@@ -37,6 +37,13 @@ run_store() {
     s_ours=$(size "$work/ours.bak")
     s_zip=$(size "$work/zip.zip")
     printf '| %s backup | %.2f s | zip -r -q %.2f s | %sx faster |\n' "$label" "$t_ours" "$t_zip" "$(ratio "$t_zip" "$t_ours")"
+    if [[ "$kind" == documents ]]; then
+        local t_protected
+        t_protected=$(ours backup-protected "$home" "$work/protected.bak")
+        rm -f "$work/protected.bak"
+        printf '| %s backup protected by a password (AES-256) | %.2f s | the same unprotected %.2f s | %sx |\n' \
+            "$label" "$t_protected" "$t_ours" "$(ratio "$t_protected" "$t_ours")"
+    fi
     printf '| %s archive size | %s B | zip %s B | %s of zip |\n' "$label" "$s_ours" "$s_zip" "$(ratio "$s_ours" "$s_zip")"
     printf '| %s restore | %.2f s | bsdtar -xf %.2f s | %sx bsdtar |\n' "$label" "$t_restore" "$t_bsdtar" "$(ratio "$t_restore" "$t_bsdtar")"
     printf '| %s restore | %.2f s | unzip -q %.2f s | %sx faster |\n' "$label" "$t_restore" "$t_unzip" "$(ratio "$t_unzip" "$t_restore")"

@@ -1,6 +1,7 @@
 // Times one backup or restore of a data root with the program's own code and prints the
 // seconds it took (a restore adds the seconds of removing the replaced data):
-// hozonix_bench_backup backup|restore <XDG_DATA_HOME> <backup file>
+// hozonix_bench_backup backup|backup-protected|restore <XDG_DATA_HOME> <backup file>
+// "backup-protected" encrypts the backup with a password of the bench's own.
 #include "application/services/backup/backup_restore_service.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,7 @@ using namespace Qt::StringLiterals;
 int main(int argc, char *argv[])
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s backup|restore <data home> <backup file>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s backup|backup-protected|restore <data home> <backup file>\n", argv[0]);
         return 2;
     }
     qputenv("XDG_DATA_HOME", argv[2]);
@@ -27,8 +28,10 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     try {
-        const bool done = mode == u"backup"_s ? hozonix::BackupRestoreService().backupExecute(backup, {})
-                                              : hozonix::BackupRestoreService().restoreExecute(backup, {});
+        const bool backingUp = mode.startsWith(u"backup"_s);
+        const hozonix::Secret password(mode == u"backup-protected"_s ? u"bench-password-2026"_s : QString());
+        const bool done = backingUp ? hozonix::BackupRestoreService().backupExecute(backup, password)
+                                    : hozonix::BackupRestoreService().restoreExecute(backup, password);
         if (!done) {
             std::fprintf(stderr, "refused: the data were written by a newer program\n");
             return 1;
@@ -39,7 +42,7 @@ int main(int argc, char *argv[])
     }
     std::printf("%.3f", double(timer.nsecsElapsed()) / 1e9);
     // What a restore replaced is removed afterwards, while the user already works with the data.
-    if (mode != u"backup"_s) {
+    if (!mode.startsWith(u"backup"_s)) {
         timer.restart();
         hozonix::BackupRestoreService().discardReplacedData();
         std::printf(" %.3f", double(timer.nsecsElapsed()) / 1e9);
