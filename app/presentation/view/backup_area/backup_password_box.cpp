@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace hozonix {
@@ -76,10 +78,13 @@ BackupPasswordBox::BackupPasswordBox(QWidget *parent)
 
     auto *fields = new QGridLayout;
     scaled::setSpacing(fields, 8);
-    fields->addWidget(new QLabel(u"パスワード"_s, this), 0, 0);
-    fields->addWidget(m_password, 0, 1);
-    fields->addWidget(new QLabel(u"確認"_s, this), 1, 0);
-    fields->addWidget(m_confirmation, 1, 1);
+    int row = 0;
+    for (const auto &[caption, field] : {std::pair {u"パスワード"_s, m_password}, std::pair {u"確認"_s, m_confirmation}}) {
+        auto *label = new QLabel(caption, this);
+        scaled::setStyleSheet(label, u"font-size: 14px;"_s);
+        fields->addWidget(label, row, 0, Qt::AlignRight);
+        fields->addWidget(field, row++, 1);
+    }
 
     auto *layout = new QVBoxLayout(this);
     scaled::setContentsMargins(layout, 0, 24, 0, 0);
