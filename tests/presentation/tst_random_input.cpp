@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPrintDialog>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QWheelEvent>
@@ -62,7 +63,7 @@ public:
             QTest::keyClick(popup, Qt::Key_Escape);
             return;
         }
-        if (handleFileDialog())
+        if (handleFileDialog() || closePrintDialog())
             return;
         const int choice = int(m_random.bounded(100));
         if (choice < 40)
@@ -149,6 +150,19 @@ private:
         }
         answerFileDialog(dialog, path);
         return true;
+    }
+
+    // The platform's print dialog is cancelled: its own buttons open further dialogs that wait in
+    // a nested event loop, which random keys would never close.
+    bool closePrintDialog()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QPrintDialog *>(widget); dialog && dialog->isVisible()) {
+                dialog->reject();
+                return true;
+            }
+        }
+        return false;
     }
 
     QMainWindow *m_window;

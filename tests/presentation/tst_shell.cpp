@@ -13,6 +13,7 @@
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
@@ -29,6 +30,13 @@ using namespace hozonix::test;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Whether a shared library of that name is loaded into this process.
+bool libraryLoaded(const QString &name)
+{
+    QFile maps(u"/proc/self/maps"_s);
+    return maps.open(QIODevice::ReadOnly) && QString::fromUtf8(maps.readAll()).contains(name);
+}
 
 QString pageHeading(MainView *view)
 {
@@ -139,6 +147,7 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainView *>(window.centralWidget()), 6000);
         QVERIFY(!openDialog(&window));
+        QVERIFY(!libraryLoaded(u"libQt6Pdf"_s)); // loaded when a PDF is first shown, not at the start
         HozonixVersionDatabaseProvider versions;
         QCOMPARE(versions.database()->database().execAndGet("SELECT COUNT(*) FROM version").getInt(), 1);
     }

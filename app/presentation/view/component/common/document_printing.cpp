@@ -1,11 +1,11 @@
 #include "document_printing.h"
 
+#include "pdf_library.h"
 #include "utilities/error_text.h"
 
 #include <QCoroSignal>
 #include <QImage>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -39,20 +39,21 @@ QPainter &begun(QPainter &painter, QPrinter &printer)
 
 } // namespace
 
-void printPdf(QPdfDocument &document, QPrinter &printer)
+void printPdf(QObject &document, QPrinter &printer)
 {
+    const PdfFunctions &pdf = pdf_library::functions();
     QPainter painter;
     begun(painter, printer);
     const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
-    for (int page = 0; page < document.pageCount(); ++page) {
+    for (int page = 0; page < pdf.pageCount(&document); ++page) {
         if (page > 0 && !printer.newPage())
             throw runtimeError(u"次のページを印刷できません。"_s);
         // The page at the printer's resolution (points are 1/72 inch), but no finer than 600 dpi:
         // a page at 1200 dpi would take half a gigabyte and print no sharper.
         const qreal dotsPerInch = std::min(printer.resolution(), maximumDotsPerInch);
-        QSizeF pixels = document.pagePointSize(page) * dotsPerInch / 72.0;
+        QSizeF pixels = pdf.pagePointSize(&document, page) * dotsPerInch / 72.0;
         pixels.scale(QSizeF(area.size()) * dotsPerInch / printer.resolution(), Qt::KeepAspectRatio);
-        const QImage rendered = document.render(page, pixels.toSize());
+        const QImage rendered = pdf.render(&document, page, pixels.toSize());
         if (rendered.isNull())
             throw runtimeError(u"PDFの%1ページ目を描けません。"_s.arg(page + 1));
         drawFitted(painter, rendered, area.translated(-area.topLeft()));

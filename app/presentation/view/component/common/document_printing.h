@@ -3,7 +3,7 @@
 #include <QCoroTask>
 
 class QImage;
-class QPdfDocument;
+class QObject;
 class QPrinter;
 class QWidget;
 
@@ -19,9 +19,9 @@ public:
 
 namespace document_printing {
 
-// Every page of the PDF, rendered at the printer's resolution (at most 600 dpi) and fitted to the
-// printable area.
-void printPdf(QPdfDocument &document, QPrinter &printer);
+// Every page of the PDF (a document of the PDF module), rendered at the printer's resolution (at
+// most 600 dpi) and fitted to the printable area.
+void printPdf(QObject &document, QPrinter &printer);
 // The image on one page, fitted to the printable area.
 void printImage(const QImage &image, QPrinter &printer);
 // Asks with the platform's print dialog (awaited, no nested event loop) and prints the viewer's

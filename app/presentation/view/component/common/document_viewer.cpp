@@ -1,7 +1,11 @@
 #include "document_viewer.h"
 
 #include "design_scale.h"
+#include "utilities/error_text.h"
 #include "palette.h"
+#include "pdf_library.h"
+
+#include <QAbstractScrollArea>
 
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
@@ -10,8 +14,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -35,16 +37,16 @@ QWidget *unreadable(const QString &path, const QString &reason)
     return message;
 }
 
-QString pdfError(QPdfDocument::Error error)
+QString pdfError(PdfLoadResult result)
 {
-    switch (error) {
-    case QPdfDocument::Error::FileNotFound:
+    switch (result) {
+    case PdfLoadResult::fileNotFound:
         return u"ファイルが見つかりません"_s;
-    case QPdfDocument::Error::InvalidFileFormat:
+    case PdfLoadResult::notAPdf:
         return u"PDFとして読めません"_s;
-    case QPdfDocument::Error::IncorrectPassword:
+    case PdfLoadResult::passwordProtected:
         return u"パスワードで保護されています"_s;
-    case QPdfDocument::Error::UnsupportedSecurityScheme:
+    case PdfLoadResult::unsupportedSecurity:
         return u"対応していない保護方式です"_s;
     default:
         return u"読み込めません"_s;
@@ -55,21 +57,25 @@ QString pdfError(QPdfDocument::Error error)
 
 MyPdfViewer::MyPdfViewer(const QString &path, QWidget *parent)
     : QWidget(parent)
-    , m_document(new QPdfDocument(this))
-    , m_view(new QPdfView(this))
 {
     setObjectName(u"pdfViewer"_s);
-    m_view->setDocument(m_document);
-    m_view->setPageMode(QPdfView::PageMode::MultiPage);
-    m_view->setZoomMode(QPdfView::ZoomMode::Custom);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const PdfFunctions *pdf = nullptr;
+    try {
+        pdf = &pdf_library::functions();
+    } catch (const std::exception &error) {
+        m_loadError = errorText(error);
+        return;
+    }
+    m_document = pdf->createDocument(this);
+    m_view = pdf->createView(m_document, this);
     DesignScale::instance().bind(this, [this] { setZoom(m_zoom); });
     m_view->viewport()->installEventFilter(this);
     m_view->installEventFilter(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
-    if (const QPdfDocument::Error error = m_document->load(path); error != QPdfDocument::Error::None)
-        m_loadError = pdfError(error);
+    if (const PdfLoadResult result = pdf->load(m_document, path); result != PdfLoadResult::loaded)
+        m_loadError = pdfError(result);
 }
 
 qreal MyPdfViewer::zoom() const
@@ -80,12 +86,14 @@ qreal MyPdfViewer::zoom() const
 void MyPdfViewer::setZoom(qreal zoom)
 {
     m_zoom = zoom;
-    m_view->setZoomFactor(zoom * DesignScale::instance().widthRatio());
+    if (m_view)
+        pdf_library::functions().setZoomFactor(m_view, zoom * DesignScale::instance().widthRatio());
 }
 
 void MyPdfViewer::print(QPrinter &printer) const
 {
-    document_printing::printPdf(*m_document, printer);
+    if (m_document)
+        document_printing::printPdf(*m_document, printer);
 }
 
 void MyPdfViewer::toggleZoom()
@@ -101,6 +109,8 @@ void MyPdfViewer::zoomBy(int steps)
 
 bool MyPdfViewer::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!m_view)
+        return QWidget::eventFilter(watched, event);
     if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         toggleZoom();
         return true;

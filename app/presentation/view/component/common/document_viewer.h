@@ -7,13 +7,13 @@
 
 #include <functional>
 
+class QAbstractScrollArea;
 class QGraphicsPixmapItem;
-class QPdfDocument;
-class QPdfView;
 
 namespace hozonix {
 
-// A stored or chosen PDF with the PDF component's own paging and scrolling. A double click sets
+// A stored or chosen PDF with the PDF component's own paging and scrolling (Qt PDF, from the PDF
+// module loaded on first use). A double click sets
 // the zoom to 2 at zoom 1, and back to 1 otherwise; Ctrl+wheel and Ctrl+Plus/Minus zoom in steps,
 // Ctrl+0 goes back to 1. Zoom 1 shows the page as large as the window's scale makes everything.
 class MyPdfViewer : public QWidget, public PrintableDocument
@@ -33,8 +33,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPdfDocument *m_document;
-    QPdfView *m_view;
+    QObject *m_document = nullptr;
+    QAbstractScrollArea *m_view = nullptr; // none when the PDF module could not be loaded
     QString m_loadError;
     qreal m_zoom = 1.0;
 };
