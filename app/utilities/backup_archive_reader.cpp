@@ -97,9 +97,10 @@ void requireFreeSpace(const QString &folder, qint64 needed)
 void unpackFile(zip_t *archive, const EntryPlan &plan, const QString &path, const std::function<void(qint64)> &onBytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || ::fchmod(file.handle(), store_permissions::fileMode) != 0)
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw runtimeError(u"ファイルを書き込めません："_s % QDir::toNativeSeparators(path) % u"（"_s % failureReason(file.errorString())
                            % u"）"_s);
+    store_permissions::restrictOpenFile(file.handle(), path);
     qint64 written = 0;
     zip_support::readEntry(archive, plan.index, plan.name, [&](const char *data, qint64 size) {
         written += size;

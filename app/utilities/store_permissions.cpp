@@ -1,6 +1,7 @@
 #include "store_permissions.h"
 
 #include "error_text.h"
+#include "logging.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -23,7 +24,15 @@ constexpr mode_t othersBits = 077;
     throw runtimeError(what % QDir::toNativeSeparators(path) % u"（"_s % systemErrorText(error) % u"）"_s);
 }
 
-// Sets the mode when the entry's differs in the bits that matter; true when it changed.
+void modeKept(const QString &path, int error)
+{
+    qCWarning(lcService).noquote() << u"store_permissions: the mode of "_s % QDir::toNativeSeparators(path)
+                                          % u" stays as it is ("_s % systemErrorText(error) % u")"_s;
+}
+
+// Sets the mode when the entry's differs; true when it changed. A file system that keeps no
+// permissions (FAT, some network shares) refuses the change: the data stay usable, as private as
+// that file system makes them, and the log says so.
 bool narrow(const QString &path, mode_t mode)
 {
     struct stat facts {};
@@ -32,8 +41,10 @@ bool narrow(const QString &path, mode_t mode)
         failed(u"ファイルの情報を読めません："_s, path, errno);
     if (S_ISLNK(facts.st_mode) || (facts.st_mode & 0777) == mode)
         return false;
-    if (::chmod(native.constData(), mode) != 0)
-        failed(u"ファイルのアクセス権を変更できません："_s, path, errno);
+    if (::chmod(native.constData(), mode) != 0) {
+        modeKept(path, errno);
+        return false;
+    }
     return true;
 }
 
@@ -64,6 +75,12 @@ void restrictFile(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &facts) == 0 && (facts.st_mode & othersBits) == 0)
         return;
     narrow(path, fileMode);
+}
+
+void restrictOpenFile(int descriptor, const QString &path)
+{
+    if (::fchmod(descriptor, fileMode) != 0)
+        modeKept(path, errno);
 }
 
 qint64 tighten(const QString &root)

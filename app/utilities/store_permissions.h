@@ -8,11 +8,16 @@ namespace hozonix::store_permissions {
 inline constexpr unsigned folderMode = 0700;
 inline constexpr unsigned fileMode = 0600;
 
-// Makes the folder and its missing parents, each new one with the folder mode. Raises when it
-// cannot.
+// A file system that keeps no permissions (FAT, some network shares) refuses a mode: that is logged
+// and never stops the work, since the data are as private there as that file system allows.
+
+// Makes the folder and its missing parents, each new one with the folder mode. Raises when a
+// folder cannot be made.
 void makeFolder(const QString &path);
-// Gives an existing file the file mode when others could read it. Raises when it cannot.
+// Gives an existing file the file mode when others could read it. Raises when the file is not there.
 void restrictFile(const QString &path);
+// Gives a file being written (its descriptor) the file mode.
+void restrictOpenFile(int descriptor, const QString &path);
 // Narrows a store that an earlier version (or a copy) left open to others: every folder below
 // `root` to 0700 and every file to 0600, without touching a byte of their content. The root goes
 // last, so an owner-only root means the work is done and it is not repeated. Links are left alone.

@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -64,9 +63,10 @@ QString UtilityFileAccess::fileCopy(const QString &source, const QString &target
     if (!in.open(QIODevice::ReadOnly))
         copyFailed(u"ファイルを読み込めません："_s, source, failureReason(in.errorString()));
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)
-        || (access == CopyAccess::ownerOnly && ::fchmod(out.handle(), store_permissions::fileMode) != 0))
+    if (!out.open(QIODevice::WriteOnly))
         copyFailed(u"ファイルを書き込めません："_s, target, failureReason(out.errorString()));
+    if (access == CopyAccess::ownerOnly)
+        store_permissions::restrictOpenFile(out.handle(), target);
     QByteArray buffer;
     while (!in.atEnd()) {
         buffer = in.read(copyChunk);
