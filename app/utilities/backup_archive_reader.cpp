@@ -33,7 +33,6 @@ struct EntryPlan
     qint64 modified = 0;
 };
 
-const QString passwordRequiredText = u"このバックアップファイルはパスワードで保護されています。パスワードを入力してください。"_s;
 const QString openFailure = u"バックアップファイルを開けません："_s;
 
 [[noreturn]] void refuse(const QString &reason, const QString &name)
@@ -66,8 +65,8 @@ QList<EntryPlan> planEntries(zip_t *archive, bool passwordGiven)
         const QString relative = BackupArchiveReader::safeRelativePath(name);
         if (relative.isEmpty())
             refuse(u"データの外を指す項目があります"_s, name);
-        if (!passwordGiven && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-            throw runtimeError(passwordRequiredText);
+        if (!passwordGiven && zip_support::isEncrypted(stat))
+            throw zip_support::PasswordRequired();
         if (seen.contains(relative))
             refuse(u"同じ名前の項目が複数あります"_s, name);
         seen.insert(relative);
@@ -156,21 +155,14 @@ QString BackupArchiveReader::safeRelativePath(const QString &entryName)
 bool BackupArchiveReader::isProtected(const QString &backupPath)
 {
     zip_support::Archive archive = zip_support::open(backupPath, ZIP_RDONLY, openFailure);
-    return zip_support::hasEncryptedEntries(archive.get());
+    return zip_support::smallestEncryptedEntry(archive.get()).has_value();
 }
 
 bool BackupArchiveReader::passwordOpens(const QString &backupPath, const Secret &password)
 {
     zip_support::Archive archive = zip_support::open(backupPath, ZIP_RDONLY, openFailure);
     zip_support::setPassword(archive.get(), password);
-    std::optional<zip_stat_t> smallest;
-    for (zip_int64_t i = 0, count = zip_get_num_entries(archive.get(), 0); i < count; ++i) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD)
-            && stat.encryption_method != ZIP_EM_NONE && (!smallest || stat.size < smallest->size))
-            smallest = stat;
-    }
+    const std::optional<zip_stat_t> smallest = zip_support::smallestEncryptedEntry(archive.get());
     if (!smallest)
         return true;
     try {

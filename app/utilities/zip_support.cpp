@@ -37,17 +37,27 @@ void setPassword(zip_t *archive, const Secret &password)
         zip_set_default_password(archive, password.c_str());
 }
 
-bool hasEncryptedEntries(zip_t *archive)
+PasswordRequired::PasswordRequired()
+    : std::runtime_error("このバックアップファイルはパスワードで保護されています。パスワードを指定してください。")
 {
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
+}
+
+bool isEncrypted(const zip_stat_t &stat)
+{
+    return (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+}
+
+std::optional<zip_stat_t> smallestEncryptedEntry(zip_t *archive)
+{
+    std::optional<zip_stat_t> smallest;
+    for (zip_int64_t i = 0, count = zip_get_num_entries(archive, 0); i < count; ++i) {
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD)
-            && stat.encryption_method != ZIP_EM_NONE)
-            return true;
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) == 0 && isEncrypted(stat)
+            && (!smallest || stat.size < smallest->size))
+            smallest = stat;
     }
-    return false;
+    return smallest;
 }
 
 Archive open(const QString &path, int flags, const QString &what)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace hozonix::zip_support {
@@ -36,10 +37,18 @@ class WrongPassword : public std::runtime_error
 public:
     WrongPassword();
 };
+// A protected backup read without a password; its text is the user's message.
+class PasswordRequired : public std::runtime_error
+{
+public:
+    PasswordRequired();
+};
 // Lets the archive's encrypted entries be read with the password (nothing when it is empty).
 void setPassword(zip_t *archive, const Secret &password);
-// Whether any entry of the archive is encrypted.
-bool hasEncryptedEntries(zip_t *archive);
+// Whether the entry is encrypted.
+bool isEncrypted(const zip_stat_t &stat);
+// The smallest encrypted entry of the archive, if it has any.
+std::optional<zip_stat_t> smallestEncryptedEntry(zip_t *archive);
 
 // Reads an entry to its end, which lets libzip verify its CRC (and for an encrypted entry its
 // authentication code), handing each chunk to `sink`. A password that does not fit raises

@@ -212,7 +212,7 @@ public:
         // A protected backup without its password is one error, not one finding per entry.
         if (BackupArchiveReader::isProtected(m_backupPath)) {
             if (m_password.isEmpty())
-                throw runtimeError(u"このバックアップファイルはパスワードで保護されています。パスワードを指定してください。"_s);
+                throw zip_support::PasswordRequired();
             if (!BackupArchiveReader::passwordOpens(m_backupPath, m_password))
                 throw zip_support::WrongPassword();
         }

@@ -36,22 +36,51 @@ KindLook lookOf(DialogKind kind)
 
 } // namespace
 
-QWidget *makeDialogCard(QWidget *parent, QVBoxLayout **layout)
+DialogCard::DialogCard(QWidget *parent, IconShape icon, const QColor &color, const QString &title,
+                       const QString &message)
+    : QWidget(parent)
+    , m_layout(new QVBoxLayout(this))
+    , m_buttons(new QHBoxLayout)
 {
-    auto *card = new QWidget(parent);
-    card->setObjectName(u"dialogCard"_s);
-    scaled::setStyleSheet(card, u"#dialogCard { background: white; border-radius: 8px; }"_s);
-    scaled::setMinimumWidth(card, 420);
-    scaled::setMaximumWidth(card, 640);
-    *layout = new QVBoxLayout(card);
-    scaled::setContentsMargins(*layout, 28, 24, 28, 20);
-    scaled::setSpacing(*layout, 14);
-    return card;
+    setObjectName(u"dialogCard"_s);
+    scaled::setStyleSheet(this, u"#dialogCard { background: white; border-radius: 8px; }"_s);
+    scaled::setMinimumWidth(this, 420);
+    scaled::setMaximumWidth(this, 640);
+    scaled::setContentsMargins(m_layout, 28, 24, 28, 20);
+    scaled::setSpacing(m_layout, 14);
+
+    m_layout->addWidget(new IconMark(icon, color, 50, this), 0, Qt::AlignHCenter);
+
+    auto *heading = new QLabel(title, this);
+    heading->setObjectName(u"dialogTitle"_s);
+    heading->setAlignment(Qt::AlignCenter);
+    scaled::setStyleSheet(heading, u"font-size: 20px; font-weight: bold; color: %1;"_s.arg(color.name()));
+    m_layout->addWidget(heading);
+
+    auto *text = new QLabel(message, this);
+    text->setObjectName(u"dialogMessage"_s);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    scaled::setStyleSheet(text, u"font-size: 15px; color: %1;"_s.arg(palette::text.name()));
+    m_layout->addWidget(text);
+
+    scaled::setSpacing(m_buttons, 16);
+    m_buttons->addStretch();
+    m_buttons->addStretch();
+    scaled::addSpacing(m_layout, 6);
+    m_layout->addLayout(m_buttons);
 }
 
-QPushButton *makeDialogButton(QWidget *card, const QString &label, bool isDefault)
+void DialogCard::addContent(QWidget *content)
 {
-    auto *button = new QPushButton(label, card);
+    content->setParent(this);
+    m_layout->insertWidget(m_layout->count() - 2, content); // above the spacing and the buttons
+}
+
+QPushButton *DialogCard::addButton(const QString &label, bool isDefault)
+{
+    auto *button = new QPushButton(label, this);
     button->setObjectName(isDefault ? u"defaultButton"_s : u"otherButton"_s);
     scaled::setMinimumSize(button, 110, 36);
     button->setCursor(Qt::PointingHandCursor);
@@ -60,6 +89,7 @@ QPushButton *makeDialogButton(QWidget *card, const QString &label, bool isDefaul
                                           .arg(palette::primary.name(), palette::primaryDark.name())
                                     : u"QPushButton { background: white; color: %1; border: 1px solid %1;"
                                       " border-radius: 4px; font-size: 14px; }"_s.arg(palette::primary.name()));
+    m_buttons->insertWidget(m_buttons->count() - 1, button);
     return button;
 }
 
@@ -67,51 +97,20 @@ DialogOverlay::DialogOverlay(QWidget *window, const DialogRequest &request)
     : ModalOverlay(window)
 {
     setObjectName(u"dialogOverlay"_s);
-    present(buildCard(request));
-}
-
-QWidget *DialogOverlay::buildCard(const DialogRequest &request)
-{
     const KindLook look = lookOf(request.kind);
-    QVBoxLayout *layout = nullptr;
-    QWidget *card = makeDialogCard(this, &layout);
-
-    layout->addWidget(new IconMark(look.icon, look.color, 50, card), 0, Qt::AlignHCenter);
-
-    auto *title = new QLabel(request.title, card);
-    title->setObjectName(u"dialogTitle"_s);
-    title->setAlignment(Qt::AlignCenter);
-    scaled::setStyleSheet(title, u"font-size: 20px; font-weight: bold; color: %1;"_s.arg(look.color.name()));
-    layout->addWidget(title);
-
-    auto *message = new QLabel(request.message, card);
-    message->setObjectName(u"dialogMessage"_s);
-    message->setWordWrap(true);
-    message->setAlignment(Qt::AlignCenter);
-    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    scaled::setStyleSheet(message, u"font-size: 15px; color: %1;"_s.arg(palette::text.name()));
-    layout->addWidget(message);
-
-    auto *buttons = new QHBoxLayout;
-    scaled::setSpacing(buttons, 16);
-    buttons->addStretch();
+    auto *card = new DialogCard(this, look.icon, look.color, request.title, request.message);
     if (request.kind == DialogKind::yesNo) {
-        addButton(card, buttons, u"いいえ"_s, DialogAnswer::no, false);
-        addButton(card, buttons, u"はい"_s, DialogAnswer::yes, true);
+        addButton(card, u"いいえ"_s, DialogAnswer::no, false);
+        addButton(card, u"はい"_s, DialogAnswer::yes, true);
     } else {
-        addButton(card, buttons, u"OK"_s, DialogAnswer::ok, true);
+        addButton(card, u"OK"_s, DialogAnswer::ok, true);
     }
-    buttons->addStretch();
-    scaled::addSpacing(layout, 6);
-    layout->addLayout(buttons);
-    return card;
+    present(card);
 }
 
-void DialogOverlay::addButton(QWidget *card, QHBoxLayout *row, const QString &label, DialogAnswer answer, bool isDefault)
+void DialogOverlay::addButton(DialogCard *card, const QString &label, DialogAnswer answer, bool isDefault)
 {
-    QPushButton *button = makeDialogButton(card, label, isDefault);
-    connect(button, &QPushButton::clicked, this, [this, answer] { this->answer(answer); });
-    row->addWidget(button);
+    connect(card->addButton(label, isDefault), &QPushButton::clicked, this, [this, answer] { this->answer(answer); });
 }
 
 void DialogOverlay::answer(DialogAnswer answer)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modal_overlay.h"
+#include "painted_icon.h"
 #include "utilities/dialog_presenter.h"
 
 class QHBoxLayout;
@@ -9,9 +10,23 @@ class QVBoxLayout;
 
 namespace hozonix {
 
-// The white card of a dialog and its buttons, shared by every dialog drawn over the window.
-QWidget *makeDialogCard(QWidget *parent, QVBoxLayout **layout);
-QPushButton *makeDialogButton(QWidget *card, const QString &label, bool isDefault);
+// The white card of every dialog drawn over the window: an icon, a coloured title ("dialogTitle"),
+// the message ("dialogMessage"), what the dialog adds under it, and a centred row of buttons.
+class DialogCard : public QWidget
+{
+    Q_OBJECT
+public:
+    DialogCard(QWidget *parent, IconShape icon, const QColor &color, const QString &title, const QString &message);
+
+    // Adds a widget under the message.
+    void addContent(QWidget *content);
+    // Adds a button at the end of the row; the default one ("defaultButton") is filled.
+    QPushButton *addButton(const QString &label, bool isDefault);
+
+private:
+    QVBoxLayout *m_layout;
+    QHBoxLayout *m_buttons;
+};
 
 // One of the standard dialogs: an icon, a coloured title, the message and its buttons.
 class DialogOverlay : public ModalOverlay
@@ -27,8 +42,7 @@ protected:
     void dismiss() override { answer(DialogAnswer::dismissed); }
 
 private:
-    QWidget *buildCard(const DialogRequest &request);
-    void addButton(QWidget *card, QHBoxLayout *row, const QString &label, DialogAnswer answer, bool isDefault);
+    void addButton(DialogCard *card, const QString &label, DialogAnswer answer, bool isDefault);
     void answer(DialogAnswer answer);
 };
 

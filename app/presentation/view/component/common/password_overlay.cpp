@@ -2,15 +2,12 @@
 
 #include "design_scale.h"
 #include "dialog_overlay.h"
-#include "icon_mark.h"
 #include "palette.h"
 
 #include <QCoroSignal>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -33,51 +30,26 @@ PasswordOverlay::PasswordOverlay(QWidget *window, const QString &title, bool ret
     , m_result(std::move(result))
 {
     setObjectName(u"passwordOverlay"_s);
-    QVBoxLayout *layout = nullptr;
-    QWidget *card = makeDialogCard(this, &layout);
-
-    layout->addWidget(new IconMark(IconShape::question, palette::question, 50, card), 0, Qt::AlignHCenter);
-    auto *heading = new QLabel(title, card);
-    heading->setObjectName(u"dialogTitle"_s);
-    heading->setAlignment(Qt::AlignCenter);
-    scaled::setStyleSheet(heading, u"font-size: 20px; font-weight: bold; color: %1;"_s.arg(palette::question.name()));
-    layout->addWidget(heading);
-
-    auto *message = new QLabel(u"このバックアップはパスワードで保護されています。　パスワードを入力してください。"_s, card);
-    message->setObjectName(u"dialogMessage"_s);
-    message->setWordWrap(true);
-    message->setAlignment(Qt::AlignCenter);
-    scaled::setStyleSheet(message, u"font-size: 15px; color: %1;"_s.arg(palette::text.name()));
-    layout->addWidget(message);
-
+    auto *card = new DialogCard(this, IconShape::question, palette::question, title,
+                                u"このバックアップはパスワードで保護されています。　パスワードを入力してください。"_s);
     if (retry) {
-        auto *wrong = new QLabel(u"パスワードが違います。"_s, card);
+        auto *wrong = new QLabel(u"パスワードが違います。"_s);
         wrong->setObjectName(u"passwordWrong"_s);
         wrong->setAlignment(Qt::AlignCenter);
         scaled::setStyleSheet(wrong, u"font-size: 14px; color: %1;"_s.arg(palette::alert.name()));
-        layout->addWidget(wrong);
+        card->addContent(wrong);
     }
 
-    m_field = new QLineEdit(card);
+    m_field = new QLineEdit;
     m_field->setObjectName(u"passwordField"_s);
     m_field->setEchoMode(QLineEdit::Password);
     m_field->setPlaceholderText(u"パスワード"_s);
     scaled::setMinimumHeight(m_field, 36);
-    layout->addWidget(m_field);
+    card->addContent(m_field);
     connect(m_field, &QLineEdit::returnPressed, this, &PasswordOverlay::accept);
 
-    auto *buttons = new QHBoxLayout;
-    scaled::setSpacing(buttons, 16);
-    buttons->addStretch();
-    QPushButton *cancel = makeDialogButton(card, u"キャンセル"_s, false);
-    connect(cancel, &QPushButton::clicked, this, &PasswordOverlay::answer);
-    buttons->addWidget(cancel);
-    QPushButton *ok = makeDialogButton(card, u"OK"_s, true);
-    connect(ok, &QPushButton::clicked, this, &PasswordOverlay::accept);
-    buttons->addWidget(ok);
-    buttons->addStretch();
-    scaled::addSpacing(layout, 6);
-    layout->addLayout(buttons);
+    connect(card->addButton(u"キャンセル"_s, false), &QPushButton::clicked, this, &PasswordOverlay::answer);
+    connect(card->addButton(u"OK"_s, true), &QPushButton::clicked, this, &PasswordOverlay::accept);
 
     present(card);
     m_field->setFocus();
