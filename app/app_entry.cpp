@@ -3,6 +3,7 @@
 #include "infrastructure/database/connection_registry.h"
 #include "presentation/view/shell/my_app.h"
 #include "utilities/data_runner.h"
+#include "utilities/reading_runner.h"
 #include "utilities/clock.h"
 #include "utilities/logging.h"
 
@@ -20,6 +21,7 @@ HOZONIX_APP_EXPORT int hozonix_app_main(QMainWindow *window, int argc, const cha
 
     hozonix::Clock::readLocalZoneOnce();
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+        hozonix::ReadingRunner::stopAndWait();
         hozonix::DataRunner::waitForDone();
         hozonix::ConnectionRegistry::instance().closeAll();
     });

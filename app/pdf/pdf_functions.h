@@ -15,8 +15,9 @@ namespace hozonix {
 enum class PdfLoadResult { loaded, fileNotFound, notAPdf, passwordProtected, unsupportedSecurity, unreadable };
 
 // Qt PDF as the PDF module (data/pdf.so) offers it. The module is loaded the first time a PDF is
-// shown or printed, so the program starts without Qt PDF and its libraries. Documents and views
-// are plain QObjects and widgets owned by their parents.
+// shown, printed or read, so the program starts without Qt PDF and its libraries. Documents and
+// views are plain QObjects and widgets owned by their parents; a document is used on the thread
+// that made it (Qt PDF serialises the work of its engine).
 struct PdfFunctions
 {
     // A document that belongs to `parent`.
@@ -25,6 +26,8 @@ struct PdfFunctions
     int (*pageCount)(const QObject *document);
     QSizeF (*pagePointSize)(const QObject *document, int page);
     QImage (*render)(QObject *document, int page, QSize size);
+    // The text layer of a page, in reading order; empty for a scanned page.
+    QString (*pageText)(QObject *document, int page);
     // A view of every page of the document one below the other, zoomed by setZoomFactor.
     QAbstractScrollArea *(*createView)(QObject *document, QWidget *parent);
     void (*setZoomFactor)(QAbstractScrollArea *view, qreal factor);

@@ -1,6 +1,7 @@
 #include "pdf/pdf_functions.h"
 
 #include <QPdfDocument>
+#include <QPdfSelection>
 #include <QPdfView>
 
 namespace {
@@ -41,6 +42,7 @@ const hozonix::PdfFunctions functions {
     [](const QObject *document) { return pdf(document)->pageCount(); },
     [](const QObject *document, int page) { return pdf(document)->pagePointSize(page); },
     [](QObject *document, int page, QSize size) { return pdf(document)->render(page, size); },
+    [](QObject *document, int page) { return pdf(document)->getAllText(page).text(); },
     [](QObject *document, QWidget *parent) -> QAbstractScrollArea * {
         auto *view = new QPdfView(parent);
         view->setDocument(pdf(document));

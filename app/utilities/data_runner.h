@@ -31,25 +31,28 @@ public:
 
 private:
     static QThreadPool *pool();
-
-    template<typename T>
-    struct Outcome
-    {
-        std::optional<T> value;
-        std::exception_ptr error;
-    };
-    struct Empty
-    {
-    };
 };
 
+namespace detail {
+
+template<typename T>
+struct Outcome
+{
+    std::optional<T> value;
+    std::exception_ptr error;
+};
+struct Empty
+{
+};
+
+// Runs the function on the pool and hands its result, or the exception it threw, to the awaiter.
 template<typename Function>
-QCoro::Task<std::invoke_result_t<Function>> DataRunner::run(Function function)
+QCoro::Task<std::invoke_result_t<Function>> runOn(QThreadPool *pool, Function function)
 {
     using Result = std::invoke_result_t<Function>;
     using Stored = std::conditional_t<std::is_void_v<Result>, Empty, Result>;
 
-    QFuture<Outcome<Stored>> future = QtConcurrent::run(pool(), [work = std::move(function)]() mutable {
+    QFuture<Outcome<Stored>> future = QtConcurrent::run(pool, [work = std::move(function)]() mutable {
         Outcome<Stored> outcome;
         try {
             if constexpr (std::is_void_v<Result>) {
@@ -68,6 +71,14 @@ QCoro::Task<std::invoke_result_t<Function>> DataRunner::run(Function function)
         std::rethrow_exception(outcome.error);
     if constexpr (!std::is_void_v<Result>)
         co_return std::move(*outcome.value);
+}
+
+} // namespace detail
+
+template<typename Function>
+QCoro::Task<std::invoke_result_t<Function>> DataRunner::run(Function function)
+{
+    return detail::runOn(pool(), std::move(function));
 }
 
 } // namespace hozonix

@@ -58,7 +58,8 @@ void NewSearchParameter::debug() const
         .field(u"itemName"_s, itemName)
         .field(u"remarks"_s, remarks)
         .field(u"groupName"_s, groupName)
-        .field(u"isTrash"_s, isTrash);
+        .field(u"isTrash"_s, isTrash)
+        .field(u"contentText"_s, contentText);
 }
 
 std::optional<QString> searchRangeError(const std::optional<ArchivesTradingDate> &tradingDateFrom,

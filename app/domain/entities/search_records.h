@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/values/archives/archives_values.h"
+#include "domain/values/document_texts/document_texts_values.h"
 #include "domain/values/document_type/document_type_values.h"
 #include "domain/values/electric_files/electric_files_values.h"
 #include "domain/values/groups/groups_values.h"
@@ -55,6 +56,7 @@ struct NewSearchParameter
     std::optional<ArchivesRemarks> remarks;
     std::optional<GroupName> groupName;
     std::optional<ElectricFileIsTrash> isTrash = ElectricFileIsTrash(0);
+    std::optional<DocumentContentText> contentText;
 
     void debug() const;
 };

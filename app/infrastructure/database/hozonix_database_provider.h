@@ -5,6 +5,7 @@
 #include "queries/new_search_query_provider.h"
 #include "tables/archives_table_provider.h"
 #include "tables/document_history_table_provider.h"
+#include "tables/document_texts_table_provider.h"
 #include "tables/file_hashes_table_provider.h"
 #include "tables/electric_files_table_provider.h"
 #include "tables/groups_table_provider.h"
@@ -28,6 +29,7 @@ public:
     GroupsTableProvider groups;
     DocumentHistoryTableProvider history;
     FileHashesTableProvider fileHashes;
+    DocumentTextsTableProvider documentTexts;
     MainViewQueryProvider mainViewQuery;
     NewSearchQueryProvider newSearchQuery;
 

@@ -20,6 +20,15 @@ namespace {
 // The trigram index answers only for texts of at least three characters (code points).
 constexpr qsizetype shortestIndexedText = 3;
 
+// A phrase of the text for MATCH: only '"' has a meaning inside it. The index folds case more
+// widely than LIKE does, so it only narrows, and the LIKE decides.
+QString phraseOf(const QString &text)
+{
+    QString phrase = text;
+    phrase.replace(u'"', u"\"\""_s);
+    return u'"' % phrase % u'"';
+}
+
 const QStringList supplierNamesQueries {
     u"CREATE TABLE IF NOT EXISTS supplier_names (name TEXT PRIMARY KEY, records INTEGER NOT NULL) WITHOUT ROWID"_s,
     u"CREATE TRIGGER IF NOT EXISTS supplier_names_after_insert AFTER INSERT ON archives"
@@ -118,7 +127,8 @@ void ensure(SQLite::Database &database)
 Available available(SQLite::Database &database)
 {
     return { table_access::tableExists(database, u"supplier_names"_s),
-        table_access::tableExists(database, u"archives_text"_s) };
+        table_access::tableExists(database, u"archives_text"_s),
+        table_access::tableExists(database, u"document_texts"_s) };
 }
 
 ColumnQuery supplierContaining(const QString &text, const Available &available)
@@ -135,13 +145,29 @@ ColumnQuery textContaining(const QString &column, const QString &text, const Ava
     ColumnQuery like { column % QLatin1StringView(sql_value::likeContaining), { sql_value::containing(text) } };
     if (!available.archivesText || text.toUcs4().size() < shortestIndexedText)
         return like;
-    // A phrase of the text: only '"' has a meaning inside it. The index folds case more widely than
-    // LIKE does, so it only narrows, and the LIKE decides.
-    QString phrase = text;
-    phrase.replace(u'"', u"\"\""_s);
     return { u"archives.id IN (SELECT rowid FROM archives_text WHERE "_s % column % u" MATCH ?) AND "_s
             % like.condition,
-        { u'"' % phrase % u'"', like.arguments.constFirst() } };
+        { phraseOf(text), like.arguments.constFirst() } };
+}
+
+ColumnQuery documentTextContaining(const QString &text, const Available &available)
+{
+    if (!available.documentTexts)
+        return { u"0"_s, {} };
+    // Only the text of the document's current file counts.
+    const QString currentText = u"document_texts.physical_file_id = (SELECT max(id) FROM physical_files"
+                                " WHERE physical_files.electric_file_id = document_texts.electric_file_id)"
+                                " AND document_texts.content"_s
+        % QLatin1StringView(sql_value::likeContaining);
+    if (text.toUcs4().size() < shortestIndexedText)
+        return { u"EXISTS (SELECT 1 FROM document_texts WHERE document_texts.electric_file_id = electric_files.id AND "_s
+                % currentText % u")"_s,
+            { sql_value::containing(text) } };
+    return { u"electric_files.id IN (SELECT document_texts.electric_file_id FROM document_texts"
+             " WHERE document_texts.physical_file_id IN"
+             " (SELECT rowid FROM document_texts_index WHERE document_texts_index MATCH ?) AND "_s
+            % currentText % u")"_s,
+        { phraseOf(text), sql_value::containing(text) } };
 }
 
 } // namespace hozonix::search_index

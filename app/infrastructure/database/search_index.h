@@ -24,6 +24,7 @@ struct Available
 {
     bool supplierNames = false;
     bool archivesText = false;
+    bool documentTexts = false;
 };
 Available available(SQLite::Database &database);
 
@@ -32,5 +33,9 @@ ColumnQuery supplierContaining(const QString &text, const Available &available);
 // The records whose item name or remarks ("item_name" or "remarks") contain the text: the LIKE
 // on the column, and for three characters or more the text index first.
 ColumnQuery textContaining(const QString &column, const QString &text, const Available &available);
+// The documents whose current file's text (as read from the file) contains the text: for three
+// characters or more through its FTS5 index; a shorter text is looked for in the texts of the
+// records that the other conditions leave.
+ColumnQuery documentTextContaining(const QString &text, const Available &available);
 
 } // namespace hozonix::search_index

@@ -4,6 +4,7 @@
 #include "tables/archives_table_provider.h"
 #include "tables/document_history_content.h"
 #include "tables/document_history_table_provider.h"
+#include "tables/document_texts_table_provider.h"
 #include "tables/electric_files_table_provider.h"
 #include "tables/file_hashes_table_provider.h"
 #include "tables/physical_files_table_provider.h"
@@ -52,6 +53,9 @@ void ensureSideTables(SQLite::Database &database)
     // Digests of files stored before they were recorded are made on demand, with progress: reading
     // every stored file is too long for the start.
     for (const QString &query : FileHashesTableProvider::createQueries())
+        database.exec(query.toStdString());
+    // The texts of documents are read in the background, file by file, after the start.
+    for (const QString &query : DocumentTextsTableProvider::createQueries())
         database.exec(query.toStdString());
     recordExistingDocuments(database);
     search_index::ensure(database);

@@ -48,6 +48,7 @@ struct NewSearchRequestOrder
     std::optional<QString> groupName;
     std::optional<QString> remarks;
     qint64 isTrash = 0;
+    std::optional<QString> contentText;
 };
 
 // One condition of a WHERE text and its arguments.

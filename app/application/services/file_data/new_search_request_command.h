@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/values/archives/archives_values.h"
+#include "domain/values/document_texts/document_texts_values.h"
 #include "domain/values/electric_files/electric_files_values.h"
 #include "domain/values/groups/groups_values.h"
 
@@ -21,6 +22,8 @@ struct NewSearchRequestCommand
     std::optional<GroupName> groupName;
     std::optional<ArchivesRemarks> remarks;
     ElectricFileIsTrash isTrash;
+    // Searched in the text read from each document's current file.
+    std::optional<DocumentContentText> contentText;
 };
 
 } // namespace hozonix

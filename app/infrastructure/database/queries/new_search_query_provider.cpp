@@ -39,6 +39,8 @@ ResultQuery NewSearchQueryProvider::_makeWhere(const NewSearchRequestOrder &orde
         conditions.append(containing(u"groups.name"_s, *order.groupName));
     if (order.remarks)
         conditions.append(search_index::textContaining(u"remarks"_s, *order.remarks, available));
+    if (order.contentText)
+        conditions.append(search_index::documentTextContaining(*order.contentText, available));
     conditions.append({u"is_trash = ?"_s, {QString::number(order.isTrash)}});
 
     ResultQuery result;

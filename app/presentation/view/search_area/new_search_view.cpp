@@ -115,6 +115,8 @@ void NewSearchView::buildConditions()
     ranges->addWidget(new NewSearchTextBoxMoneyFrom(holder, m_conditions));
     ranges->addWidget(between());
     ranges->addWidget(new NewSearchTextBoxMoneyTo(holder, m_conditions));
+    scaled::addSpacing(ranges, 30);
+    ranges->addWidget(new NewSearchTextBoxContentText(holder, m_conditions), 1);
     auto *texts = new QHBoxLayout;
     texts->addWidget(new NewSearchTextBoxSuppliersName(holder, m_conditions));
     texts->addWidget(new NewSearchTextBoxItemName(holder, m_conditions));
@@ -173,7 +175,8 @@ std::optional<NewSearchRequestCommand> NewSearchView::conditionsOfForm()
                                     normalised(parameter.itemName),
                                     normalised(parameter.groupName),
                                     normalised(parameter.remarks),
-                                    parameter.isTrash.value_or(ElectricFileIsTrash(0))};
+                                    parameter.isTrash.value_or(ElectricFileIsTrash(0)),
+                                    normalised(parameter.contentText)};
 }
 
 QCoro::Task<void> NewSearchView::_searchExecute()

@@ -3,7 +3,7 @@
 #include "design_scale.h"
 #include "utilities/error_text.h"
 #include "palette.h"
-#include "pdf_library.h"
+#include "utilities/pdf_library.h"
 
 #include <QAbstractScrollArea>
 

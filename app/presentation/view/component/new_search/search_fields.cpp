@@ -39,6 +39,12 @@ NewSearchTextBoxRemarks::NewSearchTextBoxRemarks(NewSearchParameterFunction &hol
 {
 }
 
+NewSearchTextBoxContentText::NewSearchTextBoxContentText(NewSearchParameterFunction &holder, QWidget *parent)
+    : NewSearchConditionBox(u"本文"_s, 100, holder, parent)
+{
+    setObjectName(u"contentText"_s);
+}
+
 NewSearchTextBoxGroupName::NewSearchTextBoxGroupName(NewSearchParameterFunction &holder, QWidget *parent)
     : NewSearchConditionBox(u"グループ名"_s, 30, holder, parent)
 {

@@ -70,6 +70,15 @@ public:
     explicit NewSearchTextBoxRemarks(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
 };
 
+// "本文": a text in what was read from the documents themselves.
+class NewSearchTextBoxContentText
+    : public NewSearchConditionBox<DocumentContentText, &NewSearchParameter::contentText>
+{
+    Q_OBJECT
+public:
+    explicit NewSearchTextBoxContentText(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+};
+
 class NewSearchTextBoxGroupName : public NewSearchConditionBox<GroupName, &NewSearchParameter::groupName>
 {
     Q_OBJECT

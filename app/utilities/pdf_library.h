@@ -5,7 +5,7 @@
 namespace hozonix::pdf_library {
 
 // The PDF module's functions, loaded from data/pdf.so beside the program the first time they are
-// asked for. Raises with the reason when the module cannot be loaded.
+// asked for (from any thread). Raises with the reason when the module cannot be loaded.
 const PdfFunctions &functions();
 
 } // namespace hozonix::pdf_library

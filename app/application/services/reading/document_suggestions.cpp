@@ -1,0 +1,235 @@
+#include "document_suggestions.h"
+
+#include "document_text.h"
+#include "utilities/utility_string_convert.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+// The lines of the text in half-width forms (digits, letters, "¥", "(株)"), as the patterns read them.
+QStringList foldedLines(const QString &text)
+{
+    return document_text::tidy(text).normalized(QString::NormalizationForm_KC).split(u'\n');
+}
+
+bool containsAny(const QString &line, const QStringList &words)
+{
+    for (const QString &word : words) {
+        if (line.contains(word))
+            return true;
+    }
+    return false;
+}
+
+// ---- the date ----
+
+const QStringList issueWords { u"発行"_s, u"請求日"_s, u"日付"_s, u"取引日"_s, u"納品日"_s, u"領収日"_s,
+    u"作成日"_s, u"注文日"_s, u"お買上"_s, u"ご利用日"_s };
+const QStringList otherDateWords { u"期限"_s, u"期日"_s, u"支払日"_s, u"振込日"_s, u"お支払"_s, u"期間"_s,
+    u"有効"_s, u"締日"_s, u"~"_s, u"〜"_s, u"から"_s, u"まで"_s, u"生年"_s };
+
+struct DatePattern
+{
+    QRegularExpression expression;
+    int eraStart; // the year before year 1 of the era; 0 for a western year
+};
+
+const QList<DatePattern> &datePatterns()
+{
+    static const QList<DatePattern> patterns {
+        { QRegularExpression(u"(?<!\\d)(\\d{4})\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日"_s), 0 },
+        { QRegularExpression(u"(?<![\\d.])(\\d{4})\\s*[/.\\-]\\s*(\\d{1,2})\\s*[/.\\-]\\s*(\\d{1,2})(?![\\d])"_s), 0 },
+        { QRegularExpression(u"令和\\s*(\\d{1,2}|元)\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日"_s), 2018 },
+        { QRegularExpression(u"(?<![A-Za-z])R\\s*(\\d{1,2})\\s*[./\\-]\\s*(\\d{1,2})\\s*[./\\-]\\s*(\\d{1,2})(?!\\d)"_s), 2018 },
+        { QRegularExpression(u"平成\\s*(\\d{1,2}|元)\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日"_s), 1988 },
+    };
+    return patterns;
+}
+
+std::optional<QDate> suggestedDate(const QStringList &lines)
+{
+    std::optional<QDate> best;
+    int bestScore = std::numeric_limits<int>::min();
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const QString &line = lines[index];
+        const QString before = index > 0 ? lines[index - 1] : QString();
+        for (const DatePattern &pattern : datePatterns()) {
+            auto matches = pattern.expression.globalMatch(line);
+            while (matches.hasNext()) {
+                const QRegularExpressionMatch match = matches.next();
+                const int year = match.captured(1) == u"元"_s ? 1 : match.captured(1).toInt();
+                const QDate date(pattern.eraStart + year, match.captured(2).toInt(), match.captured(3).toInt());
+                if (!date.isValid() || date.year() < 1990 || date.year() > 2100)
+                    continue;
+                // The words just before the date on its line say what it is; a label on the line
+                // above counts for a date alone on its line.
+                const QString label = line.left(match.capturedStart());
+                int score = 0;
+                if (containsAny(label, issueWords) || (label.trimmed().isEmpty() && containsAny(before, issueWords)))
+                    score += 10;
+                if (containsAny(line, otherDateWords))
+                    score -= 20;
+                if (score > bestScore) {
+                    best = date;
+                    bestScore = score;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+// ---- the amount ----
+
+const QStringList totalWords { u"ご請求金額"_s, u"御請求金額"_s, u"請求金額"_s, u"ご請求額"_s, u"請求額"_s,
+    u"合計金額"_s, u"お支払金額"_s, u"お支払い金額"_s, u"支払金額"_s, u"領収金額"_s, u"税込合計"_s,
+    u"総合計"_s, u"総額"_s, u"お会計"_s };
+const QStringList partWords { u"小計"_s, u"消費税"_s, u"税額"_s, u"内税"_s, u"うち税"_s, u"内消費税"_s,
+    u"対象"_s, u"値引"_s, u"お預り"_s, u"お預かり"_s, u"お釣"_s, u"おつり"_s, u"単価"_s, u"数量"_s };
+
+struct AmountCandidate
+{
+    qint64 value = 0;
+    int score = 0;
+};
+
+// Numbers that are amounts: "¥12,000", "12,000円", "12000"; not digits of a date, a phone number,
+// a postal code or a registration number.
+const QRegularExpression &amountExpression()
+{
+    static const QRegularExpression expression(
+        u"(?<![\\d,.\\-/:A-Za-z])(¥|\\\\)?\\s*(\\d{1,3}(?:,\\d{3})+|\\d{1,10})(?![\\d,/:\\-]|\\.\\d)\\s*(円)?(?![\\d])"_s);
+    return expression;
+}
+
+QList<AmountCandidate> amountsOnLine(const QString &line, int lineScore)
+{
+    QList<AmountCandidate> found;
+    auto matches = amountExpression().globalMatch(line);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        const bool marked = match.capturedLength(1) > 0 || match.capturedLength(3) > 0;
+        const QString digits = match.captured(2).remove(u',');
+        // A bare number needs a label to be taken for the total (it may be a count or a number).
+        if (!marked && lineScore <= 0)
+            continue;
+        const QString after = line.mid(match.capturedEnd(), 1);
+        if (after == u"%"_s || after == u"年"_s || after == u"月"_s || after == u"日"_s || after == u"点"_s
+            || after == u"個"_s)
+            continue;
+        found.append({ digits.toLongLong(), lineScore + (marked ? 3 : 0) });
+    }
+    return found;
+}
+
+int amountLineScore(const QString &line)
+{
+    int score = 0;
+    if (containsAny(line, totalWords))
+        score += 20;
+    else if (line.contains(u"合計"_s) || line.contains(u"合 計"_s))
+        score += 12;
+    if (line.contains(u"税込"_s))
+        score += 6;
+    if (containsAny(line, partWords) && !containsAny(line, totalWords) && !line.contains(u"合計"_s))
+        score -= 25;
+    return score;
+}
+
+std::optional<qint64> suggestedAmount(const QStringList &lines)
+{
+    std::optional<AmountCandidate> best;
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const int score = amountLineScore(lines[index]);
+        QList<AmountCandidate> found = amountsOnLine(lines[index], score);
+        // A label alone on its line gives its score to the amount on the next line.
+        if (found.isEmpty() && score > 0 && index + 1 < lines.size())
+            found = amountsOnLine(lines[index + 1], score - 2 + std::min(0, amountLineScore(lines[index + 1])));
+        // Of the amounts a total line names, the first is the total ("合計 ¥11,000 (内消費税 ¥1,000)").
+        for (const AmountCandidate &candidate : std::as_const(found)) {
+            if (candidate.value <= 0)
+                continue;
+            if (!best || candidate.score > best->score
+                || (candidate.score == best->score && candidate.value > best->value))
+                best = candidate;
+            if (score > 0)
+                break;
+        }
+    }
+    if (!best || best->score < 0)
+        return std::nullopt;
+    return best->value;
+}
+
+// ---- the supplier ----
+
+const QRegularExpression &companyExpression()
+{
+    static const QRegularExpression expression(
+        u"[^\\s:：]*(?:株式会社|有限会社|合同会社|合資会社|\\(株\\)|\\(有\\)|\\(同\\))[^\\s:：]*"_s);
+    return expression;
+}
+
+const QStringList addresseeWords { u"御中"_s, u"様"_s, u"殿"_s, u"宛"_s };
+
+std::optional<QString> knownSupplierIn(const QString &text, const QStringList &knownSuppliers)
+{
+    // Remembered names are stored in full width: compare in that form, spaces aside.
+    QString stored = document_text::normalized(text);
+    stored.remove(u' ');
+    stored.remove(u'\n');
+    std::optional<QString> longest;
+    for (const QString &name : knownSuppliers) {
+        QString compact = UtilityStringConvert::convertText(name);
+        compact.remove(u' ');
+        compact.remove(QChar(0x3000));
+        if (compact.size() >= 2 && stored.contains(compact) && (!longest || name.size() > longest->size()))
+            longest = name;
+    }
+    return longest;
+}
+
+std::optional<QString> issuerIn(const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        if (containsAny(line, addresseeWords))
+            continue;
+        const QRegularExpressionMatch match = companyExpression().match(line);
+        if (match.hasMatch() && match.capturedLength() > 2)
+            return match.captured().left(100);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> registrationNumberIn(const QStringList &lines)
+{
+    static const QRegularExpression expression(u"(?<![A-Za-z0-9])T\\s?(\\d{13})(?!\\d)"_s);
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch match = expression.match(QString(line).remove(u'-'));
+        if (match.hasMatch())
+            return u"T"_s % match.captured(1);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+DocumentSuggestions DocumentSuggestions::fromText(const QString &text, const QStringList &knownSuppliers)
+{
+    const QStringList lines = foldedLines(text);
+    DocumentSuggestions suggestions;
+    suggestions.tradingDate = suggestedDate(lines);
+    suggestions.amount = suggestedAmount(lines);
+    suggestions.supplier = knownSupplierIn(text, knownSuppliers);
+    if (!suggestions.supplier)
+        suggestions.supplier = issuerIn(lines);
+    suggestions.registrationNumber = registrationNumberIn(lines);
+    return suggestions;
+}
+
+} // namespace hozonix

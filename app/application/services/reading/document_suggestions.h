@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace hozonix {
+
+// What the text of an invoice or a receipt suggests for the first information record: the date it
+// was issued (not a due date or a period), the total to pay (not the tax or a subtotal), who issued
+// it, and the registration number of a qualified invoice ("T" and 13 digits).
+struct DocumentSuggestions
+{
+    std::optional<QDate> tradingDate;
+    std::optional<qint64> amount;
+    std::optional<QString> supplier;
+    std::optional<QString> registrationNumber;
+
+    bool isEmpty() const { return !tradingDate && !amount && !supplier && !registrationNumber; }
+
+    // `knownSuppliers` are the remembered supplier names: one of them found in the text is taken
+    // before any company name the text shows.
+    static DocumentSuggestions fromText(const QString &text, const QStringList &knownSuppliers);
+};
+
+} // namespace hozonix

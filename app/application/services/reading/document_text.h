@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace hozonix::document_text {
+
+// The text as read, tidied: the spaces that OCR puts between Japanese characters ("株 式 会 社")
+// removed, each line trimmed and empty lines dropped.
+QString tidy(const QString &text);
+
+// The text as it is stored and searched: tidied, then in the full-width forms the program stores
+// for what the user types, so that a search box's text matches it the same way.
+QString normalized(const QString &text);
+
+} // namespace hozonix::document_text

@@ -1,0 +1,110 @@
+#include "document_texts_table_provider.h"
+
+#include "table_access.h"
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+constexpr auto provider = "DocumentTextsTableProvider";
+
+// The current files (the newest of each document) that have no row yet.
+const QString unreadFiles = u"FROM physical_files p"
+                            " WHERE p.id = (SELECT max(id) FROM physical_files WHERE electric_file_id = p.electric_file_id)"
+                            " AND NOT EXISTS (SELECT 1 FROM document_texts t WHERE t.physical_file_id = p.id)"_s;
+
+} // namespace
+
+QStringList DocumentTextsTableProvider::createQueries()
+{
+    return {
+        u"CREATE TABLE IF NOT EXISTS document_texts (physical_file_id INTEGER PRIMARY KEY,"
+        " electric_file_id INTEGER NOT NULL, content TEXT NOT NULL, failure TEXT,"
+        " read_at TIMESTAMP DEFAULT (datetime(CURRENT_TIMESTAMP,'localtime')))"_s,
+        u"CREATE INDEX IF NOT EXISTS document_texts_by_electric_file ON document_texts (electric_file_id)"_s,
+        u"CREATE VIRTUAL TABLE IF NOT EXISTS document_texts_index USING fts5"
+        " (content, content='document_texts', content_rowid='physical_file_id', tokenize='trigram')"_s,
+        u"CREATE TRIGGER IF NOT EXISTS document_texts_after_insert AFTER INSERT ON document_texts BEGIN"
+        " INSERT INTO document_texts_index (rowid, content) VALUES (new.physical_file_id, new.content); END"_s,
+        u"CREATE TRIGGER IF NOT EXISTS document_texts_after_delete AFTER DELETE ON document_texts BEGIN"
+        " INSERT INTO document_texts_index (document_texts_index, rowid, content)"
+        " VALUES ('delete', old.physical_file_id, old.content); END"_s,
+        u"CREATE TRIGGER IF NOT EXISTS document_texts_after_update AFTER UPDATE OF content ON document_texts BEGIN"
+        " INSERT INTO document_texts_index (document_texts_index, rowid, content)"
+        " VALUES ('delete', old.physical_file_id, old.content);"
+        " INSERT INTO document_texts_index (rowid, content) VALUES (new.physical_file_id, new.content); END"_s,
+    };
+}
+
+bool DocumentTextsTableProvider::exists(SQLite::Database &connection)
+{
+    return table_access::tableExists(connection, u"document_texts"_s);
+}
+
+bool DocumentTextsTableProvider::record(SQLite::Database &connection, const UnreadStoredFile &file,
+                                        const StoredFileText &text)
+{
+    return table_access::logged(provider, "record", [&] {
+        CachedStatement insert(connection,
+            u"INSERT OR REPLACE INTO document_texts (physical_file_id, electric_file_id, content, failure)"
+            " SELECT id, electric_file_id, ?, ? FROM physical_files WHERE id = ? AND save_filename = ?"_s);
+        sql_value::bindAll(*insert, { text.content, QString(), sql_value::formatInteger(file.physicalFileId),
+                                       file.saveFilename });
+        if (text.failure)
+            insert->bind(2, text.failure->toStdString());
+        else
+            insert->bind(2);
+        return insert->exec() == 1;
+    });
+}
+
+std::optional<UnreadStoredFile> DocumentTextsTableProvider::nextUnread(SQLite::Database &connection, qint64 newerThan)
+{
+    return table_access::logged(provider, "nextUnread", [&] {
+        const QList<UnreadStoredFile> next = table_access::selectAll(connection,
+            u"SELECT p.id, p.electric_file_id, p.save_filename "_s % unreadFiles
+                % u" ORDER BY (p.id > ?) DESC, p.id LIMIT 1"_s,
+            { sql_value::formatInteger(newerThan) }, [](SQLite::Statement &row) {
+                return UnreadStoredFile { row.getColumn(0).getInt64(), row.getColumn(1).getInt64(),
+                    sql_value::text(row.getColumn(2)) };
+            });
+        return next.isEmpty() ? std::nullopt : std::optional(next.constFirst());
+    });
+}
+
+qint64 DocumentTextsTableProvider::countUnread(SQLite::Database &connection)
+{
+    return table_access::logged(provider, "countUnread", [&] {
+        return table_access::selectOne(connection, u"SELECT count(*) "_s % unreadFiles, {},
+                                       [](SQLite::Statement &row) { return qint64(row.getColumn(0).getInt64()); });
+    });
+}
+
+qint64 DocumentTextsTableProvider::newestPhysicalFileId(SQLite::Database &connection)
+{
+    return table_access::logged(provider, "newestPhysicalFileId", [&] {
+        return table_access::selectOne(connection, u"SELECT ifnull(max(id), 0) FROM physical_files"_s, {},
+                                       [](SQLite::Statement &row) { return qint64(row.getColumn(0).getInt64()); });
+    });
+}
+
+std::optional<StoredFileText> DocumentTextsTableProvider::currentText(SQLite::Database &connection,
+                                                                     qint64 electricFileId)
+{
+    return table_access::logged(provider, "currentText", [&] {
+        const QList<StoredFileText> rows = table_access::selectAll(connection,
+            u"SELECT physical_file_id, content, failure FROM document_texts WHERE physical_file_id ="
+            " (SELECT max(id) FROM physical_files WHERE electric_file_id = ?)"_s,
+            { sql_value::formatInteger(electricFileId) }, [](SQLite::Statement &row) {
+                StoredFileText text { row.getColumn(0).getInt64(), sql_value::text(row.getColumn(1)), std::nullopt };
+                if (!row.getColumn(2).isNull())
+                    text.failure = sql_value::text(row.getColumn(2));
+                return text;
+            });
+        return rows.isEmpty() ? std::nullopt : std::optional(rows.constFirst());
+    });
+}
+
+} // namespace hozonix

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace hozonix {
+
+// The current stored file of a document whose text has not been read yet.
+struct UnreadStoredFile
+{
+    qint64 physicalFileId = 0;
+    qint64 electricFileId = 0;
+    QString saveFilename;
+};
+
+// What reading one stored file gave: its text (normalised), or why it could not be read.
+struct StoredFileText
+{
+    qint64 physicalFileId = 0;
+    QString content;
+    std::optional<QString> failure; // set when the file could not be read
+};
+
+// Access to the table "document_texts" beside the documents' own: the text read from each stored
+// file (the text layer of a PDF or the OCR of a picture), with an FTS5 index (trigram tokenizer)
+// "document_texts_index" over it. A file whose reading failed has a row too, with the reason, so
+// that it is not read again. Only the current file of each document is read and searched.
+class DocumentTextsTableProvider
+{
+public:
+    static QStringList createQueries();
+    static bool exists(SQLite::Database &connection);
+
+    // Records the text of a stored file, unless the row of that file no longer names the same
+    // stored file (the data were replaced by a restore while it was read).
+    bool record(SQLite::Database &connection, const UnreadStoredFile &file, const StoredFileText &text);
+    // The next current stored file without text: those stored after `newerThan` first (just
+    // registered or replaced), then the older ones, oldest first.
+    std::optional<UnreadStoredFile> nextUnread(SQLite::Database &connection, qint64 newerThan);
+    qint64 countUnread(SQLite::Database &connection);
+    qint64 newestPhysicalFileId(SQLite::Database &connection);
+    // The recorded text of a document's current file; absent while it is unread.
+    std::optional<StoredFileText> currentText(SQLite::Database &connection, qint64 electricFileId);
+};
+
+} // namespace hozonix

@@ -1,0 +1,126 @@
+#include "ocr/ocr_functions.h"
+
+#include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
+
+#include <QTransform>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using hozonix::OcrOutcome;
+using hozonix::OcrStatus;
+
+// Invoices and receipts mix Japanese with Latin letters and digits; "auto" layout finds the
+// blocks of a page laid out in columns and boxes.
+constexpr char languages[] = "jpn+eng";
+// Orientation below this confidence is left as it is (Tesseract's own threshold for "sure").
+constexpr float orientationConfidence = 2.0F;
+
+// One engine of each kind per thread, made on first use (loading the Japanese model takes a while).
+struct Engines
+{
+    std::unique_ptr<tesseract::TessBaseAPI> text;
+    std::unique_ptr<tesseract::TessBaseAPI> orientation;
+    QString failure;
+};
+
+std::unique_ptr<tesseract::TessBaseAPI> makeEngine(const char *language, tesseract::OcrEngineMode mode,
+                                                   tesseract::PageSegMode segmentation)
+{
+    auto engine = std::make_unique<tesseract::TessBaseAPI>();
+    if (engine->Init(nullptr, language, mode) != 0)
+        return nullptr;
+    engine->SetPageSegMode(segmentation);
+    // Pages arrive at about 300 dpi; saying so keeps the engine from guessing (and warning).
+    engine->SetVariable("user_defined_dpi", "300");
+    engine->SetVariable("debug_file", "/dev/null");
+    return engine;
+}
+
+Engines &engines()
+{
+    thread_local Engines made = [] {
+        Engines result;
+        result.text = makeEngine(languages, tesseract::OEM_LSTM_ONLY, tesseract::PSM_AUTO);
+        if (!result.text)
+            result.failure = u"OCRの言語データ（jpn+eng）を読み込めません"_s;
+        // Without the orientation model pages are read as they lie.
+        result.orientation = makeEngine("osd", tesseract::OEM_TESSERACT_ONLY, tesseract::PSM_OSD_ONLY);
+        return result;
+    }();
+    return made;
+}
+
+void setImage(tesseract::TessBaseAPI &engine, const QImage &gray)
+{
+    engine.SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
+    engine.SetSourceResolution(300);
+}
+
+// Turns a page that lies on its side or upside down upright.
+QImage upright(Engines &made, const QImage &gray)
+{
+    if (!made.orientation)
+        return gray;
+    setImage(*made.orientation, gray);
+    int degrees = 0;
+    float confidence = 0;
+    const char *script = nullptr;
+    float scriptConfidence = 0;
+    const bool detected =
+        made.orientation->DetectOrientationScript(&degrees, &confidence, &script, &scriptConfidence);
+    made.orientation->Clear();
+    if (!detected || degrees == 0 || confidence < orientationConfidence)
+        return gray;
+    // `degrees` is how far the page was turned clockwise.
+    return gray.transformed(QTransform().rotate(-degrees));
+}
+
+bool cancelled(void *stop, int)
+{
+    return static_cast<const std::atomic_bool *>(stop)->load();
+}
+
+OcrOutcome recognize(const QImage &image, int timeLimitMs, const std::atomic_bool *stop)
+{
+    Engines &made = engines();
+    if (!made.text)
+        return { OcrStatus::failed, {}, made.failure };
+    if (image.isNull())
+        return { OcrStatus::failed, {}, u"画像がありません"_s };
+    const QImage gray = upright(made, image.convertToFormat(QImage::Format_Grayscale8));
+    setImage(*made.text, gray);
+    tesseract::ETEXT_DESC monitor;
+    monitor.set_deadline_msecs(timeLimitMs);
+    monitor.cancel = cancelled;
+    monitor.cancel_this = const_cast<std::atomic_bool *>(stop);
+    const int failed = made.text->Recognize(&monitor);
+    OcrOutcome outcome;
+    if (stop->load()) {
+        outcome.status = OcrStatus::stopped;
+    } else if (monitor.deadline_exceeded()) {
+        outcome.status = OcrStatus::timedOut;
+        outcome.detail = u"制限時間（%1 ms）を超えました"_s.arg(timeLimitMs);
+    } else if (failed != 0) {
+        outcome.detail = u"OCRが失敗しました"_s;
+    } else {
+        const std::unique_ptr<char[]> text(made.text->GetUTF8Text());
+        outcome.status = OcrStatus::read;
+        outcome.text = text ? QString::fromUtf8(text.get()) : QString();
+    }
+    made.text->Clear();
+    return outcome;
+}
+
+const hozonix::OcrFunctions functions { recognize };
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT const hozonix::OcrFunctions *hozonixOcrFunctions()
+{
+    return &functions;
+}
