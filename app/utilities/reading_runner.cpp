@@ -4,19 +4,29 @@ namespace hozonix {
 
 namespace {
 std::atomic_bool stopFlag = false;
+
+QThreadPool *readingThread(const QString &name, QThread::Priority priority)
+{
+    auto *threads = new QThreadPool;
+    threads->setMaxThreadCount(1);
+    // The thread keeps its OCR engine (loading the Japanese model takes a while).
+    threads->setExpiryTimeout(-1);
+    threads->setThreadPriority(priority);
+    threads->setObjectName(name);
+    return threads;
+}
+
 } // namespace
 
 QThreadPool *ReadingRunner::pool()
 {
-    static QThreadPool *instance = [] {
-        auto *threads = new QThreadPool;
-        threads->setMaxThreadCount(1);
-        // The thread keeps its OCR engine (loading the Japanese model takes a while).
-        threads->setExpiryTimeout(-1);
-        threads->setThreadPriority(QThread::LowestPriority);
-        threads->setObjectName(QStringLiteral("hozonix reading"));
-        return threads;
-    }();
+    static QThreadPool *instance = readingThread(QStringLiteral("hozonix reading"), QThread::LowestPriority);
+    return instance;
+}
+
+QThreadPool *ReadingRunner::atOncePool()
+{
+    static QThreadPool *instance = readingThread(QStringLiteral("hozonix reading at once"), QThread::NormalPriority);
     return instance;
 }
 
@@ -29,6 +39,7 @@ void ReadingRunner::stopAndWait()
 {
     stopFlag = true;
     pool()->waitForDone();
+    atOncePool()->waitForDone();
 }
 
 } // namespace hozonix

@@ -6,8 +6,9 @@
 
 namespace hozonix {
 
-// Runs the reading of documents (PDF text, OCR) on a thread of its own at the lowest priority, one
-// document at a time, so that neither the screens nor their data work wait behind it. An
+// Runs the reading of documents (PDF text, OCR) in the background on a thread of its own at the
+// lowest priority, one document at a time, so that neither the screens nor their data work wait
+// behind it. An
 // exception thrown by the work reaches the awaiter unchanged.
 class ReadingRunner
 {
@@ -17,6 +18,13 @@ public:
     {
         return detail::runOn(pool(), std::move(function));
     }
+    // The same for a reading the user waits for (the file just dropped for registration): on a
+    // thread of its own at normal priority, so that it does not wait behind the background.
+    template<typename Function>
+    static QCoro::Task<std::invoke_result_t<Function>> runAtOnce(Function function)
+    {
+        return detail::runOn(atOncePool(), std::move(function));
+    }
 
     // Set when the program ends: a reading in progress gives up at its next chance.
     static const std::atomic_bool &stopRequested();
@@ -25,6 +33,7 @@ public:
 
 private:
     static QThreadPool *pool();
+    static QThreadPool *atOncePool();
 };
 
 } // namespace hozonix

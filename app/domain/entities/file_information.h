@@ -5,6 +5,7 @@
 #include "physical_file.h"
 
 #include <QList>
+#include <QSet>
 
 #include <optional>
 
@@ -19,6 +20,9 @@ struct FileInformationCreate
     ElectricFile electricFile;
     PhysicalFile physicalFile;
     QList<Archive> archives;
+    // The fields of the first record ("tradingDate", "money", "supliersName", "remarks") whose
+    // value was read from the document and not yet changed by the user.
+    QSet<QString> readFields;
 
     // No group, not in the trash, one information record numbered 1.
     static FileInformationCreate startingForm();

@@ -13,6 +13,8 @@
 #include "presentation/view/file_add_area/file_add_area_view.h"
 #include "presentation/view/file_edit_area/document_editor.h"
 #include "presentation/view/group/group_management_view.h"
+#include "presentation/view/shell/document_reading_queue.h"
+#include "reading_progress_line.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
@@ -69,6 +71,7 @@ AppMainView::AppMainView(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     scaled::setContentsMargins(buttons, 0, 15, 20, 15);
     scaled::setSpacing(buttons, 10);
+    buttons->addWidget(new ReadingProgressLine(this));
     buttons->addStretch();
     buttons->addWidget(groups);
     buttons->addWidget(add);
@@ -90,6 +93,8 @@ AppMainView::AppMainView(QWidget *parent)
     QTimer::singleShot(0, this, [this] {
         UserAction::startUnlocked(this, u"AppMainView._initData"_s, [this] { return _initData(); });
         UserAction::startUnlocked(this, u"AppMainView._getMainData"_s, [this] { return _getMainData(); });
+        // Documents without their text yet are read in the background from now on.
+        DocumentReadingQueue::instance().start();
     });
 }
 

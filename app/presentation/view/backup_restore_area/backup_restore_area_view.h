@@ -16,6 +16,7 @@ public:
 
 protected:
     QCoro::Task<std::optional<Secret>> passwordFor(QString path) override;
+    void workEnded() override;
 };
 
 } // namespace hozonix

@@ -2,6 +2,7 @@
 
 #include "application/services/duplicates/duplicate_check_service.h"
 #include "application/services/file_data/file_data_service.h"
+#include "application/services/reading/document_reading_service.h"
 #include "domain/models/exceptions.h"
 #include "domain/providers/file_information_lists.h"
 #include "domain/providers/file_types_list.h"
@@ -11,18 +12,25 @@
 #include "presentation/view/component/common/document_input.h"
 #include "presentation/view/component/common/file_drop_area.h"
 #include "presentation/view/component/common/form_field.h"
+#include "presentation/view/component/common/labeled_field.h"
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
 #include "presentation/view/component/common/transfer_progress_dialog.h"
 #include "presentation/view/component/common/user_action.h"
 #include "presentation/view/component/common/version_gate.h"
+#include "presentation/view/file_add_area/read_suggestions.h"
 #include "presentation/view/group/group_row.h"
+#include "presentation/view/shell/document_reading_queue.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
+#include "utilities/reading_runner.h"
 #include "utilities/utility_file_access.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -42,6 +50,7 @@ FileInformationCreateList &holder()
 FileAddAreaView::FileAddAreaView(QWidget *parent)
     : FullPage(parent)
     , m_preview(new DocumentFrame(this))
+    , m_readingState(new QLabel(this))
     , m_fileNameSlot(new QVBoxLayout)
     , m_group(new GroupRow([]() -> std::optional<GroupId> & { return holder().record().electricFile.groupId; }, this))
 {
@@ -49,6 +58,9 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
     connect(m_group, &GroupRow::changed, this, &FileAddAreaView::redraw);
     auto *left = new QVBoxLayout;
     left->addWidget(m_preview, 1);
+    m_readingState->setObjectName(u"readingState"_s);
+    m_readingState->hide();
+    left->addWidget(m_readingState, 0, Qt::AlignRight);
     left->addLayout(m_fileNameSlot);
     left->addWidget(m_group);
 
@@ -119,9 +131,63 @@ QCoro::Task<void> FileAddAreaView::dropFiles(QStringList paths)
         record.physicalFile.fileTypeId = FileTypeId(FileTypesList::getIdByExtension(UtilityFileAccess::getExtension(*path)));
         record.electricFile.isTrash = ElectricFileIsTrash(0);
         record.isEditing = true;
+        // What the previous file suggested does not belong to this one.
+        read_suggestions::forget(record);
         holder().setState({record});
     } catch (const ValidationException &error) {
         MyDialog::alertDialog(error.message(), this, u"ファイルの登録"_s);
+        co_return;
+    }
+    auto suggesting = suggestFromDocument(*path);
+    co_await std::move(suggesting);
+}
+
+QCoro::Task<void> FileAddAreaView::suggestFromDocument(QString path)
+{
+    QPointer<FileAddAreaView> self(this);
+    m_readingState->setText(u"読み取り中…"_s);
+    m_readingState->setToolTip({});
+    m_readingState->show();
+    auto naming = DataRunner::run([] { return DocumentReadingService().supplierNames(); });
+    auto reading = ReadingRunner::runAtOnce([path, limits = ReadingLimits::fromSettings()] {
+        return DocumentTextReader(limits, ReadingRunner::stopRequested()).read(path);
+    });
+    const QStringList suppliers = co_await std::move(naming);
+    const ReadDocument read = co_await std::move(reading);
+    // The page may be gone, or another file chosen meanwhile.
+    if (!self || !fileChosen() || holder().record().physicalFile.originalFilename->value() != path)
+        co_return;
+    if (read.result != ReadDocument::Result::read) {
+        qCWarning(lcUi).noquote() << u"FileAddAreaView: 読み取りできません "_s % path % u": "_s % read.failure;
+        m_readingState->setText(u"読み取りできません"_s);
+        m_readingState->setToolTip(read.failure);
+        co_return;
+    }
+    m_readingState->hide();
+    FileInformationCreate record = holder().record();
+    if (read_suggestions::apply(record, DocumentSuggestions::fromText(read.text, suppliers)))
+        setRecordKeepingFocus(record);
+}
+
+void FileAddAreaView::setRecordKeepingFocus(const FileInformationCreate &record)
+{
+    QString focusedField;
+    int cursor = -1;
+    if (auto *entry = qobject_cast<QLineEdit *>(QApplication::focusWidget()); entry && m_tabs->isAncestorOf(entry)) {
+        if (auto *field = qobject_cast<LabeledField *>(entry->parentWidget())) {
+            focusedField = field->objectName();
+            cursor = entry->cursorPosition();
+        }
+    }
+    holder().setState({record});
+    if (focusedField.isEmpty())
+        return;
+    for (auto *field : m_tabs->findChildren<LabeledField *>(focusedField)) {
+        if (auto *entry = field->findChild<QLineEdit *>(); entry && field->isVisibleTo(m_tabs)) {
+            entry->setFocus();
+            entry->setCursorPosition(cursor);
+            return;
+        }
     }
 }
 
@@ -242,6 +308,7 @@ QCoro::Task<void> FileAddAreaView::_action()
         const FileInformationCreateCommand command = _electricFilesArchivesCreate(holder().record());
         auto creating = DataRunner::run([command] { FileDataService().create(command); });
         co_await std::move(creating);
+        DocumentReadingQueue::instance().wake();
 
         auto notice = MyDialog::noticeDialog(u"ファイルとデータの登録が完了しました。"_s, self, u"登録完了"_s);
         co_await std::move(notice);

@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
@@ -41,8 +42,14 @@ private:
     void redraw();
     void showPreview();
     bool fileChosen() const;
+    // Reads the chosen file and fills the empty fields of the first tab with what it suggests,
+    // while the user may go on typing.
+    QCoro::Task<void> suggestFromDocument(QString path);
+    // Replaces the record and redraws, keeping the keyboard focus in the field that had it.
+    void setRecordKeepingFocus(const FileInformationCreate &record);
 
     DocumentFrame *m_preview;
+    QLabel *m_readingState;
     QVBoxLayout *m_fileNameSlot;
     QWidget *m_fileNameBox = nullptr;
     GroupRow *m_group;

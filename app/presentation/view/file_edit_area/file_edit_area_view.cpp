@@ -4,6 +4,7 @@
 #include "domain/models/exceptions.h"
 #include "domain/providers/file_information_lists.h"
 #include "domain/providers/file_types_list.h"
+#include "presentation/view/shell/document_reading_queue.h"
 #include "presentation/view/component/common/design_scale.h"
 #include "presentation/view/component/common/document_frame.h"
 #include "presentation/view/component/common/document_input.h"
@@ -283,6 +284,8 @@ QCoro::Task<void> FileEditAreaView::_update()
         const FileInformationUpdateCommand update = command(record, archiveFilename(record.archives.first(), fileType));
         auto storing = DataRunner::run([update] { FileDataService().update(update); });
         co_await std::move(storing);
+        // A replaced file is read anew.
+        DocumentReadingQueue::instance().wake();
 
         holder().record().isEditing = false;
         auto notice = MyDialog::noticeDialog(u"データの更新が完了しました。"_s, self, u"更新"_s);

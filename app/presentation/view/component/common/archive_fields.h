@@ -54,6 +54,21 @@ protected:
     Holder &holder() { return m_holder; }
     qint64 number() const { return m_number; }
 
+    // A value read from the document is marked until the user changes it (registration only).
+    void showReadMark(LabeledField &field)
+    {
+        if constexpr (requires { m_holder.record().readFields; })
+            field.setReadMark(m_number == 1 && m_holder.record().readFields.contains(field.objectName()));
+    }
+    void changedByUser(LabeledField &field)
+    {
+        if constexpr (requires { m_holder.record().readFields; }) {
+            if (m_number == 1)
+                m_holder.record().readFields.remove(field.objectName());
+        }
+        field.setReadMark(false);
+    }
+
 private:
     qint64 m_number;
     Holder &m_holder;
@@ -72,10 +87,15 @@ public:
         setObjectName(Traits::objectName());
         const auto &value = this->archive().*Traits::field;
         setText(value ? value->value() : QString());
+        this->showReadMark(*this);
     }
 
 protected:
-    void onChanged(const QString &text) override { write(text); }
+    void onChanged(const QString &text) override
+    {
+        this->changedByUser(*this);
+        write(text);
+    }
     std::optional<QString> validator(const QString &text) override
     {
         if constexpr (Traits::required) {
@@ -106,11 +126,13 @@ public:
         setObjectName(QStringLiteral("money"));
         const auto &money = this->archive().archivesMoney;
         setText(money ? money->getString() : QString());
+        this->showReadMark(*this);
     }
 
 protected:
     void onChanged(const QString &text) override
     {
+        this->changedByUser(*this);
         const QString digits = keepDigits(*this, text);
         if (digits.isEmpty())
             this->archive().archivesMoney.reset();
@@ -155,10 +177,15 @@ public:
         setObjectName(QStringLiteral("tradingDate"));
         const auto &date = this->archive().archivesTradingDate;
         setText(date ? date->getString() : QString());
+        this->showReadMark(*this);
     }
 
 protected:
-    void onChanged(const QString &text) override { write(text); }
+    void onChanged(const QString &text) override
+    {
+        this->changedByUser(*this);
+        write(text);
+    }
     std::optional<QString> validator(const QString &text) override
     {
         if (!this->isEditing())
@@ -170,7 +197,11 @@ protected:
     }
     void onSaved(const QString &text) override { write(text); }
     void onFieldSubmitted(const QString &text) override { write(text); }
-    void onClearPressed() override { this->archive().archivesTradingDate.reset(); }
+    void onClearPressed() override
+    {
+        this->changedByUser(*this);
+        this->archive().archivesTradingDate.reset();
+    }
 
 private:
     void write(const QString &text) { this->archive().archivesTradingDate = ArchivesTradingDate(dateFromText(text)); }

@@ -197,6 +197,10 @@ private:
         if (!self || !name || number > m_holder.record().archives.size())
             co_return;
         m_holder.getArchive(number).archivesSupliersName = ArchivesSuppliersName(*name);
+        if constexpr (requires { m_holder.record().readFields; }) {
+            if (number == 1)
+                m_holder.record().readFields.remove(QStringLiteral("supliersName"));
+        }
         redraw();
     }
 

@@ -32,6 +32,7 @@ LabeledField::LabeledField(const QString &caption, CaptionKind kind, QWidget *pa
     , m_caption(caption)
     , m_layout(new QVBoxLayout(this))
     , m_error(new QLabel(this))
+    , m_readMark(new QLabel(u"読み取り"_s, this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // a field never grows taller than its content
     scaled::setContentsMargins(m_layout, 0, 2, 0, 2);
@@ -44,12 +45,28 @@ LabeledField::LabeledField(const QString &caption, CaptionKind kind, QWidget *pa
     captionLine->addWidget(text);
     if (QWidget *badge = MyCaption::display(kind, this))
         captionLine->addWidget(badge);
+    m_readMark->setObjectName(u"readMark"_s);
+    m_readMark->setToolTip(u"文書から読み取った値です。確認してください。"_s);
+    scaled::setStyleSheet(m_readMark, u"font-size: 11px; color: white; background: %1; border-radius: 3px;"
+                                      " padding: 1px 5px;"_s.arg(palette::primary.name()));
+    m_readMark->hide();
+    captionLine->addWidget(m_readMark);
     captionLine->addStretch();
     m_layout->addLayout(captionLine);
 
     m_error->setObjectName(u"fieldError"_s);
     scaled::setStyleSheet(m_error, u"color: %1; font-size: 12px;"_s.arg(palette::alert.name()));
     m_error->hide();
+}
+
+void LabeledField::setReadMark(bool shown)
+{
+    m_readMark->setVisible(shown);
+}
+
+bool LabeledField::hasReadMark() const
+{
+    return m_readMark->isVisibleTo(this);
 }
 
 QString LabeledField::errorText() const

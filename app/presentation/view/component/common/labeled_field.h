@@ -23,6 +23,9 @@ class LabeledField : public QWidget, public FormField
 public:
     QString caption() const { return m_caption; }
     QString errorText() const;
+    // The small mark "読み取り" beside the caption: the value was read from the document.
+    void setReadMark(bool shown);
+    bool hasReadMark() const;
 
 protected:
     LabeledField(const QString &caption, CaptionKind kind, QWidget *parent);
@@ -36,6 +39,7 @@ private:
     QString m_caption;
     QVBoxLayout *m_layout;
     QLabel *m_error;
+    QLabel *m_readMark;
 };
 
 } // namespace hozonix

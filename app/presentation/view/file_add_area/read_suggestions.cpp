@@ -1,0 +1,70 @@
+#include "read_suggestions.h"
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix::read_suggestions {
+
+namespace {
+
+const QString tradingDateField = u"tradingDate"_s;
+const QString moneyField = u"money"_s;
+const QString supplierField = u"supliersName"_s;
+const QString remarksField = u"remarks"_s;
+
+template<typename Value, typename Suggested>
+bool fill(FileInformationCreate &record, std::optional<Value> &field, const QString &name,
+          const std::optional<Suggested> &suggested, const std::function<Value(const Suggested &)> &make)
+{
+    if (field || !suggested)
+        return false;
+    field = make(*suggested);
+    record.readFields.insert(name);
+    return true;
+}
+
+bool isBlank(const std::optional<ArchivesRemarks> &remarks)
+{
+    return !remarks || remarks->value().trimmed().isEmpty();
+}
+
+} // namespace
+
+bool apply(FileInformationCreate &record, const DocumentSuggestions &suggestions)
+{
+    if (record.archives.isEmpty())
+        return false;
+    Archive &first = record.archives.first();
+    bool filled = false;
+    filled |= fill<ArchivesTradingDate, QDate>(record, first.archivesTradingDate, tradingDateField,
+        suggestions.tradingDate, [](const QDate &date) { return ArchivesTradingDate(QDateTime(date, QTime(0, 0))); });
+    filled |= fill<ArchivesMoney, qint64>(record, first.archivesMoney, moneyField, suggestions.amount,
+        [](const qint64 &amount) { return ArchivesMoney(amount); });
+    if (first.archivesSupliersName && first.archivesSupliersName->value().isEmpty())
+        first.archivesSupliersName.reset();
+    filled |= fill<ArchivesSuppliersName, QString>(record, first.archivesSupliersName, supplierField,
+        suggestions.supplier, [](const QString &name) { return ArchivesSuppliersName(name.left(100)); });
+    if (isBlank(first.archivesRemarks) && suggestions.registrationNumber) {
+        first.archivesRemarks.reset();
+        filled |= fill<ArchivesRemarks, QString>(record, first.archivesRemarks, remarksField,
+            suggestions.registrationNumber, [](const QString &number) { return ArchivesRemarks(number); });
+    }
+    return filled;
+}
+
+void forget(FileInformationCreate &record)
+{
+    if (!record.archives.isEmpty()) {
+        Archive &first = record.archives.first();
+        if (record.readFields.contains(tradingDateField))
+            first.archivesTradingDate.reset();
+        if (record.readFields.contains(moneyField))
+            first.archivesMoney.reset();
+        if (record.readFields.contains(supplierField))
+            first.archivesSupliersName.reset();
+        if (record.readFields.contains(remarksField))
+            first.archivesRemarks.reset();
+    }
+    record.readFields.clear();
+}
+
+} // namespace hozonix::read_suggestions
