@@ -12,9 +12,15 @@ namespace hozonix {
 namespace {
 
 // The lines of the text in half-width forms (digits, letters, "¥", "(株)"), as the patterns read them.
+// OCR puts a space after a thousands comma now and then, and reads one as a full stop.
 QStringList foldedLines(const QString &text)
 {
-    return document_text::tidy(text).normalized(QString::NormalizationForm_KC).split(u'\n');
+    static const QRegularExpression spacedComma(u"(\\d),\\s+(\\d{3})(?!\\d)"_s);
+    static const QRegularExpression stopForComma(u"([¥\\\\]\\s*\\d{1,3})\\.(\\d{3})(?![\\d.])"_s);
+    QString folded = document_text::canonical(text);
+    folded.replace(spacedComma, u"\\1,\\2"_s);
+    folded.replace(stopForComma, u"\\1,\\2"_s);
+    return folded.split(u'\n');
 }
 
 bool containsAny(const QString &line, const QStringList &words)
@@ -44,7 +50,8 @@ const QList<DatePattern> &datePatterns()
     static const QList<DatePattern> patterns {
         { QRegularExpression(u"(?<!\\d)(\\d{4})\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日"_s), 0 },
         { QRegularExpression(u"(?<![\\d.])(\\d{4})\\s*[/.\\-]\\s*(\\d{1,2})\\s*[/.\\-]\\s*(\\d{1,2})(?![\\d])"_s), 0 },
-        { QRegularExpression(u"令和\\s*(\\d{1,2}|元)\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日"_s), 2018 },
+        // OCR reads "令" as a look-alike now and then.
+        { QRegularExpression(u"[令今合冷信]和\\s*(\\d{1,2}|元)\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日"_s), 2018 },
         { QRegularExpression(u"(?<![A-Za-z])R\\s*(\\d{1,2})\\s*[./\\-]\\s*(\\d{1,2})\\s*[./\\-]\\s*(\\d{1,2})(?!\\d)"_s), 2018 },
         { QRegularExpression(u"平成\\s*(\\d{1,2}|元)\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日"_s), 1988 },
     };
@@ -103,7 +110,7 @@ struct AmountCandidate
 const QRegularExpression &amountExpression()
 {
     static const QRegularExpression expression(
-        u"(?<![\\d,.\\-/:A-Za-z])(¥|\\\\)?\\s*(\\d{1,3}(?:,\\d{3})+|\\d{1,10})(?![\\d,/:\\-]|\\.\\d)\\s*(円)?(?![\\d])"_s);
+        u"(?<![\\d,.\\-/:A-Za-z])(¥|\\\\)?\\s*(\\d{1,3}(?:,\\d{3})+|\\d{1,10})(?![\\d,/:]|-\\d|\\.\\d)\\s*(円)?(?![\\d])"_s);
     return expression;
 }
 
@@ -136,9 +143,33 @@ int amountLineScore(const QString &line)
         score += 12;
     if (line.contains(u"税込"_s))
         score += 6;
+    // "金額 ¥12,000-" on a receipt; the same word heads the amount column of an invoice's table,
+    // where no amount stands beside it.
+    if (score == 0 && (line.contains(u"金額"_s) || line.contains(u"領収"_s)))
+        score += 10;
     if (containsAny(line, partWords) && !containsAny(line, totalWords) && !line.contains(u"合計"_s))
         score -= 25;
     return score;
+}
+
+// A register receipt read column by column puts its labels apart from its amounts; but what was
+// paid is the total and the change together, and the total comes first.
+std::optional<qint64> totalOfPaidAndChange(const QStringList &lines)
+{
+    QList<qint64> amounts;
+    for (const QString &line : lines) {
+        if (amountLineScore(line) < 0)
+            continue; // a subtotal and its tax add up to the total too
+        for (const AmountCandidate &candidate : amountsOnLine(line, 0))
+            amounts.append(candidate.value);
+    }
+    for (qsizetype total = 0; total < amounts.size(); ++total) {
+        for (qsizetype change = total + 1; change < amounts.size(); ++change) {
+            if (amounts[total] > 0 && amounts[change] > 0 && amounts.contains(amounts[total] + amounts[change]))
+                return amounts[total];
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<qint64> suggestedAmount(const QStringList &lines)
@@ -161,6 +192,11 @@ std::optional<qint64> suggestedAmount(const QStringList &lines)
                 break;
         }
     }
+    const bool labelled = best && best->score >= 10;
+    if (!labelled && containsAny(lines.join(u'\n'), { u"お預"_s, u"預り"_s, u"お釣"_s, u"釣銭"_s, u"おつり"_s })) {
+        if (const std::optional<qint64> total = totalOfPaidAndChange(lines))
+            return total;
+    }
     if (!best || best->score < 0)
         return std::nullopt;
     return best->value;
@@ -171,11 +207,13 @@ std::optional<qint64> suggestedAmount(const QStringList &lines)
 const QRegularExpression &companyExpression()
 {
     static const QRegularExpression expression(
-        u"[^\\s:：]*(?:株式会社|有限会社|合同会社|合資会社|\\(株\\)|\\(有\\)|\\(同\\))[^\\s:：]*"_s);
+        u"[^\\s:：\\d.,\\-]*(?:株式会社|有限会社|合同会社|合資会社|\\(株\\)|\\(有\\)|\\(同\\))[^\\s:：]*"_s);
     return expression;
 }
 
 const QStringList addresseeWords { u"御中"_s, u"様"_s, u"殿"_s, u"宛"_s };
+// What follows the issuer's name: its address, telephone and registration number.
+const QStringList issuerDetailWords { u"〒"_s, u"TEL"_s, u"Tel"_s, u"電話"_s, u"登録番号"_s, u"住所"_s, u"FAX"_s };
 
 std::optional<QString> knownSupplierIn(const QString &text, const QStringList &knownSuppliers)
 {
@@ -194,16 +232,31 @@ std::optional<QString> knownSupplierIn(const QString &text, const QStringList &k
     return longest;
 }
 
+// The company name on a line with the issuer's details below it, else the first one that is not
+// the addressee's.
 std::optional<QString> issuerIn(const QStringList &lines)
 {
-    for (const QString &line : lines) {
-        if (containsAny(line, addresseeWords))
+    std::optional<QString> best;
+    int bestScore = std::numeric_limits<int>::min();
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const QRegularExpressionMatch match = companyExpression().match(lines[index]);
+        if (!match.hasMatch() || match.capturedLength() <= 2)
             continue;
-        const QRegularExpressionMatch match = companyExpression().match(line);
-        if (match.hasMatch() && match.capturedLength() > 2)
-            return match.captured().left(100);
+        int score = containsAny(lines[index], addresseeWords) ? -20 : 0;
+        for (qsizetype below = index + 1; below < std::min(lines.size(), index + 4); ++below) {
+            if (containsAny(lines[below], issuerDetailWords)) {
+                score += 10;
+                break;
+            }
+        }
+        if (score > bestScore) {
+            best = match.captured().left(100);
+            bestScore = score;
+        }
     }
-    return std::nullopt;
+    if (bestScore < 0)
+        return std::nullopt;
+    return best;
 }
 
 std::optional<QString> registrationNumberIn(const QStringList &lines)

@@ -1,0 +1,118 @@
+// Reads the reading test set (tests/support/invoice_set, written by make_invoice_set) and prints
+// the share of correct suggestions for the date, the amount and the supplier, by kind of file, and
+// the time per page. Usage: hozonix_bench_reading FOLDER
+#include "application/services/reading/document_suggestions.h"
+#include "application/services/reading/document_text_reader.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using namespace hozonix;
+
+namespace {
+
+struct Truth
+{
+    QString name;
+    QDate date;
+    qint64 amount = 0;
+    QString supplier;
+    bool allowedToFail = false;
+};
+
+struct Tally
+{
+    int files = 0;
+    int dates = 0;
+    int amounts = 0;
+    int suppliers = 0;
+    qint64 milliseconds = 0;
+    qint64 slowest = 0;
+
+    void print(const char *kind) const
+    {
+        if (files == 0)
+            return;
+        std::printf("| %s | %d | %.0f %% | %.0f %% | %.0f %% | %.2f s | %.2f s |\n", kind, files, 100.0 * dates / files,
+                    100.0 * amounts / files, 100.0 * suppliers / files, milliseconds / 1000.0 / files,
+                    slowest / 1000.0);
+    }
+};
+
+QList<Truth> readTruth(const QDir &folder)
+{
+    QFile file(folder.filePath(u"truth.tsv"_s));
+    QList<Truth> truths;
+    if (!file.open(QIODevice::ReadOnly))
+        return truths;
+    QTextStream in(&file);
+    in.readLine();
+    while (!in.atEnd()) {
+        const QStringList cells = in.readLine().split(u'\t');
+        if (cells.size() < 7)
+            continue;
+        truths.append({ cells[0], QDate::fromString(cells[2], u"yyyy-MM-dd"_s), cells[3].toLongLong(), cells[4],
+            cells[6] == u"1"_s });
+    }
+    return truths;
+}
+
+void measure(const DocumentTextReader &reader, const QString &path, const Truth &truth, Tally &tally, bool verbose)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const ReadDocument read = reader.read(path);
+    const qint64 elapsed = timer.elapsed();
+    const DocumentSuggestions suggested = DocumentSuggestions::fromText(read.text, {});
+    ++tally.files;
+    tally.milliseconds += elapsed;
+    tally.slowest = std::max(tally.slowest, elapsed);
+    const bool date = suggested.tradingDate == truth.date;
+    const bool amount = suggested.amount == truth.amount;
+    const bool supplier = suggested.supplier == truth.supplier;
+    tally.dates += date;
+    tally.amounts += amount;
+    tally.suppliers += supplier;
+    if (verbose && !(date && amount && supplier))
+        std::fprintf(stderr, "%s: date %s amount %s supplier %s\n", qPrintable(QFileInfo(path).fileName()),
+                     qPrintable(suggested.tradingDate ? suggested.tradingDate->toString(Qt::ISODate) : u"-"_s),
+                     suggested.amount ? qPrintable(QString::number(*suggested.amount)) : "-",
+                     qPrintable(suggested.supplier.value_or(u"-"_s)));
+    if (verbose && !(date && amount && supplier))
+        std::fprintf(stderr, "----\n%s\n----\n", qPrintable(read.failure.isEmpty() ? read.text : read.failure));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: hozonix_bench_reading FOLDER [--verbose]\n");
+        return 2;
+    }
+    const QDir folder(arguments[1]);
+    const bool verbose = arguments.contains(u"--verbose"_s);
+    const std::atomic_bool stop = false;
+    const DocumentTextReader reader(ReadingLimits {}, stop);
+    Tally pdfs;
+    Tally pictures;
+    Tally hard;
+    for (const Truth &truth : readTruth(folder)) {
+        measure(reader, folder.filePath(truth.name % u".pdf"_s), truth, truth.allowedToFail ? hard : pdfs, verbose);
+        measure(reader, folder.filePath(truth.name % u".jpg"_s), truth, truth.allowedToFail ? hard : pictures, verbose);
+    }
+    std::printf("| files | count | date | amount | supplier | time per page | slowest page |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
+    pdfs.print("text PDFs");
+    pictures.print("pictures (200 dpi scans, JPEG)");
+    hard.print("vertical text (allowed to fail)");
+    return 0;
+}
