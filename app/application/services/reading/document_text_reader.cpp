@@ -120,7 +120,7 @@ ReadDocument DocumentTextReader::readPicture(const QString &path) const
 
 ReadDocument DocumentTextReader::recognize(const QImage &image) const
 {
-    const OcrOutcome outcome = ocr_engine::recognize(image, m_limits.pageTimeLimitSeconds * 1000, m_stop);
+    const OcrOutcome outcome = ocr_engine::recognize(image, m_limits.pageTimeLimitMs, m_stop);
     switch (outcome.status) {
     case OcrStatus::read:
         return { ReadDocument::Result::read, outcome.text, {} };

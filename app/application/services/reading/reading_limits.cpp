@@ -25,7 +25,7 @@ ReadingLimits ReadingLimits::fromSettings()
 {
     const QSettings settings(QDir(UtilityFileAccess::localPath()).filePath(u"settings.ini"_s), QSettings::IniFormat);
     const ReadingLimits defaults;
-    return { positive(settings, u"reading/pageTimeLimitSeconds"_s, defaults.pageTimeLimitSeconds),
+    return { positive(settings, u"reading/pageTimeLimitSeconds"_s, defaults.pageTimeLimitMs / 1000) * 1000,
         positive(settings, u"reading/pageLimit"_s, defaults.pageLimit),
         positive(settings, u"reading/pixelLimit"_s, defaults.pixelLimit) };
 }

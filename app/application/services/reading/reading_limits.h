@@ -8,7 +8,7 @@ namespace hozonix {
 // pages, a page the OCR cannot finish) holds the reading up for long or takes much memory.
 struct ReadingLimits
 {
-    int pageTimeLimitSeconds = 20;
+    int pageTimeLimitMs = 20'000;
     int pageLimit = 100;
     qint64 pixelLimit = 60'000'000; // of a picture, or of a page rendered for OCR
 

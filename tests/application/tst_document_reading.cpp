@@ -1,0 +1,277 @@
+#include "application/services/file_data/file_data_service.h"
+#include "application/services/reading/document_reading_service.h"
+#include "application/services/reading/document_suggestions.h"
+#include "application/services/reading/document_text.h"
+#include "application/services/reading/document_text_reader.h"
+#include "domain/providers/document_types_list.h"
+#include "invoice_set/invoice_set.h"
+#include "support/sample_documents.h"
+#include "support/test_data_root.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <zlib.h>
+
+using namespace hozonix;
+using namespace hozonix::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const std::atomic_bool running = false;
+
+ReadDocument readFile(const QString &path, ReadingLimits limits = {})
+{
+    return DocumentTextReader(limits, running).read(path);
+}
+
+QString writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// A PDF whose content is locked by the standard security handler with a password it does not give.
+QByteArray encryptedPdf()
+{
+    return "%PDF-1.4\n"
+           "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+           "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+           "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >> endobj\n"
+           "4 0 obj << /Filter /Standard /V 1 /R 2 /P -4\n"
+           " /O <6fd1c39a0e54d1a1d5b2bc2a7c11a0a5ea5f0c7c1d9b4f3c8e2a6d0b9c4e7f12>\n"
+           " /U <1c2b3a4d5e6f708192a3b4c5d6e7f8091a2b3c4d5e6f708192a3b4c5d6e7f809> >> endobj\n"
+           "trailer << /Root 1 0 R /Encrypt 4 0 R /Size 5\n"
+           " /ID [<0123456789abcdef0123456789abcdef><0123456789abcdef0123456789abcdef>] >>\n"
+           "%%EOF\n";
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    const quint32 big = qToBigEndian(value);
+    return QByteArray(reinterpret_cast<const char *>(&big), 4);
+}
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    const QByteArray body = type + data;
+    return bigEndian(quint32(data.size())) + body
+        + bigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))));
+}
+
+// A PNG that says it is `side` x `side` pixels: all a reader sees before it decodes the pixels.
+QByteArray pngOfSize(quint32 side)
+{
+    const QByteArray header = bigEndian(side) + bigEndian(side) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", {}) + pngChunk("IEND", {});
+}
+
+} // namespace
+
+class TestDocumentReading : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void suggestions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<QString>("registration");
+        const QString none;
+        QTest::newRow("invoice: the issue date, not the due date; the billed amount, not the tax")
+            << u"請求書\n株式会社ひかり商会 御中\nお支払期限 2024年2月29日\n請求日 2024年1月13日\n"
+               "株式会社山田商事\n〒100-0005 東京都千代田区\n登録番号 T1234567890123\n"
+               "ご請求金額 ¥110,000-\n小計 100,000\n消費税(10%) 10,000\n合計 ¥110,000"_s
+            << QDate(2024, 1, 13) << qint64(110000) << u"株式会社山田商事"_s << u"T1234567890123"_s;
+        QTest::newRow("era dates and yen written after the amount")
+            << u"発行日 令和6年1月13日\n有限会社佐藤工務店\nTEL 03-1234-5678\n合計金額 12,000円 (税込)\n"
+               "消費税 1,090円"_s
+            << QDate(2024, 1, 13) << qint64(12000) << u"有限会社佐藤工務店"_s << none;
+        QTest::newRow("register receipt: short era date, change and tendered amounts")
+            << u"(株)みどり文具\n駅前店 TEL 03-9876-5432\nR6.1.13 14:25\nボールペン ¥300\n小計 ¥300\n"
+               "(10%対象 消費税 ¥30)\n合計 ¥330\nお預り ¥1,000\nお釣 ¥670"_s
+            << QDate(2024, 1, 13) << qint64(330) << u"(株)みどり文具"_s << none;
+        QTest::newRow("register receipt read in columns: the total is what was paid less the change")
+            << u"株式会社サクラ電機\nTEL 03-9876-5432\nR6.1.13 14:25\n小計\n合計\nお預り\nお釣\n"
+               "¥7,794\n¥8,573\n¥10,000\n¥1,427"_s
+            << QDate(2024, 1, 13) << qint64(8573) << u"株式会社サクラ電機"_s << none;
+        QTest::newRow("full-width digits, a slash date and a period")
+            << u"領収書\n契約期間 2023/04/01～2024/03/31\n２０２４／０１／１３\n金額 ￥５，５００－\n"
+               "上記正に領収いたしました"_s
+            << QDate(2024, 1, 13) << qint64(5500) << none << none;
+        QTest::newRow("OCR slips: spaced characters, a spaced comma, a look-alike of 令")
+            << u"株 式 会 社 東 和 印 刷\n〒100-0005\n発行日 信和6年1月13日\n合計金額 74, 190円"_s
+            << QDate(2024, 1, 13) << qint64(74190) << u"株式会社東和印刷"_s << none;
+        QTest::newRow("nothing to suggest") << u"メモ\n打ち合わせの記録"_s << QDate() << qint64(0) << none << none;
+    }
+
+    void suggestions()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        QFETCH(qint64, amount);
+        QFETCH(QString, supplier);
+        QFETCH(QString, registration);
+        const DocumentSuggestions suggested = DocumentSuggestions::fromText(text, {});
+        QCOMPARE(suggested.tradingDate.value_or(QDate()), date);
+        QCOMPARE(suggested.amount.value_or(0), amount);
+        QCOMPARE(suggested.supplier.value_or(QString()), supplier);
+        QCOMPARE(suggested.registrationNumber.value_or(QString()), registration);
+    }
+
+    // A remembered supplier found in the text wins over the company names the page shows, whatever
+    // width it was typed in.
+    void aRememberedSupplierComesFirst()
+    {
+        const QString text = u"株式会社ひかり商会 御中\nABC商事 御中\n株式会社山田商事\nTEL 03-1234-5678"_s;
+        QCOMPARE(DocumentSuggestions::fromText(text, { u"ＡＢＣ商事"_s, u"無関係"_s }).supplier, u"ＡＢＣ商事"_s);
+        QCOMPARE(DocumentSuggestions::fromText(text, { u"無関係"_s }).supplier, u"株式会社山田商事"_s);
+    }
+
+    void storedTextIsNormalised()
+    {
+        QCOMPARE(document_text::normalized(u"株 式 会 社 ⻘葉  ABC-12\n\n  ｶﾞｽ代 ㈱\r\n"_s),
+                 u"株式会社青葉ＡＢＣ－１２\nガス代(株)"_s);
+    }
+
+    void aTextPdfGivesItsText()
+    {
+        QTemporaryDir folder;
+        const invoice_set::InvoiceSample sample = invoice_set::samples(1).constFirst();
+        const QString path = folder.filePath(u"invoice.pdf"_s);
+        invoice_set::writeTextPdf(sample, path);
+        const ReadDocument read = readFile(path);
+        QCOMPARE(read.result, ReadDocument::Result::read);
+        const QString text = document_text::canonical(read.text);
+        QVERIFY2(text.contains(sample.issuer), qPrintable(text));
+        QVERIFY(text.contains(u"請求書"_s) || text.contains(u"請 求 書"_s));
+        QVERIFY(text.contains(sample.registrationNumber));
+        const DocumentSuggestions suggested = DocumentSuggestions::fromText(read.text, {});
+        QCOMPARE(suggested.tradingDate, sample.issued);
+        QCOMPARE(suggested.amount, sample.total);
+    }
+
+    // OCR of a picture of a known invoice: a small page, so that the test stays quick.
+    void aPictureOfAnInvoiceGivesItsDateAmountAndSupplier()
+    {
+        QTemporaryDir folder;
+        const invoice_set::InvoiceSample sample = invoice_set::samples(1).constFirst();
+        const QString path = folder.filePath(u"scan.png"_s);
+        QVERIFY(invoice_set::cleanPicture(sample, 150).save(path));
+        const ReadDocument read = readFile(path);
+        QCOMPARE(read.result, ReadDocument::Result::read);
+        const DocumentSuggestions suggested = DocumentSuggestions::fromText(read.text, {});
+        QCOMPARE(suggested.tradingDate, sample.issued);
+        QCOMPARE(suggested.amount, sample.total);
+        QCOMPARE(suggested.supplier, sample.issuer);
+    }
+
+    void badInputsAreMarkedUnreadable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("pdfPages");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("encrypted PDF") << u"locked.pdf"_s << encryptedPdf() << 0 << u"PDF"_s;
+        QTest::newRow("not a PDF") << u"text.pdf"_s << QByteArray("this is plain text") << 0 << u"PDFとして読めません"_s;
+        QTest::newRow("empty picture") << u"empty.png"_s << QByteArray() << 0 << u"画像として読めません"_s;
+        QTest::newRow("20000 x 20000 picture") << u"huge.png"_s << pngOfSize(20000) << 0 << u"画像が大きすぎます"_s;
+        QTest::newRow("500 pages") << u"long.pdf"_s << QByteArray() << 500 << u"ページ数（500）が上限（50）"_s;
+    }
+
+    void badInputsAreMarkedUnreadable()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(int, pdfPages);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(name);
+        if (pdfPages > 0)
+            writePdf(path, pdfPages);
+        else
+            writeFile(path, content);
+        ReadingLimits limits;
+        limits.pageLimit = 50;
+        const ReadDocument read = readFile(path, limits);
+        QCOMPARE(read.result, ReadDocument::Result::unreadable);
+        QVERIFY2(read.failure.contains(reason), qPrintable(read.failure));
+    }
+
+    // A page that the OCR cannot finish in the time allowed is given up.
+    void aPageOverTheTimeLimitIsGivenUp()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"scan.png"_s);
+        QVERIFY(invoice_set::cleanPicture(invoice_set::samples(1).constFirst(), 150).save(path));
+        ReadingLimits limits;
+        limits.pageTimeLimitMs = 1;
+        const ReadDocument read = readFile(path, limits);
+        QCOMPARE(read.result, ReadDocument::Result::unreadable);
+        QVERIFY2(read.failure.contains(u"制限時間"_s), qPrintable(read.failure));
+    }
+
+    // The content condition with a date range gives exactly the documents a plain scan of the stored
+    // texts finds: short texts (scanned), long ones (through the index), characters that mean
+    // something to LIKE or to FTS5, and a replaced file whose old text no longer counts.
+    void contentSearchWithDatesEqualsAScanOfTheTexts()
+    {
+        TestDataRoot root;
+        QTemporaryDir sources;
+        const QStringList words { u"請求書"_s, u"コピー用紙"_s, u"保守点検"_s, u"割引100%"_s, u"\"特価\""_s,
+            u"山田"_s, u"紙"_s, u"abc"_s, u"トナー"_s, u"配送"_s };
+        QRandomGenerator random(7);
+        QHash<qint64, QString> texts;
+        QHash<qint64, QDate> dates;
+        DocumentReadingService service;
+        for (int i = 0; i < 60; ++i) {
+            const QDate date = QDate(2024, 1, 1).addDays(int(random.bounded(120)));
+            const qint64 id = registerDocument(writeSourceFile(sources.path(), u"d%1.pdf"_s.arg(i)),
+                                               { SampleTab { .tradingDate = date } });
+            QString text;
+            for (int w = 0; w < 3; ++w)
+                text += words[random.bounded(words.size())] + u' ';
+            const std::optional<UnreadStoredFile> file = service.nextUnread(0);
+            QVERIFY(file && file->electricFileId == id);
+            QVERIFY(service.record(*file, { ReadDocument::Result::read, text, {} }));
+            texts.insert(id, document_text::normalized(text));
+            dates.insert(id, date);
+        }
+        // A replaced file: only the new file's text counts, once it is read.
+        const qint64 replaced = texts.keys().constFirst();
+        replaceFile(replaced, writeSourceFile(sources.path(), u"new.pdf"_s));
+        texts[replaced].clear();
+        QCOMPARE(service.unreadCount(), 1);
+
+        const QStringList queries { u"紙"_s, u"山田"_s, u"コピー用紙"_s, u"保守点検 "_s, u"100%"_s, u"0%"_s,
+            u"\"特価"_s, u"ABC"_s, u"ない言葉"_s };
+        for (const QString &query : queries) {
+            const QString normal = document_text::normalized(query);
+            NewSearchRequestCommand command { .tradingDateFrom = ArchivesTradingDate(QDateTime(QDate(2024, 2, 1), QTime())),
+                .tradingDateTo = ArchivesTradingDate(QDateTime(QDate(2024, 3, 31), QTime())),
+                .isTrash = ElectricFileIsTrash(0), .contentText = DocumentContentText(normal) };
+            QSet<qint64> found;
+            for (const auto &row : FileDataService().newSearchRequest(command, documentTypesListProvider()).results)
+                found.insert(row.electricFileId.value());
+            QSet<qint64> scanned;
+            for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+                if (it.value().contains(normal) && dates[it.key()] >= QDate(2024, 2, 1) && dates[it.key()] <= QDate(2024, 3, 31))
+                    scanned.insert(it.key());
+            }
+            QVERIFY2(!normal.isEmpty(), qPrintable(query));
+            QCOMPARE(found, scanned);
+        }
+    }
+};
+
+QTEST_MAIN(TestDocumentReading)
+#include "tst_document_reading.moc"
