@@ -138,8 +138,10 @@ QCoro::Task<void> FileAddAreaView::dropFiles(QStringList paths)
         MyDialog::alertDialog(error.message(), this, u"ファイルの登録"_s);
         co_return;
     }
-    auto suggesting = suggestFromDocument(*path);
-    co_await std::move(suggesting);
+    // Read apart from the drop, so that the page takes input while the file is read.
+    const QString chosen = *path;
+    UserAction::startUnlocked(this, u"FileAddAreaView.suggestFromDocument"_s,
+                              [this, chosen] { return suggestFromDocument(chosen); });
 }
 
 QCoro::Task<void> FileAddAreaView::suggestFromDocument(QString path)
@@ -182,11 +184,11 @@ void FileAddAreaView::setRecordKeepingFocus(const FileInformationCreate &record)
     holder().setState({record});
     if (focusedField.isEmpty())
         return;
-    for (auto *field : m_tabs->findChildren<LabeledField *>(focusedField)) {
-        if (auto *entry = field->findChild<QLineEdit *>(); entry && field->isVisibleTo(m_tabs)) {
+    // The new field is shown with the next turn of the event loop, and takes the focus then.
+    if (auto *field = m_tabs->findChild<LabeledField *>(focusedField)) {
+        if (auto *entry = field->findChild<QLineEdit *>()) {
             entry->setFocus();
             entry->setCursorPosition(cursor);
-            return;
         }
     }
 }

@@ -1,0 +1,203 @@
+#include "application/services/reading/document_reading_service.h"
+#include "application/services/reading/document_text.h"
+#include "domain/providers/file_information_lists.h"
+#include "domain/providers/new_search_parameter_function.h"
+#include "invoice_set/invoice_set.h"
+#include "presentation/view/app_main/app_main_view.h"
+#include "presentation/view/component/common/file_drop_area.h"
+#include "presentation/view/component/common/full_page.h"
+#include "presentation/view/component/common/my_date_picker_text_box.h"
+#include "presentation/view/component/common/my_text_box.h"
+#include "presentation/view/component/common/result_grid.h"
+#include "presentation/view/component/new_search/search_fields.h"
+#include "presentation/view/file_add_area/file_add_area_view.h"
+#include "presentation/view/search_area/new_search_view.h"
+#include "presentation/view/shell/document_reading_queue.h"
+#include "support/sample_documents.h"
+#include "support/test_data_root.h"
+#include "support/widget_helpers.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace hozonix;
+using namespace hozonix::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString readRows = u"SELECT count(*) FROM document_texts"_s;
+
+bool readMarkShown(QWidget *page, const QString &field)
+{
+    return page->findChild<LabeledField *>(field)->hasReadMark();
+}
+
+} // namespace
+
+class TestDocumentReadingScreens : public QObject
+{
+    Q_OBJECT
+    std::optional<TestDataRoot> root;
+    std::optional<QTemporaryDir> sources;
+    std::optional<QMainWindow> window;
+
+    void showWindow(QWidget *content)
+    {
+        window.emplace();
+        window->setCentralWidget(content);
+        window->resize(1280, 900);
+        window->show();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        root.emplace();
+        sources.emplace();
+    }
+    void cleanup()
+    {
+        window.reset();
+        root.reset();
+    }
+
+    // The real program is killed while it reads the stored documents in the background; the next
+    // run goes on with the documents left, reading none twice. The main view shows how far it got,
+    // and its button pauses and resumes the reading.
+    void theQueueSurvivesAKillAndResumesWithProgressShown()
+    {
+        const QList<invoice_set::InvoiceSample> samples = invoice_set::samples(6);
+        for (const invoice_set::InvoiceSample &sample : samples) {
+            const QString path = sources->filePath(sample.name % u".png"_s);
+            QVERIFY(invoice_set::cleanPicture(sample, 120).save(path));
+            registerDocument(path, { SampleTab {} });
+        }
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(FUMIDEX_PATH));
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(queryInteger(readRows) >= 1, 60000);
+        program.kill();
+        QVERIFY(program.waitForFinished());
+        const qint64 readBefore = queryInteger(readRows);
+        QVERIFY2(readBefore < samples.size(), "the program read everything before it was killed");
+        QCOMPARE(queryText(u"PRAGMA integrity_check"_s), u"ok"_s);
+
+        QSignalSpy read(&DocumentReadingQueue::instance(), &DocumentReadingQueue::documentRead);
+        showWindow(new AppMainView);
+        auto *line = window->findChild<QWidget *>(u"readingProgress"_s);
+        auto *text = window->findChild<QLabel *>(u"readingProgressText"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), 20000);
+        QVERIFY2(text->text().startsWith(u"文書を読み取り中 "_s), qPrintable(text->text()));
+        QVERIFY(text->text().endsWith(u"／"_s % QString::number(samples.size() - readBefore)));
+
+        QTest::mouseClick(window->findChild<QPushButton *>(u"readingPauseButton"_s), Qt::LeftButton);
+        QVERIFY(text->text().startsWith(u"文書の読み取りを一時停止中 "_s));
+        const qsizetype whenPaused = read.size();
+        QTest::qWait(3000);
+        QVERIFY(read.size() <= whenPaused + 1); // the document in hand is finished, no other begun
+        QTest::mouseClick(window->findChild<QPushButton *>(u"readingPauseButton"_s), Qt::LeftButton);
+
+        QTRY_COMPARE_WITH_TIMEOUT(queryInteger(readRows), qint64(samples.size()), 60000);
+        QTRY_VERIFY(!line->isVisible());
+        QCOMPARE(read.size(), samples.size() - readBefore);
+        DocumentReadingService service;
+        for (qint64 id = 1; id <= samples.size(); ++id) {
+            const std::optional<StoredFileText> stored = service.currentText(id);
+            QVERIFY(stored && !stored->failure);
+            QVERIFY2(stored->content.contains(document_text::normalized(samples[id - 1].issuer)), qPrintable(stored->content));
+        }
+    }
+
+    // Dropping a picture of an invoice fills the empty fields of the first tab with marks; what the
+    // user typed while it was read stays, and a field the user changes loses its mark.
+    void aDroppedScanFillsTheEmptyFieldsAndKeepsWhatWasTyped()
+    {
+        fileInformationCreateProvider().clear();
+        showWindow(new QWidget);
+        auto *page = new FileAddAreaView;
+        FullPage::open(window->centralWidget(), page);
+        const invoice_set::InvoiceSample sample = invoice_set::samples(1).constFirst();
+        const QString path = sources->filePath(u"scan.png"_s);
+        QVERIFY(invoice_set::cleanPicture(sample, 150).save(path));
+        dropFiles(page->findChild<FileDropArea *>(), { path });
+        auto *state = page->findChild<QLabel *>(u"readingState"_s);
+        QTRY_VERIFY(state->isVisible());
+        QCOMPARE(state->text(), u"読み取り中…"_s);
+        typeText(page->findChild<MyTextBox *>(u"supliersName"_s)->entry(), u"手入力商事"_s);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isVisible(), 30000);
+        const Archive &first = fileInformationCreateProvider().record().archives.first();
+        QCOMPARE(first.archivesTradingDate->value().date(), sample.issued);
+        QCOMPARE(first.archivesMoney->value(), sample.total);
+        QCOMPARE(first.archivesSupliersName->value(), u"手入力商事"_s);
+        QCOMPARE(first.archivesRemarks->value(), sample.registrationNumber);
+        QVERIFY(readMarkShown(page, u"tradingDate"_s));
+        QVERIFY(readMarkShown(page, u"money"_s));
+        QVERIFY(readMarkShown(page, u"remarks"_s));
+        QVERIFY(!readMarkShown(page, u"supliersName"_s));
+        QCOMPARE(page->findChild<MyTextBox *>(u"money"_s)->text(), QString::number(sample.total));
+        // The typing went on in the supplier box.
+        QTRY_COMPARE(QApplication::focusWidget(), page->findChild<MyTextBox *>(u"supliersName"_s)->entry());
+
+        typeText(page->findChild<MyTextBox *>(u"money"_s)->entry(), u"0"_s);
+        QVERIFY(!readMarkShown(page, u"money"_s));
+        QVERIFY(readMarkShown(page, u"tradingDate"_s));
+    }
+
+    void aFileThatCannotBeReadSaysSo()
+    {
+        fileInformationCreateProvider().clear();
+        showWindow(new QWidget);
+        auto *page = new FileAddAreaView;
+        FullPage::open(window->centralWidget(), page);
+        dropFiles(page->findChild<FileDropArea *>(), { writeSourceFile(sources->path(), u"broken.pdf"_s, "not a pdf") });
+        auto *state = page->findChild<QLabel *>(u"readingState"_s);
+        QTRY_COMPARE(state->text(), u"読み取りできません"_s);
+        QVERIFY(state->isVisible());
+        QVERIFY(!state->toolTip().isEmpty());
+        QVERIFY(fileInformationCreateProvider().record().readFields.isEmpty());
+    }
+
+    // "本文" on the search screen, typed in half width, finds the documents whose text holds it.
+    void theSearchScreenFindsTextInsideDocuments()
+    {
+        DocumentReadingService service;
+        const QStringList texts { u"コピー用紙 ABC-100"_s, u"保守点検"_s, u"コピー機の修理"_s };
+        for (const QString &text : texts) {
+            registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s), { SampleTab {} });
+            QVERIFY(service.record(*service.nextUnread(0), { ReadDocument::Result::read, text, {} }));
+        }
+        newSearchParameterProvider().clear();
+        auto *page = new NewSearchView;
+        showWindow(page);
+        QLineEdit *content = page->findChild<MyTextBox *>(u"contentText"_s)->entry();
+        QCOMPARE(content->maxLength(), 100);
+        const auto searchFor = [&](const QString &text) {
+            content->selectAll();
+            typeText(content, text);
+            QTest::mouseClick(buttonWithText(page, u"検　索"_s), Qt::LeftButton);
+            QTRY_VERIFY(openDialog(&*window));
+            QVERIFY(answerDialog(&*window, u"OK"_s));
+            QTRY_VERIFY(page->isEnabled());
+        };
+        searchFor(u"ｺﾋﾟｰ"_s);
+        QCOMPARE(page->grid()->model()->rowCount(), 2);
+        searchFor(u"abc-1"_s);
+        QCOMPARE(page->grid()->model()->rowCount(), 0); // full-width ＡＢＣ is not ａｂｃ
+        searchFor(u"ABC-1"_s);
+        QCOMPARE(page->grid()->model()->rowCount(), 1);
+    }
+};
+
+QTEST_MAIN(TestDocumentReadingScreens)
+#include "tst_document_reading_screens.moc"
