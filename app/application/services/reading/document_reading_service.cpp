@@ -1,5 +1,6 @@
 #include "document_reading_service.h"
 
+#include "application/services/version/version_service.h"
 #include "document_text.h"
 #include "utilities/logged_call.h"
 #include "utilities/logging.h"
@@ -8,6 +9,11 @@
 using namespace Qt::StringLiterals;
 
 namespace hozonix {
+
+bool DocumentReadingService::dataOfThisVersion()
+{
+    return VersionService().databaseVersionCheck(DbSelect::mydb) != VersionStatus::newer;
+}
 
 qint64 DocumentReadingService::unreadCount()
 {
@@ -47,6 +53,8 @@ std::optional<StoredFileText> DocumentReadingService::currentText(qint64 electri
 QStringList DocumentReadingService::supplierNames()
 {
     QStringList names;
+    if (!dataOfThisVersion())
+        return names;
     for (const CodeTypes &row : m_hozonixDatabase.suppliers.selectAll(mainDatabase()))
         names.append(row.name);
     return names;

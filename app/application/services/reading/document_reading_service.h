@@ -15,6 +15,10 @@ namespace hozonix {
 class DocumentReadingService
 {
 public:
+    // Whether the data may be read and written by this version: data of a newer version of the
+    // program are left alone (not even opened) until the program is updated.
+    static bool dataOfThisVersion();
+
     qint64 unreadCount();
     // The next file to read: those stored after `newerThan` first, then the older ones, oldest first.
     std::optional<UnreadStoredFile> nextUnread(qint64 newerThan);
@@ -26,7 +30,8 @@ public:
     // The text read from a document's current file; absent while it is unread.
     std::optional<StoredFileText> currentText(qint64 electricFileId);
 
-    // The remembered supplier names, which the suggestions look for in a document's text.
+    // The remembered supplier names, which the suggestions look for in a document's text; none
+    // for data of a newer version.
     QStringList supplierNames();
 
     // The stored file's path.

@@ -65,6 +65,16 @@ QCoro::Task<void> DocumentReadingQueue::recount()
 QCoro::Task<void> DocumentReadingQueue::run()
 {
     try {
+        // Data of a newer version are not touched; a restore may bring data of this one.
+        for (;;) {
+            auto checking = DataRunner::run([] { return DocumentReadingService::dataOfThisVersion(); });
+            if (co_await std::move(checking))
+                break;
+            qCInfo(lcUi) << "DocumentReadingQueue: the data belong to a newer version; nothing is read";
+            m_idle = true;
+            co_await qCoro(this, &DocumentReadingQueue::woken);
+            m_idle = false;
+        }
         auto newest = DataRunner::run([] { return DocumentReadingService().newestStoredFileId(); });
         m_newerThan = co_await std::move(newest);
         auto counting = recount();
