@@ -8,7 +8,8 @@
 namespace hozonix {
 
 // How one picture's recognition ended.
-enum class OcrStatus { read, timedOut, stopped, failed };
+// "unavailable": the engine or its language data cannot be loaded (no fault of the picture).
+enum class OcrStatus { read, timedOut, stopped, failed, unavailable };
 
 struct OcrOutcome
 {

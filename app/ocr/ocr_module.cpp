@@ -89,7 +89,7 @@ OcrOutcome recognize(const QImage &image, int timeLimitMs, const std::atomic_boo
 {
     Engines &made = engines();
     if (!made.text)
-        return { OcrStatus::failed, {}, made.failure };
+        return { OcrStatus::unavailable, {}, made.failure };
     if (image.isNull())
         return { OcrStatus::failed, {}, u"画像がありません"_s };
     const QImage gray = upright(made, image.convertToFormat(QImage::Format_Grayscale8));

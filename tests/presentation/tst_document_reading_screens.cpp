@@ -17,6 +17,8 @@
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
 
+#include <SQLiteCpp/Exception.h>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -32,7 +34,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString readRows = u"SELECT count(*) FROM document_texts"_s;
+// The documents whose text is stored; -1 while the other process holds the database for a write.
+qint64 readRows()
+{
+    try {
+        return queryInteger(u"SELECT count(*) FROM document_texts"_s);
+    } catch (const SQLite::Exception &) {
+        return -1;
+    }
+}
 
 bool readMarkShown(QWidget *page, const QString &field)
 {
@@ -85,10 +95,10 @@ private Q_SLOTS:
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(FUMIDEX_PATH));
         QVERIFY(program.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(queryInteger(readRows) >= 1, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(readRows() >= 1, 60000);
         program.kill();
         QVERIFY(program.waitForFinished());
-        const qint64 readBefore = queryInteger(readRows);
+        const qint64 readBefore = readRows();
         QVERIFY2(readBefore < samples.size(), "the program read everything before it was killed");
         QCOMPARE(queryText(u"PRAGMA integrity_check"_s), u"ok"_s);
 
@@ -107,7 +117,7 @@ private Q_SLOTS:
         QVERIFY(read.size() <= whenPaused + 1); // the document in hand is finished, no other begun
         QTest::mouseClick(window->findChild<QPushButton *>(u"readingPauseButton"_s), Qt::LeftButton);
 
-        QTRY_COMPARE_WITH_TIMEOUT(queryInteger(readRows), qint64(samples.size()), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(readRows(), qint64(samples.size()), 60000);
         QTRY_VERIFY(!line->isVisible());
         QCOMPARE(read.size(), samples.size() - readBefore);
         DocumentReadingService service;

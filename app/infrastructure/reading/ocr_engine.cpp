@@ -1,5 +1,6 @@
 #include "ocr_engine.h"
 
+#include "utilities/error_text.h"
 #include "utilities/module_library.h"
 
 using namespace Qt::StringLiterals;
@@ -22,7 +23,11 @@ const OcrFunctions &functions()
 
 OcrOutcome recognize(const QImage &image, int timeLimitMs, const std::atomic_bool &stop)
 {
-    return functions().recognize(image, timeLimitMs, &stop);
+    OcrOutcome outcome = functions().recognize(image, timeLimitMs, &stop);
+    // Not the picture's fault: the documents must not be marked unreadable for it.
+    if (outcome.status == OcrStatus::unavailable)
+        throw runtimeError(outcome.detail);
+    return outcome;
 }
 
 } // namespace hozonix::ocr_engine

@@ -128,6 +128,7 @@ ReadDocument DocumentTextReader::recognize(const QImage &image) const
         return { ReadDocument::Result::stopped, {}, {} };
     case OcrStatus::timedOut:
     case OcrStatus::failed:
+    case OcrStatus::unavailable:
         break;
     }
     return ReadDocument::unreadable(outcome.detail);

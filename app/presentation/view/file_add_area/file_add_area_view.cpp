@@ -150,9 +150,22 @@ QCoro::Task<void> FileAddAreaView::suggestFromDocument(QString path)
     m_readingState->setText(u"読み取り中…"_s);
     m_readingState->setToolTip({});
     m_readingState->show();
-    auto naming = DataRunner::run([] { return DocumentReadingService().supplierNames(); });
+    // Suggestions are a help: whatever stops them is logged and shown beside the preview, and the
+    // user fills the fields as before.
+    auto naming = DataRunner::run([] {
+        try {
+            return DocumentReadingService().supplierNames();
+        } catch (const std::exception &error) {
+            qCWarning(lcUi).noquote() << u"FileAddAreaView: supplier names not read: "_s % errorText(error);
+            return QStringList();
+        }
+    });
     auto reading = ReadingRunner::runAtOnce([path, limits = ReadingLimits::fromSettings()] {
-        return DocumentTextReader(limits, ReadingRunner::stopRequested()).read(path);
+        try {
+            return DocumentTextReader(limits, ReadingRunner::stopRequested()).read(path);
+        } catch (const std::exception &error) {
+            return ReadDocument::unreadable(errorText(error));
+        }
     });
     const QStringList suppliers = co_await std::move(naming);
     const ReadDocument read = co_await std::move(reading);
