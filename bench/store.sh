@@ -17,5 +17,6 @@ sync
 "$bin/hozonix_bench_store" queries "$work/large"
 "$bin/hozonix_bench_store" export "$work/large"
 "$bin/hozonix_bench_store" duplicates "$work/large"
+"$bin/hozonix_bench_store" contents "$work/large"
 "$bin/hozonix_bench_store" startup "$bin/fumidex" "$bin/hozonix_minimal_window" "$work/large"
 "$bin/hozonix_bench_store" register "$work/large" 200

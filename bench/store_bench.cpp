@@ -700,6 +700,64 @@ int scaleRow(const QString &program, const QString &dataHome)
 // The check before a registration (digests missing? the chosen file's SHA-256 stored? a record with
 // the same supplier, trading date and amount?) for a 1 MB file and a record that is stored, against
 // its budget.
+// The text of every document as the reading would store it (a page of an invoice, about 400
+// characters: company names, items, amounts, dates), then the search "本文" with a quarter of dates
+// through the index and as a plain scan of the texts, and a two-character text (scanned, limited by
+// the dates).
+int contentSearch()
+{
+    const QString path = HozonixDatabaseProvider().filePath();
+    FileDataService().getGroups(); // the program's open: the side tables and their triggers
+    {
+        SQLite::Database database(path.toStdString(), SQLite::OPEN_READWRITE);
+        QElapsedTimer timer;
+        timer.start();
+        const QStringList words { u"請求書"_s, u"株式会社山田商事"_s, u"コピー用紙"_s, u"トナーカートリッジ"_s, u"保守点検作業"_s,
+            u"配送料"_s, u"御中"_s, u"合計"_s, u"小計"_s, u"消費税"_s, u"振込先"_s, u"みらい銀行"_s, u"お支払期限"_s,
+            u"事務机"_s, u"名刺印刷"_s, u"ＬＥＤ照明"_s, u"有限会社佐藤工務店"_s, u"東京都千代田区丸の内"_s };
+        QRandomGenerator random(11);
+        SQLite::Transaction transaction(database);
+        SQLite::Statement files(database, "SELECT max(id), electric_file_id FROM physical_files GROUP BY electric_file_id");
+        SQLite::Statement insert(database, "INSERT OR REPLACE INTO document_texts (physical_file_id, electric_file_id, content)"
+                                           " VALUES (?, ?, ?)");
+        qint64 documents = 0;
+        while (files.executeStep()) {
+            QString text;
+            while (text.size() < 400)
+                text += words[random.bounded(words.size())] % u' ' % QString::number(random.bounded(1000000)) % u'\n';
+            SQLite::bind(insert, files.getColumn(0).getInt64(), files.getColumn(1).getInt64(), text.toStdString());
+            insert.exec();
+            insert.reset();
+            ++documents;
+        }
+        transaction.commit();
+        std::fprintf(stderr, "texts of %lld documents stored and indexed in %.1f s\n", documents, timer.elapsed() / 1000.0);
+    }
+    ConnectionRegistry::instance().closeAll();
+    SQLite::Database raw(path.toStdString(), SQLite::OPEN_READONLY);
+    const DocumentTypesList &documentTypes = documentTypesListProvider();
+    const auto contentCommand = [](const QString &text) {
+        return NewSearchRequestCommand { .tradingDateFrom = ArchivesTradingDate(QDateTime(QDate(2020, 1, 1), QTime())),
+            .tradingDateTo = ArchivesTradingDate(QDateTime(QDate(2020, 3, 31), QTime())), .isTrash = ElectricFileIsTrash(0),
+            .contentText = DocumentContentText(text) };
+    };
+    RawQuery scan(raw, list_query::countSelect
+                      % u" WHERE trading_date >= '2020-01-01 00:00:00' AND trading_date <= '2020-03-31 23:59:59'"
+                        " AND is_trash = 0 AND electric_files.id IN (SELECT electric_file_id FROM document_texts"
+                        " WHERE content LIKE ?)"_s);
+    constexpr int runs = 15;
+    for (const QString &text : { u"トナーカートリッジ"_s, u"佐藤工務店 1"_s }) {
+        const double ours = medianMilliseconds(runs, [&] { FileDataService().newSearchRequest(contentCommand(text), documentTypes); });
+        const double plain = medianMilliseconds(3, [&] { scan.run({ u'%' % text % u'%' }); });
+        printSpeedup(u"search: 本文 \""_s % text % u"\" and a quarter of dates (count and list)"_s, ours,
+                     u"scan of the texts (raw SQL count)"_s, plain);
+    }
+    const double shortText = medianMilliseconds(runs, [&] { FileDataService().newSearchRequest(contentCommand(u"照明"_s), documentTypes); });
+    printRow(u"search: 本文 of two characters and a quarter of dates (scanned)"_s, formatMilliseconds(shortText),
+             u"goal 50 ms"_s, shortText <= 50 ? u"met"_s : u"not met"_s);
+    return 0;
+}
+
 int duplicateCheck()
 {
     // The program's first open (side tables and indexes) is not part of the check.
@@ -738,7 +796,7 @@ int duplicateCheck()
 int main(int argc, char *argv[])
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s generate|history|queries|export|duplicates|register <data home> [count]\n"
+        std::fprintf(stderr, "usage: %s generate|history|queries|export|duplicates|contents|register <data home> [count]\n"
                              "       %s scale <data home> <fumidex>\n"
                              "       %s startup <fumidex> <minimal window> <data home>\n",
                      argv[0], argv[0], argv[0]);
@@ -766,6 +824,8 @@ int main(int argc, char *argv[])
             return exportCsv();
         if (mode == u"duplicates"_s)
             return duplicateCheck();
+        if (mode == u"contents"_s)
+            return contentSearch();
         if (mode == u"scale"_s && argc == 4)
             return scaleRow(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[2]));
         if (mode == u"startup"_s && argc == 5)
