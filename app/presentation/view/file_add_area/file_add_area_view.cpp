@@ -59,6 +59,10 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
     auto *left = new QVBoxLayout;
     left->addWidget(m_preview, 1);
     m_readingState->setObjectName(u"readingState"_s);
+    // The preview keeps its size whether the line shows or not.
+    QSizePolicy keepSpace = m_readingState->sizePolicy();
+    keepSpace.setRetainSizeWhenHidden(true);
+    m_readingState->setSizePolicy(keepSpace);
     m_readingState->hide();
     left->addWidget(m_readingState, 0, Qt::AlignRight);
     left->addLayout(m_fileNameSlot);
