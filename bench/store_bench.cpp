@@ -8,6 +8,7 @@
 #include "application/services/export/search_export_service.h"
 #include "application/services/file_data/file_data_service.h"
 #include "application/services/history/document_history_service.h"
+#include "application/services/reading/document_text.h"
 #include "application/services/version/version_service.h"
 #include "domain/providers/document_types_list.h"
 #include "domain/providers/file_types_list.h"
@@ -717,6 +718,9 @@ int contentSearch()
             u"事務机"_s, u"名刺印刷"_s, u"ＬＥＤ照明"_s, u"有限会社佐藤工務店"_s, u"東京都千代田区丸の内"_s };
         QRandomGenerator random(11);
         SQLite::Transaction transaction(database);
+        // One rebuild of the index after all the texts instead of an index update per text (the
+        // program's next open makes the trigger again).
+        database.exec("DROP TRIGGER document_texts_after_insert");
         SQLite::Statement files(database, "SELECT max(id), electric_file_id FROM physical_files GROUP BY electric_file_id");
         SQLite::Statement insert(database, "INSERT OR REPLACE INTO document_texts (physical_file_id, electric_file_id, content)"
                                            " VALUES (?, ?, ?)");
@@ -725,11 +729,13 @@ int contentSearch()
             QString text;
             while (text.size() < 400)
                 text += words[random.bounded(words.size())] % u' ' % QString::number(random.bounded(1000000)) % u'\n';
-            SQLite::bind(insert, files.getColumn(0).getInt64(), files.getColumn(1).getInt64(), text.toStdString());
+            SQLite::bind(insert, files.getColumn(0).getInt64(), files.getColumn(1).getInt64(),
+                         document_text::normalized(text).toStdString());
             insert.exec();
             insert.reset();
             ++documents;
         }
+        database.exec("INSERT INTO document_texts_index (document_texts_index) VALUES ('rebuild')");
         transaction.commit();
         std::fprintf(stderr, "texts of %lld documents stored and indexed in %.1f s\n", documents, timer.elapsed() / 1000.0);
     }
@@ -739,16 +745,17 @@ int contentSearch()
     const auto contentCommand = [](const QString &text) {
         return NewSearchRequestCommand { .tradingDateFrom = ArchivesTradingDate(QDateTime(QDate(2020, 1, 1), QTime())),
             .tradingDateTo = ArchivesTradingDate(QDateTime(QDate(2020, 3, 31), QTime())), .isTrash = ElectricFileIsTrash(0),
-            .contentText = DocumentContentText(text) };
+            .contentText = DocumentContentText(document_text::normalized(text)) };
     };
     RawQuery scan(raw, list_query::countSelect
                       % u" WHERE trading_date >= '2020-01-01 00:00:00' AND trading_date <= '2020-03-31 23:59:59'"
                         " AND is_trash = 0 AND electric_files.id IN (SELECT electric_file_id FROM document_texts"
                         " WHERE content LIKE ?)"_s);
     constexpr int runs = 15;
-    for (const QString &text : { u"トナーカートリッジ"_s, u"佐藤工務店 1"_s }) {
+    // A word in most texts, a word with the start of a number, a number in a few texts.
+    for (const QString &text : { u"トナーカートリッジ"_s, u"佐藤工務店 1"_s, u"573921"_s }) {
         const double ours = medianMilliseconds(runs, [&] { FileDataService().newSearchRequest(contentCommand(text), documentTypes); });
-        const double plain = medianMilliseconds(3, [&] { scan.run({ u'%' % text % u'%' }); });
+        const double plain = medianMilliseconds(3, [&] { scan.run({ u'%' % document_text::normalized(text) % u'%' }); });
         printSpeedup(u"search: 本文 \""_s % text % u"\" and a quarter of dates (count and list)"_s, ours,
                      u"scan of the texts (raw SQL count)"_s, plain);
     }

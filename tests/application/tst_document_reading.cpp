@@ -160,13 +160,23 @@ private Q_SLOTS:
         QCOMPARE(suggested.amount, sample.total);
     }
 
-    // OCR of a picture of a known invoice: a small page, so that the test stays quick.
+    void aPictureOfAnInvoiceGivesItsDateAmountAndSupplier_data()
+    {
+        QTest::addColumn<int>("turned");
+        QTest::newRow("upright") << 0;
+        QTest::newRow("on its side") << 90;
+        QTest::newRow("upside down") << 180;
+    }
+
+    // OCR of a picture of a known invoice, turned as a scan may lie: a small page, so that the test
+    // stays quick.
     void aPictureOfAnInvoiceGivesItsDateAmountAndSupplier()
     {
+        QFETCH(int, turned);
         QTemporaryDir folder;
         const invoice_set::InvoiceSample sample = invoice_set::samples(1).constFirst();
         const QString path = folder.filePath(u"scan.png"_s);
-        QVERIFY(invoice_set::cleanPicture(sample, 150).save(path));
+        QVERIFY(invoice_set::cleanPicture(sample, 150).transformed(QTransform().rotate(turned)).save(path));
         const ReadDocument read = readFile(path);
         QCOMPARE(read.result, ReadDocument::Result::read);
         const DocumentSuggestions suggested = DocumentSuggestions::fromText(read.text, {});
@@ -254,21 +264,28 @@ private Q_SLOTS:
 
         const QStringList queries { u"紙"_s, u"山田"_s, u"コピー用紙"_s, u"保守点検 "_s, u"100%"_s, u"0%"_s,
             u"\"特価"_s, u"ABC"_s, u"ない言葉"_s };
-        for (const QString &query : queries) {
-            const QString normal = document_text::normalized(query);
-            NewSearchRequestCommand command { .tradingDateFrom = ArchivesTradingDate(QDateTime(QDate(2024, 2, 1), QTime())),
-                .tradingDateTo = ArchivesTradingDate(QDateTime(QDate(2024, 3, 31), QTime())),
-                .isTrash = ElectricFileIsTrash(0), .contentText = DocumentContentText(normal) };
-            QSet<qint64> found;
-            for (const auto &row : FileDataService().newSearchRequest(command, documentTypesListProvider()).results)
-                found.insert(row.electricFileId.value());
-            QSet<qint64> scanned;
-            for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
-                if (it.value().contains(normal) && dates[it.key()] >= QDate(2024, 2, 1) && dates[it.key()] <= QDate(2024, 3, 31))
-                    scanned.insert(it.key());
+        for (const bool withDates : { true, false }) {
+            const QDate from = withDates ? QDate(2024, 2, 1) : QDate(2000, 1, 1);
+            const QDate to = withDates ? QDate(2024, 3, 31) : QDate(2100, 1, 1);
+            for (const QString &query : queries) {
+                const QString normal = document_text::normalized(query);
+                NewSearchRequestCommand command { .isTrash = ElectricFileIsTrash(0),
+                    .contentText = DocumentContentText(normal) };
+                if (withDates) {
+                    command.tradingDateFrom = ArchivesTradingDate(QDateTime(from, QTime()));
+                    command.tradingDateTo = ArchivesTradingDate(QDateTime(to, QTime()));
+                }
+                QSet<qint64> found;
+                for (const auto &row : FileDataService().newSearchRequest(command, documentTypesListProvider()).results)
+                    found.insert(row.electricFileId.value());
+                QSet<qint64> scanned;
+                for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+                    if (it.value().contains(normal) && dates[it.key()] >= from && dates[it.key()] <= to)
+                        scanned.insert(it.key());
+                }
+                QVERIFY2(!normal.isEmpty(), qPrintable(query));
+                QCOMPARE(found, scanned);
             }
-            QVERIFY2(!normal.isEmpty(), qPrintable(query));
-            QCOMPARE(found, scanned);
         }
     }
 };

@@ -155,19 +155,19 @@ ColumnQuery documentTextContaining(const QString &text, const Available &availab
     if (!available.documentTexts)
         return { u"0"_s, {} };
     // Only the text of the document's current file counts.
-    const QString currentText = u"document_texts.physical_file_id = (SELECT max(id) FROM physical_files"
-                                " WHERE physical_files.electric_file_id = document_texts.electric_file_id)"
-                                " AND document_texts.content"_s
-        % QLatin1StringView(sql_value::likeContaining);
+    const QString currentFile = u"document_texts.physical_file_id = (SELECT max(id) FROM physical_files"
+                                " WHERE physical_files.electric_file_id = document_texts.electric_file_id)"_s;
     if (text.toUcs4().size() < shortestIndexedText)
         return { u"EXISTS (SELECT 1 FROM document_texts WHERE document_texts.electric_file_id = electric_files.id AND "_s
-                % currentText % u")"_s,
+                % currentFile % u" AND document_texts.content"_s % QLatin1StringView(sql_value::likeContaining)
+                % u")"_s,
             { sql_value::containing(text) } };
+    // The index matches case-sensitively, exactly where LIKE does on the stored full-width texts.
     return { u"electric_files.id IN (SELECT document_texts.electric_file_id FROM document_texts"
              " WHERE document_texts.physical_file_id IN"
              " (SELECT rowid FROM document_texts_index WHERE document_texts_index MATCH ?) AND "_s
-            % currentText % u")"_s,
-        { phraseOf(text), sql_value::containing(text) } };
+            % currentFile % u")"_s,
+        { phraseOf(text) } };
 }
 
 } // namespace hozonix::search_index

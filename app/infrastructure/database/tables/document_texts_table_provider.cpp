@@ -24,8 +24,11 @@ QStringList DocumentTextsTableProvider::createQueries()
         " electric_file_id INTEGER NOT NULL, content TEXT NOT NULL, failure TEXT,"
         " read_at TIMESTAMP DEFAULT (datetime(CURRENT_TIMESTAMP,'localtime')))"_s,
         u"CREATE INDEX IF NOT EXISTS document_texts_by_electric_file ON document_texts (electric_file_id)"_s,
+        // Case-sensitive: the texts and the searched text are both in the stored full-width forms,
+        // so a phrase matches exactly where the text contains it, with no second look at the text.
         u"CREATE VIRTUAL TABLE IF NOT EXISTS document_texts_index USING fts5"
-        " (content, content='document_texts', content_rowid='physical_file_id', tokenize='trigram')"_s,
+        " (content, content='document_texts', content_rowid='physical_file_id',"
+        " tokenize='trigram case_sensitive 1')"_s,
         u"CREATE TRIGGER IF NOT EXISTS document_texts_after_insert AFTER INSERT ON document_texts BEGIN"
         " INSERT INTO document_texts_index (rowid, content) VALUES (new.physical_file_id, new.content); END"_s,
         u"CREATE TRIGGER IF NOT EXISTS document_texts_after_delete AFTER DELETE ON document_texts BEGIN"
