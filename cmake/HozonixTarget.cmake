@@ -20,3 +20,17 @@ function(hozonix_layer_library target)
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
     hozonix_target_defaults(${target})
 endfunction()
+
+# A module of the program (data/<name>.so beside it) that the app loads on first use, so that the
+# program starts without the module's large libraries.
+function(hozonix_module target)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${target} MODULE ${ARG_SOURCES})
+    set_target_properties(${target} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${HOZONIX_MODULE_DIR})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+    # Every shared object of the package names libc, even one that calls it only through Qt.
+    target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--no-as-needed)
+    hozonix_target_defaults(${target})
+    install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/hozonix/data)
+endfunction()

@@ -191,7 +191,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("pdfPages");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("encrypted PDF") << u"locked.pdf"_s << encryptedPdf() << 0 << u"PDF"_s;
+        QTest::newRow("encrypted PDF") << u"locked.pdf"_s << encryptedPdf() << 0 << u"PDF：パスワードで保護されています"_s;
         QTest::newRow("not a PDF") << u"text.pdf"_s << QByteArray("this is plain text") << 0 << u"PDFとして読めません"_s;
         QTest::newRow("empty picture") << u"empty.png"_s << QByteArray() << 0 << u"画像として読めません"_s;
         QTest::newRow("20000 x 20000 picture") << u"huge.png"_s << pngOfSize(20000) << 0 << u"画像が大きすぎます"_s;

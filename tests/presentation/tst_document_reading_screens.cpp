@@ -17,8 +17,6 @@
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
 
-#include <SQLiteCpp/Exception.h>
-
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -34,14 +32,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The documents whose text is stored; -1 while the other process holds the database for a write.
 qint64 readRows()
 {
-    try {
-        return queryInteger(u"SELECT count(*) FROM document_texts"_s);
-    } catch (const SQLite::Exception &) {
-        return -1;
-    }
+    return queryInteger(u"SELECT count(*) FROM document_texts"_s);
 }
 
 bool readMarkShown(QWidget *page, const QString &field)

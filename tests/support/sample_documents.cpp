@@ -108,9 +108,11 @@ void replaceFile(qint64 electricFileId, const QString &sourcePath)
 }
 
 namespace {
+// The program may be writing meanwhile (the background reading of documents): wait for it.
 SQLite::Database openMain()
 {
-    return SQLite::Database(UtilityFileAccess::resolve(u"current\\db\\hozonix.db"_s).toStdString(), SQLite::OPEN_READONLY);
+    return SQLite::Database(UtilityFileAccess::resolve(u"current\\db\\hozonix.db"_s).toStdString(), SQLite::OPEN_READONLY,
+                            5000);
 }
 } // namespace
 

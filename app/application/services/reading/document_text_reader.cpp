@@ -19,22 +19,6 @@ namespace {
 constexpr qsizetype shortestTextLayer = 20;
 constexpr qreal renderDpi = 300;
 
-QString pdfFailure(PdfLoadResult result)
-{
-    switch (result) {
-    case PdfLoadResult::passwordProtected:
-        return u"パスワードで保護されたPDFです"_s;
-    case PdfLoadResult::unsupportedSecurity:
-        return u"対応していない方式で保護されたPDFです"_s;
-    case PdfLoadResult::notAPdf:
-        return u"PDFとして読めません"_s;
-    case PdfLoadResult::fileNotFound:
-        return u"ファイルがありません"_s;
-    default:
-        return u"PDFを開けません"_s;
-    }
-}
-
 qsizetype visibleCharacters(const QString &text)
 {
     qsizetype count = 0;
@@ -76,7 +60,7 @@ ReadDocument DocumentTextReader::readPdf(const QString &path) const
     const std::unique_ptr<QObject> document(pdf.createDocument(nullptr));
     const PdfLoadResult loaded = pdf.load(document.get(), path);
     if (loaded != PdfLoadResult::loaded)
-        return ReadDocument::unreadable(pdfFailure(loaded));
+        return ReadDocument::unreadable(u"PDF："_s % pdf_library::loadFailure(loaded));
     const int pages = pdf.pageCount(document.get());
     if (pages > m_limits.pageLimit)
         return ReadDocument::unreadable(u"ページ数（%1）が上限（%2）を超えています"_s.arg(pages).arg(m_limits.pageLimit));

@@ -37,21 +37,6 @@ QWidget *unreadable(const QString &path, const QString &reason)
     return message;
 }
 
-QString pdfError(PdfLoadResult result)
-{
-    switch (result) {
-    case PdfLoadResult::fileNotFound:
-        return u"ファイルが見つかりません"_s;
-    case PdfLoadResult::notAPdf:
-        return u"PDFとして読めません"_s;
-    case PdfLoadResult::passwordProtected:
-        return u"パスワードで保護されています"_s;
-    case PdfLoadResult::unsupportedSecurity:
-        return u"対応していない保護方式です"_s;
-    default:
-        return u"読み込めません"_s;
-    }
-}
 
 } // namespace
 
@@ -75,7 +60,7 @@ MyPdfViewer::MyPdfViewer(const QString &path, QWidget *parent)
     m_view->installEventFilter(this);
     layout->addWidget(m_view);
     if (const PdfLoadResult result = pdf->load(m_document, path); result != PdfLoadResult::loaded)
-        m_loadError = pdfError(result);
+        m_loadError = pdf_library::loadFailure(result);
 }
 
 qreal MyPdfViewer::zoom() const
