@@ -10,7 +10,7 @@ struct ReadingLimits
 {
     int pageTimeLimitMs = 20'000;
     int pageLimit = 100;
-    qint64 pixelLimit = 60'000'000; // of a picture, or of a page rendered for OCR
+    qint64 pixelLimit = 40'000'000; // of a picture (A4 at 600 dpi is 35 million), or of a page rendered for OCR
 
     // The limits in the section [reading] of "settings.ini" in the data root (keys
     // "pageTimeLimitSeconds", "pageLimit", "pixelLimit"); the defaults above for what is not there.

@@ -34,6 +34,7 @@ namespace hozonix {
 
 namespace {
 enum ListPage { busyPage, messagePage, gridPage };
+constexpr int readingDelayMs = 3000;
 } // namespace
 
 AppMainView::AppMainView(QWidget *parent)
@@ -93,9 +94,10 @@ AppMainView::AppMainView(QWidget *parent)
     QTimer::singleShot(0, this, [this] {
         UserAction::startUnlocked(this, u"AppMainView._initData"_s, [this] { return _initData(); });
         UserAction::startUnlocked(this, u"AppMainView._getMainData"_s, [this] { return _getMainData(); });
-        // Documents without their text yet are read in the background from now on.
-        DocumentReadingQueue::instance().start();
     });
+    // Documents without their text yet are read in the background once the start is over, so
+    // that the OCR engine is not loaded while the first screen comes up.
+    QTimer::singleShot(readingDelayMs, this, [] { DocumentReadingQueue::instance().start(); });
 }
 
 QCoro::Task<void> AppMainView::_initData()
