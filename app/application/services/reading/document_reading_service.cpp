@@ -15,14 +15,14 @@ bool DocumentReadingService::dataOfThisVersion()
     return VersionService().databaseVersionCheck(DbSelect::mydb) != VersionStatus::newer;
 }
 
-qint64 DocumentReadingService::unreadCount()
+qint64 DocumentReadingService::unreadCount(qint64 afterId)
 {
-    return m_hozonixDatabase.documentTexts.countUnread(mainDatabase());
+    return m_hozonixDatabase.documentTexts.countUnread(mainDatabase(), afterId);
 }
 
-std::optional<UnreadStoredFile> DocumentReadingService::nextUnread(qint64 newerThan)
+std::optional<UnreadStoredFile> DocumentReadingService::nextUnread(qint64 afterId)
 {
-    return m_hozonixDatabase.documentTexts.nextUnread(mainDatabase(), newerThan);
+    return m_hozonixDatabase.documentTexts.nextUnread(mainDatabase(), afterId);
 }
 
 qint64 DocumentReadingService::newestStoredFileId()

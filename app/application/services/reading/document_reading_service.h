@@ -19,9 +19,10 @@ public:
     // program are left alone (not even opened) until the program is updated.
     static bool dataOfThisVersion();
 
-    qint64 unreadCount();
-    // The next file to read: those stored after `newerThan` first, then the older ones, oldest first.
-    std::optional<UnreadStoredFile> nextUnread(qint64 newerThan);
+    // Current files without text among those stored after `afterId`.
+    qint64 unreadCount(qint64 afterId = 0);
+    // The oldest current file without text among those stored after `afterId`.
+    std::optional<UnreadStoredFile> nextUnread(qint64 afterId);
     // The newest stored file now; files stored after it go first in the queue.
     qint64 newestStoredFileId();
     // Stores the text (normalised) or the mark "読み取りできません" with the reason, which the log

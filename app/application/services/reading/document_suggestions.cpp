@@ -13,11 +13,11 @@ namespace {
 
 // The lines of the text in half-width forms (digits, letters, "¥", "(株)"), as the patterns read them.
 // OCR puts a space after a thousands comma now and then, and reads one as a full stop.
-QStringList foldedLines(const QString &text)
+QStringList foldedLines(const QString &canonical)
 {
     static const QRegularExpression spacedComma(u"(\\d),\\s+(\\d{3})(?!\\d)"_s);
     static const QRegularExpression stopForComma(u"([¥\\\\]\\s*\\d{1,3})\\.(\\d{3})(?![\\d.])"_s);
-    QString folded = document_text::canonical(text);
+    QString folded = canonical;
     folded.replace(spacedComma, u"\\1,\\2"_s);
     folded.replace(stopForComma, u"\\1,\\2"_s);
     return folded.split(u'\n');
@@ -215,10 +215,10 @@ const QStringList addresseeWords { u"御中"_s, u"様"_s, u"殿"_s, u"宛"_s };
 // What follows the issuer's name: its address, telephone and registration number.
 const QStringList issuerDetailWords { u"〒"_s, u"TEL"_s, u"Tel"_s, u"電話"_s, u"登録番号"_s, u"住所"_s, u"FAX"_s };
 
-std::optional<QString> knownSupplierIn(const QString &text, const QStringList &knownSuppliers)
+std::optional<QString> knownSupplierIn(const QString &canonical, const QStringList &knownSuppliers)
 {
     // Remembered names are stored in full width: compare in that form, spaces aside.
-    QString stored = document_text::normalized(text);
+    QString stored = UtilityStringConvert::convertText(canonical);
     stored.remove(u' ');
     stored.remove(u'\n');
     std::optional<QString> longest;
@@ -274,11 +274,12 @@ std::optional<QString> registrationNumberIn(const QStringList &lines)
 
 DocumentSuggestions DocumentSuggestions::fromText(const QString &text, const QStringList &knownSuppliers)
 {
-    const QStringList lines = foldedLines(text);
+    const QString canonical = document_text::canonical(text);
+    const QStringList lines = foldedLines(canonical);
     DocumentSuggestions suggestions;
     suggestions.tradingDate = suggestedDate(lines);
     suggestions.amount = suggestedAmount(lines);
-    suggestions.supplier = knownSupplierIn(text, knownSuppliers);
+    suggestions.supplier = knownSupplierIn(canonical, knownSuppliers);
     if (!suggestions.supplier)
         suggestions.supplier = issuerIn(lines);
     suggestions.registrationNumber = registrationNumberIn(lines);

@@ -10,9 +10,9 @@ namespace {
 
 constexpr auto provider = "DocumentTextsTableProvider";
 
-// The current files (the newest of each document) that have no row yet.
-const QString unreadFiles = u"FROM physical_files p"
-                            " WHERE p.id = (SELECT max(id) FROM physical_files WHERE electric_file_id = p.electric_file_id)"
+// The current files (the newest of each document) after an id that have no row yet.
+const QString unreadFiles = u"FROM physical_files p WHERE p.id > ?"
+                            " AND p.id = (SELECT max(id) FROM physical_files WHERE electric_file_id = p.electric_file_id)"
                             " AND NOT EXISTS (SELECT 1 FROM document_texts t WHERE t.physical_file_id = p.id)"_s;
 
 } // namespace
@@ -63,13 +63,12 @@ bool DocumentTextsTableProvider::record(SQLite::Database &connection, const Unre
     });
 }
 
-std::optional<UnreadStoredFile> DocumentTextsTableProvider::nextUnread(SQLite::Database &connection, qint64 newerThan)
+std::optional<UnreadStoredFile> DocumentTextsTableProvider::nextUnread(SQLite::Database &connection, qint64 afterId)
 {
     return table_access::logged(provider, "nextUnread", [&] {
         const QList<UnreadStoredFile> next = table_access::selectAll(connection,
-            u"SELECT p.id, p.electric_file_id, p.save_filename "_s % unreadFiles
-                % u" ORDER BY (p.id > ?) DESC, p.id LIMIT 1"_s,
-            { sql_value::formatInteger(newerThan) }, [](SQLite::Statement &row) {
+            u"SELECT p.id, p.electric_file_id, p.save_filename "_s % unreadFiles % u" ORDER BY p.id LIMIT 1"_s,
+            { sql_value::formatInteger(afterId) }, [](SQLite::Statement &row) {
                 return UnreadStoredFile { row.getColumn(0).getInt64(), row.getColumn(1).getInt64(),
                     sql_value::text(row.getColumn(2)) };
             });
@@ -77,10 +76,10 @@ std::optional<UnreadStoredFile> DocumentTextsTableProvider::nextUnread(SQLite::D
     });
 }
 
-qint64 DocumentTextsTableProvider::countUnread(SQLite::Database &connection)
+qint64 DocumentTextsTableProvider::countUnread(SQLite::Database &connection, qint64 afterId)
 {
     return table_access::logged(provider, "countUnread", [&] {
-        return table_access::selectOne(connection, u"SELECT count(*) "_s % unreadFiles, {},
+        return table_access::selectOne(connection, u"SELECT count(*) "_s % unreadFiles, { sql_value::formatInteger(afterId) },
                                        [](SQLite::Statement &row) { return qint64(row.getColumn(0).getInt64()); });
     });
 }

@@ -39,10 +39,11 @@ public:
     // Records the text of a stored file, unless the row of that file no longer names the same
     // stored file (the data were replaced by a restore while it was read).
     bool record(SQLite::Database &connection, const UnreadStoredFile &file, const StoredFileText &text);
-    // The next current stored file without text: those stored after `newerThan` first (just
-    // registered or replaced), then the older ones, oldest first.
-    std::optional<UnreadStoredFile> nextUnread(SQLite::Database &connection, qint64 newerThan);
-    qint64 countUnread(SQLite::Database &connection);
+    // The oldest current stored file without text among those stored after `afterId`. Read through
+    // the ids from `afterId` on, so a caller that moves `afterId` along never reads a file twice.
+    std::optional<UnreadStoredFile> nextUnread(SQLite::Database &connection, qint64 afterId);
+    // How many current stored files after `afterId` have no text yet.
+    qint64 countUnread(SQLite::Database &connection, qint64 afterId);
     qint64 newestPhysicalFileId(SQLite::Database &connection);
     // The recorded text of a document's current file; absent while it is unread.
     std::optional<StoredFileText> currentText(SQLite::Database &connection, qint64 electricFileId);

@@ -34,7 +34,7 @@ BackupRestoreAreaView::BackupRestoreAreaView(QWidget *parent)
 // Restored documents without their text (from a backup made before documents were read) are read.
 void BackupRestoreAreaView::workEnded()
 {
-    DocumentReadingQueue::instance().wake();
+    DocumentReadingQueue::instance().dataReplaced();
 }
 
 // A protected backup asks for its password, and each one typed is tried on the backup before

@@ -164,9 +164,9 @@ QCoro::Task<void> FileAddAreaView::suggestFromDocument(QString path)
             return QStringList();
         }
     });
-    auto reading = ReadingRunner::runAtOnce([path, limits = ReadingLimits::fromSettings()] {
+    auto reading = ReadingRunner::runAtOnce([path] {
         try {
-            return DocumentTextReader(limits, ReadingRunner::stopRequested()).read(path);
+            return DocumentTextReader(ReadingLimits::fromSettings(), ReadingRunner::stopRequested()).read(path);
         } catch (const std::exception &error) {
             return ReadDocument::unreadable(errorText(error));
         }

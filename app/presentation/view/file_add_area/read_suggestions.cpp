@@ -11,9 +11,10 @@ const QString moneyField = u"money"_s;
 const QString supplierField = u"supliersName"_s;
 const QString remarksField = u"remarks"_s;
 
-template<typename Value, typename Suggested>
+// Puts the suggestion into an empty field and marks it as read.
+template<typename Value, typename Suggested, typename Make>
 bool fill(FileInformationCreate &record, std::optional<Value> &field, const QString &name,
-          const std::optional<Suggested> &suggested, const std::function<Value(const Suggested &)> &make)
+          const std::optional<Suggested> &suggested, Make make)
 {
     if (field || !suggested)
         return false;
@@ -35,17 +36,17 @@ bool apply(FileInformationCreate &record, const DocumentSuggestions &suggestions
         return false;
     Archive &first = record.archives.first();
     bool filled = false;
-    filled |= fill<ArchivesTradingDate, QDate>(record, first.archivesTradingDate, tradingDateField,
+    filled |= fill(record, first.archivesTradingDate, tradingDateField,
         suggestions.tradingDate, [](const QDate &date) { return ArchivesTradingDate(QDateTime(date, QTime(0, 0))); });
-    filled |= fill<ArchivesMoney, qint64>(record, first.archivesMoney, moneyField, suggestions.amount,
+    filled |= fill(record, first.archivesMoney, moneyField, suggestions.amount,
         [](const qint64 &amount) { return ArchivesMoney(amount); });
     if (first.archivesSupliersName && first.archivesSupliersName->value().isEmpty())
         first.archivesSupliersName.reset();
-    filled |= fill<ArchivesSuppliersName, QString>(record, first.archivesSupliersName, supplierField,
+    filled |= fill(record, first.archivesSupliersName, supplierField,
         suggestions.supplier, [](const QString &name) { return ArchivesSuppliersName(name.left(100)); });
     if (isBlank(first.archivesRemarks) && suggestions.registrationNumber) {
         first.archivesRemarks.reset();
-        filled |= fill<ArchivesRemarks, QString>(record, first.archivesRemarks, remarksField,
+        filled |= fill(record, first.archivesRemarks, remarksField,
             suggestions.registrationNumber, [](const QString &number) { return ArchivesRemarks(number); });
     }
     return filled;

@@ -35,7 +35,17 @@ void DocumentReadingQueue::start()
 
 void DocumentReadingQueue::wake()
 {
-    m_recount = true;
+    comeIn(Recount::newFiles);
+}
+
+void DocumentReadingQueue::dataReplaced()
+{
+    comeIn(Recount::everything);
+}
+
+void DocumentReadingQueue::comeIn(Recount recount)
+{
+    m_recount = std::max(m_recount, recount);
     if (m_idle)
         Q_EMIT woken();
 }
@@ -50,16 +60,44 @@ void DocumentReadingQueue::setPaused(bool paused)
         Q_EMIT resumed();
 }
 
-// What is left to read, counted again when documents came in.
+// What is left to read: the files stored since the last count are added (a look at the newest
+// ids only); after a restore everything is counted and both runs start again.
 QCoro::Task<void> DocumentReadingQueue::recount()
 {
-    m_recount = false;
-    auto counting = DataRunner::run([] { return DocumentReadingService().unreadCount(); });
-    const qint64 unread = co_await std::move(counting);
-    if (unread == 0)
+    const bool everything = m_recount == Recount::everything;
+    m_recount = Recount::none;
+    auto counting = DataRunner::run([after = everything ? 0 : m_countedUpTo] {
+        DocumentReadingService service;
+        return std::pair(service.newestStoredFileId(), service.unreadCount(after));
+    });
+    const auto [newest, unread] = co_await std::move(counting);
+    if (everything) {
+        m_newFrom = newest;
+        m_oldFrom = 0;
         m_done = 0;
-    m_total = m_done + unread;
+        m_total = unread;
+    } else {
+        m_total += unread;
+    }
+    m_countedUpTo = newest;
     Q_EMIT progressChanged();
+}
+
+QCoro::Task<std::optional<UnreadStoredFile>> DocumentReadingQueue::pickNext()
+{
+    auto picking = DataRunner::run([newFrom = m_newFrom, oldFrom = m_oldFrom] {
+        DocumentReadingService service;
+        std::optional<UnreadStoredFile> file = service.nextUnread(newFrom);
+        return file ? file : service.nextUnread(oldFrom);
+    });
+    std::optional<UnreadStoredFile> file = co_await std::move(picking);
+    if (!file)
+        m_oldFrom = m_newFrom; // everything up to there has been looked through
+    else if (file->physicalFileId > m_newFrom)
+        m_newFrom = file->physicalFileId;
+    else
+        m_oldFrom = file->physicalFileId;
+    co_return file;
 }
 
 QCoro::Task<void> DocumentReadingQueue::run()
@@ -75,21 +113,16 @@ QCoro::Task<void> DocumentReadingQueue::run()
             co_await qCoro(this, &DocumentReadingQueue::woken);
             m_idle = false;
         }
-        auto newest = DataRunner::run([] { return DocumentReadingService().newestStoredFileId(); });
-        m_newerThan = co_await std::move(newest);
-        auto counting = recount();
-        co_await std::move(counting);
-        qint64 unrecorded = 0;
         for (;;) {
             if (m_paused) {
                 co_await qCoro(this, &DocumentReadingQueue::resumed);
                 continue;
             }
-            if (m_recount) {
-                auto again = recount();
-                co_await std::move(again);
+            if (m_recount != Recount::none) {
+                auto counting = recount();
+                co_await std::move(counting);
             }
-            auto picking = DataRunner::run([after = m_newerThan] { return DocumentReadingService().nextUnread(after); });
+            auto picking = pickNext();
             const std::optional<UnreadStoredFile> next = co_await std::move(picking);
             if (!next) {
                 m_done = m_total = 0;
@@ -99,9 +132,6 @@ QCoro::Task<void> DocumentReadingQueue::run()
                 m_idle = false;
                 continue;
             }
-            // A file that could not be recorded and comes again would be read for ever.
-            if (next->physicalFileId == unrecorded)
-                throw runtimeError(u"読み取った文書を保存できません（"_s % next->saveFilename % u"）"_s);
             auto reading = ReadingRunner::run([path = DocumentReadingService::pathOf(*next), limits = m_limits] {
                 return DocumentTextReader(limits, ReadingRunner::stopRequested()).read(path);
             });
@@ -109,8 +139,7 @@ QCoro::Task<void> DocumentReadingQueue::run()
             if (read.result == ReadDocument::Result::stopped)
                 co_return;
             auto storing = DataRunner::run([file = *next, read] { return DocumentReadingService().record(file, read); });
-            const bool recorded = co_await std::move(storing);
-            unrecorded = recorded ? 0 : next->physicalFileId;
+            co_await std::move(storing);
             m_done = std::min(m_done + 1, m_total);
             Q_EMIT progressChanged();
             Q_EMIT documentRead(next->electricFileId);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/services/reading/reading_limits.h"
+#include "infrastructure/database/tables/document_texts_table_provider.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -19,8 +20,10 @@ public:
 
     // Starts the reading (once; later calls do nothing).
     void start();
-    // Documents were stored, replaced or restored: count them in and read them next.
+    // Documents were stored or replaced: count them in and read them next.
     void wake();
+    // The data were replaced (a restore): everything is counted and looked through anew.
+    void dataReplaced();
     void setPaused(bool paused);
 
     bool isPaused() const { return m_paused; }
@@ -43,16 +46,25 @@ Q_SIGNALS:
 
 private:
     explicit DocumentReadingQueue(QObject *parent = nullptr);
+    enum class Recount { none, newFiles, everything };
+
     QCoro::Task<void> run();
     QCoro::Task<void> recount();
+    QCoro::Task<std::optional<UnreadStoredFile>> pickNext();
+    void comeIn(Recount recount);
 
     ReadingLimits m_limits;
-    qint64 m_newerThan = 0;
+    // Files are read in the order stored, in two runs that each move past what they have taken:
+    // those stored since the queue began (from m_newFrom on) first, then the older ones (from
+    // m_oldFrom on). So each pick reads only from where the last one stopped.
+    qint64 m_newFrom = 0;
+    qint64 m_oldFrom = 0;
+    qint64 m_countedUpTo = 0; // the newest stored file when the files to read were last counted
     qint64 m_done = 0;
     qint64 m_total = 0;
     bool m_started = false;
     bool m_paused = false;
-    bool m_recount = false;
+    Recount m_recount = Recount::everything;
     bool m_idle = false;
 };
 

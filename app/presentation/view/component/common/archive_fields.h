@@ -40,6 +40,17 @@ inline QString keepDigits(MyTextBox &box, const QString &text)
     return digits;
 }
 
+// A value read from the document (registration only) stops being marked once the user changes
+// the field of the first record, by typing or by a choice.
+template<typename Holder>
+void forgetReadValue(Holder &holder, qint64 number, const QString &field)
+{
+    if constexpr (requires { holder.record().readFields; }) {
+        if (number == 1)
+            holder.record().readFields.remove(field);
+    }
+}
+
 template<typename Holder>
 class ArchiveFieldAccess
 {
@@ -54,7 +65,6 @@ protected:
     Holder &holder() { return m_holder; }
     qint64 number() const { return m_number; }
 
-    // A value read from the document is marked until the user changes it (registration only).
     void showReadMark(LabeledField &field)
     {
         if constexpr (requires { m_holder.record().readFields; })
@@ -62,10 +72,7 @@ protected:
     }
     void changedByUser(LabeledField &field)
     {
-        if constexpr (requires { m_holder.record().readFields; }) {
-            if (m_number == 1)
-                m_holder.record().readFields.remove(field.objectName());
-        }
+        forgetReadValue(m_holder, m_number, field.objectName());
         field.setReadMark(false);
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive_fields.h"
 #include "design_scale.h"
 #include "my_button.h"
 #include "palette.h"
@@ -197,10 +198,7 @@ private:
         if (!self || !name || number > m_holder.record().archives.size())
             co_return;
         m_holder.getArchive(number).archivesSupliersName = ArchivesSuppliersName(*name);
-        if constexpr (requires { m_holder.record().readFields; }) {
-            if (number == 1)
-                m_holder.record().readFields.remove(QStringLiteral("supliersName"));
-        }
+        forgetReadValue(m_holder, number, QStringLiteral("supliersName"));
         redraw();
     }
 

@@ -1,12 +1,11 @@
 #include "document_viewer.h"
 
 #include "design_scale.h"
-#include "utilities/error_text.h"
 #include "palette.h"
+#include "utilities/error_text.h"
 #include "utilities/pdf_library.h"
 
 #include <QAbstractScrollArea>
-
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QImageReader>
