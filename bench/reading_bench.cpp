@@ -1,8 +1,10 @@
 // Reads the reading test set (tests/support/invoice_set, written by make_invoice_set) and prints
 // the share of correct suggestions for the date, the amount and the supplier, by kind of file, and
-// the time per page. Usage: hozonix_bench_reading FOLDER
+// the time per page; then what the separate reader process costs: a request's round trip on a warm
+// reader, a reader's start, the drop-to-suggestion time of a text PDF, and OCR of one scanned page
+// against the tesseract command on the same picture. Usage: hozonix_bench_reading FOLDER
 #include "application/services/reading/document_suggestions.h"
-#include "application/services/reading/document_text_reader.h"
+#include "application/services/reading/document_reader.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,7 +12,11 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <QProcess>
+
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace hozonix;
@@ -63,7 +69,7 @@ QList<Truth> readTruth(const QDir &folder)
     return truths;
 }
 
-void measure(const DocumentTextReader &reader, const QString &path, const Truth &truth, Tally &tally, bool verbose)
+void measure(const DocumentReader &reader, const QString &path, const Truth &truth, Tally &tally, bool verbose)
 {
     QElapsedTimer timer;
     timer.start();
@@ -88,6 +94,59 @@ void measure(const DocumentTextReader &reader, const QString &path, const Truth 
         std::fprintf(stderr, "----\n%s\n----\n", qPrintable(read.failure.isEmpty() ? read.text : read.failure));
 }
 
+qint64 median(QList<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+// Milliseconds of `work`, the median of `rounds`.
+template<typename Work>
+qint64 timed(int rounds, Work work)
+{
+    QList<qint64> times;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.append(timer.elapsed());
+    }
+    return median(times);
+}
+
+void measureReaderProcess(const QDir &folder, const Truth &first)
+{
+    const std::atomic_bool stop = false;
+    const QString pdf = folder.filePath(first.name % u".pdf"_s);
+    const QString picture = folder.filePath(first.name % u".jpg"_s);
+    // Each reading thread keeps its reader; a thread of its own starts one anew.
+    const auto readOnNewThread = [&](const QString &path) {
+        std::thread([&] { DocumentReader(ReadingLimits {}, stop).read(path); }).join();
+    };
+    const DocumentReader reader(ReadingLimits {}, stop);
+    reader.read(pdf);
+    const qint64 check = timed(30, [&] { reader.check(pdf); });
+    const qint64 warm = timed(30, [&] { DocumentSuggestions::fromText(reader.read(pdf).text, {}); });
+    const qint64 cold = timed(10, [&] { readOnNewThread(pdf); });
+    reader.read(picture);
+    const qint64 ocr = timed(5, [&] { reader.read(picture); });
+    QProcess tesseract;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"OMP_THREAD_LIMIT"_s, u"1"_s);
+    tesseract.setProcessEnvironment(environment);
+    const qint64 command = timed(5, [&] {
+        tesseract.start(u"tesseract"_s, { picture, u"-"_s, u"-l"_s, u"jpn+eng"_s, u"--psm"_s, u"3"_s, u"--dpi"_s, u"300"_s });
+        tesseract.waitForFinished(-1);
+    });
+    std::printf("\n| the reader process | ms |\n|---|---|\n");
+    std::printf("| open check of a one-page text PDF, warm reader (round trip) | %lld |\n", check);
+    std::printf("| drop to suggestion, text PDF, warm reader | %lld |\n", warm);
+    std::printf("| drop to suggestion, text PDF, reader started for it | %lld |\n", cold);
+    std::printf("| OCR of a 200 dpi scan through the reader (orientation + text) | %lld |\n", ocr);
+    std::printf("| the same picture, tesseract command (jpn+eng, psm 3, one thread) | %lld (%.2fx) |\n", command,
+                command > 0 ? double(ocr) / double(command) : 0.0);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -101,7 +160,7 @@ int main(int argc, char *argv[])
     const QDir folder(arguments[1]);
     const bool verbose = arguments.contains(u"--verbose"_s);
     const std::atomic_bool stop = false;
-    const DocumentTextReader reader(ReadingLimits {}, stop);
+    const DocumentReader reader(ReadingLimits {}, stop);
     Tally pdfs;
     Tally pictures;
     Tally hard;
@@ -114,5 +173,8 @@ int main(int argc, char *argv[])
     pdfs.print("text PDFs");
     pictures.print("pictures (200 dpi scans, JPEG)");
     hard.print("vertical text (allowed to fail)");
+    const QList<Truth> truths = readTruth(folder);
+    if (!truths.isEmpty())
+        measureReaderProcess(folder, truths.constFirst());
     return 0;
 }

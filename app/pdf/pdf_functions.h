@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pdf_load_result.h"
+
 #include <QImage>
 #include <QSize>
 #include <QSizeF>
@@ -11,11 +13,8 @@ class QWidget;
 
 namespace hozonix {
 
-// What loading a PDF gave.
-enum class PdfLoadResult { loaded, fileNotFound, notAPdf, passwordProtected, unsupportedSecurity, unreadable };
-
 // Qt PDF as the PDF module (data/pdf.so) offers it. The module is loaded the first time a PDF is
-// shown, printed or read, so the program starts without Qt PDF and its libraries. Documents and
+// shown or printed, so the program starts without Qt PDF and its libraries. Documents and
 // views are plain QObjects and widgets owned by their parents; a document is used on the thread
 // that made it (Qt PDF serialises the work of its engine).
 struct PdfFunctions
@@ -26,8 +25,6 @@ struct PdfFunctions
     int (*pageCount)(const QObject *document);
     QSizeF (*pagePointSize)(const QObject *document, int page);
     QImage (*render)(QObject *document, int page, QSize size);
-    // The text layer of a page, in reading order; empty for a scanned page.
-    QString (*pageText)(QObject *document, int page);
     // A view of every page of the document one below the other, zoomed by setZoomFactor.
     QAbstractScrollArea *(*createView)(QObject *document, QWidget *parent);
     void (*setZoomFactor)(QAbstractScrollArea *view, qreal factor);

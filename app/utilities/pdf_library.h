@@ -8,7 +8,4 @@ namespace hozonix::pdf_library {
 // asked for (from any thread). Raises with the reason when the module cannot be loaded.
 const PdfFunctions &functions();
 
-// Why a PDF could not be loaded, in the user's words.
-QString loadFailure(PdfLoadResult result);
-
 } // namespace hozonix::pdf_library

@@ -2,7 +2,7 @@
 #include "application/services/reading/document_reading_service.h"
 #include "application/services/reading/document_suggestions.h"
 #include "application/services/reading/document_text.h"
-#include "application/services/reading/document_text_reader.h"
+#include "application/services/reading/document_reader.h"
 #include "domain/providers/document_types_list.h"
 #include "invoice_set/invoice_set.h"
 #include "support/sample_documents.h"
@@ -26,7 +26,7 @@ const std::atomic_bool running = false;
 
 ReadDocument readFile(const QString &path, ReadingLimits limits = {})
 {
-    return DocumentTextReader(limits, running).read(path);
+    return DocumentReader(limits, running).read(path);
 }
 
 QString writeFile(const QString &path, const QByteArray &content)

@@ -15,7 +15,7 @@ deb="$out/hozonix_${version}_amd64.deb"
 
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for expected in \
-    ./usr/bin/hozonix ./usr/bin/hozonix-cli ./usr/lib/hozonix/fumidex ./usr/lib/hozonix/data/app.so ./usr/lib/hozonix/data/pdf.so \
+    ./usr/bin/hozonix ./usr/bin/hozonix-cli ./usr/lib/hozonix/fumidex ./usr/lib/hozonix/hozonix-reader ./usr/lib/hozonix/data/app.so ./usr/lib/hozonix/data/pdf.so \
     ./usr/share/applications/hozonix.desktop ./usr/share/icons/hicolor/256x256/apps/hozonix.png \
     ./usr/share/metainfo/io.github.hozonix.Hozonix.metainfo.xml \
     ./usr/share/man/man1/hozonix-cli.1.gz ./usr/share/man/man1/hozonix.1.gz \

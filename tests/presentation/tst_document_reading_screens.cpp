@@ -1,3 +1,4 @@
+#include "application/services/reading/document_reader.h"
 #include "application/services/reading/document_reading_service.h"
 #include "application/services/reading/document_text.h"
 #include "domain/providers/file_information_lists.h"
@@ -11,17 +12,23 @@
 #include "presentation/view/component/common/result_grid.h"
 #include "presentation/view/component/new_search/search_fields.h"
 #include "presentation/view/file_add_area/file_add_area_view.h"
+#include "presentation/view/file_edit_area/file_edit_area_view.h"
 #include "presentation/view/search_area/new_search_view.h"
-#include "presentation/view/shell/document_reading_queue.h"
+#include "application/services/reading/document_reading_queue.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
+#include "utilities/url_opener.h"
 
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +48,30 @@ bool readMarkShown(QWidget *page, const QString &field)
 {
     return page->findChild<LabeledField *>(field)->hasReadMark();
 }
+
+// A PDF on which the test build of the reader never finishes loading.
+QString hangingPdf(const QString &path)
+{
+    writePdf(path);
+    QFile file(path);
+    if (!file.open(QIODevice::Append) || file.write("\n%reader-hang-load\n") <= 0)
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+class RecordingOpener : public UrlOpener
+{
+public:
+    RecordingOpener() { UrlOpener::setInstance(this); }
+    ~RecordingOpener() override { UrlOpener::setInstance(nullptr); }
+    bool canOpen(const QUrl &) override { return true; }
+    bool open(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QList<QUrl> opened;
+};
 
 } // namespace
 
@@ -68,7 +99,62 @@ private Q_SLOTS:
     void cleanup()
     {
         window.reset();
+        DocumentReader::setProgram({});
         root.reset();
+    }
+
+    // A dropped file on which the reader hangs: the window goes on answering, the reader is
+    // killed at its limit, the preview says the file cannot be shown and offers the desktop's
+    // own viewer, and the fields say it could not be read.
+    void aDroppedFileThatHangsTheReaderNeverFreezesTheWindow()
+    {
+        DocumentReader::setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(u"hozonix-reader-test"_s));
+        QSettings settings(QDir(root->path()).filePath(u"settings.ini"_s), QSettings::IniFormat);
+        settings.setValue(u"reading/startTimeLimitSeconds"_s, 1);
+        settings.setValue(u"reading/pageTimeLimitSeconds"_s, 1);
+        settings.sync();
+        fileInformationCreateProvider().clear();
+        showWindow(new QWidget);
+        auto *page = new FileAddAreaView;
+        FullPage::open(window->centralWidget(), page);
+        const QString path = hangingPdf(sources->filePath(u"hang.pdf"_s));
+        dropFiles(page->findChild<FileDropArea *>(), { path });
+        QTRY_VERIFY(page->findChild<QLabel *>(u"viewerChecking"_s));
+        // Typing goes on while the reader hangs.
+        typeText(page->findChild<MyTextBox *>(u"supliersName"_s)->entry(), u"手入力商事"_s);
+        QCOMPARE(page->findChild<MyTextBox *>(u"supliersName"_s)->text(), u"手入力商事"_s);
+
+        QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QWidget *>(u"viewerUnviewable"_s), 20000);
+        QVERIFY(!page->findChild<QWidget *>(u"pdfViewer"_s));
+        const QString message = page->findChild<QLabel *>(u"viewerMessage"_s)->text();
+        QVERIFY2(message.startsWith(u"このファイルを表示できません。"_s) && message.contains(u"制限時間"_s), qPrintable(message));
+        auto *state = page->findChild<QLabel *>(u"readingState"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(state->text(), u"読み取りできません"_s, 20000);
+        QVERIFY(state->toolTip().contains(u"制限時間"_s));
+
+        RecordingOpener opener;
+        auto *openElsewhere = page->findChild<QPushButton *>(u"openElsewhereButton"_s);
+        QTest::mouseClick(openElsewhere, Qt::LeftButton);
+        QCOMPARE(opener.opened, QList<QUrl> { QUrl::fromLocalFile(path) });
+        QCOMPARE(fileInformationCreateProvider().record().archives.first().archivesSupliersName->value(), u"手入力商事"_s);
+    }
+
+    // The edit screen says what reading the document gave, and "再読み取り" queues it again.
+    void theEditScreenShowsTheReadingStateAndReadsAgain()
+    {
+        const qint64 id = registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s), { SampleTab {} });
+        DocumentReadingService service;
+        QVERIFY(service.record(*service.nextUnread(0), ReadDocument::unreadable(u"PDF：パスワードで保護されています"_s)));
+        showWindow(new QWidget);
+        auto *page = new FileEditAreaView(id);
+        FullPage::open(window->centralWidget(), page);
+        QTRY_VERIFY(fileInformationUpdateProvider().record().isEditing);
+        QTRY_VERIFY(page->isEnabled());
+        auto *state = window->findChild<QLabel *>(u"readingStateText"_s);
+        QTRY_COMPARE(state->text(), u"本文：読み取りできません（PDF：パスワードで保護されています）"_s);
+        QTest::mouseClick(window->findChild<QPushButton *>(u"readAgainButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(state->text(), u"本文：読み取り待ち"_s);
+        QVERIFY(service.unreadCurrentOf(id).has_value());
     }
 
     // The real program is killed while it reads the stored documents in the background; the next
@@ -101,7 +187,8 @@ private Q_SLOTS:
         auto *text = window->findChild<QLabel *>(u"readingProgressText"_s);
         QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), 20000);
         QVERIFY2(text->text().startsWith(u"文書を読み取り中 "_s), qPrintable(text->text()));
-        QVERIFY(text->text().endsWith(u"／"_s % QString::number(samples.size() - readBefore)));
+        QTRY_VERIFY2_WITH_TIMEOUT(text->text().endsWith(u"／"_s % QString::number(samples.size() - readBefore)),
+                                  qPrintable(text->text()), 20000);
 
         QTest::mouseClick(window->findChild<QPushButton *>(u"readingPauseButton"_s), Qt::LeftButton);
         QVERIFY(text->text().startsWith(u"文書の読み取りを一時停止中 "_s));
@@ -198,6 +285,18 @@ private Q_SLOTS:
         searchFor(u"abc-1"_s);
         QCOMPARE(page->grid()->model()->rowCount(), 0); // full-width ＡＢＣ is not ａｂｃ
         searchFor(u"ABC-1"_s);
+        QCOMPARE(page->grid()->model()->rowCount(), 1);
+
+        // Only the documents that could not be read.
+        registerDocument(writeSourceFile(sources->path(), u"locked.pdf"_s), { SampleTab {} });
+        QVERIFY(service.record(*service.nextUnread(0), ReadDocument::unreadable(u"PDF：パスワードで保護されています"_s)));
+        content->selectAll();
+        QTest::keyClick(content, Qt::Key_Delete);
+        auto *unreadable = page->findChild<QCheckBox *>(u"unreadableBox"_s);
+        QCOMPARE(unreadable->text(), u"読み取りできない文書のみ"_s);
+        QTest::mouseClick(unreadable, Qt::LeftButton, {}, QPoint(8, unreadable->height() / 2));
+        QVERIFY(unreadable->isChecked());
+        searchFor(QString());
         QCOMPARE(page->grid()->model()->rowCount(), 1);
     }
 };

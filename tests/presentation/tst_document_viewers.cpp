@@ -179,7 +179,7 @@ private Q_SLOTS:
         auto *print = frame->findChild<QPushButton *>(u"printButton"_s);
         QVERIFY(!print->isVisibleTo(frame));
         frame->showFile(pdf ? 1 : 2, source);
-        QVERIFY(print->isVisibleTo(frame));
+        QTRY_VERIFY(print->isVisibleTo(frame));
 
         QTest::mouseClick(print, Qt::LeftButton);
         QPrintDialog *dialog = nullptr;
@@ -242,9 +242,9 @@ private Q_SLOTS:
         QCOMPARE(title(2), u"first.pdf"_s);
         QCOMPARE(history->list()->itemWidget(history->list()->item(2))->findChild<QLabel *>(u"entrySubtitle"_s)->text(),
                  u"登録日：2024-01-15 09:00:00"_s);
-        QVERIFY(history->findChild<MyImageViewer *>());
+        QTRY_VERIFY(history->findChild<MyImageViewer *>());
         history->select(2);
-        QVERIFY(history->findChild<MyPdfViewer *>());
+        QTRY_VERIFY(history->findChild<MyPdfViewer *>());
         QVERIFY(!history->findChild<MyImageViewer *>());
 
         ScriptedFileDialogs dialogs;

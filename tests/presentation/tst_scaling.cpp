@@ -216,7 +216,9 @@ class TestScaling : public QObject
     {
         Measure result;
         for (const DesignedControl &control : controls) {
-            QWidget *widget = findControl(&*window, control.name);
+            // A document's viewer comes once the reader has opened its file.
+            QWidget *widget = nullptr;
+            QTest::qWaitFor([&] { return (widget = findControl(&*window, control.name)) != nullptr; }, 10000);
             if (!widget) {
                 QTest::qFail(qPrintable(u"no visible "_s % control.name), __FILE__, __LINE__);
                 return result;

@@ -59,7 +59,8 @@ void NewSearchParameter::debug() const
         .field(u"remarks"_s, remarks)
         .field(u"groupName"_s, groupName)
         .field(u"isTrash"_s, isTrash)
-        .field(u"contentText"_s, contentText);
+        .field(u"contentText"_s, contentText)
+        .line(u"unreadableOnly"_s, unreadableOnly ? u"true"_s : u"false"_s);
 }
 
 std::optional<QString> searchRangeError(const std::optional<ArchivesTradingDate> &tradingDateFrom,

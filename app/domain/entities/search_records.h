@@ -57,6 +57,7 @@ struct NewSearchParameter
     std::optional<GroupName> groupName;
     std::optional<ElectricFileIsTrash> isTrash = ElectricFileIsTrash(0);
     std::optional<DocumentContentText> contentText;
+    bool unreadableOnly = false;
 
     void debug() const;
 };

@@ -150,13 +150,26 @@ ColumnQuery textContaining(const QString &column, const QString &text, const Ava
         { phraseOf(text), like.arguments.constFirst() } };
 }
 
+namespace {
+
+// Only the text of the document's current file counts.
+const QString currentFile = u"document_texts.physical_file_id = (SELECT max(id) FROM physical_files"
+                            " WHERE physical_files.electric_file_id = document_texts.electric_file_id)"_s;
+
+} // namespace
+
+ColumnQuery documentTextUnreadable(const Available &available)
+{
+    if (!available.documentTexts)
+        return { u"0"_s, {} };
+    return { u"EXISTS (SELECT 1 FROM document_texts WHERE document_texts.electric_file_id = electric_files.id AND "_s
+            % currentFile % u" AND document_texts.failure IS NOT NULL)"_s, {} };
+}
+
 ColumnQuery documentTextContaining(const QString &text, const Available &available)
 {
     if (!available.documentTexts)
         return { u"0"_s, {} };
-    // Only the text of the document's current file counts.
-    const QString currentFile = u"document_texts.physical_file_id = (SELECT max(id) FROM physical_files"
-                                " WHERE physical_files.electric_file_id = document_texts.electric_file_id)"_s;
     if (text.toUcs4().size() < shortestIndexedText)
         return { u"EXISTS (SELECT 1 FROM document_texts WHERE document_texts.electric_file_id = electric_files.id AND "_s
                 % currentFile % u" AND document_texts.content"_s % QLatin1StringView(sql_value::likeContaining)

@@ -28,6 +28,9 @@ struct Available
 };
 Available available(SQLite::Database &database);
 
+// The documents whose current file could not be read (wholly or in part).
+ColumnQuery documentTextUnreadable(const Available &available);
+
 // The records whose supplier name contains the text: the same records as a LIKE on the column.
 ColumnQuery supplierContaining(const QString &text, const Available &available);
 // The records whose item name or remarks ("item_name" or "remarks") contain the text: the LIKE

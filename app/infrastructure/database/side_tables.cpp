@@ -55,8 +55,7 @@ void ensureSideTables(SQLite::Database &database)
     for (const QString &query : FileHashesTableProvider::createQueries())
         database.exec(query.toStdString());
     // The texts of documents are read in the background, file by file, after the start.
-    for (const QString &query : DocumentTextsTableProvider::createQueries())
-        database.exec(query.toStdString());
+    DocumentTextsTableProvider::ensure(database);
     recordExistingDocuments(database);
     search_index::ensure(database);
 }

@@ -49,6 +49,7 @@ struct NewSearchRequestOrder
     std::optional<QString> remarks;
     qint64 isTrash = 0;
     std::optional<QString> contentText;
+    bool unreadableOnly = false;
 };
 
 // One condition of a WHERE text and its arguments.

@@ -1,5 +1,6 @@
 #include "backup_restore_service.h"
 
+#include "application/services/store_changes.h"
 #include "application/services/file_data/file_data_service.h"
 #include "application/services/version/version_service.h"
 #include "infrastructure/database/connection_registry.h"
@@ -67,6 +68,7 @@ bool BackupRestoreService::restoreExecute(const QString &backupPath, const Secre
             throw;
         }
         FileDataService().replaceDatabaseFile();
+        StoreChanges::announceDataReplaced();
         return true;
     });
 }

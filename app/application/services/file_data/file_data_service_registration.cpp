@@ -1,5 +1,6 @@
 #include "file_data_service.h"
 
+#include "application/services/store_changes.h"
 #include "archives_order.h"
 #include "domain/providers/file_types_list.h"
 #include "infrastructure/database/tables/document_history_content.h"
@@ -66,6 +67,7 @@ void FileDataService::create(const FileInformationCreateCommand &command)
         crashPoint("registration-rows-written");
         transaction.commit();
         crashPoint("registration-committed");
+        StoreChanges::announceDocumentsStored();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "file_data_service.h"
 
+#include "application/services/store_changes.h"
 #include "archives_order.h"
 #include "infrastructure/database/tables/document_history_content.h"
 #include "utilities/crash_point.h"
@@ -55,6 +56,8 @@ void FileDataService::update(const FileInformationUpdateCommand &command)
         _recordUpdate(transaction, command, before);
         crashPoint("update-rows-written");
         transaction.commit();
+        if (command.physicalFile)
+            StoreChanges::announceDocumentsStored();
     });
 }
 

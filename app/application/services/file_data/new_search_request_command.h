@@ -24,6 +24,8 @@ struct NewSearchRequestCommand
     ElectricFileIsTrash isTrash;
     // Searched in the text read from each document's current file.
     std::optional<DocumentContentText> contentText;
+    // Only documents whose current file could not be read.
+    bool unreadableOnly = false;
 };
 
 } // namespace hozonix

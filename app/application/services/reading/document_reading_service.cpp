@@ -6,6 +6,8 @@
 #include "utilities/logging.h"
 #include "utilities/utility_file_access.h"
 
+#include <SQLiteCpp/Transaction.h>
+
 using namespace Qt::StringLiterals;
 
 namespace hozonix {
@@ -25,6 +27,11 @@ std::optional<UnreadStoredFile> DocumentReadingService::nextUnread(qint64 afterI
     return m_hozonixDatabase.documentTexts.nextUnread(mainDatabase(), afterId);
 }
 
+std::optional<UnreadStoredFile> DocumentReadingService::unreadCurrentOf(qint64 electricFileId)
+{
+    return m_hozonixDatabase.documentTexts.unreadCurrentOf(mainDatabase(), electricFileId);
+}
+
 qint64 DocumentReadingService::newestStoredFileId()
 {
     return m_hozonixDatabase.documentTexts.newestPhysicalFileId(mainDatabase());
@@ -33,15 +40,35 @@ qint64 DocumentReadingService::newestStoredFileId()
 bool DocumentReadingService::record(const UnreadStoredFile &file, const ReadDocument &read)
 {
     return loggedCall(lcService(), "DocumentReadingService", "record", [&] {
-        StoredFileText text { file.physicalFileId, {}, std::nullopt };
-        if (read.result == ReadDocument::Result::read) {
-            text.content = document_text::normalized(read.text);
-        } else {
+        SQLite::Transaction transaction(mainDatabase(), SQLite::TransactionBehavior::IMMEDIATE);
+        StoredFileText text { file.physicalFileId, document_text::normalized(read.text), std::nullopt };
+        if (read.result != ReadDocument::Result::read)
             text.failure = read.failure;
-            qCWarning(lcService).noquote() << u"DocumentReadingService: 読み取りできません "_s % file.saveFilename
-                    % u" (document "_s % QString::number(file.electricFileId) % u"): "_s % read.failure;
+        if (read.result == ReadDocument::Result::interrupted) {
+            const int tries = m_hozonixDatabase.documentTexts.countInterruptedTry(mainDatabase(), file, read.failure);
+            qCWarning(lcService).noquote() << u"DocumentReadingService: 読み取りが中断されました（%1回目） "_s.arg(tries)
+                    % file.saveFilename % u" (document "_s % QString::number(file.electricFileId) % u"): "_s % read.failure;
+            if (tries < maxInterruptedTries) {
+                transaction.commit();
+                return true;
+            }
+            text.failure = u"%1回読み取りを試みましたが終わりませんでした（%2）"_s.arg(tries).arg(read.failure);
         }
-        return m_hozonixDatabase.documentTexts.record(mainDatabase(), file, text);
+        if (text.failure)
+            qCWarning(lcService).noquote() << u"DocumentReadingService: 読み取りできません "_s % file.saveFilename
+                    % u" (document "_s % QString::number(file.electricFileId) % u"): "_s % *text.failure;
+        const bool recorded = m_hozonixDatabase.documentTexts.record(mainDatabase(), file, text);
+        transaction.commit();
+        return recorded;
+    });
+}
+
+void DocumentReadingService::readAgain(qint64 electricFileId)
+{
+    loggedCall(lcService(), "DocumentReadingService", "readAgain", [&] {
+        SQLite::Transaction transaction(mainDatabase(), SQLite::TransactionBehavior::IMMEDIATE);
+        m_hozonixDatabase.documentTexts.forgetCurrent(mainDatabase(), electricFileId);
+        transaction.commit();
     });
 }
 

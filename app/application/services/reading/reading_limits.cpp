@@ -1,33 +1,20 @@
 #include "reading_limits.h"
 
-#include "utilities/utility_file_access.h"
-
-#include <QDir>
-#include <QSettings>
+#include "reading_settings.h"
 
 using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
-namespace {
-
-template<typename Number>
-Number positive(const QSettings &settings, const QString &key, Number fallback)
-{
-    bool ok = false;
-    const qint64 value = settings.value(key).toLongLong(&ok);
-    return ok && value > 0 ? Number(value) : fallback;
-}
-
-} // namespace
-
 ReadingLimits ReadingLimits::fromSettings()
 {
-    const QSettings settings(QDir(UtilityFileAccess::localPath()).filePath(u"settings.ini"_s), QSettings::IniFormat);
+    const ReadingSettings settings;
     const ReadingLimits defaults;
-    return { positive(settings, u"reading/pageTimeLimitSeconds"_s, defaults.pageTimeLimitMs / 1000) * 1000,
-        positive(settings, u"reading/pageLimit"_s, defaults.pageLimit),
-        positive(settings, u"reading/pixelLimit"_s, defaults.pixelLimit) };
+    return { int(settings.number(u"pageTimeLimitSeconds"_s, defaults.pageTimeLimitMs / 1000, 1, 600) * 1000),
+        int(settings.number(u"pageLimit"_s, defaults.pageLimit, 1, 5000)),
+        settings.number(u"pixelLimit"_s, defaults.pixelLimit, 1'000'000, 400'000'000),
+        settings.number(u"memoryLimitMiB"_s, defaults.memoryLimitMiB, 512, 65536),
+        int(settings.number(u"startTimeLimitSeconds"_s, defaults.startTimeLimitMs / 1000, 1, 600) * 1000) };
 }
 
 } // namespace hozonix

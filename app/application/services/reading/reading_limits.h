@@ -11,9 +11,14 @@ struct ReadingLimits
     int pageTimeLimitMs = 20'000;
     int pageLimit = 100;
     qint64 pixelLimit = 40'000'000; // of a picture (A4 at 600 dpi is 35 million), or of a page rendered for OCR
+    qint64 memoryLimitMiB = 2048;   // of the reader process
+    // What the reader may take to start and open a file before its pages are counted; a reader
+    // is killed once it passes this plus the page time limit for each page (and the loading).
+    int startTimeLimitMs = 15'000;
 
     // The limits in the section [reading] of "settings.ini" in the data root (keys
-    // "pageTimeLimitSeconds", "pageLimit", "pixelLimit"); the defaults above for what is not there.
+    // "pageTimeLimitSeconds", "pageLimit", "pixelLimit", "memoryLimitMiB", "startTimeLimitSeconds"), each brought into a
+    // sane range; the defaults above for what is not there or not a number.
     static ReadingLimits fromSettings();
 };
 

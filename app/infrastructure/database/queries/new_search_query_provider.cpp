@@ -41,6 +41,8 @@ ResultQuery NewSearchQueryProvider::_makeWhere(const NewSearchRequestOrder &orde
         conditions.append(search_index::textContaining(u"remarks"_s, *order.remarks, available));
     if (order.contentText)
         conditions.append(search_index::documentTextContaining(*order.contentText, available));
+    if (order.unreadableOnly)
+        conditions.append(search_index::documentTextUnreadable(available));
     conditions.append({u"is_trash = ?"_s, {QString::number(order.isTrash)}});
 
     ResultQuery result;

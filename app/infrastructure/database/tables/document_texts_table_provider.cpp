@@ -2,6 +2,8 @@
 
 #include "table_access.h"
 
+#include <SQLiteCpp/Transaction.h>
+
 using namespace Qt::StringLiterals;
 
 namespace hozonix {
@@ -15,9 +17,7 @@ const QString unreadFiles = u"FROM physical_files p WHERE p.id > ?"
                             " AND p.id = (SELECT max(id) FROM physical_files WHERE electric_file_id = p.electric_file_id)"
                             " AND NOT EXISTS (SELECT 1 FROM document_texts t WHERE t.physical_file_id = p.id)"_s;
 
-} // namespace
-
-QStringList DocumentTextsTableProvider::createQueries()
+QStringList createQueries()
 {
     return {
         u"CREATE TABLE IF NOT EXISTS document_texts (physical_file_id INTEGER PRIMARY KEY,"
@@ -38,7 +38,32 @@ QStringList DocumentTextsTableProvider::createQueries()
         " INSERT INTO document_texts_index (document_texts_index, rowid, content)"
         " VALUES ('delete', old.physical_file_id, old.content);"
         " INSERT INTO document_texts_index (rowid, content) VALUES (new.physical_file_id, new.content); END"_s,
+        u"CREATE TABLE IF NOT EXISTS document_reading_tries (physical_file_id INTEGER PRIMARY KEY,"
+        " tries INTEGER NOT NULL, last_failure TEXT NOT NULL)"_s,
     };
+}
+
+std::optional<UnreadStoredFile> firstUnread(SQLite::Database &connection, const QString &rest, const QStringList &arguments)
+{
+    const QList<UnreadStoredFile> next = table_access::selectAll(connection,
+        u"SELECT p.id, p.electric_file_id, p.save_filename "_s % unreadFiles % rest, arguments, [](SQLite::Statement &row) {
+            return UnreadStoredFile { row.getColumn(0).getInt64(), row.getColumn(1).getInt64(),
+                sql_value::text(row.getColumn(2)) };
+        });
+    return next.isEmpty() ? std::nullopt : std::optional(next.constFirst());
+}
+
+} // namespace
+
+void DocumentTextsTableProvider::ensure(SQLite::Database &connection)
+{
+    SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
+    const bool indexed = table_access::tableExists(connection, u"document_texts_index"_s);
+    for (const QString &query : createQueries())
+        connection.exec(query.toStdString());
+    if (!indexed)
+        connection.exec("INSERT INTO document_texts_index (document_texts_index) VALUES ('rebuild')");
+    transaction.commit();
 }
 
 bool DocumentTextsTableProvider::exists(SQLite::Database &connection)
@@ -51,8 +76,12 @@ bool DocumentTextsTableProvider::record(SQLite::Database &connection, const Unre
 {
     return table_access::logged(provider, "record", [&] {
         CachedStatement insert(connection,
-            u"INSERT OR REPLACE INTO document_texts (physical_file_id, electric_file_id, content, failure)"
-            " SELECT id, electric_file_id, ?, ? FROM physical_files WHERE id = ? AND save_filename = ?"_s);
+            // An upsert, so that the index's update trigger takes the old text out (a replace would
+            // delete the row without firing the delete trigger).
+            u"INSERT INTO document_texts (physical_file_id, electric_file_id, content, failure)"
+            " SELECT id, electric_file_id, ?, ? FROM physical_files WHERE id = ? AND save_filename = ?"
+            " ON CONFLICT (physical_file_id) DO UPDATE SET content = excluded.content, failure = excluded.failure,"
+            " read_at = excluded.read_at"_s);
         sql_value::bindAll(*insert, { text.content, QString(), sql_value::formatInteger(file.physicalFileId),
                                        file.saveFilename });
         if (text.failure)
@@ -63,16 +92,42 @@ bool DocumentTextsTableProvider::record(SQLite::Database &connection, const Unre
     });
 }
 
+int DocumentTextsTableProvider::countInterruptedTry(SQLite::Database &connection, const UnreadStoredFile &file,
+                                                    const QString &failure)
+{
+    return table_access::logged(provider, "countInterruptedTry", [&] {
+        return table_access::selectOne(connection,
+            u"INSERT INTO document_reading_tries (physical_file_id, tries, last_failure) VALUES (?, 1, ?)"
+            " ON CONFLICT (physical_file_id) DO UPDATE SET tries = tries + 1, last_failure = excluded.last_failure"
+            " RETURNING tries"_s,
+            { sql_value::formatInteger(file.physicalFileId), failure },
+            [](SQLite::Statement &row) { return row.getColumn(0).getInt(); });
+    });
+}
+
+void DocumentTextsTableProvider::forgetCurrent(SQLite::Database &connection, qint64 electricFileId)
+{
+    table_access::logged(provider, "forgetCurrent", [&] {
+        const QString current = u"(SELECT max(id) FROM physical_files WHERE electric_file_id = ?)"_s;
+        const QStringList id { sql_value::formatInteger(electricFileId) };
+        table_access::execute(connection, u"DELETE FROM document_texts WHERE physical_file_id = "_s % current, id);
+        table_access::execute(connection, u"DELETE FROM document_reading_tries WHERE physical_file_id = "_s % current, id);
+    });
+}
+
 std::optional<UnreadStoredFile> DocumentTextsTableProvider::nextUnread(SQLite::Database &connection, qint64 afterId)
 {
     return table_access::logged(provider, "nextUnread", [&] {
-        const QList<UnreadStoredFile> next = table_access::selectAll(connection,
-            u"SELECT p.id, p.electric_file_id, p.save_filename "_s % unreadFiles % u" ORDER BY p.id LIMIT 1"_s,
-            { sql_value::formatInteger(afterId) }, [](SQLite::Statement &row) {
-                return UnreadStoredFile { row.getColumn(0).getInt64(), row.getColumn(1).getInt64(),
-                    sql_value::text(row.getColumn(2)) };
-            });
-        return next.isEmpty() ? std::nullopt : std::optional(next.constFirst());
+        return firstUnread(connection, u" ORDER BY p.id LIMIT 1"_s, { sql_value::formatInteger(afterId) });
+    });
+}
+
+std::optional<UnreadStoredFile> DocumentTextsTableProvider::unreadCurrentOf(SQLite::Database &connection,
+                                                                           qint64 electricFileId)
+{
+    return table_access::logged(provider, "unreadCurrentOf", [&] {
+        return firstUnread(connection, u" AND p.electric_file_id = ?"_s,
+                           { QString(u'0'), sql_value::formatInteger(electricFileId) });
     });
 }
 

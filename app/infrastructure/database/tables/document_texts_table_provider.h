@@ -29,19 +29,30 @@ struct StoredFileText
 // Access to the table "document_texts" beside the documents' own: the text read from each stored
 // file (the text layer of a PDF or the OCR of a picture), with an FTS5 index (trigram tokenizer)
 // "document_texts_index" over it. A file whose reading failed has a row too, with the reason, so
-// that it is not read again. Only the current file of each document is read and searched.
+// that it is not read again; when only some pages could be read, their text is kept beside the
+// reason. Only the current file of each document is read and searched. Beside it, the table
+// "document_reading_tries" counts the readings of a file that were killed or crashed.
 class DocumentTextsTableProvider
 {
 public:
-    static QStringList createQueries();
+    // Creates the tables, the index and its triggers in one transaction; an index made over texts
+    // already stored is filled from them.
+    static void ensure(SQLite::Database &connection);
     static bool exists(SQLite::Database &connection);
 
-    // Records the text of a stored file, unless the row of that file no longer names the same
-    // stored file (the data were replaced by a restore while it was read).
+    // Records the text of a stored file (in place of what was recorded before), unless the row of
+    // that file no longer names the same stored file (the data were replaced by a restore while
+    // it was read).
     bool record(SQLite::Database &connection, const UnreadStoredFile &file, const StoredFileText &text);
+    // Counts a reading of the file that did not end; gives how many there have been.
+    int countInterruptedTry(SQLite::Database &connection, const UnreadStoredFile &file, const QString &failure);
+    // Forgets what was read from a document's current file and its tries, so that it is read anew.
+    void forgetCurrent(SQLite::Database &connection, qint64 electricFileId);
     // The oldest current stored file without text among those stored after `afterId`. Read through
     // the ids from `afterId` on, so a caller that moves `afterId` along never reads a file twice.
     std::optional<UnreadStoredFile> nextUnread(SQLite::Database &connection, qint64 afterId);
+    // The document's current stored file, when it has no text yet.
+    std::optional<UnreadStoredFile> unreadCurrentOf(SQLite::Database &connection, qint64 electricFileId);
     // How many current stored files after `afterId` have no text yet.
     qint64 countUnread(SQLite::Database &connection, qint64 afterId);
     qint64 newestPhysicalFileId(SQLite::Database &connection);

@@ -13,7 +13,7 @@
 #include "presentation/view/file_add_area/file_add_area_view.h"
 #include "presentation/view/file_edit_area/document_editor.h"
 #include "presentation/view/group/group_management_view.h"
-#include "presentation/view/shell/document_reading_queue.h"
+#include "application/services/reading/document_reading_queue.h"
 #include "reading_progress_line.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"

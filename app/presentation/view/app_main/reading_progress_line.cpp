@@ -1,7 +1,7 @@
 #include "reading_progress_line.h"
 
 #include "presentation/view/component/common/design_scale.h"
-#include "presentation/view/shell/document_reading_queue.h"
+#include "application/services/reading/document_reading_queue.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +35,12 @@ ReadingProgressLine::ReadingProgressLine(QWidget *parent)
 void ReadingProgressLine::refresh()
 {
     const DocumentReadingQueue &queue = DocumentReadingQueue::instance();
+    if (!queue.stopReason().isEmpty()) {
+        m_text->setText(u"文書の読み取りを止めました（"_s % queue.stopReason() % u"）"_s);
+        m_pause->hide();
+        show();
+        return;
+    }
     const QLocale numbers(QLocale::Japanese, QLocale::Japan);
     const QString counts = numbers.toString(queue.done()) % u"／"_s % numbers.toString(queue.total());
     m_text->setText((queue.isPaused() ? u"文書の読み取りを一時停止中 "_s : u"文書を読み取り中 "_s) % counts);

@@ -4,7 +4,6 @@
 #include "presentation/view/component/common/file_select_box.h"
 #include "presentation/view/component/common/my_dialog.h"
 #include "presentation/view/component/common/password_overlay.h"
-#include "presentation/view/shell/document_reading_queue.h"
 #include "utilities/data_runner.h"
 
 #include <QPointer>
@@ -29,12 +28,6 @@ BackupRestoreAreaView::BackupRestoreAreaView(QWidget *parent)
         parent)
 {
     setObjectName(u"backupRestoreAreaView"_s);
-}
-
-// Restored documents without their text (from a backup made before documents were read) are read.
-void BackupRestoreAreaView::workEnded()
-{
-    DocumentReadingQueue::instance().dataReplaced();
 }
 
 // A protected backup asks for its password, and each one typed is tried on the backup before

@@ -16,7 +16,6 @@ public:
 
 protected:
     QCoro::Task<std::optional<Secret>> passwordFor(QString path) override;
-    void workEnded() override;
 };
 
 } // namespace hozonix

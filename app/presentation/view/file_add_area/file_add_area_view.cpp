@@ -20,7 +20,6 @@
 #include "presentation/view/component/common/version_gate.h"
 #include "presentation/view/file_add_area/read_suggestions.h"
 #include "presentation/view/group/group_row.h"
-#include "presentation/view/shell/document_reading_queue.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
@@ -166,7 +165,7 @@ QCoro::Task<void> FileAddAreaView::suggestFromDocument(QString path)
     });
     auto reading = ReadingRunner::runAtOnce([path] {
         try {
-            return DocumentTextReader(ReadingLimits::fromSettings(), ReadingRunner::stopRequested()).read(path);
+            return DocumentReader(ReadingLimits::fromSettings(), ReadingRunner::stopRequested()).read(path);
         } catch (const std::exception &error) {
             return ReadDocument::unreadable(errorText(error));
         }
@@ -327,7 +326,6 @@ QCoro::Task<void> FileAddAreaView::_action()
         const FileInformationCreateCommand command = _electricFilesArchivesCreate(holder().record());
         auto creating = DataRunner::run([command] { FileDataService().create(command); });
         co_await std::move(creating);
-        DocumentReadingQueue::instance().wake();
 
         auto notice = MyDialog::noticeDialog(u"ファイルとデータの登録が完了しました。"_s, self, u"登録完了"_s);
         co_await std::move(notice);

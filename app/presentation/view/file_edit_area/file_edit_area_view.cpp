@@ -1,10 +1,10 @@
 #include "file_edit_area_view.h"
 
+#include "reading_state_row.h"
 #include "application/services/file_data/file_data_service.h"
 #include "domain/models/exceptions.h"
 #include "domain/providers/file_information_lists.h"
 #include "domain/providers/file_types_list.h"
-#include "presentation/view/shell/document_reading_queue.h"
 #include "presentation/view/component/common/design_scale.h"
 #include "presentation/view/component/common/document_frame.h"
 #include "presentation/view/component/common/document_input.h"
@@ -68,6 +68,7 @@ FileEditAreaView::FileEditAreaView(qint64 electricFileId, QWidget *parent)
     left->addWidget(m_viewer, 1);
     left->addLayout(fileRow);
     left->addWidget(m_group);
+    left->addWidget(new ReadingStateRow(electricFileId, this));
     m_tabs = new FileEditParameterView(this);
     auto *columns = new QHBoxLayout;
     columns->addLayout(left, 1);
@@ -284,8 +285,6 @@ QCoro::Task<void> FileEditAreaView::_update()
         const FileInformationUpdateCommand update = command(record, archiveFilename(record.archives.first(), fileType));
         auto storing = DataRunner::run([update] { FileDataService().update(update); });
         co_await std::move(storing);
-        // A replaced file is read anew.
-        DocumentReadingQueue::instance().wake();
 
         holder().record().isEditing = false;
         auto notice = MyDialog::noticeDialog(u"データの更新が完了しました。"_s, self, u"更新"_s);

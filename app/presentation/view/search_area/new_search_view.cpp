@@ -1,5 +1,6 @@
 #include "new_search_view.h"
 
+#include "application/services/reading/document_text.h"
 #include "application/services/export/search_export_service.h"
 #include "application/services/file_data/file_data_service.h"
 #include "domain/models/exceptions.h"
@@ -43,6 +44,15 @@ std::optional<Value> normalised(const std::optional<Value> &value)
     if (!value)
         return std::nullopt;
     return Value(UtilityStringConvert::convertText(value->value()));
+}
+
+// The text searched for in the documents is made exactly as their stored texts are, so that
+// "（株）", "㈱" and "(株)" or a spaced company name find one another.
+std::optional<DocumentContentText> contentNormalised(const std::optional<DocumentContentText> &value)
+{
+    if (!value)
+        return std::nullopt;
+    return DocumentContentText(document_text::normalized(value->value()));
 }
 
 QLabel *between()
@@ -122,9 +132,13 @@ void NewSearchView::buildConditions()
     texts->addWidget(new NewSearchTextBoxItemName(holder, m_conditions));
     texts->addWidget(new NewSearchTextBoxRemarks(holder, m_conditions));
     texts->addWidget(new NewSearchTextBoxGroupName(holder, m_conditions));
-    auto *trash = new NewSearchCheckboxIsTrash(holder, m_conditions);
-    scaled::setFixedWidth(trash, 200);
-    texts->addWidget(trash, 0, Qt::AlignBottom);
+    auto *checks = new QVBoxLayout;
+    checks->addWidget(new NewSearchCheckboxIsTrash(holder, m_conditions));
+    checks->addWidget(new NewSearchCheckboxUnreadable(holder, m_conditions));
+    auto *checkColumn = new QWidget(m_conditions);
+    scaled::setFixedWidth(checkColumn, 200);
+    checkColumn->setLayout(checks);
+    texts->addWidget(checkColumn, 0, Qt::AlignBottom);
     rows->addLayout(ranges);
     rows->addLayout(texts);
     m_conditionSlot->addWidget(m_conditions);
@@ -176,7 +190,8 @@ std::optional<NewSearchRequestCommand> NewSearchView::conditionsOfForm()
                                     normalised(parameter.groupName),
                                     normalised(parameter.remarks),
                                     parameter.isTrash.value_or(ElectricFileIsTrash(0)),
-                                    normalised(parameter.contentText)};
+                                    contentNormalised(parameter.contentText),
+                                    parameter.unreadableOnly};
 }
 
 QCoro::Task<void> NewSearchView::_searchExecute()

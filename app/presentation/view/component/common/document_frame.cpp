@@ -5,7 +5,12 @@
 #include "my_button.h"
 #include "palette.h"
 #include "user_action.h"
+#include "application/services/reading/document_reader.h"
+#include "utilities/error_text.h"
+#include "utilities/reading_runner.h"
 
+#include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -34,7 +39,37 @@ void DocumentFrame::showFile(qint64 fileTypeId, const QString &path, const std::
     const QString file = QString::number(fileTypeId) % u'|' % path;
     if (m_content && file == m_shownFile)
         return;
-    showContent(makeDocumentViewer(fileTypeId, path, empty));
+    if (!isDocumentFileType(fileTypeId)) {
+        showContent(makeDocumentViewer(fileTypeId, path, empty));
+        m_shownFile = file;
+        return;
+    }
+    auto *checking = new QLabel(u"ファイルを確認中…"_s);
+    checking->setObjectName(u"viewerChecking"_s);
+    checking->setAlignment(Qt::AlignCenter);
+    scaled::setStyleSheet(checking, u"color: %1; font-size: 15px;"_s.arg(palette::text.name()));
+    showContent(checking);
+    m_shownFile = file;
+    UserAction::startUnlocked(this, u"DocumentFrame.check"_s,
+                              [this, fileTypeId, path, file] { return checkAndShow(fileTypeId, path, file); });
+}
+
+QCoro::Task<void> DocumentFrame::checkAndShow(qint64 fileTypeId, QString path, QString file)
+{
+    QPointer<DocumentFrame> self(this);
+    auto checking = ReadingRunner::runAtOnce([path] {
+        return DocumentReader(ReadingLimits::fromSettings(), ReadingRunner::stopRequested()).check(path);
+    });
+    std::optional<QString> failure;
+    try {
+        failure = co_await std::move(checking);
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
+    // Another file may be shown by now, or the page closed.
+    if (!self || m_shownFile != file)
+        co_return;
+    showContent(failure ? makeUnviewableMessage(path, *failure) : makeDocumentViewer(fileTypeId, path));
     m_shownFile = file;
 }
 

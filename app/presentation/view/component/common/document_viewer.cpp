@@ -1,7 +1,11 @@
 #include "document_viewer.h"
 
 #include "design_scale.h"
+#include "my_button.h"
+#include "my_dialog.h"
 #include "palette.h"
+#include "user_action.h"
+#include "utilities/url_opener.h"
 #include "utilities/error_text.h"
 #include "utilities/pdf_library.h"
 
@@ -25,19 +29,38 @@ namespace hozonix {
 
 namespace {
 
-QWidget *unreadable(const QString &path, const QString &reason)
+} // namespace
+
+bool isDocumentFileType(qint64 fileTypeId)
 {
+    return fileTypeId >= 1 && fileTypeId <= 3;
+}
+
+QWidget *makeUnviewableMessage(const QString &path, const QString &reason)
+{
+    auto *box = new QWidget;
+    box->setObjectName(u"viewerUnviewable"_s);
+    auto *layout = new QVBoxLayout(box);
     auto *message = new QLabel(u"このファイルを表示できません。\n"_s % QFileInfo(path).fileName() % u"\n（"_s % reason
                                % u"）"_s);
     message->setObjectName(u"viewerMessage"_s);
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
     scaled::setStyleSheet(message, u"color: %1; font-size: 15px;"_s.arg(palette::alert.name()));
-    return message;
+    const auto openInOtherApp = [box, path] {
+        UserAction::run(box, u"DocumentViewer.openElsewhere"_s, [box, path] {
+            if (!UrlOpener::instance().open(QUrl::fromLocalFile(path)))
+                MyDialog::alertDialog(u"このファイルを開けるアプリが見つかりません。"_s, box, u"ファイルの表示"_s);
+        });
+    };
+    auto *openElsewhere = new MyButton(u"他のアプリで開く"_s, openInOtherApp, 180, 40, box);
+    openElsewhere->setObjectName(u"openElsewhereButton"_s);
+    layout->addStretch(1);
+    layout->addWidget(message);
+    layout->addWidget(openElsewhere, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return box;
 }
-
-
-} // namespace
 
 MyPdfViewer::MyPdfViewer(const QString &path, QWidget *parent)
     : QWidget(parent)
@@ -59,7 +82,7 @@ MyPdfViewer::MyPdfViewer(const QString &path, QWidget *parent)
     m_view->installEventFilter(this);
     layout->addWidget(m_view);
     if (const PdfLoadResult result = pdf->load(m_document, path); result != PdfLoadResult::loaded)
-        m_loadError = pdf_library::loadFailure(result);
+        m_loadError = pdfLoadFailure(result);
 }
 
 qreal MyPdfViewer::zoom() const
@@ -225,7 +248,7 @@ QWidget *makeDocumentViewer(qint64 fileTypeId, const QString &path, const std::f
             return viewer;
         const QString reason = viewer->loadError();
         delete viewer;
-        return unreadable(path, reason);
+        return makeUnviewableMessage(path, reason);
     }
     case 2:
     case 3: {
@@ -234,7 +257,7 @@ QWidget *makeDocumentViewer(qint64 fileTypeId, const QString &path, const std::f
             return viewer;
         delete viewer;
         QImageReader reader(path);
-        return unreadable(path, QFileInfo::exists(path) ? reader.errorString() : u"ファイルが見つかりません"_s);
+        return makeUnviewableMessage(path, QFileInfo::exists(path) ? reader.errorString() : u"ファイルが見つかりません"_s);
     }
     default:
         return nullptr;

@@ -65,6 +65,13 @@ private:
     qreal m_scale = 1.0;
 };
 
+// Whether files of the type are documents the viewers show (PDF, JPEG, PNG).
+bool isDocumentFileType(qint64 fileTypeId);
+
+// "このファイルを表示できません" with the file's name, the reason, and "他のアプリで開く" (the
+// desktop's own viewer for the file).
+QWidget *makeUnviewableMessage(const QString &path, const QString &reason);
+
 // Which viewer a file type gets: 1 the PDF viewer, 2 and 3 the image viewer, 0 the screen's own
 // placeholder (may be empty), anything else nothing. A file that cannot be read shows why.
 QWidget *makeDocumentViewer(qint64 fileTypeId, const QString &path, const std::function<QWidget *()> &placeholder = {});

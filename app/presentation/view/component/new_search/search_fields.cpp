@@ -139,20 +139,32 @@ NewSearchTextBoxTradingDateTo::NewSearchTextBoxTradingDateTo(NewSearchParameterF
 {
 }
 
-NewSearchCheckboxIsTrash::NewSearchCheckboxIsTrash(NewSearchParameterFunction &holder, QWidget *parent)
+NewSearchCheckbox::NewSearchCheckbox(const QString &caption, const QString &name, bool ticked,
+                                     std::function<void(bool)> onToggled, QWidget *parent)
     : QWidget(parent)
-    , m_box(new QCheckBox(u"ごみ箱"_s, this))
+    , m_box(new QCheckBox(caption, this))
 {
-    m_box->setObjectName(u"trashBox"_s);
+    m_box->setObjectName(name);
     scaled::setStyleSheet(m_box, u"QCheckBox::indicator { width: 14px; height: 14px; }"_s);
-    const auto &isTrash = holder.parameter().isTrash;
-    m_box->setChecked(isTrash && isTrash->value() == 1);
-    connect(m_box, &QCheckBox::toggled, this, [&holder](bool ticked) {
-        holder.parameter().isTrash = ElectricFileIsTrash(ticked ? 1 : 0);
-    });
+    m_box->setChecked(ticked);
+    connect(m_box, &QCheckBox::toggled, this, std::move(onToggled));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_box);
+}
+
+NewSearchCheckboxIsTrash::NewSearchCheckboxIsTrash(NewSearchParameterFunction &holder, QWidget *parent)
+    : NewSearchCheckbox(u"ごみ箱"_s, u"trashBox"_s,
+                        holder.parameter().isTrash && holder.parameter().isTrash->value() == 1,
+                        [&holder](bool ticked) { holder.parameter().isTrash = ElectricFileIsTrash(ticked ? 1 : 0); },
+                        parent)
+{
+}
+
+NewSearchCheckboxUnreadable::NewSearchCheckboxUnreadable(NewSearchParameterFunction &holder, QWidget *parent)
+    : NewSearchCheckbox(u"読み取りできない文書のみ"_s, u"unreadableBox"_s, holder.parameter().unreadableOnly,
+                        [&holder](bool ticked) { holder.parameter().unreadableOnly = ticked; }, parent)
+{
 }
 
 } // namespace hozonix

@@ -4,6 +4,8 @@
 #include "presentation/view/component/common/my_date_picker_text_box.h"
 #include "presentation/view/component/common/my_text_box.h"
 
+#include <functional>
+
 class QCheckBox;
 
 namespace hozonix {
@@ -152,14 +154,31 @@ public:
 };
 
 // "ごみ箱": search the trash instead of the documents in use.
-class NewSearchCheckboxIsTrash : public QWidget
+// A ticked condition of the search.
+class NewSearchCheckbox : public QWidget
+{
+    Q_OBJECT
+protected:
+    NewSearchCheckbox(const QString &caption, const QString &name, bool ticked, std::function<void(bool)> onToggled,
+                      QWidget *parent);
+
+private:
+    QCheckBox *m_box;
+};
+
+class NewSearchCheckboxIsTrash : public NewSearchCheckbox
 {
     Q_OBJECT
 public:
     explicit NewSearchCheckboxIsTrash(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+};
 
-private:
-    QCheckBox *m_box;
+// Only the documents whose text could not be read.
+class NewSearchCheckboxUnreadable : public NewSearchCheckbox
+{
+    Q_OBJECT
+public:
+    explicit NewSearchCheckboxUnreadable(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
 };
 
 } // namespace hozonix

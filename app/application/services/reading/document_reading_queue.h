@@ -1,17 +1,19 @@
 #pragma once
 
-#include "application/services/reading/reading_limits.h"
+#include "reading_limits.h"
 #include "infrastructure/database/tables/document_texts_table_provider.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QObject>
 
 namespace hozonix {
 
-// Reads the text of every stored document that has none yet, one at a time on the reading
-// thread, while the program runs: documents registered or replaced in this session first, then
-// the older ones, oldest first. What has been read is stored at once, so quitting loses nothing
-// and the next start goes on where this one stopped. One for the program.
+// Reads the text of every stored document that has none yet, one at a time through the reader on
+// the reading thread, while the program runs: documents asked for again first, then those
+// registered or replaced in this session, then the older ones, oldest first. What has been read is
+// stored at once, so quitting (which never waits for a reading) loses nothing and the next start
+// goes on where this one stopped. Woken by the store's own announcements. One for the program.
 class DocumentReadingQueue : public QObject
 {
     Q_OBJECT
@@ -20,11 +22,10 @@ public:
 
     // Starts the reading (once; later calls do nothing).
     void start();
-    // Documents were stored or replaced: count them in and read them next.
-    void wake();
-    // The data were replaced (a restore): everything is counted and looked through anew.
-    void dataReplaced();
+    // The pause is kept in the settings, so that it holds at the next start too.
     void setPaused(bool paused);
+    // The document's current file is read anew, before the others (its text and tries are forgotten).
+    QCoro::Task<void> readAgain(qint64 electricFileId);
 
     bool isPaused() const { return m_paused; }
     // Documents read in this run of the queue, and those read and still to read.
@@ -32,13 +33,15 @@ public:
     qint64 total() const { return m_total; }
     // Whether documents are waiting to be read (reading or paused).
     bool hasWork() const { return m_done < m_total; }
+    // Why the reading stopped until the next start (the reader cannot be started, say); empty while it goes on.
+    QString stopReason() const { return m_stopReason; }
 
     // The limits of reading one document (from the settings; tests set their own).
     void setLimits(const ReadingLimits &limits) { m_limits = limits; }
 
 Q_SIGNALS:
     void progressChanged();
-    // For tests: a document's text (or its mark) was stored.
+    // For tests: a document's text (or its mark) was stored, or its reading was counted as interrupted.
     void documentRead(qint64 electricFileId);
     // What the loop waits for while paused or with nothing to read.
     void resumed();
@@ -49,6 +52,7 @@ private:
     enum class Recount { none, newFiles, everything };
 
     QCoro::Task<void> run();
+    QCoro::Task<void> readNext();
     QCoro::Task<void> recount();
     QCoro::Task<std::optional<UnreadStoredFile>> pickNext();
     void comeIn(Recount recount);
@@ -60,12 +64,16 @@ private:
     qint64 m_newFrom = 0;
     qint64 m_oldFrom = 0;
     qint64 m_countedUpTo = 0; // the newest stored file when the files to read were last counted
+    QList<qint64> m_askedAgain; // documents to read again, first of all
     qint64 m_done = 0;
     qint64 m_total = 0;
     bool m_started = false;
     bool m_paused = false;
     Recount m_recount = Recount::everything;
+    // Whether the loop waits for `woken` or `resumed`; each is sent once per wait.
     bool m_idle = false;
+    bool m_waitingForResume = false;
+    QString m_stopReason;
 };
 
 } // namespace hozonix

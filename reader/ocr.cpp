@@ -1,4 +1,4 @@
-#include "ocr/ocr_functions.h"
+#include "ocr.h"
 
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
@@ -9,10 +9,9 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace hozonix::ocr {
 
-using hozonix::OcrOutcome;
-using hozonix::OcrStatus;
+namespace {
 
 // Invoices and receipts mix Japanese with Latin letters and digits; "auto" layout finds the
 // blocks of a page laid out in columns and boxes.
@@ -20,7 +19,8 @@ constexpr char languages[] = "jpn+eng";
 // Orientation below this confidence is left as it is (Tesseract's own threshold for "sure").
 constexpr float orientationConfidence = 2.0F;
 
-// One engine of each kind per thread, made on first use (loading the Japanese model takes a while).
+// One engine of each kind, made on first use (loading the Japanese model takes a while) and kept
+// for the documents that follow.
 struct Engines
 {
     std::unique_ptr<tesseract::TessBaseAPI> text;
@@ -37,13 +37,12 @@ std::unique_ptr<tesseract::TessBaseAPI> makeEngine(const char *language, tessera
     engine->SetPageSegMode(segmentation);
     // Pages arrive at about 300 dpi; saying so keeps the engine from guessing (and warning).
     engine->SetVariable("user_defined_dpi", "300");
-    engine->SetVariable("debug_file", "/dev/null");
     return engine;
 }
 
 Engines &engines()
 {
-    thread_local Engines made = [] {
+    static Engines made = [] {
         Engines result;
         result.text = makeEngine(languages, tesseract::OEM_LSTM_ONLY, tesseract::PSM_AUTO);
         if (!result.text)
@@ -80,47 +79,33 @@ QImage upright(Engines &made, const QImage &gray)
     return gray.transformed(QTransform().rotate(-degrees));
 }
 
-bool cancelled(void *stop, int)
-{
-    return static_cast<const std::atomic_bool *>(stop)->load();
-}
+} // namespace
 
-OcrOutcome recognize(const QImage &image, int timeLimitMs, const std::atomic_bool *stop)
+Outcome recognize(const QImage &image, int timeLimitMs)
 {
     Engines &made = engines();
     if (!made.text)
-        return { OcrStatus::unavailable, {}, made.failure };
+        return { Status::unavailable, {}, made.failure };
     if (image.isNull())
-        return { OcrStatus::failed, {}, u"画像がありません"_s };
+        return { Status::failed, {}, u"画像がありません"_s };
     const QImage gray = upright(made, image.convertToFormat(QImage::Format_Grayscale8));
     setImage(*made.text, gray);
     tesseract::ETEXT_DESC monitor;
     monitor.set_deadline_msecs(timeLimitMs);
-    monitor.cancel = cancelled;
-    monitor.cancel_this = const_cast<std::atomic_bool *>(stop);
     const int failed = made.text->Recognize(&monitor);
-    OcrOutcome outcome;
-    if (stop->load()) {
-        outcome.status = OcrStatus::stopped;
-    } else if (monitor.deadline_exceeded()) {
-        outcome.status = OcrStatus::timedOut;
+    Outcome outcome;
+    if (monitor.deadline_exceeded()) {
+        outcome.status = Status::timedOut;
         outcome.detail = u"制限時間（%1 ms）を超えました"_s.arg(timeLimitMs);
     } else if (failed != 0) {
         outcome.detail = u"OCRが失敗しました"_s;
     } else {
         const std::unique_ptr<char[]> text(made.text->GetUTF8Text());
-        outcome.status = OcrStatus::read;
+        outcome.status = Status::read;
         outcome.text = text ? QString::fromUtf8(text.get()) : QString();
     }
     made.text->Clear();
     return outcome;
 }
 
-const hozonix::OcrFunctions functions { recognize };
-
-} // namespace
-
-extern "C" Q_DECL_EXPORT const hozonix::OcrFunctions *hozonixOcrFunctions()
-{
-    return &functions;
-}
+} // namespace hozonix::ocr

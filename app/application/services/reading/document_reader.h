@@ -1,0 +1,51 @@
+#pragma once
+
+#include "reading_limits.h"
+
+#include <QString>
+
+#include <atomic>
+#include <optional>
+
+namespace hozonix {
+
+// What reading one file gave.
+struct ReadDocument
+{
+    // interrupted: the reader was killed at the time limit, crashed or answered nonsense; the file
+    // may be tried again later (a busy machine can make an ordinary page slow).
+    enum class Result { read, unreadable, interrupted, stopped };
+    Result result = Result::unreadable;
+    QString text;    // as read, page after page; the pages read before a failure when it failed
+    QString failure; // why it could not be read (for the log and the stored mark)
+
+    static ReadDocument unreadable(const QString &failure) { return { Result::unreadable, {}, failure }; }
+};
+
+// Opens outside files through hozonix-reader, a process of its own with narrow limits, never in
+// this one: the text of a PDF or a picture (the text layer, OCR), and the open check that a file
+// passes before a viewer of this process loads it. The reader is killed when it passes its time:
+// the start, plus the page time limit for each page. Each thread keeps its own reader for the
+// files that follow. Raises only when the reader cannot be started or cannot read at all (its OCR
+// language data are missing): no fault of the file.
+class DocumentReader
+{
+public:
+    DocumentReader(const ReadingLimits &limits, const std::atomic_bool &stop);
+
+    ReadDocument read(const QString &path) const;
+    // Why the file cannot be shown, or nothing when a viewer may open it.
+    std::optional<QString> check(const QString &path) const;
+
+    // The reader program: hozonix-reader beside this one unless set (tests use a build of it that
+    // misbehaves on request).
+    static void setProgram(const QString &program);
+
+private:
+    ReadDocument exchange(const char *op, const QString &path) const;
+
+    ReadingLimits m_limits;
+    const std::atomic_bool &m_stop;
+};
+
+} // namespace hozonix

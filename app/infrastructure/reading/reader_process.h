@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QJsonObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+#include <sys/types.h>
+
+namespace hozonix {
+
+// One hozonix-reader process that opens outside files for the program, started when first asked
+// and again after it ended, so that one reader serves many files in a row. The program never
+// waits on it past a deadline: a reader that has not finished by then is killed (SIGKILL), and so
+// is one that answers with anything but frames. Used by one thread at a time.
+class ReaderProcess
+{
+public:
+    // How an exchange ended. Anything but `answered` leaves no reader running.
+    enum class Ending { answered, timedOut, crashed, broken, stopped };
+    struct Exchange
+    {
+        Ending ending = Ending::answered;
+        QString detail; // what happened to the reader, in the user's words
+    };
+    // What an answer means to the asker: more are to come, it was the last, or it makes no sense.
+    enum class Answer { more, last, unexpected };
+    // Takes each answer as it arrives; may move the deadline (once the work's size is known).
+    using Handler = std::function<Answer(const QJsonObject &answer, QDeadlineTimer &deadline)>;
+
+    ReaderProcess(QString program, qint64 memoryLimitMiB);
+    ~ReaderProcess();
+    ReaderProcess(const ReaderProcess &) = delete;
+    ReaderProcess &operator=(const ReaderProcess &) = delete;
+
+    // Sends the request and hands the answers to `handler` until the last one, the deadline, or
+    // `stop`. Raises with the reason when the reader cannot be started.
+    Exchange exchange(const QJsonObject &request, QDeadlineTimer deadline, const Handler &handler,
+                      const std::atomic_bool &stop);
+
+private:
+    void start();
+    // Ends the reader (killed unless it is ending by itself) and says how it ended.
+    QString end(bool kill);
+    bool send(const QByteArray &bytes);
+
+    QString m_program;
+    qint64 m_memoryLimitMiB;
+    pid_t m_pid = -1;
+    int m_requests = -1; // the reader's standard input
+    int m_answers = -1;  // its standard output
+};
+
+} // namespace hozonix

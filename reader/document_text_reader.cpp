@@ -1,0 +1,186 @@
+#include "document_text_reader.h"
+
+#include "ocr.h"
+#include "pdf/pdf_load_error.h"
+#include "protocol/reader_protocol.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPdfDocument>
+#include <QPdfSelection>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+// A page whose text layer holds fewer characters than this is taken for a scan and read by OCR.
+constexpr qsizetype shortestTextLayer = 20;
+constexpr qreal ocrDpi = 300;
+constexpr qreal screenDpi = 96;
+
+qsizetype visibleCharacters(const QString &text)
+{
+    qsizetype count = 0;
+    for (const QChar c : text)
+        count += c.isSpace() ? 0 : 1;
+    return count;
+}
+
+// The page at `dpi`, smaller when that would pass the pixel limit.
+QSize renderSize(QSizeF points, qreal dpi, qint64 pixelLimit)
+{
+    QSizeF pixels = points * (dpi / 72.0);
+    const qreal area = pixels.width() * pixels.height();
+    if (area > qreal(pixelLimit))
+        pixels *= std::sqrt(qreal(pixelLimit) / area);
+    return pixels.toSize().expandedTo(QSize(1, 1));
+}
+
+} // namespace
+
+ReaderRequest ReaderRequest::fromMessage(const QJsonObject &message)
+{
+    const ReaderRequest defaults;
+    return { message.value(u"path"_s).toString(), message.value(u"pageTimeMs"_s).toInt(defaults.pageTimeMs),
+        message.value(u"pageLimit"_s).toInt(defaults.pageLimit),
+        qint64(message.value(u"pixelLimit"_s).toDouble(double(defaults.pixelLimit))) };
+}
+
+DocumentTextReader::DocumentTextReader(ReaderRequest request, Answer answer)
+    : m_request(std::move(request))
+    , m_answer(std::move(answer))
+{
+}
+
+bool DocumentTextReader::isPdf() const
+{
+    return m_request.path.endsWith(u".pdf"_s, Qt::CaseInsensitive);
+}
+
+void DocumentTextReader::done(const char *outcome, const QString &failure)
+{
+    QJsonObject message { { u"done"_s, QString::fromLatin1(outcome) } };
+    if (!failure.isEmpty())
+        message.insert(u"failure"_s, failure);
+    m_answer(message);
+}
+
+void DocumentTextReader::read()
+{
+    if (!QFileInfo(m_request.path).isFile())
+        return done(reader_protocol::outcome::unreadable, u"ファイルがありません"_s);
+    if (isPdf())
+        return readPdf();
+    const std::optional<QImage> image = loadPicture();
+    if (!image)
+        return;
+    QString text;
+    if (recognize(*image, {}, text)) {
+        m_answer({ { u"page"_s, 0 }, { u"text"_s, text } });
+        done(reader_protocol::outcome::read);
+    }
+}
+
+void DocumentTextReader::check()
+{
+    if (!QFileInfo(m_request.path).isFile())
+        return done(reader_protocol::outcome::unreadable, u"ファイルが見つかりません"_s);
+    if (!isPdf()) {
+        if (loadPicture())
+            done(reader_protocol::outcome::read);
+        return;
+    }
+    QPdfDocument document;
+    if (!loadPdf(document, false))
+        return;
+    for (int page = 0; page < document.pageCount(); ++page) {
+        const QImage image = document.render(page, renderSize(document.pagePointSize(page), screenDpi, m_request.pixelLimit));
+        if (image.isNull())
+            return done(reader_protocol::outcome::unreadable, u"%1ページ目を表示できません"_s.arg(page + 1));
+    }
+    done(reader_protocol::outcome::read);
+}
+
+bool DocumentTextReader::loadPdf(QPdfDocument &document, bool limitPages)
+{
+    if (const QPdfDocument::Error error = document.load(m_request.path); error != QPdfDocument::Error::None) {
+        done(reader_protocol::outcome::unreadable, u"PDF："_s % pdfLoadFailure(pdfLoadResult(error)));
+        return false;
+    }
+    const int pages = document.pageCount();
+    if (limitPages && pages > m_request.pageLimit) {
+        done(reader_protocol::outcome::unreadable,
+             u"ページ数（%1）が上限（%2）を超えています"_s.arg(pages).arg(m_request.pageLimit));
+        return false;
+    }
+    m_answer({ { u"pages"_s, pages } });
+    return true;
+}
+
+void DocumentTextReader::readPdf()
+{
+    QPdfDocument document;
+    if (!loadPdf(document, true))
+        return;
+    for (int page = 0; page < document.pageCount(); ++page) {
+        QString text = document.getAllText(page).text();
+        if (visibleCharacters(text) < shortestTextLayer) {
+            const QImage image =
+                document.render(page, renderSize(document.pagePointSize(page), ocrDpi, m_request.pixelLimit));
+            if (!recognize(image, u"%1ページ目："_s.arg(page + 1), text))
+                return;
+        }
+        m_answer({ { u"page"_s, page }, { u"text"_s, text } });
+    }
+    done(reader_protocol::outcome::read);
+}
+
+std::optional<QImage> DocumentTextReader::loadPicture()
+{
+    QImageReader reader(m_request.path);
+    // Photos carry their orientation in their metadata.
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid()) {
+        done(reader_protocol::outcome::unreadable, u"画像として読めません（%1）"_s.arg(reader.errorString()));
+        return std::nullopt;
+    }
+    // Refused before a pixel is decoded.
+    if (qint64(size.width()) * size.height() > m_request.pixelLimit) {
+        done(reader_protocol::outcome::unreadable, u"画像が大きすぎます（%1×%2、上限%3画素）"_s.arg(size.width())
+                                                     .arg(size.height())
+                                                     .arg(m_request.pixelLimit));
+        return std::nullopt;
+    }
+    m_answer({ { u"pages"_s, 1 } });
+    QImage image = reader.read();
+    if (image.isNull()) {
+        done(reader_protocol::outcome::unreadable, u"画像として読めません（%1）"_s.arg(reader.errorString()));
+        return std::nullopt;
+    }
+    return image;
+}
+
+bool DocumentTextReader::recognize(const QImage &image, const QString &failurePrefix, QString &text)
+{
+    const ocr::Outcome outcome = ocr::recognize(image, m_request.pageTimeMs);
+    switch (outcome.status) {
+    case ocr::Status::read:
+        text = outcome.text;
+        return true;
+    case ocr::Status::unavailable:
+        done(reader_protocol::outcome::unavailable, outcome.detail);
+        return false;
+    case ocr::Status::timedOut:
+    case ocr::Status::failed:
+        break;
+    }
+    done(reader_protocol::outcome::unreadable, failurePrefix % outcome.detail);
+    return false;
+}
+
+} // namespace hozonix
