@@ -33,17 +33,11 @@ namespace {
 constexpr qint64 lifetimeCpuSeconds = 3600;
 constexpr qint64 defaultMemoryLimitMiB = 2048;
 
-void writeAll(const QByteArray &bytes)
+// Sends an answer to the program; a reader whose program is gone ends.
+void answerWith(const QJsonObject &message)
 {
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            std::_Exit(1); // the program is gone
-        written += n;
-    }
+    if (!reader_protocol::send(STDOUT_FILENO, message))
+        std::_Exit(1);
 }
 
 #ifdef HOZONIX_READER_TEST_HOOKS
@@ -64,12 +58,14 @@ bool misbehave(const QString &path, const QJsonObject &message)
         const char *arguments[] = { "/bin/true", nullptr };
         ::execv("/bin/true", const_cast<char *const *>(arguments));
         const int execError = errno;
-        writeAll(reader_protocol::frame({ { u"done"_s, u"unreadable"_s },
-            { u"failure"_s, u"open=%1 socket=%2 exec=%3"_s.arg(openError).arg(socketError).arg(execError) } }));
+        answerWith({ { u"done"_s, u"unreadable"_s },
+            { u"failure"_s, u"open=%1 socket=%2 exec=%3"_s.arg(openError).arg(socketError).arg(execError) } });
         return true;
     }
     if (asked("reader-garbage")) {
-        writeAll(QByteArrayLiteral("\x7f\xff\xff\xffnot a frame"));
+        const QByteArray garbage = QByteArrayLiteral("\x7f\xff\xff\xffnot a frame");
+        if (::write(STDOUT_FILENO, garbage.constData(), size_t(garbage.size())) < 0)
+            std::_Exit(1);
         std::_Exit(0);
     }
     if ((asked("reader-hang-load") && message.contains(u"pages"_s))
@@ -103,7 +99,7 @@ bool answer(const QJsonObject &message)
             answer.insert(u"retiring"_s, true);
             retire = true;
         }
-        writeAll(reader_protocol::frame(answer));
+        answerWith(answer);
     });
     const QString op = message.value(u"op"_s).toString();
     if (op == u"read"_s)

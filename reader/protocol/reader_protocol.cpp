@@ -3,6 +3,9 @@
 #include <QJsonDocument>
 #include <QtEndian>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace hozonix::reader_protocol {
 
 QByteArray frame(const QJsonObject &message)
@@ -10,6 +13,21 @@ QByteArray frame(const QJsonObject &message)
     const QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);
     const quint32 length = qToBigEndian(quint32(body.size()));
     return QByteArray(reinterpret_cast<const char *>(&length), sizeof length) + body;
+}
+
+bool send(int fd, const QJsonObject &message)
+{
+    const QByteArray bytes = frame(message);
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
 }
 
 void FrameReader::append(const char *data, qsizetype size)

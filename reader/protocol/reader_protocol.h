@@ -29,6 +29,8 @@ inline constexpr char unavailable[] = "unavailable";
 } // namespace outcome
 
 QByteArray frame(const QJsonObject &message);
+// Writes the frame of `message` whole to a pipe; false when the other side is gone.
+bool send(int fd, const QJsonObject &message);
 
 // Cuts the frames out of the bytes as they arrive.
 class FrameReader

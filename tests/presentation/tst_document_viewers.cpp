@@ -91,16 +91,23 @@ private Q_SLOTS:
         QTest::newRow("a missing file") << qint64(2) << QByteArray();
     }
 
+    // The reader's open check finds the fault; the frame says why and offers another program.
     void unreadableFilesSayWhy()
     {
         QFETCH(qint64, fileType);
         QFETCH(QByteArray, content);
         QString path = files->filePath(u"missing.jpg"_s);
         if (!content.isEmpty())
-            path = writeSourceFile(files->path(), u"broken"_s, content);
-        std::unique_ptr<QWidget> viewer(makeDocumentViewer(fileType, path));
-        QVERIFY(showsMessage(viewer.get()));
-        QVERIFY(qobject_cast<QLabel *>(viewer.get())->text().startsWith(u"このファイルを表示できません。"_s));
+            path = writeSourceFile(files->path(), fileType == 1 ? u"broken.pdf"_s : u"broken.png"_s, content);
+        auto *frame = new DocumentFrame;
+        window->setCentralWidget(frame);
+        window->show();
+        frame->showFile(fileType, path);
+        QTRY_VERIFY(frame->findChild<QWidget *>(u"viewerUnviewable"_s));
+        QVERIFY(showsMessage(frame->findChild<QLabel *>(u"viewerMessage"_s)));
+        QVERIFY(frame->findChild<QLabel *>(u"viewerMessage"_s)->text().startsWith(u"このファイルを表示できません。"_s));
+        QVERIFY(buttonWithText(frame, u"他のアプリで開く"_s));
+        QVERIFY(!frame->findChild<QPushButton *>(u"printButton"_s)->isVisibleTo(frame));
     }
 
     void doubleClicksToggleTheZoom()

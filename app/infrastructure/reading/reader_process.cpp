@@ -140,26 +140,12 @@ QString ReaderProcess::end(bool kill)
     return u"読み取りプログラムが応答せずに終了しました"_s;
 }
 
-bool ReaderProcess::send(const QByteArray &bytes)
-{
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(m_requests, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += n;
-    }
-    return true;
-}
-
 ReaderProcess::Exchange ReaderProcess::exchange(const QJsonObject &request, QDeadlineTimer deadline,
                                                 const Handler &handler, const std::atomic_bool &stop)
 {
     if (m_pid <= 0)
         start();
-    if (!send(reader_protocol::frame(request)))
+    if (!reader_protocol::send(m_requests, request))
         return { Ending::crashed, end(true) };
     reader_protocol::FrameReader frames;
     char buffer[64 * 1024];

@@ -44,7 +44,6 @@ private:
     void start();
     // Ends the reader (killed unless it is ending by itself) and says how it ended.
     QString end(bool kill);
-    bool send(const QByteArray &bytes);
 
     QString m_program;
     qint64 m_memoryLimitMiB;
