@@ -3,6 +3,7 @@
 #include "application/services/reading/document_reading_queue.h"
 #include "application/services/reading/document_reading_service.h"
 #include "application/services/reading/document_text.h"
+#include "application/services/reading/reading_settings.h"
 #include "domain/providers/document_types_list.h"
 #include "infrastructure/database/connection_registry.h"
 #include "support/sample_documents.h"
@@ -348,6 +349,17 @@ private Q_SLOTS:
         QVERIFY(service.record(*service.nextUnread(0),
                                { ReadDocument::Result::read, u"請求書 ㈱アルファ 御中\n株 式 会 社 ベ ー タ\n合計 1,234,000円"_s, {} }));
         QCOMPARE(found(contentSearch(query)), QSet<qint64> { id });
+    }
+
+    // The pause holds at the next start: it is kept in the settings beside the limits.
+    void thePauseIsKeptInTheSettings()
+    {
+        DocumentReadingQueue &queue = DocumentReadingQueue::instance();
+        queue.setPaused(true);
+        QVERIFY(ReadingSettings().paused());
+        QVERIFY(fileContent(QDir(root->path()).filePath(u"settings.ini"_s)).contains("paused=true"));
+        queue.setPaused(false);
+        QVERIFY(!ReadingSettings().paused());
     }
 
     // A stored file that kills its reader costs one try; the documents after it are read.
