@@ -108,7 +108,10 @@ QCoro::Task<void> DocumentReadingQueue::recount()
         m_newFrom = newest;
         m_oldFrom = 0;
         m_done = 0;
-        m_total = unread; // documents asked for again are unread too
+        m_total = unread;
+        // Documents asked for again are unread and lie ahead of the runs now (and after a restore
+        // their ids may name other documents).
+        m_askedAgain.clear();
     } else {
         m_total += unread;
     }
