@@ -134,17 +134,21 @@ void measureReaderProcess(const QDir &folder, const Truth &first)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"OMP_THREAD_LIMIT"_s, u"1"_s);
     tesseract.setProcessEnvironment(environment);
+    bool ran = true;
     const qint64 command = timed(5, [&] {
         tesseract.start(u"tesseract"_s, { picture, u"-"_s, u"-l"_s, u"jpn+eng"_s, u"--psm"_s, u"3"_s, u"--dpi"_s, u"300"_s });
-        tesseract.waitForFinished(-1);
+        ran = tesseract.waitForFinished(-1) && tesseract.exitCode() == 0 && ran;
     });
     std::printf("\n| the reader process | ms |\n|---|---|\n");
     std::printf("| open check of a one-page text PDF, warm reader (round trip) | %lld |\n", check);
     std::printf("| drop to suggestion, text PDF, warm reader | %lld |\n", warm);
     std::printf("| drop to suggestion, text PDF, reader started for it | %lld |\n", cold);
     std::printf("| OCR of a 200 dpi scan through the reader (orientation + text) | %lld |\n", ocr);
-    std::printf("| the same picture, tesseract command (jpn+eng, psm 3, one thread) | %lld (%.2fx) |\n", command,
-                command > 0 ? double(ocr) / double(command) : 0.0);
+    if (ran)
+        std::printf("| the same picture, tesseract command (jpn+eng, psm 3, one thread) | %lld (reader %.2fx) |\n",
+                    command, command > 0 ? double(ocr) / double(command) : 0.0);
+    else
+        std::printf("| the same picture, tesseract command | not run (the tesseract command is missing) |\n");
 }
 
 } // namespace
