@@ -37,12 +37,13 @@ qint64 cpuSecondsUsed()
 
 using Filter = std::unique_ptr<std::remove_pointer_t<scmp_filter_ctx>, decltype(&seccomp_release)>;
 
-// Refuses `call` outright, or when one of its flag argument's bits that open a file for writing is set.
+// Refuses `call` outright.
 bool refuse(scmp_filter_ctx filter, int call, int error = EPERM)
 {
     return seccomp_rule_add(filter, SCMP_ACT_ERRNO(error), call, 0) == 0;
 }
 
+// Refuses an open call when one of the bits of its flags argument that open a file for writing is set.
 bool refuseWriting(scmp_filter_ctx filter, int call, unsigned flagsArgument)
 {
     for (const scmp_datum_t bit : { scmp_datum_t(O_WRONLY), scmp_datum_t(O_RDWR), scmp_datum_t(O_CREAT),
@@ -64,13 +65,21 @@ QString installFilter()
     ok = ok && refuse(filter.get(), SCMP_SYS(openat2), ENOSYS);
     for (const int call : { SCMP_SYS(socket), SCMP_SYS(connect), SCMP_SYS(bind), SCMP_SYS(listen), SCMP_SYS(accept),
                             SCMP_SYS(accept4), SCMP_SYS(execve), SCMP_SYS(execveat), SCMP_SYS(ptrace),
-                            SCMP_SYS(process_vm_writev), SCMP_SYS(creat), SCMP_SYS(truncate), SCMP_SYS(rename),
+                            SCMP_SYS(process_vm_readv), SCMP_SYS(process_vm_writev), SCMP_SYS(pidfd_send_signal),
+                            SCMP_SYS(creat), SCMP_SYS(truncate), SCMP_SYS(rename),
                             SCMP_SYS(renameat), SCMP_SYS(renameat2), SCMP_SYS(unlink), SCMP_SYS(unlinkat),
                             SCMP_SYS(mkdir), SCMP_SYS(mkdirat), SCMP_SYS(rmdir), SCMP_SYS(link), SCMP_SYS(linkat),
                             SCMP_SYS(symlink), SCMP_SYS(symlinkat), SCMP_SYS(chmod), SCMP_SYS(fchmodat),
-                            SCMP_SYS(chown), SCMP_SYS(lchown), SCMP_SYS(fchownat), SCMP_SYS(utimensat),
-                            SCMP_SYS(mknod), SCMP_SYS(mknodat) })
+                            SCMP_SYS(fchmod), SCMP_SYS(chown), SCMP_SYS(lchown), SCMP_SYS(fchown),
+                            SCMP_SYS(fchownat), SCMP_SYS(utime), SCMP_SYS(utimes), SCMP_SYS(futimesat),
+                            SCMP_SYS(utimensat), SCMP_SYS(setxattr), SCMP_SYS(lsetxattr), SCMP_SYS(fsetxattr),
+                            SCMP_SYS(removexattr), SCMP_SYS(lremovexattr), SCMP_SYS(fremovexattr), SCMP_SYS(mknod),
+                            SCMP_SYS(mknodat) })
         ok = ok && refuse(filter.get(), call);
+    // Signals only to itself: the program and the user's other processes are out of its reach.
+    const scmp_arg_cmp others { 0, SCMP_CMP_NE, scmp_datum_t(getpid()), 0 };
+    for (const int call : { SCMP_SYS(kill), SCMP_SYS(tgkill) })
+        ok = ok && seccomp_rule_add_array(filter.get(), SCMP_ACT_ERRNO(EPERM), call, 1, &others) == 0;
     if (!ok)
         return u"seccomp_rule_add"_s;
     if (seccomp_load(filter.get()) != 0)
