@@ -126,6 +126,9 @@ int main(int argc, char *argv[])
     reader_sandbox::closeInheritedFiles();
     // For the picture formats' plug-ins.
     QCoreApplication application(argc, argv);
+    // Background reading gives way to everything else on the machine.
+    if (application.arguments().contains(u"--background"_s))
+        setpriority(PRIO_PROCESS, 0, 15);
     if (const QString failure = reader_sandbox::apply(memoryLimitMiB(application.arguments()), lifetimeCpuSeconds);
         !failure.isEmpty()) {
         std::fprintf(stderr, "hozonix-reader: the sandbox cannot be set up (%s); no file is opened\n", qPrintable(failure));

@@ -52,9 +52,10 @@ std::vector<QByteArray> readerEnvironment()
 
 } // namespace
 
-ReaderProcess::ReaderProcess(QString program, qint64 memoryLimitMiB)
+ReaderProcess::ReaderProcess(QString program, qint64 memoryLimitMiB, bool background)
     : m_program(std::move(program))
     , m_memoryLimitMiB(memoryLimitMiB)
+    , m_background(background)
 {
 }
 
@@ -94,7 +95,8 @@ void ReaderProcess::start()
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     const QByteArray program = QFile::encodeName(m_program);
     const QByteArray memory = QByteArray::number(m_memoryLimitMiB);
-    const char *arguments[] = { program.constData(), "--memory-limit-mib", memory.constData(), nullptr };
+    const char *arguments[] = { program.constData(), "--memory-limit-mib", memory.constData(),
+                                m_background ? "--background" : nullptr, nullptr };
     std::vector<QByteArray> variables = readerEnvironment();
     std::vector<char *> environment;
     for (QByteArray &variable : variables)

@@ -30,7 +30,9 @@ public:
     // Takes each answer as it arrives; may move the deadline (once the work's size is known).
     using Handler = std::function<Answer(const QJsonObject &answer, QDeadlineTimer &deadline)>;
 
-    ReaderProcess(QString program, qint64 memoryLimitMiB);
+    // A reader for `background` work runs at a low CPU priority, so that the window and the
+    // readings the user waits for go first.
+    ReaderProcess(QString program, qint64 memoryLimitMiB, bool background);
     ~ReaderProcess();
     ReaderProcess(const ReaderProcess &) = delete;
     ReaderProcess &operator=(const ReaderProcess &) = delete;
@@ -47,6 +49,7 @@ private:
 
     QString m_program;
     qint64 m_memoryLimitMiB;
+    bool m_background;
     pid_t m_pid = -1;
     int m_requests = -1; // the reader's standard input
     int m_answers = -1;  // its standard output

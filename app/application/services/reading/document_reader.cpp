@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QMutex>
+#include <QThread>
 
 #include <memory>
 
@@ -41,7 +42,9 @@ ReaderProcess &threadReader(const ReadingLimits &limits)
     thread_local Kept kept;
     const QString program = readerProgram();
     if (!kept.process || kept.program != program || kept.memoryLimitMiB != limits.memoryLimitMiB) {
-        kept.process = std::make_unique<ReaderProcess>(program, limits.memoryLimitMiB);
+        // The reading runner's background thread runs at the lowest priority; its reader too.
+        const bool background = QThread::currentThread()->priority() == QThread::LowestPriority;
+        kept.process = std::make_unique<ReaderProcess>(program, limits.memoryLimitMiB, background);
         kept.program = program;
         kept.memoryLimitMiB = limits.memoryLimitMiB;
     }
