@@ -1,6 +1,7 @@
 // Runs one data operation in a process of its own, so that the fault tests can cut it off at a
 // named step (HOZONIX_CRASH_AT) and look at what it left behind:
 //   hozonix_fault_child <data home> register <source>
+//   hozonix_fault_child <data home> register-many <source> <count>
 //   hozonix_fault_child <data home> replace <document id> <source>
 //   hozonix_fault_child <data home> delete-group <group id>
 //   hozonix_fault_child <data home> backup <file>
@@ -29,7 +30,10 @@ int main(int argc, char *argv[])
     try {
         if (operation == QLatin1String("register"))
             test::registerDocument(argument, {test::SampleTab {}});
-        else if (operation == QLatin1String("replace") && argc == 5)
+        else if (operation == QLatin1String("register-many") && argc == 5) {
+            for (int i = QString::fromUtf8(argv[4]).toInt(); i > 0; --i)
+                test::registerDocument(argument, {test::SampleTab {}});
+        } else if (operation == QLatin1String("replace") && argc == 5)
             test::replaceFile(argument.toLongLong(), QString::fromUtf8(argv[4]));
         else if (operation == QLatin1String("delete-group"))
             FileDataService().deleteGroupId(argument.toLongLong());

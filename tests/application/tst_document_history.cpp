@@ -34,6 +34,28 @@ QList<DocumentHistory> historyOf(qint64 document)
     return DocumentHistoryService().entriesOf(document);
 }
 
+QList<DocumentHistory> entriesIn(SQLite::Database &database)
+{
+    QList<DocumentHistory> entries;
+    DocumentHistoryTableProvider().visitAll(database, [&](const DocumentHistory &entry) {
+        entries.append(entry);
+        return true;
+    });
+    return entries;
+}
+
+QList<DocumentHistory> allEntries()
+{
+    return entriesIn(HozonixDatabaseProvider().database()->database());
+}
+
+// The entries as the file holds them, without the program's open.
+QList<DocumentHistory> entriesOnDisk()
+{
+    SQLite::Database database(UtilityFileAccess::resolve(u"current\\db\\hozonix.db"_s).toStdString());
+    return entriesIn(database);
+}
+
 QJsonObject json(const QString &text)
 {
     return QJsonDocument::fromJson(text.toUtf8()).object();
@@ -59,6 +81,30 @@ void runOnMain(const std::string &sql)
 void tamper(const std::string &sql)
 {
     runOnMain("DROP TRIGGER document_history_never_changes; DROP TRIGGER document_history_never_deleted; " + sql);
+}
+
+// Turns the history into what a version that chained entries without their ids wrote: no
+// beginning, no record of it, each chain value the SHA-256 of the one before and the entry's
+// document, time, kind and changes.
+void writeOlderHistory()
+{
+    const QString chains = u"import hashlib, sqlite3, sys\n"
+                           "db = sqlite3.connect(sys.argv[1])\n"
+                           "db.executescript('DROP TRIGGER document_history_never_changes; DROP TRIGGER document_history_never_deleted; DROP TABLE document_history_store;"
+                           " DELETE FROM document_history WHERE kind = \\'beginning\\'')\n"
+                           "previous = ''\n"
+                           "for id, document, at, kind, changes in db.execute('SELECT id, electric_file_id, recorded_at,"
+                           " kind, changes FROM document_history ORDER BY id').fetchall():\n"
+                           "    previous = hashlib.sha256('\\n'.join([previous, str(document), at, kind, changes])"
+                           ".encode()).hexdigest()\n"
+                           "    db.execute('UPDATE document_history SET chain = ? WHERE id = ?', (previous, id))\n"
+                           "db.execute('UPDATE document_history SET id = id - 1')\n"
+                           "db.execute(\"UPDATE sqlite_sequence SET seq = seq - 1 WHERE name = 'document_history'\")\n"
+                           "db.commit()\n"_s;
+    QProcess python;
+    python.start(u"python3"_s, {u"-c"_s, chains, UtilityFileAccess::resolve(u"current\\db\\hozonix.db"_s)});
+    QVERIFY(python.waitForFinished(30000));
+    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
 }
 
 const QString removedSecondRecord = uR"({"changed":[],"added":[],"removed":[{"archive_no":2,"document_type_id":1,
@@ -233,7 +279,7 @@ private Q_SLOTS:
         QCOMPARE(queryText(u"SELECT group_concat(money) || group_concat(is_trash) || group_concat(group_id)"
                            " || (SELECT count(*) FROM groups) FROM archives, electric_files"_s),
                  before);
-        QCOMPARE(queryInteger(u"SELECT count(*) FROM document_history"_s), 1);
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM document_history"_s), 2);
         QVERIFY(DocumentHistoryService().check().intact());
     }
 
@@ -244,53 +290,180 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::exception, runOnMain("DELETE FROM document_history"));
     }
 
-    void theChainShowsWhatWasDoneToIt_data()
+    void theCheckNamesEveryTampering_data()
     {
         QTest::addColumn<QString>("tampering");
-        QTest::addColumn<qint64>("brokenAt");
-        QTest::addColumn<QString>("report");
-        QTest::newRow("none") << QString() << qint64(0) << u"訂正・削除履歴の記録 4件はすべて記録されたときのままです。"_s;
-        QTest::newRow("altered") << u"UPDATE document_history SET changes = replace(changes, '2000', '20000') WHERE id = 3"_s
-                                 << qint64(3) << u"訂正・削除履歴の記録 3（文書ID 1、"_s;
-        QTest::newRow("removed") << u"DELETE FROM document_history WHERE id = 2"_s << qint64(3)
-                                 << u"訂正・削除履歴の記録 3（文書ID 1、"_s;
+        QTest::addColumn<bool>("thenAChange");
+        QTest::addColumn<QStringList>("findings");
+        QTest::addColumn<bool>("seenAtStart");
+        // Entries: 1 the beginning, 2 and 3 the registrations of documents 1 and 2, 4 a correction
+        // and 5 a group move of document 1.
+        QTest::newRow("none") << QString() << false << QStringList() << false;
+        QTest::newRow("altered")
+            << u"UPDATE document_history SET changes = replace(changes, '2000', '20000') WHERE id = 4"_s << false
+            << QStringList {u"訂正・削除履歴の記録 4（文書ID 1、"_s} << false;
+        QTest::newRow("removed in the middle")
+            << u"DELETE FROM document_history WHERE id = 4"_s << false
+            << QStringList {u"訂正・削除履歴の記録 4がありません。"_s, u"訂正・削除履歴の記録 5（文書ID 1、"_s} << true;
         QTest::newRow("reordered")
-            << u"UPDATE document_history SET id = -id WHERE id IN (2, 3); UPDATE document_history SET id = 3 WHERE id = -2;"
-               " UPDATE document_history SET id = 2 WHERE id = -3"_s
-            << qint64(2) << u"訂正・削除履歴の記録 2（文書ID 1、"_s;
-        QTest::newRow("newest removed") << u"DELETE FROM document_history WHERE id = 4"_s << qint64(0)
-                                        << u"訂正・削除履歴の最後の記録が後から削除されています（残っている記録 3件）。"_s;
+            << u"UPDATE document_history SET id = -id WHERE id IN (4, 5); UPDATE document_history SET id = 5 WHERE id = -4;"
+               " UPDATE document_history SET id = 4 WHERE id = -5"_s
+            << false << QStringList {u"訂正・削除履歴の記録 4（文書ID 1、"_s, u"訂正・削除履歴の記録 5（文書ID 1、"_s}
+            << false;
+        QTest::newRow("renumbered")
+            << u"UPDATE document_history SET id = 50 WHERE id = 5"_s << false
+            << QStringList {u"訂正・削除履歴の記録 5〜49がありません。"_s, u"訂正・削除履歴の記録 50（文書ID 1、"_s} << true;
+        QTest::newRow("forged in the middle")
+            << u"UPDATE document_history SET id = id + 100 WHERE id >= 3; UPDATE document_history SET id = id - 99 WHERE id > 100;"
+               " INSERT INTO document_history VALUES (3, 1, '2024-01-01 00:00:00.000', 'correction', '{}',"
+               " (SELECT chain FROM document_history WHERE id = 4))"_s
+            << false << QStringList {u"訂正・削除履歴の記録 3（文書ID 1、"_s} << false;
+        QTest::newRow("newest removed")
+            << u"DELETE FROM document_history WHERE id = 5"_s << false
+            << QStringList {u"訂正・削除履歴の最後の記録 5が後から削除されています（残っている記録 4件）。"_s} << true;
+        QTest::newRow("newest removed, then an ordinary change")
+            << u"DELETE FROM document_history WHERE id >= 4"_s << true
+            << QStringList {u"訂正・削除履歴の記録 4〜5がありません。"_s} << true;
+        QTest::newRow("a document's entries removed")
+            << u"DELETE FROM document_history WHERE electric_file_id = 2"_s << false
+            << QStringList {u"訂正・削除履歴の記録 3がありません。"_s, u"文書ID 2 の訂正・削除履歴がありません。"_s} << true;
+        QTest::newRow("the beginning removed")
+            << u"DELETE FROM document_history WHERE id = 1"_s << false
+            << QStringList {u"訂正・削除履歴の最初の記録（記録 2）が始まりの記録ではありません。"_s} << true;
+        QTest::newRow("every entry removed")
+            << u"DELETE FROM document_history"_s << false
+            << QStringList {u"訂正・削除履歴に記録が1件もありません。"_s, u"文書ID 1 の訂正・削除履歴がありません。"_s,
+                            u"訂正・削除履歴の最後の記録 1〜5が後から削除されています"_s}
+            << true;
+        QTest::newRow("table dropped")
+            << u"DROP TABLE document_history"_s << false
+            << QStringList {u"訂正・削除履歴に記録が1件もありません。"_s, u"文書ID 2 の訂正・削除履歴がありません。"_s} << true;
+        QTest::newRow("table and beginning dropped")
+            << u"DROP TABLE document_history; DELETE FROM document_history_store"_s << false
+            << QStringList {u"訂正・削除履歴の始まりの記録（保存データID）がありません。"_s,
+                            u"訂正・削除履歴に記録が1件もありません。"_s}
+            << true;
+        QTest::newRow("the beginning's record dropped")
+            << u"DROP TABLE document_history_store"_s << false
+            << QStringList {u"訂正・削除履歴の始まりの記録（保存データID）がありません。"_s} << true;
     }
 
-    void theChainShowsWhatWasDoneToIt()
+    // Each tampering is found and named by the full check, whatever is done afterwards, and the
+    // start's cheap look at the counts and ends sees every one that removed something.
+    void theCheckNamesEveryTampering()
     {
         QFETCH(QString, tampering);
-        QFETCH(qint64, brokenAt);
-        QFETCH(QString, report);
+        QFETCH(bool, thenAChange);
+        QFETCH(QStringList, findings);
+        QFETCH(bool, seenAtStart);
         const qint64 document = registerSample();
         registerSample();
         FileInformationUpdateCommand command = loadCommand(document);
         command.archives[0].money = ArchivesMoney(2000);
         FileDataService().update(command);
         FileDataService().updateElectricFileGroupId(document, 1);
+        QCOMPARE(queryInteger(u"SELECT max(id) FROM document_history"_s), 5);
+        ConnectionRegistry::instance().closeAll();
         if (!tampering.isEmpty())
             tamper(tampering.toStdString());
+        ConnectionRegistry::instance().closeAll(); // the next start
+        if (thenAChange)
+            FileDataService().updateElectricFileGroupId(document, 2);
 
         const HistoryCheck check = DocumentHistoryService().check();
-        QCOMPARE(check.intact(), tampering.isEmpty());
-        QCOMPARE(check.brokenAt ? check.brokenAt->id : 0, brokenAt);
-        QVERIFY2(check.report().startsWith(report), qPrintable(check.report()));
+        QCOMPARE(check.intact(), findings.isEmpty());
+        for (const QString &finding : std::as_const(findings))
+            QVERIFY2(check.report().contains(finding), qPrintable(check.report()));
+        if (findings.isEmpty())
+            QCOMPARE(check.report(), u"訂正・削除履歴の記録 5件はすべて記録されたときのままです。"_s);
+        QCOMPARE(!DocumentHistoryService().checkStructure().intact(), seenAtStart);
+        // Nothing was filled in to hide it.
+        QCOMPARE(DocumentHistoryService().check().findings, check.findings);
     }
 
-    // Data written by a version without the history: each document gets one entry with its state
-    // when the database is next opened, and only then.
+    // The check reads the history, the documents and the id counter in one read: a registration
+    // written meanwhile in another process never looks like a removal.
+    void theCheckHoldsWhileAnotherProcessRegisters()
+    {
+        registerSample();
+        QProcess child;
+        child.start(QStringLiteral(HOZONIX_FAULT_CHILD),
+                    {qEnvironmentVariable("XDG_DATA_HOME"), u"register-many"_s,
+                     writeSourceFile(outside->path(), u"次.pdf"_s), u"40"_s});
+        QVERIFY(child.waitForStarted());
+        int checks = 0;
+        while (child.state() != QProcess::NotRunning || checks == 0) {
+            const HistoryCheck check = DocumentHistoryService().check();
+            QVERIFY2(check.intact(), qPrintable(check.report()));
+            ++checks;
+            child.waitForFinished(5);
+        }
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM document_history"_s), 42);
+        QVERIFY(DocumentHistoryService().check().intact());
+        qInfo() << checks << "checks ran beside the registrations";
+    }
+
+    // A store of a version that chained entries without their ids: carried over at the next open,
+    // once, with every entry kept and a beginning before them that says so.
+    void anOlderHistoryIsCarriedOverOnce_data()
+    {
+        QTest::addColumn<QString>("olderTampering");
+        QTest::addColumn<QString>("finding");
+        QTest::newRow("intact") << QString() << QString();
+        QTest::newRow("altered before the carry-over")
+            << u"UPDATE document_history SET changes = replace(changes, '鈴木物産', '佐藤物産') WHERE id = 2"_s
+            << u"引き継ぐ前の訂正・削除履歴は、記録 2 で連なりが切れていました"_s;
+        QTest::newRow("newest removed before the carry-over")
+            << u"DELETE FROM document_history WHERE id = 3"_s
+            << u"引き継ぐ前の訂正・削除履歴は、最後の記録が削除されていました"_s;
+    }
+
+    void anOlderHistoryIsCarriedOverOnce()
+    {
+        QFETCH(QString, olderTampering);
+        QFETCH(QString, finding);
+        const qint64 document = registerSample();
+        registerSample();
+        FileDataService().updateElectricFileGroupId(document, 1);
+        ConnectionRegistry::instance().closeAll();
+        writeOlderHistory();
+        if (!olderTampering.isEmpty())
+            runOnMain(olderTampering.toStdString()); // its triggers are gone with the older form
+        const QList<DocumentHistory> older = entriesOnDisk();
+
+        for (int open = 0; open < 2; ++open) {
+            ConnectionRegistry::instance().closeAll();
+            QList<DocumentHistory> entries = allEntries();
+            QCOMPARE(entries.size(), older.size() + 1);
+            const DocumentHistory beginning = entries.takeFirst();
+            QCOMPARE(beginning.id, 0);
+            QCOMPARE(beginning.kind, history_kind::beginning);
+            QCOMPARE(json(beginning.changes).value(u"carried_over"_s).toObject().value(u"entries"_s).toInteger(),
+                     older.size());
+            for (qsizetype i = 0; i < entries.size(); ++i) {
+                QCOMPARE(entries[i].id, older[i].id);
+                QCOMPARE(entries[i].changes, older[i].changes);
+                QCOMPARE(entries[i].recordedAt, older[i].recordedAt);
+            }
+            const HistoryCheck check = DocumentHistoryService().check();
+            QVERIFY2(finding.isEmpty() ? check.intact() : check.report().contains(finding), qPrintable(check.report()));
+        }
+        // Later entries chain on; what the older history lacked stays said.
+        FileDataService().updateElectricFileGroupId(document, 2);
+        const HistoryCheck check = DocumentHistoryService().check();
+        QVERIFY2(finding.isEmpty() ? check.intact() : check.report().contains(finding), qPrintable(check.report()));
+    }
+
+    // Data written by a version without the history: the history begins at the next open, with
+    // an entry for each document in its state then, and only then.
     void documentsStoredBeforeTheHistoryGetTheirFirstEntry()
     {
         const qint64 first = registerSample(1);
         const qint64 second = registerSample(0, 1);
         replaceFile(second, writeSourceFile(outside->path(), u"再発行.pdf"_s));
         ConnectionRegistry::instance().closeAll();
-        tamper("DROP TABLE document_history");
+        tamper("DROP TABLE document_history; DROP TABLE document_history_store");
 
         for (int open = 0; open < 2; ++open) {
             ConnectionRegistry::instance().closeAll();
@@ -303,12 +476,13 @@ private Q_SLOTS:
             QCOMPARE(state.value(u"records"_s).toArray().size(), 2);
             QCOMPARE(historyOf(first).size(), 1);
             QCOMPARE(json(historyOf(first)[0].changes).value(u"group_id"_s).toInteger(), 1);
+            QCOMPARE(allEntries().constFirst().kind, history_kind::beginning);
         }
         QVERIFY(DocumentHistoryService().check().intact());
     }
 
-    // A backup written by a version without the history restores, and its documents get their
-    // first entry when the restored data are opened.
+    // A backup written by a version without the history restores; its history begins when the
+    // restored data are opened, and the restore is its next entry.
     void aBackupWithoutTheHistoryRestores()
     {
         const qint64 document = registerSample(1);
@@ -327,6 +501,7 @@ private Q_SLOTS:
                                              "            open(path, 'wb').write(data)\n"
                                              "            db = sqlite3.connect(path)\n"
                                              "            db.execute('DROP TABLE document_history')\n"
+                                             "            db.execute('DROP TABLE document_history_store')\n"
                                              "            db.commit(); db.close()\n"
                                              "            data = open(path, 'rb').read()\n"
                                              "        new.writestr(item, data)\n"
@@ -342,27 +517,38 @@ private Q_SLOTS:
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries[0].kind, history_kind::existing);
         QCOMPARE(json(entries[0].changes).value(u"group_id"_s).toInteger(), 1);
+        QCOMPARE(allEntries().constLast().kind, history_kind::restore);
         QVERIFY(DocumentHistoryService().check().intact());
         FileDataService().updateElectricFileGroupId(document, 2);
         QCOMPARE(historyOf(document).size(), 2);
     }
 
-    void aRestoreBringsTheBackupsHistory()
+    // A restore brings the backup's history and records itself in it: the backup, where its
+    // history ended and where the replaced one ended.
+    void aRestoreBringsTheBackupsHistoryAndRecordsItself()
     {
         const qint64 document = registerSample();
         FileDataService().updateElectricFileGroupId(document, 1);
         const QString backup = outside->filePath(u"hozonix.bak"_s);
         QVERIFY(BackupRestoreService().backupExecute(backup, {}));
-        const QList<DocumentHistory> atBackup = historyOf(document);
+        const QList<DocumentHistory> atBackup = allEntries();
         FileDataService().updateElectricFileGroupId(document, 2);
         registerSample();
+        const DocumentHistory replacedLast = allEntries().constLast();
 
         QVERIFY(BackupRestoreService().restoreExecute(backup, {}));
-        const QList<DocumentHistory> restored = historyOf(document);
-        QCOMPARE(restored.size(), atBackup.size());
+        QList<DocumentHistory> restored = allEntries();
+        QCOMPARE(restored.size(), atBackup.size() + 1);
+        const DocumentHistory restore = restored.takeLast();
         for (qsizetype i = 0; i < restored.size(); ++i)
             QCOMPARE(restored[i].chain, atBackup[i].chain);
-        QCOMPARE(queryInteger(u"SELECT count(*) FROM document_history"_s), 2);
+        QCOMPARE(restore.kind, history_kind::restore);
+        const QJsonObject content = json(restore.changes);
+        QCOMPARE(content.value(u"backup"_s).toString(), backup);
+        QCOMPARE(content.value(u"backup_last"_s).toObject().value(u"id"_s).toInteger(), atBackup.constLast().id);
+        QCOMPARE(content.value(u"backup_last"_s).toObject().value(u"chain"_s).toString(), atBackup.constLast().chain);
+        QCOMPARE(content.value(u"replaced_last"_s).toObject().value(u"id"_s).toInteger(), replacedLast.id);
+        QCOMPARE(content.value(u"replaced_last"_s).toObject().value(u"chain"_s).toString(), replacedLast.chain);
         QVERIFY(DocumentHistoryService().check().intact());
     }
 };

@@ -256,7 +256,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(storedFile(3)));
         const QString stray = writeSourceFile(QFileInfo(storedFile(1)).path(), u"stray.pdf"_s, "left behind");
         executeSql(u"DROP TRIGGER document_history_never_changes"_s);
-        executeSql(u"UPDATE document_history SET changes = '{}' WHERE id = 2"_s);
+        executeSql(u"UPDATE document_history SET changes = '{}' WHERE id = 3"_s);
 
         const QMap<QString, QByteArray> before = storeContent(root->path());
         const CliRun run = runCli({u"verify"_s}, u"ja_JP.UTF-8"_s);
@@ -266,7 +266,7 @@ private Q_SLOTS:
             u"文書ID 2 のファイル \\S+\\.png：大きさが記録と違います（記録 10 バイト、実際 3 バイト）"_s,
             u"文書ID 3 のファイル \\S+：ファイルがありません"_s,
             u"どの文書からも参照されていないファイルがあります（削除はしていません）："_s % QRegularExpression::escape(stray),
-            u"訂正・削除履歴の記録 2（文書ID 2、.*）で記録の連なりが切れています"_s,
+            u"訂正・削除履歴の記録 3（文書ID 2、.*）で記録の連なりが切れています"_s,
             u"問題が 5件見つかりました"_s,
         };
         for (const QString &pattern : expected)

@@ -1,7 +1,9 @@
 #include "presentation/view/app_main/app_main_view.h"
 #include "domain/providers/file_information_lists.h"
 #include "presentation/view/file_edit_area/file_edit_area_view.h"
+#include "infrastructure/database/connection_registry.h"
 #include "presentation/view/component/common/result_grid.h"
+#include "presentation/view/component/common/snack_bar.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
@@ -134,6 +136,37 @@ private Q_SLOTS:
         QTRY_COMPARE(page->findChild<QStackedWidget *>()->currentWidget(), error);
         QCOMPARE(error->text(), u"[ArchivesMoney] Please enter from 0 to 9999999999."_s);
         QVERIFY(buttonWithText(page, u"ファイル登録"_s)->isEnabled());
+    }
+
+    // A gap in the change history is said at the start, and the list comes up as usual.
+    void aGapInTheHistoryIsSaidAtTheStart_data()
+    {
+        QTest::addColumn<bool>("gap");
+        QTest::newRow("whole") << false;
+        QTest::newRow("newest entry removed") << true;
+    }
+
+    void aGapInTheHistoryIsSaidAtTheStart()
+    {
+        QFETCH(bool, gap);
+        registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s), {{u"山田"_s}});
+        registerDocument(writeSourceFile(sources->path(), u"b.pdf"_s), {{u"佐藤"_s}});
+        ConnectionRegistry::instance().closeAll();
+        if (gap) {
+            SQLite::Database db(UtilityFileAccess::resolve(u"current\\db\\hozonix.db"_s).toStdString(),
+                                SQLite::OPEN_READWRITE);
+            db.exec("DROP TRIGGER document_history_never_deleted; DELETE FROM document_history WHERE id = 3");
+        }
+        auto *page = showPage();
+        QTRY_VERIFY(listShown(page));
+        const auto snackBarText = [&] {
+            auto *bar = window->findChild<SnackBar *>();
+            return bar ? bar->findChild<QLabel *>(u"snackBarMessage"_s)->text() : QString();
+        };
+        if (gap)
+            QTRY_COMPARE(snackBarText(), u"変更履歴に欠落があります。詳しくは「履歴の検証」"_s);
+        else
+            QVERIFY(!QTest::qWaitFor([&] { return !snackBarText().isEmpty(); }, 300));
     }
 };
 

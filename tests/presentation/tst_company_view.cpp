@@ -89,13 +89,13 @@ private Q_SLOTS:
             test::answerDialog(&window, u"OK"_s);
             return title % u": "_s % message;
         };
-        QCOMPARE(verify(), u"履歴の検証: 訂正・削除履歴の記録 2件はすべて記録されたときのままです。"_s);
+        QCOMPARE(verify(), u"履歴の検証: 訂正・削除履歴の記録 3件はすべて記録されたときのままです。"_s);
 
         SQLite::Database database(UtilityFileAccess::resolve(u"current\\db\\hozonix.db"_s).toStdString(),
                                   SQLite::OPEN_READWRITE);
         database.exec("DROP TRIGGER document_history_never_changes;"
-                      " UPDATE document_history SET changes = replace(changes, '1000', '100') WHERE id = 1");
-        QVERIFY(verify().startsWith(u"履歴の検証: 訂正・削除履歴の記録 1（文書ID 1、"_s));
+                      " UPDATE document_history SET changes = replace(changes, '1000', '100') WHERE id = 2");
+        QVERIFY(verify().startsWith(u"履歴の検証: 訂正・削除履歴の記録 2（文書ID 1、"_s));
     }
 };
 

@@ -17,6 +17,11 @@ QString HozonixDatabaseProvider::getLocalPath() const
     return UtilityFileAccess::resolve(u"current\\db"_s);
 }
 
+QString RestoredDatabaseProvider::getLocalPath() const
+{
+    return UtilityFileAccess::resolve(u"restore\\db"_s);
+}
+
 QString HozonixDatabaseProvider::databaseName() const
 {
     return u"hozonix.db"_s;

@@ -39,4 +39,15 @@ protected:
     void ensureSideTables(SQLite::Database &database) override;
 };
 
+// restore\db\hozonix.db, the main database of a backup being restored, before it replaces the
+// live one.
+class RestoredDatabaseProvider : public HozonixDatabaseProvider
+{
+public:
+    QString getLocalPath() const override;
+
+protected:
+    bool belongsToLiveData() const override { return false; }
+};
+
 } // namespace hozonix

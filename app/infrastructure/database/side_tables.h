@@ -8,8 +8,8 @@ namespace hozonix {
 // stored files, the texts read from them and the search index). They are made on every open with
 // IF NOT EXISTS, so a database written by an installation without them gets them, while the
 // defined tables and the schema version stay as they are and an older installation simply does not look at them.
-// Documents stored before the history began get their "existing" entry here, once; the search
-// index is filled from the stored records when it is made.
+// The history gets its beginning here, once; the search index is filled from the stored records
+// when it is made.
 void ensureSideTables(SQLite::Database &database);
 
 } // namespace hozonix

@@ -2,6 +2,7 @@
 
 #include "application/services/store_changes.h"
 #include "application/services/file_data/file_data_service.h"
+#include "application/services/history/document_history_service.h"
 #include "application/services/version/version_service.h"
 #include "infrastructure/database/connection_registry.h"
 #include "utilities/backup_archive_reader.h"
@@ -62,6 +63,7 @@ bool BackupRestoreService::restoreExecute(const QString &backupPath, const Secre
             }
             if (status == VersionStatus::older)
                 VersionService().setVersion(DbSelect::restore);
+            DocumentHistoryService::recordRestore(backupPath);
             crashPoint("restore-version-recorded");
         } catch (...) {
             ConnectionRegistry::instance().closeUnder(DataFolders::restore());

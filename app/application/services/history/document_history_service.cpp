@@ -1,26 +1,19 @@
 #include "document_history_service.h"
 
+#include "infrastructure/database/tables/document_history_content.h"
 #include "utilities/logged_call.h"
 #include "utilities/logging.h"
 
-#include <QLocale>
+#include <SQLiteCpp/Transaction.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
 namespace hozonix {
-
-QString HistoryCheck::report() const
-{
-    const QString count = QLocale(QLocale::Japanese).toString(entries);
-    if (brokenAt)
-        return u"訂正・削除履歴の記録 %1（文書ID %2、%3）で記録の連なりが切れています。この記録か、その前の記録が"
-               "後から変更・削除されています。"_s.arg(brokenAt->id)
-            .arg(brokenAt->electricFileId)
-            .arg(brokenAt->recordedAt.left(19));
-    if (lastEntriesMissing)
-        return u"訂正・削除履歴の最後の記録が後から削除されています（残っている記録 %1件）。"_s.arg(count);
-    return u"訂正・削除履歴の記録 %1件はすべて記録されたときのままです。"_s.arg(count);
-}
 
 QList<DocumentHistory> DocumentHistoryService::entriesOf(qint64 electricFileId)
 {
@@ -30,31 +23,48 @@ QList<DocumentHistory> DocumentHistoryService::entriesOf(qint64 electricFileId)
     });
 }
 
-// Every entry's chain value must follow from the one before it and its own content; an entry
-// changed, removed or moved breaks the chain there. Removing the newest entries leaves the
-// chain whole, but not the count of ids SQLite has given out.
 HistoryCheck DocumentHistoryService::check()
 {
     return loggedCall(lcService(), "DocumentHistoryService", "check", [&] {
-        SQLite::Database &database = m_hozonixDatabase.database()->database();
-        HistoryCheck result;
-        QString previous;
-        qint64 lastId = 0;
-        m_hozonixDatabase.history.visitAll(database, [&](const DocumentHistory &entry) {
-            if (entry.chain
-                != DocumentHistory::chainAfter(previous, entry.electricFileId, entry.recordedAt, entry.kind,
-                                               entry.changes)) {
-                result.brokenAt = entry;
-                return false;
-            }
-            ++result.entries;
-            previous = entry.chain;
-            lastId = entry.id;
-            return true;
-        });
-        if (!result.brokenAt)
-            result.lastEntriesMissing = m_hozonixDatabase.history.lastIssuedId(database) > lastId;
-        return result;
+        return HistoryAudit::run(m_hozonixDatabase.database()->database(), HistoryAudit::Depth::full);
+    });
+}
+
+HistoryCheck DocumentHistoryService::checkStructure()
+{
+    return loggedCall(lcService(), "DocumentHistoryService", "checkStructure", [&] {
+        return HistoryAudit::run(m_hozonixDatabase.database()->database(), HistoryAudit::Depth::structure);
+    });
+}
+
+namespace {
+
+QJsonValue entryReference(const std::optional<DocumentHistory> &entry)
+{
+    if (!entry)
+        return QJsonValue::Null;
+    return QJsonObject {{u"id"_s, entry->id}, {u"chain"_s, entry->chain}};
+}
+
+} // namespace
+
+void DocumentHistoryService::recordRestore(const QString &backupPath)
+{
+    loggedCall(lcService(), "DocumentHistoryService", "recordRestore", [&] {
+        std::optional<DocumentHistory> replacedLast;
+        if (HozonixDatabaseProvider live; QFileInfo::exists(live.filePath()))
+            replacedLast = live.history.newest(live.database()->database());
+        qCInfo(lcService).noquote() << u"DocumentHistoryService.recordRestore: the replaced history ends with entry"_s
+                                    << (replacedLast ? replacedLast->id : 0) << (replacedLast ? replacedLast->chain : QString());
+        RestoredDatabaseProvider restored;
+        SQLite::Database &database = restored.database()->database();
+        SQLite::Transaction transaction(database, SQLite::TransactionBehavior::IMMEDIATE);
+        const QJsonObject content {{u"backup"_s, QDir::toNativeSeparators(QFileInfo(backupPath).absoluteFilePath())},
+                                   {u"backup_last"_s, entryReference(restored.history.newest(database))},
+                                   {u"replaced_last"_s, entryReference(replacedLast)}};
+        restored.history.append(database, 0, history_kind::restore,
+                                QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact)));
+        transaction.commit();
     });
 }
 

@@ -1,27 +1,12 @@
 #pragma once
 
+#include "application/services/history/history_audit.h"
 #include "infrastructure/database/hozonix_database_provider.h"
 
 #include <QList>
 #include <QString>
 
-#include <optional>
-
 namespace hozonix {
-
-// The outcome of walking the whole change history.
-struct HistoryCheck
-{
-    qint64 entries = 0;
-    // The first entry whose chain value does not follow from the entries before it.
-    std::optional<DocumentHistory> brokenAt;
-    // Entries that were written after the last one still there.
-    bool lastEntriesMissing = false;
-
-    bool intact() const { return !brokenAt && !lastEntriesMissing; }
-    // What the check found, in words for the user.
-    QString report() const;
-};
 
 // Reading and checking the documents' change history. Synchronous: screens run it on the data
 // runner.
@@ -30,7 +15,15 @@ class DocumentHistoryService
 public:
     // A document's entries, newest first.
     QList<DocumentHistory> entriesOf(qint64 electricFileId);
+    // Every entry hashed and followed.
     HistoryCheck check();
+    // Only what the counts and ends of the history show: cheap enough for every start.
+    HistoryCheck checkStructure();
+
+    // Appends to the restored history, before it replaces the live data, an entry that names the
+    // backup, the newest entry it came with and the newest entry of the history it replaces
+    // (which also goes to the log, since that history leaves with the replaced data).
+    static void recordRestore(const QString &backupPath);
 
 private:
     HozonixDatabaseProvider m_hozonixDatabase;

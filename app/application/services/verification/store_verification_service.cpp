@@ -1,8 +1,7 @@
 #include "store_verification_service.h"
 
-#include "application/services/history/document_history_service.h"
+#include "application/services/history/history_audit.h"
 #include "infrastructure/database/hozonix_database_provider.h"
-#include "infrastructure/database/tables/table_access.h"
 #include "infrastructure/database/version_database_provider.h"
 #include "utilities/data_folders.h"
 #include "utilities/error_text.h"
@@ -186,11 +185,7 @@ private:
 
     void checkHistory(SQLite::Database &database)
     {
-        if (!table_access::tableExists(database, u"document_history"_s))
-            return;
-        const HistoryCheck history = DocumentHistoryService().check();
-        if (!history.intact())
-            m_report.findings.append(history.report());
+        m_report.findings.append(HistoryAudit::run(database, HistoryAudit::Depth::full).findings);
     }
 
     ProgressCallback m_progress;

@@ -12,6 +12,8 @@ namespace hozonix {
 
 // The kinds of change the history records.
 namespace history_kind {
+inline const QString beginning = QStringLiteral("beginning"); // the first entry: the store, the program, the time
+inline const QString restore = QStringLiteral("restore"); // the store was replaced by a backup's
 inline const QString existing = QStringLiteral("existing"); // a document stored before the history began
 inline const QString registration = QStringLiteral("registration");
 inline const QString correction = QStringLiteral("correction"); // information records changed, added or removed

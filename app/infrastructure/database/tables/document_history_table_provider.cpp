@@ -5,7 +5,6 @@
 #include "utilities/crash_point.h"
 #include "utilities/sha256.h"
 
-
 using namespace Qt::StringLiterals;
 
 namespace hozonix {
@@ -25,13 +24,18 @@ DocumentHistory readEntry(SQLite::Statement &row)
             QString::fromStdString(row.getColumn("chain").getString())};
 }
 
+std::optional<DocumentHistory> oneEntry(SQLite::Database &connection, const QString &sql)
+{
+    const QList<DocumentHistory> rows = table_access::selectAll(connection, sql, {}, readEntry);
+    return rows.isEmpty() ? std::nullopt : std::optional(rows.constFirst());
+}
+
 } // namespace
 
-QString DocumentHistory::chainAfter(const QString &previousChain, qint64 electricFileId, const QString &recordedAt,
-                                    const QString &kind, const QString &changes)
+QString DocumentHistory::chainAfter(const QString &previousChain) const
 {
-    const QString content = previousChain % u'\n' % QString::number(electricFileId) % u'\n' % recordedAt % u'\n' % kind
-        % u'\n' % changes;
+    const QString content = previousChain % u'\n' % QString::number(id) % u'\n' % QString::number(electricFileId)
+        % u'\n' % recordedAt % u'\n' % kind % u'\n' % changes;
     Sha256 hash;
     hash.add(content.toUtf8());
     return hash.hex();
@@ -62,19 +66,24 @@ DocumentHistory DocumentHistoryTableProvider::append(SQLite::Database &connectio
 {
     return table_access::logged(provider, "append", [&] {
         failurePoint("history-recording");
-        const QList<QString> last = table_access::selectAll(
-            connection, u"SELECT chain FROM document_history ORDER BY id DESC LIMIT 1"_s, {},
-            [](SQLite::Statement &row) { return QString::fromStdString(row.getColumn(0).getString()); });
-        DocumentHistory entry {0, electricFileId, Clock::now().toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s), kind, changes, {}};
-        entry.chain = DocumentHistory::chainAfter(last.value(0), electricFileId, entry.recordedAt, kind, changes);
-        entry.id = table_access::insert(connection, table,
-                                        {{u"electric_file_id"_s, QString::number(electricFileId)},
-                                         {u"recorded_at"_s, entry.recordedAt},
-                                         {u"kind"_s, entry.kind},
-                                         {u"changes"_s, entry.changes},
-                                         {u"chain"_s, entry.chain}});
+        const std::optional<DocumentHistory> last = newest(connection);
+        DocumentHistory entry {std::max(lastIssuedId(connection), last ? last->id : 0) + 1, electricFileId,
+                               Clock::now().toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s), kind, changes, {}};
+        entry.chain = entry.chainAfter(last ? last->chain : QString());
+        insert(connection, entry);
         return entry;
     });
+}
+
+void DocumentHistoryTableProvider::insert(SQLite::Database &connection, const DocumentHistory &entry)
+{
+    table_access::insert(connection, table,
+                         {{u"id"_s, QString::number(entry.id)},
+                          {u"electric_file_id"_s, QString::number(entry.electricFileId)},
+                          {u"recorded_at"_s, entry.recordedAt},
+                          {u"kind"_s, entry.kind},
+                          {u"changes"_s, entry.changes},
+                          {u"chain"_s, entry.chain}});
 }
 
 QList<DocumentHistory> DocumentHistoryTableProvider::selectByElectricFileId(SQLite::Database &connection,
@@ -99,6 +108,20 @@ void DocumentHistoryTableProvider::visitAll(SQLite::Database &connection,
     });
 }
 
+std::optional<DocumentHistory> DocumentHistoryTableProvider::first(SQLite::Database &connection)
+{
+    return table_access::logged(provider, "first", [&] {
+        return oneEntry(connection, u"SELECT * FROM document_history ORDER BY id LIMIT 1"_s);
+    });
+}
+
+std::optional<DocumentHistory> DocumentHistoryTableProvider::newest(SQLite::Database &connection)
+{
+    return table_access::logged(provider, "newest", [&] {
+        return oneEntry(connection, u"SELECT * FROM document_history ORDER BY id DESC LIMIT 1"_s);
+    });
+}
+
 qint64 DocumentHistoryTableProvider::lastIssuedId(SQLite::Database &connection)
 {
     return table_access::logged(provider, "lastIssuedId", [&] {
@@ -110,23 +133,45 @@ qint64 DocumentHistoryTableProvider::lastIssuedId(SQLite::Database &connection)
 }
 
 // Documents are never deleted and each gets its first entry when it is stored, so as a rule the
-// documents and the documents with entries are as many: two counts over indexes say so at every
-// open without a look-up per document, and only a store with older documents is searched.
+// documents and the documents with entries are as many: two counts over indexes say so without a
+// look-up per document, and only a store with documents lacking entries is searched.
 QList<qint64> DocumentHistoryTableProvider::electricFilesWithoutHistory(SQLite::Database &connection)
 {
     return table_access::logged(provider, "electricFilesWithoutHistory", [&] {
         const qint64 missing = table_access::selectOne(
             connection,
             u"SELECT (SELECT count(*) FROM electric_files)"
-            " - (SELECT count(DISTINCT electric_file_id) FROM document_history)"_s,
+            " - (SELECT count(DISTINCT electric_file_id) FROM document_history WHERE electric_file_id <> 0)"_s,
             {}, [](SQLite::Statement &row) { return qint64(row.getColumn(0).getInt64()); });
-        if (missing <= 0)
+        if (missing == 0)
             return QList<qint64>();
         return table_access::selectAll(
             connection,
             u"SELECT id FROM electric_files WHERE NOT EXISTS"
             " (SELECT 1 FROM document_history WHERE document_history.electric_file_id = electric_files.id) ORDER BY id"_s,
             {}, [](SQLite::Statement &row) { return qint64(row.getColumn(0).getInt64()); });
+    });
+}
+
+std::optional<QString> DocumentHistoryTableProvider::storeId(SQLite::Database &connection)
+{
+    return table_access::logged(provider, "storeId", [&]() -> std::optional<QString> {
+        if (!table_access::tableExists(connection, QString::fromLatin1(storeTable)))
+            return std::nullopt;
+        const QList<QString> ids = table_access::selectAll(
+            connection, u"SELECT store_id FROM document_history_store LIMIT 1"_s, {},
+            [](SQLite::Statement &row) { return QString::fromStdString(row.getColumn(0).getString()); });
+        return ids.isEmpty() ? std::nullopt : std::optional(ids.constFirst());
+    });
+}
+
+void DocumentHistoryTableProvider::recordBeginning(SQLite::Database &connection, const QString &storeId,
+                                                   const QString &beganAt)
+{
+    table_access::logged(provider, "recordBeginning", [&] {
+        connection.exec("CREATE TABLE document_history_store (store_id TEXT NOT NULL, began_at TEXT NOT NULL)");
+        table_access::insert(connection, QString::fromLatin1(storeTable),
+                             {{u"store_id"_s, storeId}, {u"began_at"_s, beganAt}});
     });
 }
 

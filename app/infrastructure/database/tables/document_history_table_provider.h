@@ -6,28 +6,28 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace hozonix {
 
 // One entry of the documents' change history. Entries are only ever added: each carries a
-// chain value, the SHA-256 of the entry before it and its own content, so an entry changed,
-// removed or moved afterwards shows in the chain.
+// chain value, the SHA-256 of the entry before it and its own content including its id, so an
+// entry changed, removed, moved or renumbered afterwards shows in the chain.
 struct DocumentHistory
 {
     qint64 id = 0;
-    qint64 electricFileId = 0;
+    qint64 electricFileId = 0; // 0 for an entry about the whole store
     QString recordedAt; // the program's clock, "yyyy-MM-dd HH:mm:ss.zzz"
     QString kind;
     QString changes; // JSON text
     QString chain;
 
-    // The chain value of an entry with this content after an entry with the chain value given
-    // ("" for the first entry).
-    static QString chainAfter(const QString &previousChain, qint64 electricFileId, const QString &recordedAt,
-                              const QString &kind, const QString &changes);
+    // The chain value of this entry after an entry with the chain value given ("" for the first).
+    QString chainAfter(const QString &previousChain) const;
 };
 
-// Access to the table "document_history", beside the documents' own tables.
+// Access to the table "document_history", beside the documents' own tables, and to the record of
+// its beginning, "document_history_store".
 class DocumentHistoryTableProvider
 {
 public:
@@ -36,17 +36,27 @@ public:
 
     DocumentHistory transAppend(DbTransaction &transaction, qint64 electricFileId, const QString &kind,
                                 const QString &changes);
-    // The same inside a transaction the caller holds on the connection.
+    // The same inside a transaction the caller holds on the connection. The entry gets the next
+    // id SQLite would give, so entries removed from the end leave a gap before it.
     DocumentHistory append(SQLite::Database &connection, qint64 electricFileId, const QString &kind,
                            const QString &changes);
+    // Writes the entry as it is, id and chain included: the carry-over of an older history.
+    void insert(SQLite::Database &connection, const DocumentHistory &entry);
     // A document's entries, newest first.
     QList<DocumentHistory> selectByElectricFileId(SQLite::Database &connection, qint64 electricFileId);
     // Every entry in the order it was written, until visit returns false.
     void visitAll(SQLite::Database &connection, const std::function<bool(const DocumentHistory &)> &visit);
+    std::optional<DocumentHistory> first(SQLite::Database &connection);
+    std::optional<DocumentHistory> newest(SQLite::Database &connection);
     // The highest id ever given to an entry, 0 before the first.
     qint64 lastIssuedId(SQLite::Database &connection);
-    // The documents that have no entry yet, oldest first.
+    // The documents that have no entry, oldest first.
     QList<qint64> electricFilesWithoutHistory(SQLite::Database &connection);
+
+    // The store's id, written once when its history began; nothing when no beginning is recorded.
+    static constexpr auto storeTable = "document_history_store";
+    std::optional<QString> storeId(SQLite::Database &connection);
+    void recordBeginning(SQLite::Database &connection, const QString &storeId, const QString &beganAt);
 };
 
 } // namespace hozonix

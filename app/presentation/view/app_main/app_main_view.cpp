@@ -1,6 +1,7 @@
 #include "app_main_view.h"
 
 #include "application/services/file_data/file_data_service.h"
+#include "application/services/history/document_history_service.h"
 #include "domain/providers/document_types_list.h"
 #include "domain/providers/group_list.h"
 #include "presentation/view/component/common/design_scale.h"
@@ -109,6 +110,22 @@ QCoro::Task<void> AppMainView::_initData()
         groupListProvider().setState(std::move(groups));
     } catch (const std::exception &error) {
         MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+    }
+    co_await warnOfHistoryGaps();
+}
+
+// What is missing from the change history is said at every start, until someone looks into it;
+// the program goes on as usual.
+QCoro::Task<void> AppMainView::warnOfHistoryGaps()
+{
+    QPointer<AppMainView> self(this);
+    try {
+        auto checking = DataRunner::run([] { return DocumentHistoryService().checkStructure(); });
+        const HistoryCheck history = co_await std::move(checking);
+        if (self && !history.intact())
+            MyDialog::showSnackBar(self, u"変更履歴に欠落があります。詳しくは「履歴の検証」"_s);
+    } catch (const std::exception &error) {
+        qCWarning(lcUi).noquote() << u"AppMainView.warnOfHistoryGaps error -> ["_s % errorText(error) % u"]"_s;
     }
 }
 

@@ -27,6 +27,7 @@ public:
 
 private:
     QCoro::Task<void> _initData();
+    QCoro::Task<void> warnOfHistoryGaps();
     QCoro::Task<void> openPage(class FullPage *page);
     QCoro::Task<void> afterReturning(QCoro::Task<void> page);
     void showList();

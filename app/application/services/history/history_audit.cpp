@@ -1,0 +1,173 @@
+#include "history_audit.h"
+
+#include "infrastructure/database/tables/document_history_content.h"
+#include "infrastructure/database/tables/document_history_table_provider.h"
+#include "infrastructure/database/tables/table_access.h"
+
+#include <SQLiteCpp/Transaction.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+// A broken history can break at every entry; the first ones say what happened.
+constexpr qsizetype findingsShown = 20;
+
+QString number(qint64 value)
+{
+    return QLocale(QLocale::Japanese).toString(value);
+}
+
+QString idRange(qint64 first, qint64 last)
+{
+    return first == last ? u"記録 %1"_s.arg(first) : u"記録 %1〜%2"_s.arg(first).arg(last);
+}
+
+class Audit
+{
+public:
+    Audit(SQLite::Database &database, HistoryAudit::Depth depth)
+        : m_database(database)
+        , m_depth(depth)
+    {
+    }
+
+    HistoryCheck run()
+    {
+        SQLite::Transaction reading(m_database, SQLite::TransactionBehavior::DEFERRED);
+        if (!table_access::tableExists(m_database, u"document_history"_s)) {
+            m_result.findings.append(u"訂正・削除履歴の表がありません。表ごと削除されています。"_s);
+            return m_result;
+        }
+        m_storeId = m_history.storeId(m_database);
+        if (!m_storeId)
+            m_result.findings.append(u"訂正・削除履歴の始まりの記録（保存データID）がありません。後から削除されています。"_s);
+        if (m_depth == HistoryAudit::Depth::full)
+            walkEntries();
+        else
+            countEntries();
+        checkDocuments();
+        if (m_hidden > 0)
+            m_result.findings.append(u"ほかに %1件の異常があります。"_s.arg(number(m_hidden)));
+        return m_result;
+    }
+
+private:
+    void find(const QString &finding)
+    {
+        if (m_result.findings.size() < findingsShown)
+            m_result.findings.append(finding);
+        else
+            ++m_hidden;
+    }
+
+    void checkFirst(const std::optional<DocumentHistory> &first)
+    {
+        if (!first) {
+            find(u"訂正・削除履歴に記録が1件もありません。すべて後から削除されています。"_s);
+            return;
+        }
+        if (first->kind != history_kind::beginning) {
+            find(u"訂正・削除履歴の最初の記録（記録 %1）が始まりの記録ではありません。それより前の記録が後から削除されています。"_s
+                     .arg(first->id));
+            return;
+        }
+        const QJsonObject beginning = QJsonDocument::fromJson(first->changes.toUtf8()).object();
+        if (m_storeId && beginning.value(u"store_id"_s).toString() != *m_storeId)
+            find(u"訂正・削除履歴の始まりの記録が、この保存データのものではありません。"_s);
+        const QJsonObject earlier = beginning.value(u"carried_over"_s).toObject();
+        if (const QJsonValue brokenAt = earlier.value(u"broken_at"_s); brokenAt.isDouble())
+            find(u"引き継ぐ前の訂正・削除履歴は、記録 %1 で連なりが切れていました（%2 に引き継ぎ）。"_s.arg(brokenAt.toInteger())
+                     .arg(first->recordedAt.left(19)));
+        if (earlier.value(u"last_removed"_s).toBool())
+            find(u"引き継ぐ前の訂正・削除履歴は、最後の記録が削除されていました（%1 に引き継ぎ）。"_s.arg(first->recordedAt.left(19)));
+    }
+
+    void checkGap(qint64 previousId, qint64 id)
+    {
+        if (id != previousId + 1)
+            find(u"訂正・削除履歴の%1がありません。後から削除されています。"_s.arg(idRange(previousId + 1, id - 1)));
+    }
+
+    void checkEnd(qint64 lastId)
+    {
+        const qint64 issued = m_history.lastIssuedId(m_database);
+        if (issued > lastId)
+            find(u"訂正・削除履歴の最後の%1が後から削除されています（残っている記録 %2件）。"_s.arg(idRange(lastId + 1, issued))
+                     .arg(number(m_result.entries)));
+    }
+
+    void walkEntries()
+    {
+        std::optional<DocumentHistory> previous;
+        m_history.visitAll(m_database, [&](const DocumentHistory &entry) {
+            if (!previous)
+                checkFirst(entry);
+            else
+                checkGap(previous->id, entry.id);
+            if (entry.chain != entry.chainAfter(previous ? previous->chain : QString()))
+                find(u"訂正・削除履歴の記録 %1（%2、%3）で記録の連なりが切れています。この記録か、その前の記録が後から変更・削除されています。"_s
+                         .arg(entry.id)
+                         .arg(entry.electricFileId == 0 ? u"保存データ全体"_s : u"文書ID %1"_s.arg(entry.electricFileId))
+                         .arg(entry.recordedAt.left(19)));
+            ++m_result.entries;
+            previous = entry;
+            return true;
+        });
+        if (!previous)
+            checkFirst(std::nullopt);
+        checkEnd(previous ? previous->id : 0);
+    }
+
+    void countEntries()
+    {
+        const std::optional<DocumentHistory> first = m_history.first(m_database);
+        checkFirst(first);
+        if (!first)
+            return checkEnd(0);
+        const auto [count, lastId] = table_access::selectOne(
+            m_database, u"SELECT count(*), max(id) FROM document_history"_s, {}, [](SQLite::Statement &row) {
+                return std::pair(qint64(row.getColumn(0).getInt64()), qint64(row.getColumn(1).getInt64()));
+            });
+        m_result.entries = count;
+        if (lastId - first->id + 1 != count)
+            find(u"訂正・削除履歴の記録の番号に欠けがあります。後から削除されています。"_s);
+        checkEnd(lastId);
+    }
+
+    void checkDocuments()
+    {
+        const QList<qint64> documents = m_history.electricFilesWithoutHistory(m_database);
+        for (const qint64 id : documents)
+            find(u"文書ID %1 の訂正・削除履歴がありません。後から削除されています。"_s.arg(id));
+    }
+
+    SQLite::Database &m_database;
+    HistoryAudit::Depth m_depth;
+    DocumentHistoryTableProvider m_history;
+    std::optional<QString> m_storeId;
+    HistoryCheck m_result;
+    qint64 m_hidden = 0;
+};
+
+} // namespace
+
+QString HistoryCheck::report() const
+{
+    if (!intact())
+        return findings.join(u'\n');
+    return u"訂正・削除履歴の記録 %1件はすべて記録されたときのままです。"_s.arg(number(entries));
+}
+
+HistoryCheck HistoryAudit::run(SQLite::Database &database, Depth depth)
+{
+    return Audit(database, depth).run();
+}
+
+} // namespace hozonix
