@@ -214,10 +214,10 @@ int verifyCommand(const QStringList &arguments)
             u"Checks the store: both databases, every stored file (present, readable, size and content where "
             "recorded), files no document refers to, and the chain of the change history. Changes nothing."_s));
     command.parser().addOption({ u"backup"_s,
-        say(u"保存データの代わりにバックアップファイルを検証します（各項目のCRC、データベース、"
-            "参照されているファイルの有無）。"_s,
-            u"Check a backup file instead (each entry's CRC, the databases, every referenced "
-            "file present)."_s),
+        say(u"保存データの代わりにバックアップファイルを検証します（各項目のCRC、内容の一覧との照合、データベース、"
+            "参照されているファイルの有無、訂正・削除履歴）。"_s,
+            u"Check a backup file instead (each entry's CRC, the manifest, the databases, every referenced "
+            "file present, the change history)."_s),
         u"FILE"_s });
     command.parser().addOption(passwordFileOption(
         say(u"パスワードで保護されたバックアップのパスワードを、このファイルの1行目から読みます（- は標準入力）。"_s,

@@ -1,5 +1,6 @@
 #include "backup_archive_reader.h"
 
+#include "backup_manifest.h"
 #include "crash_point.h"
 #include "error_text.h"
 #include "store_permissions.h"
@@ -29,6 +30,7 @@ struct EntryPlan
     QString name;
     QString relativePath;
     bool directory = false;
+    bool encrypted = false;
     qint64 size = 0;
     qint64 modified = 0;
 };
@@ -72,14 +74,25 @@ QList<EntryPlan> planEntries(zip_t *archive, bool passwordGiven)
         seen.insert(relative);
 
         EntryPlan plan {zip_uint64_t(i), name, relative, name.endsWith(u'/') || name.endsWith(u'\\'),
-                        qint64(stat.size), (stat.valid & ZIP_STAT_MTIME) ? qint64(stat.mtime) : 0};
+                        zip_support::isEncrypted(stat), qint64(stat.size),
+                        (stat.valid & ZIP_STAT_MTIME) ? qint64(stat.mtime) : 0};
         if (const std::optional<quint32> mode = unixMode(archive, zip_uint64_t(i))) {
             const quint32 type = *mode & S_IFMT;
             if (type != S_IFREG && type != S_IFDIR && type != 0)
                 refuse(u"リンクなど通常のファイルでない項目があります"_s, name);
             plan.directory = plan.directory || type == S_IFDIR;
         }
-        plans.append(plan);
+        if (relative != backup_manifest::entryName)
+            plans.append(plan);
+    }
+    // In a protected backup every file is encrypted: one put in beside them unencrypted could be
+    // anything, and the password check would not have looked at it.
+    const auto encrypted = [](const EntryPlan &plan) { return plan.encrypted; };
+    if (std::any_of(plans.cbegin(), plans.cend(), encrypted)) {
+        for (const EntryPlan &plan : std::as_const(plans)) {
+            if (!plan.directory && !plan.encrypted)
+                refuse(u"パスワードで保護されているのに暗号化されていない項目があります"_s, plan.name);
+        }
     }
     return plans;
 }

@@ -1,8 +1,10 @@
 #include "backup_archive_writer.h"
 
+#include "backup_manifest.h"
 #include "crash_point.h"
 #include "error_text.h"
 #include "logging.h"
+#include "sha256.h"
 #include "utility_file_access.h"
 #include "zip_support.h"
 
@@ -10,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QTemporaryFile>
 
 #include <fcntl.h>
@@ -18,8 +21,9 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <future>
 #include <cstdio>
+#include <deque>
+#include <future>
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +73,177 @@ void reportProgress(zip_t *, double fraction, void *state)
     (*progress->callback)({filesDone, progress->cumulativeBytes.size(), bytesDone, progress->totalBytes});
 }
 
+// Content that libzip pulls while it writes the archive, entry after entry.
+class StreamedSource
+{
+public:
+    virtual ~StreamedSource() = default;
+
+    zip_source_t *create(zip_t *archive) { return zip_source_function(archive, &StreamedSource::callback, this); }
+
+protected:
+    zip_error_t m_error {};
+
+    virtual bool open() = 0;
+    virtual zip_int64_t read(char *data, zip_uint64_t length) = 0;
+    virtual void close() = 0;
+    virtual std::optional<std::pair<qint64, qint64>> sizeAndTime() = 0;
+
+private:
+    static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto *source = static_cast<StreamedSource *>(state);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            return source->open() ? 0 : -1;
+        case ZIP_SOURCE_READ:
+            return source->read(static_cast<char *>(data), length);
+        case ZIP_SOURCE_CLOSE:
+            source->close();
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            const auto facts = source->sizeAndTime();
+            if (!facts)
+                return -1;
+            auto *stat = static_cast<zip_stat_t *>(data);
+            zip_stat_init(stat);
+            stat->size = zip_uint64_t(facts->first);
+            stat->mtime = time_t(facts->second);
+            stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&source->m_error, data, length);
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&source->m_error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+};
+
+// A file entry's content, read once: its SHA-256 is made in the same pass that compresses,
+// encrypts and writes it. What is read ends at the size that was planned.
+class HashedFileSource : public StreamedSource
+{
+public:
+    HashedFileSource(QString name, QString path, qint64 size, qint64 modified)
+        : m_name(std::move(name))
+        , m_path(std::move(path))
+        , m_size(size)
+        , m_modified(modified)
+    {
+    }
+    ~HashedFileSource() override { close(); }
+
+    const QString &name() const { return m_name; }
+    // Empty until the file was read.
+    const QString &digest() const { return m_digest; }
+
+protected:
+    bool open() override
+    {
+        m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0) {
+            zip_error_set(&m_error, ZIP_ER_OPEN, errno);
+            return false;
+        }
+        m_read = 0;
+        m_hash = std::make_unique<Sha256>();
+        return true;
+    }
+
+    zip_int64_t read(char *data, zip_uint64_t length) override
+    {
+        const ssize_t got = ::read(m_fd, data, size_t(std::min<qint64>(qint64(length), m_size - m_read)));
+        if (got < 0) {
+            zip_error_set(&m_error, ZIP_ER_READ, errno);
+            return -1;
+        }
+        m_hash->add(QByteArrayView(data, got));
+        m_read += got;
+        return got;
+    }
+
+    void close() override
+    {
+        if (m_fd < 0)
+            return;
+        ::close(m_fd);
+        m_fd = -1;
+        m_digest = m_hash->hex();
+    }
+
+    std::optional<std::pair<qint64, qint64>> sizeAndTime() override { return std::pair(m_size, m_modified); }
+
+private:
+    QString m_name;
+    QString m_path;
+    qint64 m_size;
+    qint64 m_modified;
+    QString m_digest;
+    int m_fd = -1;
+    qint64 m_read = 0;
+    std::unique_ptr<Sha256> m_hash;
+};
+
+// The manifest, made when libzip comes to it: after every other entry, whose digests are known by then.
+class ManifestSource : public StreamedSource
+{
+public:
+    ManifestSource(const std::deque<HashedFileSource> &files, QJsonObject history)
+        : m_files(files)
+        , m_history(std::move(history))
+    {
+    }
+
+protected:
+    bool open() override { return content(); }
+
+    zip_int64_t read(char *data, zip_uint64_t length) override
+    {
+        const qint64 count = std::min<qint64>(qint64(length), m_content.size() - m_offset);
+        std::memcpy(data, m_content.constData() + m_offset, size_t(count));
+        m_offset += count;
+        return count;
+    }
+
+    void close() override { m_offset = 0; }
+
+    std::optional<std::pair<qint64, qint64>> sizeAndTime() override
+    {
+        if (!content())
+            return std::nullopt;
+        return std::pair(qint64(m_content.size()), QDateTime::currentSecsSinceEpoch());
+    }
+
+private:
+    bool content()
+    {
+        if (!m_content.isEmpty())
+            return true;
+        QJsonObject files;
+        for (const HashedFileSource &file : m_files) {
+            if (file.digest().isEmpty()) {
+                zip_error_set(&m_error, ZIP_ER_INTERNAL, 0);
+                return false;
+            }
+            files.insert(file.name(), file.digest());
+        }
+        m_content = QJsonDocument(QJsonObject {{u"files"_s, files}, {u"history"_s, m_history}}).toJson();
+        return true;
+    }
+
+    const std::deque<HashedFileSource> &m_files;
+    QJsonObject m_history;
+    QByteArray m_content;
+    qint64 m_offset = 0;
+};
+
 } // namespace
 
 // Decides whether deflate is worth it for a file: a 16 KiB sample from its middle (the headers of
@@ -117,11 +292,12 @@ private:
 };
 
 BackupArchiveWriter::BackupArchiveWriter(QString dataFolder, QString databaseFolder, QHash<QString, QString> substitutes,
-                                         Secret password)
+                                         Secret password, QJsonObject manifestHistory)
     : m_dataFolder(std::move(dataFolder))
     , m_databaseFolder(std::move(databaseFolder))
     , m_substitutes(std::move(substitutes))
     , m_password(std::move(password))
+    , m_manifestHistory(std::move(manifestHistory))
 {
 }
 
@@ -211,44 +387,52 @@ void BackupArchiveWriter::writeArchive(const QString &path, const QList<PlannedE
     const QString failure = u"バックアップファイルを作成できません："_s;
     zip_support::Archive archive = zip_support::open(path, ZIP_CREATE | ZIP_TRUNCATE, failure);
     ProgressState state {&progress, {}, 0};
+    // libzip pulls the sources only when the archive is closed: they live until then.
+    std::deque<HashedFileSource> files;
     for (const PlannedEntry &entry : entries) {
-        const QByteArray name = entry.name.toUtf8();
-        zip_int64_t index = -1;
-        if (entry.source.isEmpty()) {
-            index = zip_dir_add(archive.get(), name.constData(), ZIP_FL_ENC_UTF_8);
-        } else {
-            zip_error_t error;
-            zip_error_init(&error);
-            zip_source_t *source = zip_source_file_create(QFile::encodeName(entry.source).constData(), 0, -1, &error);
-            if (!source) {
-                const QString reason = QString::fromUtf8(zip_error_strerror(&error));
-                zip_error_fini(&error);
-                throw runtimeError(failure % QDir::toNativeSeparators(entry.source) % u"（"_s % reason % u"）"_s);
-            }
-            index = zip_file_add(archive.get(), name.constData(), source, ZIP_FL_ENC_UTF_8);
-            if (index < 0)
-                zip_source_free(source);
-            else if (zip_set_file_compression(archive.get(), zip_uint64_t(index),
-                                              entry.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
-                                              entry.deflate ? deflateLevel : 0) != 0
-                     || (!m_password.isEmpty()
-                         && zip_file_set_encryption(archive.get(), zip_uint64_t(index), ZIP_EM_AES_256,
-                                                    m_password.c_str()) != 0))
-                index = -1;
-        }
-        if (index < 0 || zip_file_set_mtime(archive.get(), zip_uint64_t(index), time_t(entry.modified), 0) != 0
-            || zip_file_set_external_attributes(archive.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, entry.mode << 16)
-                != 0)
-            throw runtimeError(failure % entry.name % u"（"_s % zip_support::errorText(archive.get()) % u"）"_s);
+        zip_source_t *source = nullptr;
+        if (!entry.source.isEmpty())
+            source = files.emplace_back(entry.name, entry.source, entry.size, entry.modified).create(archive.get());
+        addEntry(archive.get(), source, entry);
         state.totalBytes += entry.size;
         state.cumulativeBytes.append(state.totalBytes);
     }
+    ManifestSource manifest(files, m_manifestHistory);
+    addEntry(archive.get(), manifest.create(archive.get()),
+             {backup_manifest::entryName, u"manifest"_s, 0, QDateTime::currentSecsSinceEpoch(), S_IFREG | 0600, true});
     if (progress)
         zip_register_progress_callback_with_state(archive.get(), 0.001, reportProgress, nullptr, &state);
     if (zip_close(archive.get()) != 0)
         throw runtimeError(failure % QDir::toNativeSeparators(path) % u"（"_s
                            % failureReason(zip_support::errorText(archive.get())) % u"）"_s);
     archive.release();
+}
+
+// A folder entry when `source` is null, else a file entry with its compression, encryption, time
+// and permission bits.
+void BackupArchiveWriter::addEntry(zip_t *archive, zip_source_t *source, const PlannedEntry &entry) const
+{
+    const QString failure = u"バックアップファイルを作成できません："_s;
+    const QByteArray name = entry.name.toUtf8();
+    zip_int64_t index = -1;
+    if (!source) {
+        if (!entry.source.isEmpty())
+            throw runtimeError(failure % QDir::toNativeSeparators(entry.source) % u"（"_s % zip_support::errorText(archive)
+                               % u"）"_s);
+        index = zip_dir_add(archive, name.constData(), ZIP_FL_ENC_UTF_8);
+    } else {
+        index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0)
+            zip_source_free(source);
+        else if (zip_set_file_compression(archive, zip_uint64_t(index), entry.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                          entry.deflate ? deflateLevel : 0) != 0
+                 || (!m_password.isEmpty()
+                     && zip_file_set_encryption(archive, zip_uint64_t(index), ZIP_EM_AES_256, m_password.c_str()) != 0))
+            index = -1;
+    }
+    if (index < 0 || zip_file_set_mtime(archive, zip_uint64_t(index), time_t(entry.modified), 0) != 0
+        || zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, entry.mode << 16) != 0)
+        throw runtimeError(failure % entry.name % u"（"_s % zip_support::errorText(archive) % u"）"_s);
 }
 
 // The finished archive must open consistently and every entry must read back to its end with
@@ -260,7 +444,7 @@ void BackupArchiveWriter::verify(const QString &path, const QList<PlannedEntry> 
     const auto check = [&](qsizetype first) {
         zip_support::Archive archive = zip_support::open(path, ZIP_RDONLY | ZIP_CHECKCONS, failure);
         zip_support::setPassword(archive.get(), m_password);
-        if (zip_get_num_entries(archive.get(), 0) != entries.size())
+        if (zip_get_num_entries(archive.get(), 0) != entries.size() + 1) // and the manifest
             throw runtimeError(failure % u"項目の数が合いません"_s);
         for (qsizetype i = first; i < entries.size(); i += 2) {
             if (!entries[i].source.isEmpty())

@@ -3,7 +3,10 @@
 #include "secret.h"
 #include "transfer_progress.h"
 
+#include <zip.h>
+
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -14,7 +17,8 @@ namespace hozonix {
 // permission bits. Written beside the target under a temporary name, read back and checked,
 // flushed, and only then renamed over the target, so a failed backup never harms an earlier one.
 // With a password, the content of every file entry is encrypted with WinZip AES-256, which other
-// ZIP tools read with the same password; the entries' names stay readable.
+// ZIP tools read with the same password; the entries' names stay readable. The last entry is the
+// manifest (backup_manifest.h), with the SHA-256 of every file entry computed as it was written.
 class BackupArchiveWriter
 {
 public:
@@ -24,9 +28,10 @@ public:
 
     // `substitutes` maps a file below current\db (by file name) to the file whose content the
     // entry gets instead: the consistent snapshots of the databases.
-    // An empty `password` writes the entries as they are.
+    // An empty `password` writes the entries as they are. `manifestHistory` is the manifest's
+    // "history".
     BackupArchiveWriter(QString dataFolder, QString databaseFolder, QHash<QString, QString> substitutes,
-                        Secret password);
+                        Secret password, QJsonObject manifestHistory);
 
     void write(const QString &targetPath, const ProgressCallback &progress);
 
@@ -45,12 +50,14 @@ private:
     void planFolder(QList<PlannedEntry> &entries, const QString &folder, const QString &prefix, bool databases,
                     class CompressibilityProbe &probe) const;
     void writeArchive(const QString &path, const QList<PlannedEntry> &entries, const ProgressCallback &progress) const;
+    void addEntry(zip_t *archive, zip_source_t *source, const PlannedEntry &entry) const;
     void verify(const QString &path, const QList<PlannedEntry> &entries) const;
 
     QString m_dataFolder;
     QString m_databaseFolder;
     QHash<QString, QString> m_substitutes;
     Secret m_password;
+    QJsonObject m_manifestHistory;
 };
 
 } // namespace hozonix

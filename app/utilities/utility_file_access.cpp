@@ -118,10 +118,12 @@ void UtilityFileAccess::syncDirectory(const QString &path)
 }
 
 void UtilityFileAccess::zipEncode(const QString &backupPath, const QHash<QString, QString> &databaseSnapshots,
-                                  const Secret &password, const ProgressCallback &progress)
+                                  const Secret &password, const ProgressCallback &progress,
+                                  const QJsonObject &manifestHistory)
 {
     try {
-        BackupArchiveWriter(resolve(u"current\\data"_s), resolve(u"current\\db"_s), databaseSnapshots, password)
+        BackupArchiveWriter(resolve(u"current\\data"_s), resolve(u"current\\db"_s), databaseSnapshots, password,
+                            manifestHistory)
             .write(backupPath, progress);
     } catch (const std::exception &error) {
         qCDebug(lcService).noquote() << u"UtilityFileAccess.zipEncode error. "_s % QString::fromUtf8(error.what());

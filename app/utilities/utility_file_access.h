@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QJsonObject>
 #include <QString>
 
 class QWidget;
@@ -37,9 +38,10 @@ public:
     static void syncDirectory(const QString &path);
     // Writes current\data and current\db into the backup file; the databases' entries take
     // their content from the snapshots named in `databaseSnapshots` (file name -> snapshot).
-    // With a password, the entries are encrypted.
+    // With a password, the entries are encrypted. `manifestHistory` goes into the backup's manifest.
     static void zipEncode(const QString &backupPath, const QHash<QString, QString> &databaseSnapshots,
-                          const Secret &password, const ProgressCallback &progress = {});
+                          const Secret &password, const ProgressCallback &progress = {},
+                          const QJsonObject &manifestHistory = {});
     // Unpacks a backup file (with its password when it is protected) into an emptied data
     // root\restore; a failed unpacking leaves no restore folder behind.
     static void zipDecode(const QString &backupPath, const Secret &password, const ProgressCallback &progress = {});

@@ -1,8 +1,11 @@
 #include "application/services/backup/backup_restore_service.h"
+#include "application/services/verification/store_verification_service.h"
 #include "infrastructure/database/connection_registry.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 #include "utilities/utility_file_access.h"
+
+#include <zip.h>
 
 #include <QDirIterator>
 #include <QLoggingCategory>
@@ -129,6 +132,34 @@ private Q_SLOTS:
         BackupRestoreService().discardReplacedData();
         QCOMPARE(liveFiles(), backedUp);
         QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 2);
+    }
+
+    // A database put into a protected backup without encryption, in place of the encrypted one:
+    // the password still opens the backup, but neither a restore nor the check accepts it.
+    void anUnencryptedEntryInAProtectedBackupIsRefused()
+    {
+        const QByteArray database("SQLite format 3 of someone else");
+        int error = 0;
+        zip_t *archive = zip_open(QFile::encodeName(backupPath()).constData(), 0, &error);
+        QVERIFY(archive);
+        zip_source_t *source = zip_source_buffer(archive, database.constData(), zip_uint64_t(database.size()), 0);
+        const auto index = zip_uint64_t(zip_name_locate(archive, "db/hozonix.db", 0));
+        QCOMPARE(zip_file_replace(archive, index, source, 0), 0);
+        QCOMPARE(zip_file_set_encryption(archive, index, ZIP_EM_NONE, nullptr), 0);
+        QCOMPARE(zip_close(archive), 0);
+        QVERIFY(BackupRestoreService::passwordOpens(backupPath(), Secret(password)));
+
+        try {
+            BackupRestoreService().restoreExecute(backupPath(), Secret(password));
+            QFAIL("restored");
+        } catch (const std::exception &refused) {
+            QCOMPARE(QString::fromUtf8(refused.what()),
+                     u"このバックアップファイルは復元できません。パスワードで保護されているのに暗号化されていない項目があります：db/hozonix.db"_s);
+        }
+        QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 2);
+        const VerificationReport report = StoreVerificationService().verifyBackup(backupPath(), Secret(password));
+        QVERIFY2(report.findings.contains(u"パスワードで保護されたバックアップに、暗号化されていない項目があります：db/hozonix.db"_s),
+                 qPrintable(report.findings.join(u'\n')));
     }
 
     // Nothing of the password reaches the log, with every debug line on.

@@ -161,7 +161,8 @@ private Q_SLOTS:
         const QList<ArchivedEntry> entries = entriesOf(backupPath());
         QCOMPARE(namesOf(entries), QStringList({u"data/202401/"_s, u"data/202401/20240115093012345.pdf"_s,
                                                 u"data/202402/"_s, u"data/202402/20240203080000000.png"_s,
-                                                u"db/hozonix.db"_s, u"db/hozonix_version.db"_s}));
+                                                u"db/hozonix.db"_s, u"db/hozonix_version.db"_s,
+                                                u"hozonix-manifest.json"_s}));
         QCOMPARE(entries[1].method, quint16(ZIP_CM_STORE)); // random content is stored as it is
         QCOMPARE(entries[3].method, quint16(ZIP_CM_DEFLATE));
         QCOMPARE(entries[4].method, quint16(ZIP_CM_DEFLATE));
@@ -177,7 +178,7 @@ private Q_SLOTS:
     void anEmptyStoreBacksUpItsDatabases()
     {
         QVERIFY(BackupRestoreService().backupExecute(backupPath(), {}));
-        QCOMPARE(namesOf(entriesOf(backupPath())), QStringList({u"db/hozonix_version.db"_s}));
+        QCOMPARE(namesOf(entriesOf(backupPath())), QStringList({u"db/hozonix_version.db"_s, u"hozonix-manifest.json"_s}));
     }
 
     void restoreBringsBackTheMomentOfTheBackup()
@@ -211,7 +212,7 @@ private Q_SLOTS:
     {
         writeSourceFile(outside->path(), u"hozonix.bak"_s, "an older backup");
         QVERIFY(BackupRestoreService().backupExecute(backupPath(), {}));
-        QCOMPARE(namesOf(entriesOf(backupPath())), QStringList({u"db/hozonix_version.db"_s}));
+        QCOMPARE(namesOf(entriesOf(backupPath())), QStringList({u"db/hozonix_version.db"_s, u"hozonix-manifest.json"_s}));
     }
 
     void aFailedBackupLeavesTheEarlierOneIntact()

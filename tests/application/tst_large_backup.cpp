@@ -39,7 +39,8 @@ private Q_SLOTS:
         int error = 0;
         zip_t *archive = zip_open(QFile::encodeName(backup).constData(), ZIP_RDONLY, &error);
         QVERIFY(archive);
-        QCOMPARE(zip_get_num_entries(archive, 0), zip_int64_t(fileCount + 2)); // + the folder and the version database
+        // + the folder, the version database and the manifest
+        QCOMPARE(zip_get_num_entries(archive, 0), zip_int64_t(fileCount + 3));
         zip_discard(archive);
 
         QVERIFY(QDir(month).removeRecursively());

@@ -6,6 +6,7 @@
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 
+#include <SQLiteCpp/Database.h>
 #include <zip.h>
 
 #include <QCryptographicHash>
@@ -67,6 +68,62 @@ QMap<QString, QByteArray> storeContent(const QString &root)
         content.insert(base.relativeFilePath(path), digestOf(path));
     }
     return content;
+}
+
+QByteArray entryContent(const QString &backup, const QString &name)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(backup).constData(), ZIP_RDONLY, &error);
+    zip_stat_t stat;
+    zip_file_t *entry = archive && zip_stat(archive, name.toUtf8().constData(), 0, &stat) == 0
+        ? zip_fopen(archive, name.toUtf8().constData(), 0)
+        : nullptr;
+    QByteArray content;
+    if (entry) {
+        content.resize(qsizetype(stat.size));
+        content.resize(qsizetype(qMax<zip_int64_t>(0, zip_fread(entry, content.data(), stat.size))));
+        zip_fclose(entry);
+    }
+    if (archive)
+        zip_discard(archive);
+    return content;
+}
+
+// Changes a backup as someone with a ZIP tool could: the entry gets new content (null: taken out),
+// or is added; every other entry stays as it was.
+bool rewriteEntry(const QString &backup, const QString &name, const std::optional<QByteArray> &content)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(backup).constData(), 0, &error);
+    if (!archive)
+        return false;
+    const zip_int64_t index = zip_name_locate(archive, name.toUtf8().constData(), 0);
+    const QByteArray kept = content.value_or(QByteArray()); // libzip reads it when the archive is closed
+    bool done = false;
+    if (!content) {
+        done = index >= 0 && zip_delete(archive, zip_uint64_t(index)) == 0;
+    } else {
+        zip_source_t *source = zip_source_buffer(archive, kept.constData(), zip_uint64_t(kept.size()), 0);
+        done = index >= 0 ? zip_file_replace(archive, zip_uint64_t(index), source, 0) == 0
+                          : zip_file_add(archive, name.toUtf8().constData(), source, 0) >= 0;
+    }
+    return zip_close(archive) == 0 && done;
+}
+
+// The backup's main database with SQL run on it, as bytes.
+QByteArray changedDatabase(const QString &backup, const QString &folder, const std::string &sql)
+{
+    const QString path = QDir(folder).filePath(u"changed.db"_s);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(entryContent(backup, u"db/hozonix.db"_s)) < 0)
+        return {};
+    file.close();
+    {
+        SQLite::Database database(path.toStdString(), SQLite::OPEN_READWRITE);
+        database.exec(sql);
+    }
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
 }
 
 } // namespace
@@ -308,6 +365,59 @@ private Q_SLOTS:
         run = runCli({u"verify"_s, u"--backup"_s, backup}, u"ja_JP.UTF-8"_s);
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(u"バックアップファイルが壊れています"_s), qPrintable(run.err));
+    }
+
+    // Every backup carries a manifest: each file's SHA-256 and where the history ended. A file
+    // changed, added or taken out of the backup, or its history cut short, is found against it.
+    void verifyOfABackupHoldsItToItsManifest_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("sql"); // on the backup's main database
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("remove");
+        QTest::addColumn<QStringList>("findings");
+        QTest::newRow("a stored file replaced")
+            << u"stored"_s << QString() << QByteArray("%PDF-1.4 forged") << false
+            << QStringList {u"項目の内容が内容の一覧と違います（SHA-256 が一致しません）："_s};
+        QTest::newRow("a file added")
+            << u"data/202401/extra.pdf"_s << QString() << QByteArray("%PDF-1.4 extra") << false
+            << QStringList {u"内容の一覧にない項目がバックアップにあります：data/202401/extra.pdf"_s};
+        QTest::newRow("the manifest taken out")
+            << u"hozonix-manifest.json"_s << QString() << QByteArray() << true
+            << QStringList {u"バックアップに内容の一覧（hozonix-manifest.json）がありません。"_s};
+        QTest::newRow("the newest history entries cut off")
+            << u"db/hozonix.db"_s
+            << u"DROP TRIGGER document_history_never_deleted; DELETE FROM document_history WHERE id >= 3;"
+               " UPDATE sqlite_sequence SET seq = 2 WHERE name = 'document_history'"_s
+            << QByteArray() << false
+            << QStringList {u"項目の内容が内容の一覧と違います（SHA-256 が一致しません）：db/hozonix.db"_s,
+                            u"バックアップ内の訂正・削除履歴の最後の記録が、内容の一覧に記録されたものと違います。"_s,
+                            u"バックアップ内：文書ID 2 の訂正・削除履歴がありません。"_s};
+    }
+
+    void verifyOfABackupHoldsItToItsManifest()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, sql);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, remove);
+        QFETCH(QStringList, findings);
+        storeSamples();
+        const QString backup = workFile(u"b.bak"_s);
+        QCOMPARE(runCli({u"backup"_s, backup}).code, 0);
+        QCOMPARE(runCli({u"verify"_s, u"--backup"_s, backup}).code, 0);
+        if (entry == u"stored"_s)
+            entry = QDir::fromNativeSeparators(queryText(u"SELECT save_filename FROM physical_files WHERE id = 1"_s))
+                        .replace(u'\\', u'/')
+                        .mid(8);
+        if (!sql.isEmpty())
+            content = changedDatabase(backup, work->path(), sql.toStdString());
+        QVERIFY(rewriteEntry(backup, entry, remove ? std::nullopt : std::optional(content)));
+
+        const CliRun run = runCli({u"verify"_s, u"--backup"_s, backup}, u"ja_JP.UTF-8"_s);
+        QCOMPARE(run.code, 1);
+        for (const QString &finding : std::as_const(findings))
+            QVERIFY2(run.err.contains(finding), qPrintable(run.err));
     }
 
     // The same records and bytes as the search screen's CSV for the same conditions.

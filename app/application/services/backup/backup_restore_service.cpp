@@ -3,6 +3,7 @@
 #include "application/services/store_changes.h"
 #include "application/services/file_data/file_data_service.h"
 #include "application/services/history/document_history_service.h"
+#include "application/services/history/history_head.h"
 #include "application/services/version/version_service.h"
 #include "infrastructure/database/connection_registry.h"
 #include "utilities/backup_archive_reader.h"
@@ -43,7 +44,13 @@ bool BackupRestoreService::backupExecute(const QString &backupPath, const Secret
             provider->backupTo(snapshot);
             substitutes.insert(provider->databaseName(), snapshot);
         }
-        UtilityFileAccess::zipEncode(backupPath, substitutes, password, progress);
+        // The manifest says where the history stood, as the snapshot has it.
+        QJsonObject head;
+        if (const QString snapshot = substitutes.value(mainDatabase.databaseName()); !snapshot.isEmpty()) {
+            SQLite::Database database(snapshot.toStdString(), SQLite::OPEN_READONLY);
+            head = HistoryHead::of(database).toJson();
+        }
+        UtilityFileAccess::zipEncode(backupPath, substitutes, password, progress, head);
         return true;
     });
 }

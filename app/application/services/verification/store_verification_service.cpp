@@ -1,6 +1,7 @@
 #include "store_verification_service.h"
 
 #include "application/services/history/history_audit.h"
+#include "application/services/history/history_head.h"
 #include "infrastructure/database/hozonix_database_provider.h"
 #include "infrastructure/database/version_database_provider.h"
 #include "utilities/data_folders.h"
@@ -9,6 +10,7 @@
 #include "utilities/sha256.h"
 #include "utilities/utility_file_access.h"
 #include "utilities/backup_archive_reader.h"
+#include "utilities/backup_manifest.h"
 #include "utilities/zip_support.h"
 
 #include <QDir>
@@ -16,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -205,7 +209,8 @@ public:
     VerificationReport run()
     {
         // A protected backup without its password is one error, not one finding per entry.
-        if (BackupArchiveReader::isProtected(m_backupPath)) {
+        m_protected = BackupArchiveReader::isProtected(m_backupPath);
+        if (m_protected) {
             if (m_password.isEmpty())
                 throw zip_support::PasswordRequired();
             if (!BackupArchiveReader::passwordOpens(m_backupPath, m_password))
@@ -222,8 +227,11 @@ public:
         if (!m_entries.contains(u"db/"_s % mainDatabaseName()))
             m_report.findings.append(u"バックアップに "_s % mainDatabaseName() % u" がありません"_s);
         else
-            checkDatabaseFile(work.filePath(mainDatabaseName()), mainDatabaseName(),
-                [this](SQLite::Database &database) { checkReferencedFiles(database); });
+            checkDatabaseFile(work.filePath(mainDatabaseName()), mainDatabaseName(), [this](SQLite::Database &database) {
+                checkReferencedFiles(database);
+                checkHistory(database);
+            });
+        checkManifestFiles();
         return m_report;
     }
 
@@ -241,6 +249,11 @@ private:
             const QString name = QString::fromUtf8(zip_get_name(archive.get(), zip_uint64_t(index), ZIP_FL_ENC_GUESS));
             m_entries.insert(name);
             if (!name.endsWith(u'/')) {
+                zip_stat_t stat;
+                zip_stat_init(&stat);
+                if (m_protected && zip_stat_index(archive.get(), zip_uint64_t(index), 0, &stat) == 0
+                    && !zip_support::isEncrypted(stat))
+                    m_report.findings.append(u"パスワードで保護されたバックアップに、暗号化されていない項目があります："_s % name);
                 try {
                     readEntry(archive.get(), zip_uint64_t(index), name, workFolder);
                 } catch (const std::exception &error) {
@@ -253,27 +266,65 @@ private:
         }
     }
 
+    // Every entry is hashed; a database is also unpacked into the work folder, the manifest kept.
     void readEntry(zip_t *archive, zip_uint64_t index, const QString &name, const QString &workFolder)
     {
-        if (name.startsWith(u"db/"_s)) {
-            QFile database(QDir(workFolder).filePath(name.mid(3)));
-            if (name.mid(3).contains(u'/') || !database.open(QIODevice::WriteOnly))
-                return;
-            zip_support::readEntry(archive, index, name, [&](const char *data, qint64 size) {
-                if (database.write(data, size) != size)
-                    throw runtimeError(
-                        u"検証の作業ファイルを書き込めません："_s % failureReason(database.errorString()));
-            });
-            return;
+        QFile database;
+        if (name.startsWith(u"db/"_s) && !name.mid(3).contains(u'/')) {
+            database.setFileName(QDir(workFolder).filePath(name.mid(3)));
+            if (!database.open(QIODevice::WriteOnly))
+                throw runtimeError(u"検証の作業ファイルを書き込めません："_s % failureReason(database.errorString()));
         }
+        const bool manifest = name == backup_manifest::entryName;
         Sha256 hash;
         qint64 size = 0;
         zip_support::readEntry(archive, index, name, [&](const char *data, qint64 length) {
             hash.add(QByteArrayView(data, length));
             size += length;
+            if (database.isOpen() && database.write(data, length) != length)
+                throw runtimeError(u"検証の作業ファイルを書き込めません："_s % failureReason(database.errorString()));
+            if (manifest && size <= manifestLimit)
+                m_manifest.append(data, length);
         });
-        m_digests.insert(name, {hash.hex(), size});
+        if (manifest)
+            m_manifestRead = size <= manifestLimit;
+        else
+            m_digests.insert(name, {hash.hex(), size});
     }
+
+    // The manifest's list against the entries: each one listed, present and with the listed digest.
+    void checkManifestFiles()
+    {
+        if (!m_manifestRead) {
+            m_report.findings.append(u"バックアップに内容の一覧（"_s % backup_manifest::entryName
+                                     % u"）がありません。以前のバージョンで作成されたか、後から変更されています。"_s);
+            return;
+        }
+        const QJsonObject listed = manifest().value(u"files"_s).toObject();
+        for (auto entry = m_digests.cbegin(); entry != m_digests.cend(); ++entry) {
+            if (!listed.contains(entry.key()))
+                m_report.findings.append(u"内容の一覧にない項目がバックアップにあります："_s % entry.key());
+            else if (listed.value(entry.key()).toString() != entry->sha256)
+                m_report.findings.append(u"項目の内容が内容の一覧と違います（SHA-256 が一致しません）："_s % entry.key());
+        }
+        for (auto entry = listed.constBegin(); entry != listed.constEnd(); ++entry) {
+            if (!m_digests.contains(entry.key()))
+                m_report.findings.append(u"内容の一覧にある項目がバックアップにありません："_s % entry.key());
+        }
+    }
+
+    // The history inside the backup, checked as the store's is, and where it ends against where
+    // the manifest says it ended.
+    void checkHistory(SQLite::Database &database)
+    {
+        for (const QString &finding : HistoryAudit::run(database, HistoryAudit::Depth::full).findings)
+            m_report.findings.append(u"バックアップ内："_s % finding);
+        if (m_manifestRead
+            && HistoryHead::of(database) != HistoryHead::fromJson(manifest().value(u"history"_s).toObject()))
+            m_report.findings.append(u"バックアップ内の訂正・削除履歴の最後の記録が、内容の一覧に記録されたものと違います。"_s);
+    }
+
+    QJsonObject manifest() const { return QJsonDocument::fromJson(m_manifest).object(); }
 
     template <typename More> void checkDatabaseFile(const QString &path, const QString &label, More more)
     {
@@ -304,8 +355,13 @@ private:
     const Secret &m_password;
     ProgressCallback m_progress;
     VerificationReport m_report;
+    bool m_protected = false;
     QSet<QString> m_entries;
     QHash<QString, FileDigest> m_digests;
+    // A manifest lists every file in a line of about a hundred bytes.
+    static constexpr qint64 manifestLimit = 512 * 1024 * 1024;
+    QByteArray m_manifest;
+    bool m_manifestRead = false;
 };
 
 } // namespace
