@@ -5,12 +5,16 @@
 #include "application/services/backup/backup_restore_service.h"
 #include "application/services/backup/backup_rotation.h"
 #include "application/services/export/search_export_service.h"
+#include "application/services/history/history_timestamp_service.h"
+#include "application/services/history/timestamp_settings.h"
 #include "application/services/verification/store_verification_service.h"
 #include "application/services/version/version_service.h"
 #include "domain/models/exceptions.h"
 #include "domain/providers/document_types_list.h"
+#include "infrastructure/database/connection_registry.h"
 #include "infrastructure/database/hozonix_database_provider.h"
 #include "platform/single_instance_guard.h"
+#include "utilities/await_task.h"
 #include "utilities/clock.h"
 #include "utilities/error_text.h"
 #include "utilities/utility_string_convert.h"
@@ -261,6 +265,30 @@ int verifyCommand(const QStringList &arguments)
     return failedOrFound;
 }
 
+int timestampCommand(const QStringList &arguments)
+{
+    CommandParser command(u"timestamp"_s,
+        say(u"訂正・削除履歴の最新の記録に、settings.ini の [timestamp] url のタイムスタンプ局（RFC 3161）から"
+            "タイムスタンプを取得して保存します。"_s,
+            u"Gets an RFC 3161 time stamp for the newest entry of the change history from the authority "
+            "of [timestamp] url in settings.ini, and keeps it."_s));
+    command.parser().addOption({ u"if-configured"_s,
+        say(u"タイムスタンプ局が設定されていなければ、何もせずに終わります（定期実行用）。"_s,
+            u"Do nothing when no authority is set (for timers)."_s) });
+    if (!command.parse(arguments))
+        return succeeded;
+    if (!command.positional().isEmpty())
+        throw UsageError { say(u"引数が多すぎます。"_s, u"Too many arguments."_s) };
+    if (command.isSet(u"if-configured"_s) && !TimestampSettings().configured())
+        return succeeded;
+    requireStore();
+    ConnectionRegistry::instance().setReadOnly(false); // the token is kept in the store
+    const HistoryTimestamp stamped = awaitTask(HistoryTimestampService::stamp());
+    tell(HistoryTimestampService::describe(stamped)
+        % say(u"（記録 %1）"_s, u" (entry %1)"_s).arg(stamped.entryId));
+    return succeeded;
+}
+
 // A search condition from an option, checked by the same rules as the search screen's field.
 template <typename Value> std::optional<Value> textCondition(const CommandParser &command, const QString &name)
 {
@@ -374,6 +402,8 @@ QList<Command> commands()
         { u"verify"_s, say(u"保存データかバックアップを検証します"_s, u"Check the store or a backup"_s),
             verifyCommand },
         { u"export"_s, say(u"検索結果をCSVに書き出します"_s, u"Write search results as CSV"_s), exportCommand },
+        { u"timestamp"_s, say(u"変更履歴にタイムスタンプを取得します"_s, u"Time-stamp the change history"_s),
+            timestampCommand },
     };
 }
 

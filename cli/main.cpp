@@ -24,7 +24,8 @@ int main(int argc, char *argv[])
         QCoreApplication::installTranslator(&qtTexts);
 
     hozonix::Clock::readLocalZoneOnce();
-    // Every command only reads the store; nothing it does may create or change a database.
+    // The commands read the store; nothing they do may create or change a database, except the one
+    // row that "timestamp" adds, which lifts this for itself.
     hozonix::ConnectionRegistry::instance().setReadOnly(true);
     const int code = hozonix::cli::run(QCoreApplication::arguments());
     hozonix::ConnectionRegistry::instance().closeAll();

@@ -3,6 +3,7 @@
 #include "application/services/version/version_service.h"
 #include "domain/providers/document_types_list.h"
 #include "platform/single_instance_guard.h"
+#include "support/local_time_stamp_authority.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 
@@ -418,6 +419,25 @@ private Q_SLOTS:
         QCOMPARE(run.code, 1);
         for (const QString &finding : std::as_const(findings))
             QVERIFY2(run.err.contains(finding), qPrintable(run.err));
+    }
+
+    // "timestamp" stamps the history from the authority of the settings; the timer's
+    // --if-configured passes quietly without one.
+    void timestampTakesItsAuthorityFromTheSettings()
+    {
+        storeSamples();
+        CliRun run = runCli({u"timestamp"_s}, u"ja_JP.UTF-8"_s);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(u"タイムスタンプ局が設定されていません"_s), qPrintable(run.err));
+        QCOMPARE(runCli({u"timestamp"_s, u"--if-configured"_s}).code, 0);
+
+        LocalTimeStampAuthority authority;
+        QVERIFY(authority.started());
+        LocalTimeStampAuthority::configure(authority.url(), authority.caFile());
+        run = runCli({u"timestamp"_s, u"--if-configured"_s}, u"ja_JP.UTF-8"_s);
+        QVERIFY2(run.code == 0 && run.err.contains(u"最終タイムスタンプ："_s) && run.err.contains(u"（記録 4）"_s),
+                 qPrintable(run.out + run.err));
+        QCOMPARE(runCli({u"verify"_s}).code, 0);
     }
 
     // The same records and bytes as the search screen's CSV for the same conditions.

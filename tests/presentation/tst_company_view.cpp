@@ -1,4 +1,5 @@
 #include "presentation/view/information_area/company_view.h"
+#include "support/local_time_stamp_authority.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
@@ -89,13 +90,56 @@ private Q_SLOTS:
             test::answerDialog(&window, u"OK"_s);
             return title % u": "_s % message;
         };
-        QCOMPARE(verify(), u"履歴の検証: 訂正・削除履歴の記録 3件はすべて記録されたときのままです。"_s);
+        QCOMPARE(verify(), u"履歴の検証: 訂正・削除履歴の記録 3件はすべて記録されたときのままです。\n\n"
+                           "タイムスタンプ局が設定されていません。最新のバックアップより後の変更は、タイムスタンプがなければ"
+                           "書き換えられていないことを証明できません。"_s);
 
         SQLite::Database database(UtilityFileAccess::resolve(u"current\\db\\hozonix.db"_s).toStdString(),
                                   SQLite::OPEN_READWRITE);
         database.exec("DROP TRIGGER document_history_never_changes;"
                       " UPDATE document_history SET changes = replace(changes, '1000', '100') WHERE id = 2");
         QVERIFY(verify().startsWith(u"履歴の検証: 訂正・削除履歴の記録 2（文書ID 1、"_s));
+    }
+
+    // With an authority set, the screen gets a time stamp on a press and shows the newest one, also
+    // when it is opened again; an authority that is down is a message and nothing more.
+    void aTimeStampIsTakenOnAPress()
+    {
+        test::TestDataRoot root;
+        QTemporaryDir sources;
+        test::LocalTimeStampAuthority authority;
+        QVERIFY(authority.started());
+        test::registerDocument(test::writeSourceFile(sources.path(), u"請求書.pdf"_s), {test::SampleTab()});
+        const auto open = [](QMainWindow &window) {
+            window.setCentralWidget(new CompanyView);
+            window.resize(1280, 900);
+            window.show();
+        };
+        {
+            QMainWindow window;
+            open(window);
+            QVERIFY(!test::buttonWithText(&window, u"タイムスタンプを取得"_s)->isVisible());
+        }
+        test::LocalTimeStampAuthority::configure(authority.url(u"/garbage"_s), authority.caFile());
+        QMainWindow window;
+        open(window);
+        auto *line = window.findChild<QLabel *>(u"timestampLine"_s);
+        QVERIFY(!line->isVisible());
+        QTest::mouseClick(test::buttonWithText(&window, u"タイムスタンプを取得"_s), Qt::LeftButton);
+        QTRY_VERIFY(test::openDialog(&window));
+        QVERIFY2(test::dialogText(test::openDialog(&window), u"dialogMessage"_s).contains(u"RFC 3161 の形式ではありません"_s),
+                 qPrintable(test::dialogText(test::openDialog(&window), u"dialogMessage"_s)));
+        test::answerDialog(&window, u"OK"_s);
+        QVERIFY(!line->isVisible());
+
+        test::LocalTimeStampAuthority::configure(authority.url(), authority.caFile());
+        QTest::mouseClick(test::buttonWithText(&window, u"タイムスタンプを取得"_s), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), 20000);
+        QVERIFY2(line->text().startsWith(u"最終タイムスタンプ："_s) && line->text().endsWith(u"（127.0.0.1）"_s),
+                 qPrintable(line->text()));
+        QMainWindow again;
+        open(again);
+        QTRY_COMPARE(again.findChild<QLabel *>(u"timestampLine"_s)->text(), line->text());
     }
 };
 

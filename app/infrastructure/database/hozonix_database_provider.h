@@ -9,6 +9,7 @@
 #include "tables/file_hashes_table_provider.h"
 #include "tables/electric_files_table_provider.h"
 #include "tables/groups_table_provider.h"
+#include "tables/history_timestamps_table_provider.h"
 #include "tables/physical_files_table_provider.h"
 #include "tables/suppliers_table_provider.h"
 
@@ -28,6 +29,7 @@ public:
     PhysicalFilesTableProvider physicalFiles;
     GroupsTableProvider groups;
     DocumentHistoryTableProvider history;
+    HistoryTimestampsTableProvider historyTimestamps;
     FileHashesTableProvider fileHashes;
     DocumentTextsTableProvider documentTexts;
     MainViewQueryProvider mainViewQuery;

@@ -5,12 +5,13 @@
 #include "tables/document_history_table_provider.h"
 #include "tables/document_texts_table_provider.h"
 #include "tables/file_hashes_table_provider.h"
+#include "tables/history_timestamps_table_provider.h"
 
 namespace hozonix {
 
 void ensureSideTables(SQLite::Database &database)
 {
-    for (const QString &query : DocumentHistoryTableProvider::createQueries())
+    for (const QString &query : DocumentHistoryTableProvider::createQueries() + HistoryTimestampsTableProvider::createQueries())
         database.exec(query.toStdString());
     // Digests of files stored before they were recorded are made on demand, with progress: reading
     // every stored file is too long for the start.

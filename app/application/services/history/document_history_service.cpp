@@ -1,5 +1,7 @@
 #include "document_history_service.h"
 
+#include "history_timestamp_service.h"
+#include "timestamp_settings.h"
 #include "infrastructure/database/tables/document_history_content.h"
 #include "utilities/logged_call.h"
 #include "utilities/logging.h"
@@ -26,7 +28,14 @@ QList<DocumentHistory> DocumentHistoryService::entriesOf(qint64 electricFileId)
 HistoryCheck DocumentHistoryService::check()
 {
     return loggedCall(lcService(), "DocumentHistoryService", "check", [&] {
-        return HistoryAudit::run(m_hozonixDatabase.database()->database(), HistoryAudit::Depth::full);
+        SQLite::Database &database = m_hozonixDatabase.database()->database();
+        HistoryCheck result = HistoryAudit::run(database, HistoryAudit::Depth::full);
+        if (const std::optional<HistoryTimestamp> newest = m_hozonixDatabase.historyTimestamps.newest(database))
+            result.notes.append(HistoryTimestampService::describe(*newest));
+        if (!TimestampSettings().configured())
+            result.notes.append(u"タイムスタンプ局が設定されていません。最新のバックアップより後の変更は、タイムスタンプがなければ"
+                                "書き換えられていないことを証明できません。"_s);
+        return result;
     });
 }
 

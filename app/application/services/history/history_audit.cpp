@@ -1,8 +1,12 @@
 #include "history_audit.h"
 
+#include "timestamp_settings.h"
 #include "infrastructure/database/tables/document_history_content.h"
 #include "infrastructure/database/tables/document_history_table_provider.h"
+#include "infrastructure/database/tables/history_timestamps_table_provider.h"
 #include "infrastructure/database/tables/table_access.h"
+#include "infrastructure/timestamp/time_stamp_protocol.h"
+#include "utilities/error_text.h"
 
 #include <SQLiteCpp/Transaction.h>
 
@@ -35,6 +39,7 @@ public:
     Audit(SQLite::Database &database, HistoryAudit::Depth depth)
         : m_database(database)
         , m_depth(depth)
+        , m_caFile(TimestampSettings().caFile())
     {
     }
 
@@ -48,10 +53,12 @@ public:
         m_storeId = m_history.storeId(m_database);
         if (!m_storeId)
             m_result.findings.append(u"訂正・削除履歴の始まりの記録（保存データID）がありません。後から削除されています。"_s);
-        if (m_depth == HistoryAudit::Depth::full)
+        if (m_depth == HistoryAudit::Depth::full) {
             walkEntries();
-        else
+            checkTimestamps();
+        } else {
             countEntries();
+        }
         checkDocuments();
         if (m_hidden > 0)
             m_result.findings.append(u"ほかに %1件の異常があります。"_s.arg(number(m_hidden)));
@@ -141,6 +148,30 @@ private:
         checkEnd(lastId);
     }
 
+    // Every token must verify up to the CA and stamp the chain value that its entry still holds:
+    // a history rewritten before a token, chain values recomputed and all, is found here.
+    void checkTimestamps()
+    {
+        for (const HistoryTimestamp &stamp : HistoryTimestampsTableProvider().all(m_database)) {
+            const QString label = u"タイムスタンプ（%1、記録 %2）"_s.arg(stamp.stampedAt, QString::number(stamp.entryId));
+            try {
+                const auto verified = time_stamp_protocol::verifyToken(stamp.token, stamp.chain.toUtf8(), m_caFile);
+                if (const auto *failure = std::get_if<time_stamp_protocol::Failure>(&verified)) {
+                    find(label % u"を検証できません："_s % failure->reason);
+                    continue;
+                }
+            } catch (const std::exception &error) {
+                find(label % u"を検証できません："_s % errorText(error));
+                continue;
+            }
+            if (m_history.chainOf(m_database, stamp.entryId) != stamp.chain)
+                find(u"訂正・削除履歴の記録 %1 は、%2 にタイムスタンプを取得したときから変わっています。この記録か、その前の記録が書き換えられています。"_s
+                         .arg(stamp.entryId)
+                         .arg(stamp.stampedAt));
+            ++m_result.timestamps;
+        }
+    }
+
     void checkDocuments()
     {
         const QList<qint64> documents = m_history.electricFilesWithoutHistory(m_database);
@@ -150,6 +181,7 @@ private:
 
     SQLite::Database &m_database;
     HistoryAudit::Depth m_depth;
+    QString m_caFile;
     DocumentHistoryTableProvider m_history;
     std::optional<QString> m_storeId;
     HistoryCheck m_result;

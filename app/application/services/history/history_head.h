@@ -7,13 +7,16 @@
 
 namespace hozonix {
 
-// Where a store's history stands: its store id and newest entry. A backup's manifest carries it,
+// Where a store's history stands: its store id, newest entry and newest time stamp. A backup's manifest carries it,
 // so that the history inside the backup can be held against it.
 struct HistoryHead
 {
     QString storeId;
     qint64 entryId = 0;
     QString chain;
+    // The newest time stamp token: the entry it stamps and the token (DER), if there is one.
+    qint64 stampedEntryId = 0;
+    QByteArray token;
 
     // Read in the caller's transaction, or on its own.
     static HistoryHead of(SQLite::Database &database);

@@ -115,6 +115,16 @@ std::optional<DocumentHistory> DocumentHistoryTableProvider::first(SQLite::Datab
     });
 }
 
+std::optional<QString> DocumentHistoryTableProvider::chainOf(SQLite::Database &connection, qint64 id)
+{
+    return table_access::logged(provider, "chainOf", [&]() -> std::optional<QString> {
+        const QList<QString> chains = table_access::selectAll(
+            connection, u"SELECT chain FROM document_history WHERE id = ?"_s, {QString::number(id)},
+            [](SQLite::Statement &row) { return QString::fromStdString(row.getColumn(0).getString()); });
+        return chains.isEmpty() ? std::nullopt : std::optional(chains.constFirst());
+    });
+}
+
 std::optional<DocumentHistory> DocumentHistoryTableProvider::newest(SQLite::Database &connection)
 {
     return table_access::logged(provider, "newest", [&] {

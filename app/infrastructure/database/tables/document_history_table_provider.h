@@ -47,6 +47,8 @@ public:
     // Every entry in the order it was written, until visit returns false.
     void visitAll(SQLite::Database &connection, const std::function<bool(const DocumentHistory &)> &visit);
     std::optional<DocumentHistory> first(SQLite::Database &connection);
+    // The chain value of the entry with the id, nothing when there is none.
+    std::optional<QString> chainOf(SQLite::Database &connection, qint64 id);
     std::optional<DocumentHistory> newest(SQLite::Database &connection);
     // The highest id ever given to an entry, 0 before the first.
     qint64 lastIssuedId(SQLite::Database &connection);

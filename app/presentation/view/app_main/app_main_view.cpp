@@ -111,7 +111,8 @@ QCoro::Task<void> AppMainView::_initData()
     } catch (const std::exception &error) {
         MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
     }
-    co_await warnOfHistoryGaps();
+    if (self)
+        co_await self->warnOfHistoryGaps();
 }
 
 // What is missing from the change history is said at every start, until someone looks into it;

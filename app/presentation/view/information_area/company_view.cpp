@@ -1,6 +1,8 @@
 #include "company_view.h"
 
 #include "application/services/history/document_history_service.h"
+#include "application/services/history/history_timestamp_service.h"
+#include "application/services/history/timestamp_settings.h"
 #include "presentation/view/component/common/design_scale.h"
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
@@ -12,6 +14,7 @@
 #include "utilities/utility_package_info.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -76,6 +79,20 @@ CompanyView::CompanyView(QWidget *parent)
         return verifyHistory();
     }), 200, 50, this);
     verify->setObjectName(u"verifyHistoryButton"_s);
+    auto *stamp = new MyButton(u"タイムスタンプを取得"_s, UserAction::starter(this, u"CompanyView.takeTimestamp"_s, [this] {
+        return takeTimestamp();
+    }), 200, 50, this);
+    stamp->setObjectName(u"takeTimestampButton"_s);
+    stamp->setVisible(TimestampSettings().configured());
+    m_timestampLine = centredText(QString(), 12, this);
+    m_timestampLine->setObjectName(u"timestampLine"_s);
+    m_timestampLine->hide();
+    auto *historyButtons = new QHBoxLayout;
+    historyButtons->addStretch();
+    historyButtons->addWidget(verify);
+    scaled::addSpacing(historyButtons, 16);
+    historyButtons->addWidget(stamp);
+    historyButtons->addStretch();
 
     auto *layout = new QVBoxLayout(this);
     scaled::setContentsMargins(layout, 24, 8, 24, 24);
@@ -90,8 +107,35 @@ CompanyView::CompanyView(QWidget *parent)
     layout->addWidget(link, 0, Qt::AlignHCenter);
     layout->addWidget(centredText(rightsNotice, 12, this));
     scaled::addSpacing(layout, 40);
-    layout->addWidget(verify, 0, Qt::AlignHCenter);
+    layout->addLayout(historyButtons);
+    scaled::addSpacing(layout, 8);
+    layout->addWidget(m_timestampLine);
     layout->addStretch();
+    UserAction::startUnlocked(this, u"CompanyView.showNewestTimestamp"_s, [this] { return showNewestTimestamp(); });
+}
+
+QCoro::Task<void> CompanyView::showNewestTimestamp()
+{
+    QPointer<CompanyView> self(this);
+    auto reading = DataRunner::run([] { return HistoryTimestampService::newest(); });
+    const std::optional<HistoryTimestamp> newest = co_await std::move(reading);
+    if (!self || !newest)
+        co_return;
+    m_timestampLine->setText(HistoryTimestampService::describe(*newest));
+    m_timestampLine->show();
+}
+
+// The authority may take its time to answer: the screen waits, within the limit of the settings.
+QCoro::Task<void> CompanyView::takeTimestamp()
+{
+    QPointer<CompanyView> self(this);
+    auto stamping = HistoryTimestampService::stamp();
+    const HistoryTimestamp stamped = co_await std::move(stamping);
+    if (!self)
+        co_return;
+    m_timestampLine->setText(HistoryTimestampService::describe(stamped));
+    m_timestampLine->show();
+    MyDialog::showSnackBar(self, u"タイムスタンプを取得しました"_s);
 }
 
 // Reading every entry takes a while on years of history: it runs on the data runner while the
@@ -103,11 +147,12 @@ QCoro::Task<void> CompanyView::verifyHistory()
     const HistoryCheck result = co_await std::move(checking);
     if (!self)
         co_return;
+    const QString message = QStringList(QStringList {result.report()} + result.notes).join(u"\n\n"_s);
     if (!result.intact()) {
-        MyDialog::alertDialog(result.report(), self, u"履歴の検証"_s);
+        MyDialog::alertDialog(message, self, u"履歴の検証"_s);
         co_return;
     }
-    auto notice = MyDialog::noticeDialog(result.report(), self, u"履歴の検証"_s);
+    auto notice = MyDialog::noticeDialog(message, self, u"履歴の検証"_s);
     co_await std::move(notice);
 }
 

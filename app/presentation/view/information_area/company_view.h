@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QLabel>
 #include <QWidget>
 
 namespace hozonix {
 
 // "インフォメーション": the product, the running version and the maker, with the maker's web address,
-// and "履歴の検証", which checks that no entry of the change history was altered or removed.
+// "履歴の検証", which checks that no entry of the change history was altered or removed, and the
+// newest time stamp of the history with "タイムスタンプを取得" when an authority is set.
 class CompanyView : public QWidget
 {
     Q_OBJECT
@@ -23,6 +25,12 @@ public:
     static void openMakerSite();
 
     QCoro::Task<void> verifyHistory();
+    QCoro::Task<void> takeTimestamp();
+
+private:
+    QCoro::Task<void> showNewestTimestamp();
+
+    QLabel *m_timestampLine = nullptr;
 };
 
 } // namespace hozonix

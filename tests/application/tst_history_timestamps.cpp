@@ -1,0 +1,203 @@
+// Time stamps anchor the change history outside the store: a token from an RFC 3161 authority
+// (the tests' own on 127.0.0.1) over the newest chain value, kept beside the history and checked
+// with it.
+#include "application/services/history/document_history_service.h"
+#include "application/services/history/history_head.h"
+#include "application/services/history/history_timestamp_service.h"
+#include "infrastructure/database/connection_registry.h"
+#include "support/await_task.h"
+#include "support/local_time_stamp_authority.h"
+#include "support/sample_documents.h"
+#include "support/test_data_root.h"
+#include "utilities/utility_file_access.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QTcpServer>
+#include <QTest>
+
+#include <optional>
+
+using namespace hozonix;
+using namespace hozonix::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void runOnMain(const std::string &sql)
+{
+    SQLite::Database database(UtilityFileAccess::resolve(u"current\\db\\hozonix.db"_s).toStdString(),
+                              SQLite::OPEN_READWRITE);
+    database.exec(sql);
+}
+
+HistoryTimestamp stamp()
+{
+    return awaitTask(HistoryTimestampService::stamp());
+}
+
+QString reportOf(const HistoryCheck &check)
+{
+    return check.findings.join(u'\n');
+}
+
+// A port on 127.0.0.1 where nothing listens.
+int closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+} // namespace
+
+class TestHistoryTimestamps : public QObject
+{
+    Q_OBJECT
+    std::optional<LocalTimeStampAuthority> authority;
+    std::optional<TestDataRoot> root;
+    std::optional<QTemporaryDir> outside;
+
+    void registerSample(const QString &name)
+    {
+        registerDocument(writeSourceFile(outside->path(), name), {SampleTab()});
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        authority.emplace();
+        QVERIFY(authority->started());
+    }
+    void init()
+    {
+        root.emplace();
+        outside.emplace();
+        LocalTimeStampAuthority::configure(authority->url(), authority->caFile());
+        registerSample(u"a.pdf"_s);
+    }
+    void cleanup() { root.reset(); }
+
+    // A token for the newest entry, kept, checked with the history and carried by its head.
+    void aTokenAnchorsTheNewestEntry()
+    {
+        const HistoryTimestamp stamped = stamp();
+        QCOMPARE(stamped.entryId, 2);
+        QVERIFY(qAbs(QDateTime::fromString(stamped.stampedAt, Qt::ISODate).secsTo(QDateTime::currentDateTimeUtc())) < 120);
+        registerSample(u"b.pdf"_s);
+
+        const HistoryCheck check = DocumentHistoryService().check();
+        QVERIFY2(check.intact(), qPrintable(reportOf(check)));
+        QCOMPARE(check.timestamps, 1);
+        QVERIFY(check.notes.constFirst().startsWith(u"最終タイムスタンプ："_s));
+        HozonixDatabaseProvider database;
+        const HistoryHead head = HistoryHead::of(database.database()->database());
+        QCOMPARE(head.stampedEntryId, 2);
+        QCOMPARE(head.token, stamped.token);
+        QCOMPARE(HistoryHead::fromJson(head.toJson()), head);
+    }
+
+    // Someone who rewrites an entry and recomputes every chain value after it passes the chain,
+    // but not the token taken before.
+    void aRewrittenHistoryIsFoundThroughItsToken()
+    {
+        registerSample(u"b.pdf"_s);
+        stamp();
+        registerSample(u"c.pdf"_s);
+        ConnectionRegistry::instance().closeAll();
+        {
+            SQLite::Database database(UtilityFileAccess::resolve(u"current\\db\\hozonix.db"_s).toStdString(),
+                                      SQLite::OPEN_READWRITE);
+            database.exec("DROP TRIGGER document_history_never_changes");
+            QList<DocumentHistory> entries;
+            DocumentHistoryTableProvider().visitAll(database, [&](const DocumentHistory &entry) {
+                entries.append(entry);
+                return true;
+            });
+            entries[1].changes.replace(u"1000"_s, u"100"_s);
+            QString previous;
+            for (DocumentHistory &entry : entries) {
+                entry.chain = entry.chainAfter(previous);
+                previous = entry.chain;
+                SQLite::Statement update(database, "UPDATE document_history SET changes = ?, chain = ? WHERE id = ?");
+                update.bind(1, entry.changes.toStdString());
+                update.bind(2, entry.chain.toStdString());
+                update.bind(3, static_cast<int64_t>(entry.id));
+                update.exec();
+            }
+        }
+        const HistoryCheck check = DocumentHistoryService().check();
+        QCOMPARE(check.findings.size(), 1);
+        QVERIFY2(check.findings[0].startsWith(u"訂正・削除履歴の記録 3 は、"_s)
+                     && check.findings[0].contains(u"にタイムスタンプを取得したときから変わっています。"_s),
+                 qPrintable(reportOf(check)));
+    }
+
+    // A kept token that is not what it should be is a finding of the check.
+    void aKeptTokenThatDoesNotHoldIsFound_data()
+    {
+        QTest::addColumn<QString>("tampering");
+        QTest::addColumn<bool>("otherCa");
+        QTest::addColumn<QString>("finding");
+        QTest::newRow("a token for another entry")
+            << u"UPDATE document_history_timestamps SET token = (SELECT token FROM document_history_timestamps WHERE id = 2)"
+               " WHERE id = 1"_s
+            << false << u"刻印された値が記録の値と一致しません"_s;
+        QTest::newRow("not DER") << u"UPDATE document_history_timestamps SET token = x'30820102' WHERE id = 1"_s << false
+                                 << u"トークンが DER 形式のタイムスタンプトークンではありません"_s;
+        QTest::newRow("signed under another CA") << QString() << true << u"署名を検証できません"_s;
+    }
+
+    void aKeptTokenThatDoesNotHoldIsFound()
+    {
+        QFETCH(QString, tampering);
+        QFETCH(bool, otherCa);
+        QFETCH(QString, finding);
+        stamp();
+        registerSample(u"b.pdf"_s);
+        stamp();
+        if (!tampering.isEmpty())
+            runOnMain(tampering.toStdString());
+        if (otherCa)
+            LocalTimeStampAuthority::configure(authority->url(), authority->otherCaFile());
+
+        const HistoryCheck check = DocumentHistoryService().check();
+        QVERIFY2(!check.intact() && check.findings[0].startsWith(u"タイムスタンプ（"_s)
+                     && check.findings[0].contains(u"、記録 2）を検証できません："_s % finding),
+                 qPrintable(reportOf(check)));
+    }
+
+    // An authority that refuses, answers nonsense or another request, signs under another CA, is
+    // down or never answers: a clear message, and nothing is kept.
+    void aFailingAuthorityKeepsNothing_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("otherCa");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("rejection") << u"/reject"_s << false << u"要求が受け付けられませんでした（rejection）"_s;
+        QTest::newRow("not a reply") << u"/garbage"_s << false << u"応答が RFC 3161 の形式ではありません"_s;
+        QTest::newRow("another request") << u"/other-request"_s << false << u"応答を検証できません"_s;
+        QTest::newRow("another CA") << u"/"_s << true << u"応答を検証できません"_s;
+        QTest::newRow("down") << u"down"_s << false << u"タイムスタンプ局に接続できません（127.0.0.1："_s;
+        QTest::newRow("never answers") << u"/hang"_s << false << u"タイムスタンプ局から 1 秒以内に応答がありません"_s;
+    }
+
+    void aFailingAuthorityKeepsNothing()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, otherCa);
+        QFETCH(QString, message);
+        const QString url = path == u"down"_s ? u"http://127.0.0.1:%1/"_s.arg(closedPort()) : authority->url(path);
+        LocalTimeStampAuthority::configure(url, otherCa ? authority->otherCaFile() : authority->caFile(), 1);
+        try {
+            stamp();
+            QFAIL("a token was kept");
+        } catch (const std::exception &error) {
+            QVERIFY2(QString::fromUtf8(error.what()).contains(message), error.what());
+        }
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM document_history_timestamps"_s), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistoryTimestamps)
+#include "tst_history_timestamps.moc"

@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""An RFC 3161 time stamp authority on 127.0.0.1 for the tests, made in the folder given:
+a CA, an authority certificate it signed for time stamping, and a second CA that signed nothing.
+Prints the port, then answers POSTs until it is killed:
+  /              a reply made by `openssl ts -reply`
+  /reject        a reply with status "rejection"
+  /garbage       bytes that are no reply
+  /other-request a proper reply, to another request
+  /hang          no answer at all
+"""
+import http.server
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+folder = sys.argv[1]
+
+
+def openssl(*arguments, data=None):
+    return subprocess.run(['openssl', *arguments], cwd=folder, input=data, check=True,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE).stdout
+
+
+def make_ca(name):
+    openssl('req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-keyout', name + '.key', '-out', name + '.pem',
+            '-days', '30', '-subj', '/CN=' + name, '-addext', 'basicConstraints=critical,CA:TRUE',
+            '-addext', 'keyUsage=critical,keyCertSign,cRLSign')
+
+
+make_ca('ca')
+make_ca('other-ca')
+with open(os.path.join(folder, 'tsa.ext'), 'w') as extensions:
+    extensions.write('basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n'
+                     'extendedKeyUsage=critical,timeStamping\n')
+openssl('req', '-newkey', 'rsa:2048', '-nodes', '-keyout', 'tsa.key', '-out', 'tsa.csr', '-subj', '/CN=Test TSA')
+openssl('x509', '-req', '-in', 'tsa.csr', '-CA', 'ca.pem', '-CAkey', 'ca.key', '-CAcreateserial', '-days', '30',
+        '-extfile', 'tsa.ext', '-out', 'tsa.pem')
+with open(os.path.join(folder, 'tsa.cnf'), 'w') as config:
+    config.write(f"""[ tsa ]
+default_tsa = authority
+[ authority ]
+dir = {folder}
+serial = $dir/tsa-serial
+crypto_device = builtin
+signer_cert = $dir/tsa.pem
+certs = $dir/ca.pem
+signer_key = $dir/tsa.key
+signer_digest = sha256
+default_policy = 1.2.3.4.1
+other_policies = 1.2.3.4.5
+digests = sha256
+accuracy = secs:1
+ordering = yes
+tsa_name = yes
+ess_cert_id_chain = no
+ess_cert_id_alg = sha256
+""")
+with open(os.path.join(folder, 'tsa-serial'), 'w') as serial:
+    serial.write('01\n')
+
+
+def reply_to(query):
+    with tempfile.NamedTemporaryFile(dir=folder, suffix='.tsq', delete=False) as request:
+        request.write(query)
+    try:
+        return openssl('ts', '-reply', '-config', 'tsa.cnf', '-queryfile', request.name)
+    finally:
+        os.unlink(request.name)
+
+
+class Authority(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        query = self.rfile.read(int(self.headers.get('Content-Length', 0)))
+        if self.path == '/hang':
+            time.sleep(600)
+            return
+        if self.path == '/reject':
+            body = bytes.fromhex('30053003020102')
+        elif self.path == '/garbage':
+            body = b'not a time stamp reply'
+        elif self.path == '/other-request':
+            other = openssl('ts', '-query', '-digest', '00' * 32, '-sha256', '-cert')
+            body = reply_to(other)
+        else:
+            body = reply_to(query)
+        self.send_response(200)
+        self.send_header('Content-Type', 'application/timestamp-reply')
+        self.send_header('Content-Length', str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *arguments):
+        pass
+
+
+server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Authority)
+server.daemon_threads = True
+print(server.server_address[1], flush=True)
+server.serve_forever()
