@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -159,8 +160,8 @@ private Q_SLOTS:
         QCOMPARE(SearchExportService().exportWithFiles(yamada, columns, documentTypesListProvider(), path,
                                                        [&](const TransferProgress &done) { last = done; }),
                  3);
-        QCOMPARE(last.filesDone, 4);
-        QCOMPARE(last.filesTotal, 4);
+        QCOMPARE(last.filesDone, 6);
+        QCOMPARE(last.filesTotal, 6);
 
         QProcess python;
         python.start(u"python3"_s, {u"-c"_s, u"import hashlib, json, sys, zipfile\n"
@@ -172,11 +173,22 @@ private Q_SLOTS:
         QCOMPARE(python.exitCode(), 0);
         const QJsonObject entries = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
         QCOMPARE(entries.keys(), QStringList({u"1/請求書（再発行）.pdf"_s, u"2/請求書.pdf"_s, u"3/a_b_c_. .pdf"_s,
-                                              u"検索結果.csv"_s}));
+                                              u"hozonix-manifest.json"_s, u"変更履歴.csv"_s, u"検索結果.csv"_s}));
         QCOMPARE(entries.value(u"1/請求書（再発行）.pdf"_s).toString(), u"replacement"_s);
         QCOMPARE(entries.value(u"2/請求書.pdf"_s).toString(), u"second"_s);
         QCOMPARE(entries.value(u"3/a_b_c_. .pdf"_s).toString(), u"odd name"_s);
         QCOMPARE(entries.value(u"検索結果.csv"_s).toString().count(u"\r\n"_s), 1 + 4);
+        // The listed documents' history, oldest entry first, and a manifest of every entry.
+        const QString history = entries.value(u"変更履歴.csv"_s).toString();
+        QCOMPARE(history.count(u"\r\n"_s), 1 + 4);
+        QVERIFY2(history.indexOf(u",1,登録,"_s) < history.indexOf(u",1,ファイルの差し替え,"_s), qPrintable(history));
+        QVERIFY(!history.contains(u",4,登録,"_s));
+        const QJsonObject manifest = QJsonDocument::fromJson(entries.value(u"hozonix-manifest.json"_s).toString().toUtf8()).object();
+        const QJsonObject digests = manifest.value(u"files"_s).toObject();
+        QCOMPARE(digests.keys().size(), 5);
+        QCOMPARE(digests.value(u"1/請求書（再発行）.pdf"_s).toString(),
+                 QString::fromLatin1(QCryptographicHash::hash("replacement", QCryptographicHash::Sha256).toHex()));
+        QCOMPARE(manifest.value(u"history"_s).toObject().value(u"entry_id"_s).toInteger(), 6);
     }
 
     void safeNames_data()

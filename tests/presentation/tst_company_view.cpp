@@ -1,4 +1,6 @@
 #include "presentation/view/information_area/company_view.h"
+#include "presentation/view/change_history/change_history_table.h"
+#include "presentation/view/change_history/change_history_view.h"
 #include "support/local_time_stamp_authority.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
@@ -8,7 +10,11 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
@@ -99,6 +105,74 @@ private Q_SLOTS:
         database.exec("DROP TRIGGER document_history_never_changes;"
                       " UPDATE document_history SET changes = replace(changes, '1000', '100') WHERE id = 2");
         QVERIFY(verify().startsWith(u"履歴の検証: 訂正・削除履歴の記録 2（文書ID 1、"_s));
+    }
+
+    // "変更履歴" opens the page with the history of the last year, newest first; the supplier and
+    // the kind narrow it, a period in the wrong order is refused, and "CSV出力" writes what matches
+    // through the real file dialog.
+    void theChangeHistoryPageFindsAndExports()
+    {
+        test::TestDataRoot root;
+        QTemporaryDir sources;
+        const qint64 first = test::registerDocument(test::writeSourceFile(sources.path(), u"請求書.pdf"_s),
+                                                    {test::SampleTab {u"山田商事"_s}});
+        test::registerDocument(test::writeSourceFile(sources.path(), u"領収書.pdf"_s), {test::SampleTab {u"鈴木物産"_s}});
+        test::replaceFile(first, test::writeSourceFile(sources.path(), u"再発行.pdf"_s));
+        QMainWindow window;
+        window.setCentralWidget(new CompanyView);
+        window.resize(1280, 900);
+        window.show();
+        QTest::mouseClick(test::buttonWithText(&window, u"変更履歴"_s), Qt::LeftButton);
+        ChangeHistoryView *page = nullptr;
+        QTRY_VERIFY((page = window.findChild<ChangeHistoryView *>()) && page->isVisible());
+        const auto column = [&](int index) {
+            QStringList cells;
+            for (int row = 0; row < page->table()->rowCount(); ++row)
+                cells << page->table()->item(row, index)->text();
+            return cells;
+        };
+        QTRY_COMPARE(column(0), QStringList({u"4"_s, u"3"_s, u"2"_s, u"1"_s}));
+        QCOMPARE(column(3), QStringList({u"ファイルの差し替え"_s, u"登録"_s, u"登録"_s, u"履歴の開始"_s}));
+        QCOMPARE(page->findChild<QLabel *>(u"historyCount"_s)->text(), u"4件"_s);
+
+        auto *supplier = page->findChild<QLineEdit *>(u"historySupplier"_s);
+        QTest::mouseClick(supplier, Qt::LeftButton);
+        test::typeText(supplier, u"山田"_s);
+        QTest::keyClick(supplier, Qt::Key_Tab);
+        QTest::mouseClick(test::buttonWithText(page, u"検索"_s), Qt::LeftButton);
+        QTRY_COMPARE(column(0), QStringList({u"4"_s, u"2"_s}));
+        auto *kind = page->findChild<QComboBox *>(u"historyKind"_s);
+        kind->setFocus();
+        QTest::keyClick(kind, Qt::Key_Down); // "登録"
+        QTest::mouseClick(test::buttonWithText(page, u"検索"_s), Qt::LeftButton);
+        QTRY_COMPARE(column(0), QStringList({u"2"_s}));
+
+        const QString path = sources.filePath(u"履歴.csv"_s);
+        QTest::mouseClick(test::buttonWithText(page, u"CSV出力"_s), Qt::LeftButton);
+        QFileDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = test::visibleFileDialog()));
+        test::answerFileDialog(dialog, path);
+        QTRY_VERIFY(test::openDialog(&window));
+        QCOMPARE(test::dialogText(test::openDialog(&window), u"dialogMessage"_s), u"変更履歴 1件をCSVファイルに書き出しました。"_s);
+        test::answerDialog(&window, u"OK"_s);
+        QFile csv(path);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QByteArray bytes = csv.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QStringList lines = QString::fromUtf8(bytes).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], u"記録ID,記録日時,文書ID,種類,内容,連なりの値"_s);
+        QVERIFY2(lines[1].startsWith(u"2,"_s) && lines[1].contains(u",1,登録,"_s) && lines[1].contains(u"山田商事"_s),
+                 qPrintable(lines[1]));
+
+        auto *from = page->findChild<QDateEdit *>(u"historyFrom"_s);
+        from->setDate(QDate::currentDate().addDays(1));
+        QTest::mouseClick(test::buttonWithText(page, u"検索"_s), Qt::LeftButton);
+        QTRY_VERIFY(test::openDialog(&window));
+        QCOMPARE(test::dialogText(test::openDialog(&window), u"dialogMessage"_s), u"期間の始まりが終わりより後になっています。"_s);
+        test::answerDialog(&window, u"OK"_s);
+        QTest::mouseClick(test::buttonWithText(page, u"閉じる"_s), Qt::LeftButton);
+        QTRY_VERIFY(!window.findChild<ChangeHistoryView *>());
     }
 
     // With an authority set, the screen gets a time stamp on a press and shows the newest one, also

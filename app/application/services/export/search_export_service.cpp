@@ -1,17 +1,26 @@
 #include "search_export_service.h"
 
 #include "application/services/file_data/file_data_service.h"
+#include "application/services/history/history_csv.h"
+#include "application/services/history/history_head.h"
 #include "handover_archive.h"
+#include "infrastructure/database/hozonix_database_provider.h"
+#include "utilities/backup_manifest.h"
 #include "utilities/csv_writer.h"
 #include "utilities/error_text.h"
+#include "utilities/file_digest.h"
 #include "utilities/logged_call.h"
 #include "utilities/logging.h"
 #include "utilities/utility_file_access.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSaveFile>
 #include <QTemporaryFile>
+
+#include <SQLiteCpp/Transaction.h>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +38,7 @@ QVariant cellOf(const NewSearchResultDomain &row, const QString &key)
 } // namespace
 
 const QString SearchExportService::csvEntryName = u"検索結果.csv"_s;
+const QString SearchExportService::historyEntryName = u"変更履歴.csv"_s;
 
 qint64 SearchExportService::writeCsv(CsvWriter &csv, const NewSearchRequestCommand &command,
                                      const QList<ExportColumn> &columns, const DocumentTypesList &documentTypes,
@@ -132,17 +142,50 @@ qint64 SearchExportService::exportWithFiles(const NewSearchRequestCommand &comma
         if (!csvFile.flush())
             throw runtimeError(u"作業用のファイルを書き込めません："_s % csvFile.errorString());
 
+        // The documents' change history, oldest entry first, for whoever receives them.
+        QTemporaryFile historyFile;
+        if (!historyFile.open())
+            throw runtimeError(u"作業用のファイルを作れません："_s % historyFile.errorString());
+        HistoryHead head;
+        {
+            HozonixDatabaseProvider database;
+            SQLite::Database &connection = database.database()->database();
+            SQLite::Transaction reading(connection, SQLite::TransactionBehavior::DEFERRED);
+            HistoryCsv history(historyFile);
+            for (const qint64 id : std::as_const(documents)) {
+                const QList<DocumentHistory> entries = database.history.selectByElectricFileId(connection, id);
+                for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry)
+                    history.add(*entry);
+            }
+            head = HistoryHead::of(connection);
+        }
+        if (!historyFile.flush())
+            throw runtimeError(u"作業用のファイルを書き込めません："_s % historyFile.errorString());
+
+        // Every entry goes into the manifest with its SHA-256, as in a backup.
         HandoverArchive archive(path);
-        archive.addFile(csvEntryName, csvFile.fileName());
+        QJsonObject digests;
+        const auto add = [&](const QString &name, const QString &source) {
+            digests.insert(name, FileDigest::ofFile(source).sha256);
+            archive.addFile(name, source);
+        };
+        add(csvEntryName, csvFile.fileName());
+        add(historyEntryName, historyFile.fileName());
         for (const qint64 id : std::as_const(documents)) {
             const QList<PhysicalFile> files = FileDataService().getPhysicalFileByElectricFileId(id);
             if (files.isEmpty())
                 continue;
             const PhysicalFile &current = files.constFirst(); // newest first
-            archive.addFile(QString::number(id) % u'/'
-                                % safeFileName(current.originalFilename ? current.originalFilename->value() : QString()),
-                            UtilityFileAccess::resolve(current.saveFilename ? current.saveFilename->value() : QString()));
+            add(QString::number(id) % u'/'
+                    % safeFileName(current.originalFilename ? current.originalFilename->value() : QString()),
+                UtilityFileAccess::resolve(current.saveFilename ? current.saveFilename->value() : QString()));
         }
+        QTemporaryFile manifest;
+        if (!manifest.open()
+            || manifest.write(QJsonDocument(QJsonObject {{u"files"_s, digests}, {u"history"_s, head.toJson()}}).toJson()) < 0
+            || !manifest.flush())
+            throw runtimeError(u"作業用のファイルを書き込めません："_s % manifest.errorString());
+        archive.addFile(backup_manifest::entryName, manifest.fileName());
         archive.close(progress);
         return qint64(documents.size());
     });

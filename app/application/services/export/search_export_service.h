@@ -39,8 +39,9 @@ public:
                      const DocumentTypesList &documentTypes, const QString &path, const ProgressCallback &progress);
 
     // One ZIP file with the same CSV ("検索結果.csv") and the current file of every listed document
-    // in a folder named by its ID, under its original name made safe for any file system. Written
-    // whole or not at all. Returns the number of documents.
+    // in a folder named by its ID, under its original name made safe for any file system, with the
+    // documents' change history ("変更履歴.csv") and a manifest of every entry's SHA-256 and where
+    // the history stood. Written whole or not at all. Returns the number of documents.
     qint64 exportWithFiles(const NewSearchRequestCommand &command, const QList<ExportColumn> &columns,
                            const DocumentTypesList &documentTypes, const QString &path,
                            const ProgressCallback &progress);
@@ -48,6 +49,8 @@ public:
     // A stored file's original name as a file name that every file system and ZIP tool takes.
     static QString safeFileName(const QString &originalName);
     static const QString csvEntryName;
+    // The listed documents' change history in the ZIP, beside a manifest of every entry.
+    static const QString historyEntryName;
 
 private:
     // Writes the CSV and hands each record on; returns the number of records.

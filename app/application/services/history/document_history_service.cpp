@@ -1,8 +1,10 @@
 #include "document_history_service.h"
 
+#include "history_csv.h"
 #include "history_timestamp_service.h"
 #include "timestamp_settings.h"
 #include "infrastructure/database/tables/document_history_content.h"
+#include "utilities/error_text.h"
 #include "utilities/logged_call.h"
 #include "utilities/logging.h"
 
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +25,43 @@ QList<DocumentHistory> DocumentHistoryService::entriesOf(qint64 electricFileId)
     return loggedCall(lcService(), "DocumentHistoryService", "entriesOf", [&] {
         return m_hozonixDatabase.history.selectByElectricFileId(m_hozonixDatabase.database()->database(),
                                                                 electricFileId);
+    });
+}
+
+DocumentHistoryService::Found DocumentHistoryService::search(const HistoryFilter &filter, qsizetype limit)
+{
+    return loggedCall(lcService(), "DocumentHistoryService", "search", [&] {
+        Found found;
+        m_hozonixDatabase.history.visitMatching(m_hozonixDatabase.database()->database(), filter,
+                                                [&](const DocumentHistory &entry) {
+                                                    if (found.entries.size() < limit)
+                                                        found.entries.append(entry);
+                                                    ++found.total;
+                                                    return true;
+                                                });
+        return found;
+    });
+}
+
+qint64 DocumentHistoryService::exportCsv(const HistoryFilter &filter, const QString &path)
+{
+    return loggedCall(lcService(), "DocumentHistoryService", "exportCsv", [&] {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            throw runtimeError(u"CSVファイルを作成できません："_s % QDir::toNativeSeparators(path) % u"（"_s
+                               % failureReason(file.errorString()) % u"）"_s);
+        HistoryCsv csv(file);
+        qint64 written = 0;
+        m_hozonixDatabase.history.visitMatching(m_hozonixDatabase.database()->database(), filter,
+                                                [&](const DocumentHistory &entry) {
+                                                    csv.add(entry);
+                                                    ++written;
+                                                    return true;
+                                                });
+        if (!file.commit())
+            throw runtimeError(u"CSVファイルを書き込めません："_s % QDir::toNativeSeparators(path) % u"（"_s
+                               % failureReason(file.errorString()) % u"）"_s);
+        return written;
     });
 }
 

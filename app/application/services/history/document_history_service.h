@@ -15,6 +15,15 @@ class DocumentHistoryService
 public:
     // A document's entries, newest first.
     QList<DocumentHistory> entriesOf(qint64 electricFileId);
+
+    struct Found
+    {
+        QList<DocumentHistory> entries; // newest first, at most the limit asked for
+        qint64 total = 0;               // how many match
+    };
+    Found search(const HistoryFilter &filter, qsizetype limit);
+    // Writes the matching entries, newest first, as CSV into the file; returns how many.
+    qint64 exportCsv(const HistoryFilter &filter, const QString &path);
     // Every entry hashed and followed.
     HistoryCheck check();
     // Only what the counts and ends of the history show: cheap enough for every start.

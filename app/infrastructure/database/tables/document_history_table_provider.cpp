@@ -108,6 +108,47 @@ void DocumentHistoryTableProvider::visitAll(SQLite::Database &connection,
     });
 }
 
+void DocumentHistoryTableProvider::visitMatching(SQLite::Database &connection, const HistoryFilter &filter,
+                                                 const std::function<bool(const DocumentHistory &)> &visit)
+{
+    table_access::logged(provider, "visitMatching", [&] {
+        QStringList conditions;
+        QStringList arguments;
+        if (filter.from.isValid()) {
+            conditions << u"recorded_at >= ?"_s;
+            arguments << filter.from.toString(Qt::ISODate);
+        }
+        if (filter.to.isValid()) {
+            conditions << u"recorded_at < ?"_s;
+            arguments << filter.to.addDays(1).toString(Qt::ISODate);
+        }
+        if (filter.electricFileId) {
+            conditions << u"electric_file_id = ?"_s;
+            arguments << QString::number(*filter.electricFileId);
+        }
+        if (!filter.kind.isEmpty()) {
+            conditions << u"kind = ?"_s;
+            arguments << filter.kind;
+        }
+        if (!filter.supplier.isEmpty()) {
+            QString pattern = filter.supplier;
+            pattern.replace(u"\\"_s, u"\\\\"_s).replace(u"%"_s, u"\\%"_s).replace(u"_"_s, u"\\_"_s);
+            pattern = u'%' % pattern % u'%';
+            conditions << u"(electric_file_id IN (SELECT electric_file_id FROM archives WHERE suppliers_name LIKE ? ESCAPE '\\')"
+                          " OR changes LIKE ? ESCAPE '\\')"_s;
+            arguments << pattern << pattern;
+        }
+        const QString where = conditions.isEmpty() ? QString() : u" WHERE "_s % conditions.join(u" AND "_s);
+        const QString sql = u"SELECT * FROM document_history"_s % where % u" ORDER BY id DESC"_s;
+        SQLite::Statement query(connection, sql.toStdString());
+        sql_value::bindAll(query, arguments);
+        while (query.executeStep()) {
+            if (!visit(readEntry(query)))
+                return;
+        }
+    });
+}
+
 std::optional<DocumentHistory> DocumentHistoryTableProvider::first(SQLite::Database &connection)
 {
     return table_access::logged(provider, "first", [&] {

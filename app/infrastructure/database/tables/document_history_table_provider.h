@@ -2,6 +2,7 @@
 
 #include "infrastructure/database/db_transaction.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -26,6 +27,16 @@ struct DocumentHistory
     QString chainAfter(const QString &previousChain) const;
 };
 
+// Which entries a search of the history asks for; what is not set does not narrow it.
+struct HistoryFilter
+{
+    QDate from; // recorded on or after
+    QDate to;   // recorded on or before
+    std::optional<qint64> electricFileId;
+    QString supplier; // in a record of the document now, or in what the entry says
+    QString kind;
+};
+
 // Access to the table "document_history", beside the documents' own tables, and to the record of
 // its beginning, "document_history_store".
 class DocumentHistoryTableProvider
@@ -44,6 +55,9 @@ public:
     void insert(SQLite::Database &connection, const DocumentHistory &entry);
     // A document's entries, newest first.
     QList<DocumentHistory> selectByElectricFileId(SQLite::Database &connection, qint64 electricFileId);
+    // The entries that match, newest first, until visit returns false.
+    void visitMatching(SQLite::Database &connection, const HistoryFilter &filter,
+                       const std::function<bool(const DocumentHistory &)> &visit);
     // Every entry in the order it was written, until visit returns false.
     void visitAll(SQLite::Database &connection, const std::function<bool(const DocumentHistory &)> &visit);
     std::optional<DocumentHistory> first(SQLite::Database &connection);

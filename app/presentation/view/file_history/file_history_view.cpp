@@ -2,7 +2,7 @@
 
 #include "application/services/file_data/file_data_service.h"
 #include "application/services/history/document_history_service.h"
-#include "history_entry_text.h"
+#include "application/services/history/history_entry_text.h"
 #include "presentation/view/component/common/design_scale.h"
 #include "presentation/view/component/common/document_frame.h"
 #include "presentation/view/component/common/icon_mark.h"

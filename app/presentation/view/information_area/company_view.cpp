@@ -3,6 +3,7 @@
 #include "application/services/history/document_history_service.h"
 #include "application/services/history/history_timestamp_service.h"
 #include "application/services/history/timestamp_settings.h"
+#include "presentation/view/change_history/change_history_view.h"
 #include "presentation/view/component/common/design_scale.h"
 #include "presentation/view/component/common/my_button.h"
 #include "presentation/view/component/common/my_dialog.h"
@@ -83,12 +84,18 @@ CompanyView::CompanyView(QWidget *parent)
         return takeTimestamp();
     }), 200, 50, this);
     stamp->setObjectName(u"takeTimestampButton"_s);
+    auto *history = new MyButton(u"変更履歴"_s, UserAction::starter(this, u"CompanyView.openChangeHistory"_s, [this] {
+        return FullPage::open(this, new ChangeHistoryView);
+    }), 200, 50, this);
+    history->setObjectName(u"changeHistoryButton"_s);
     stamp->setVisible(TimestampSettings().configured());
     m_timestampLine = centredText(QString(), 12, this);
     m_timestampLine->setObjectName(u"timestampLine"_s);
     m_timestampLine->hide();
     auto *historyButtons = new QHBoxLayout;
     historyButtons->addStretch();
+    historyButtons->addWidget(history);
+    scaled::addSpacing(historyButtons, 16);
     historyButtons->addWidget(verify);
     scaled::addSpacing(historyButtons, 16);
     historyButtons->addWidget(stamp);

@@ -13,15 +13,16 @@ namespace hozonix {
 
 namespace {
 
-QString kindLabel(const QString &kind)
+const QList<std::pair<QString, QString>> &kindLabels()
 {
-    static const QHash<QString, QString> labels {
-        {history_kind::existing, u"履歴開始時の内容"_s},  {history_kind::registration, u"登録"_s},
-        {history_kind::correction, u"訂正"_s},            {history_kind::replacement, u"ファイルの差し替え"_s},
-        {history_kind::toTrash, u"ごみ箱へ移動"_s},       {history_kind::fromTrash, u"ごみ箱から戻す"_s},
-        {history_kind::group, u"グループの変更"_s},
+    static const QList<std::pair<QString, QString>> labels {
+        {history_kind::registration, u"登録"_s},           {history_kind::correction, u"訂正"_s},
+        {history_kind::replacement, u"ファイルの差し替え"_s}, {history_kind::toTrash, u"ごみ箱へ移動"_s},
+        {history_kind::fromTrash, u"ごみ箱から戻す"_s},    {history_kind::group, u"グループの変更"_s},
+        {history_kind::existing, u"履歴開始時の内容"_s},   {history_kind::beginning, u"履歴の開始"_s},
+        {history_kind::restore, u"バックアップからの復元"_s},
     };
-    return labels.value(kind, kind);
+    return labels;
 }
 
 QString fieldLabel(const QString &field)
@@ -68,29 +69,64 @@ QString changeLine(const QString &prefix, const QString &field, const QJsonObjec
 
 } // namespace
 
-QString historyEntryText(const DocumentHistory &entry)
+QStringList historyKinds()
 {
-    QStringList lines {entry.recordedAt.left(19) % u"　"_s % kindLabel(entry.kind)};
+    QStringList kinds;
+    for (const auto &[kind, label] : kindLabels())
+        kinds.append(kind);
+    return kinds;
+}
+
+QString historyKindLabel(const QString &kind)
+{
+    for (const auto &[known, label] : kindLabels()) {
+        if (known == kind)
+            return label;
+    }
+    return kind;
+}
+
+QStringList historyEntryDetails(const DocumentHistory &entry)
+{
+    QStringList lines;
     const QJsonObject changes = QJsonDocument::fromJson(entry.changes.toUtf8()).object();
     if (entry.kind == history_kind::existing || entry.kind == history_kind::registration) {
         for (const QJsonValue &record : changes.value(u"records"_s).toArray())
-            lines << recordLine(u"　"_s, record.toObject());
+            lines << recordLine(QString(), record.toObject());
     } else if (entry.kind == history_kind::correction) {
         for (const QJsonValue &changed : changes.value(u"changed"_s).toArray()) {
             const QJsonObject record = changed.toObject();
-            const QString prefix = u"　文書"_s % QString::number(record.value(u"archive_no"_s).toInteger()) % u" "_s;
+            const QString prefix = u"文書"_s % QString::number(record.value(u"archive_no"_s).toInteger()) % u" "_s;
             const QJsonObject fields = record.value(u"fields"_s).toObject();
             for (auto field = fields.begin(); field != fields.end(); ++field)
                 lines << changeLine(prefix, field.key(), field.value().toObject());
         }
         for (const QJsonValue &added : changes.value(u"added"_s).toArray())
-            lines << recordLine(u"　追加 "_s, added.toObject());
+            lines << recordLine(u"追加 "_s, added.toObject());
         for (const QJsonValue &removed : changes.value(u"removed"_s).toArray())
-            lines << recordLine(u"　削除 "_s, removed.toObject());
+            lines << recordLine(u"削除 "_s, removed.toObject());
+    } else if (entry.kind == history_kind::beginning) {
+        lines << u"保存データID："_s % changes.value(u"store_id"_s).toString() % u"、バージョン："_s
+                % changes.value(u"version"_s).toString();
+        if (const QJsonObject earlier = changes.value(u"carried_over"_s).toObject(); !earlier.isEmpty())
+            lines << u"それまでの記録 %1件を引き継ぎ"_s.arg(earlier.value(u"entries"_s).toInteger());
+    } else if (entry.kind == history_kind::restore) {
+        lines << u"バックアップ："_s % changes.value(u"backup"_s).toString();
+        const QJsonObject replaced = changes.value(u"replaced_last"_s).toObject();
+        if (!replaced.isEmpty())
+            lines << u"置き換えられた履歴の最後の記録：%1"_s.arg(replaced.value(u"id"_s).toInteger());
     } else {
         for (auto field = changes.begin(); field != changes.end(); ++field)
-            lines << changeLine(u"　"_s, field.key(), field.value().toObject());
+            lines << changeLine(QString(), field.key(), field.value().toObject());
     }
+    return lines;
+}
+
+QString historyEntryText(const DocumentHistory &entry)
+{
+    QStringList lines {entry.recordedAt.left(19) % u"　"_s % historyKindLabel(entry.kind)};
+    for (const QString &line : historyEntryDetails(entry))
+        lines << u"　"_s % line;
     return lines.join(u'\n');
 }
 
