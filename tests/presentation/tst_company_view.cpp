@@ -107,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(verify().startsWith(u"履歴の検証: 訂正・削除履歴の記録 2（文書ID 1、"_s));
     }
 
-    // "変更履歴" opens the page with the history of the last year, newest first; the supplier and
+    // "変更履歴" opens the page with the whole history, newest first; the supplier and
     // the kind narrow it, a period in the wrong order is refused, and "CSV出力" writes what matches
     // through the real file dialog.
     void theChangeHistoryPageFindsAndExports()

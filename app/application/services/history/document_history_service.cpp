@@ -43,6 +43,16 @@ DocumentHistoryService::Found DocumentHistoryService::search(const HistoryFilter
     });
 }
 
+std::optional<QDate> DocumentHistoryService::beganOn()
+{
+    return loggedCall(lcService(), "DocumentHistoryService", "beganOn", [&]() -> std::optional<QDate> {
+        const QString earliest = m_hozonixDatabase.history.earliestRecordedAt(m_hozonixDatabase.database()->database());
+        if (earliest.isEmpty())
+            return std::nullopt;
+        return QDate::fromString(earliest.left(10), Qt::ISODate);
+    });
+}
+
 qint64 DocumentHistoryService::exportCsv(const HistoryFilter &filter, const QString &path)
 {
     return loggedCall(lcService(), "DocumentHistoryService", "exportCsv", [&] {

@@ -22,6 +22,9 @@ public:
         qint64 total = 0;               // how many match
     };
     Found search(const HistoryFilter &filter, qsizetype limit);
+    // The day of the earliest entry (a history carried over has entries older than its beginning),
+    // nothing without entries.
+    std::optional<QDate> beganOn();
     // Writes the matching entries, newest first, as CSV into the file; returns how many.
     qint64 exportCsv(const HistoryFilter &filter, const QString &path);
     // Every entry hashed and followed.

@@ -156,6 +156,14 @@ std::optional<DocumentHistory> DocumentHistoryTableProvider::first(SQLite::Datab
     });
 }
 
+QString DocumentHistoryTableProvider::earliestRecordedAt(SQLite::Database &connection)
+{
+    return table_access::logged(provider, "earliestRecordedAt", [&] {
+        return table_access::selectOne(connection, u"SELECT ifnull(min(recorded_at), '') FROM document_history"_s, {},
+                                       [](SQLite::Statement &row) { return QString::fromStdString(row.getColumn(0).getString()); });
+    });
+}
+
 std::optional<QString> DocumentHistoryTableProvider::chainOf(SQLite::Database &connection, qint64 id)
 {
     return table_access::logged(provider, "chainOf", [&]() -> std::optional<QString> {

@@ -61,6 +61,8 @@ public:
     // Every entry in the order it was written, until visit returns false.
     void visitAll(SQLite::Database &connection, const std::function<bool(const DocumentHistory &)> &visit);
     std::optional<DocumentHistory> first(SQLite::Database &connection);
+    // The time of the earliest entry, "" without entries.
+    QString earliestRecordedAt(SQLite::Database &connection);
     // The chain value of the entry with the id, nothing when there is none.
     std::optional<QString> chainOf(SQLite::Database &connection, qint64 id);
     std::optional<DocumentHistory> newest(SQLite::Database &connection);

@@ -49,7 +49,7 @@ QLabel *caption(const QString &text, QWidget *parent)
 
 ChangeHistoryView::ChangeHistoryView(QWidget *parent)
     : FullPage(parent)
-    , m_from(dateBox(QDate::currentDate().addYears(-1).addDays(1), u"historyFrom"_s, this))
+    , m_from(dateBox(QDate::currentDate(), u"historyFrom"_s, this))
     , m_to(dateBox(QDate::currentDate(), u"historyTo"_s, this))
     , m_document(new QLineEdit(this))
     , m_supplier(new QLineEdit(this))
@@ -128,7 +128,21 @@ ChangeHistoryView::ChangeHistoryView(QWidget *parent)
     layout->addLayout(body, 1);
     layout->addWidget(line);
     layout->addWidget(actionBar);
-    UserAction::startUnlocked(this, u"ChangeHistoryView.search"_s, [this] { return search(); });
+    UserAction::startUnlocked(this, u"ChangeHistoryView.load"_s, [this] { return load(); });
+}
+
+// The page opens on the whole history: from the day it began to today.
+QCoro::Task<void> ChangeHistoryView::load()
+{
+    QPointer<ChangeHistoryView> self(this);
+    auto reading = DataRunner::run([] { return DocumentHistoryService().beganOn(); });
+    const std::optional<QDate> began = co_await std::move(reading);
+    if (!self)
+        co_return;
+    if (began && *began < m_from->date())
+        m_from->setDate(*began);
+    auto searching = search();
+    co_await std::move(searching);
 }
 
 std::optional<HistoryFilter> ChangeHistoryView::filterOfForm()

@@ -29,6 +29,7 @@ public:
     explicit ChangeHistoryView(QWidget *parent = nullptr);
 
     ChangeHistoryTable *table() const { return m_table; }
+    QCoro::Task<void> load();
     QCoro::Task<void> search();
     QCoro::Task<void> exportCsv();
     QCoro::Task<void> print();

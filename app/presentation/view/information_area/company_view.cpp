@@ -92,12 +92,11 @@ CompanyView::CompanyView(QWidget *parent)
     m_timestampLine = centredText(QString(), 12, this);
     m_timestampLine->setObjectName(u"timestampLine"_s);
     m_timestampLine->hide();
-    auto *historyButtons = new QHBoxLayout;
+    auto *historyButtons = new QHBoxLayout; // the spacing leaves out a hidden button
+    scaled::setSpacing(historyButtons, 16);
     historyButtons->addStretch();
     historyButtons->addWidget(history);
-    scaled::addSpacing(historyButtons, 16);
     historyButtons->addWidget(verify);
-    scaled::addSpacing(historyButtons, 16);
     historyButtons->addWidget(stamp);
     historyButtons->addStretch();
 
