@@ -10,6 +10,7 @@
 #include "presentation/view/component/common/user_action.h"
 #include "utilities/data_runner.h"
 #include "utilities/file_dialogs.h"
+#include "utilities/utility_string_convert.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -99,35 +99,13 @@ ChangeHistoryView::ChangeHistoryView(QWidget *parent)
     body->addWidget(m_count);
     body->addWidget(m_table, 1);
 
-    auto *close = new QPushButton(u"閉じる"_s, this);
-    close->setObjectName(u"closeButton"_s);
-    scaled::setFixedSize(close, 200, 50);
-    connect(close, &QPushButton::clicked, this, &ChangeHistoryView::closePage);
-    setEscapeButton(close);
-    auto *actions = new QHBoxLayout;
-    scaled::setContentsMargins(actions, 16, 0, 24, 0);
-    scaled::setSpacing(actions, 16);
-    actions->addWidget(new MyButton(u"印刷"_s, UserAction::starter(this, u"ChangeHistoryView.print"_s, [this] {
-        return print();
-    }), 200, 50, this));
-    actions->addWidget(new MyButton(u"CSV出力"_s, UserAction::starter(this, u"ChangeHistoryView.exportCsv"_s, [this] {
-        return exportCsv();
-    }), 200, 50, this));
-    actions->addStretch();
-    actions->addWidget(close);
-    auto *actionBar = new QWidget(this);
-    scaled::setFixedHeight(actionBar, 100);
-    actionBar->setLayout(actions);
-
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new PageTitleBar(u"変更履歴"_s, this));
-    layout->addLayout(body, 1);
-    layout->addWidget(line);
-    layout->addWidget(actionBar);
+    arrangeClosablePage(u"変更履歴"_s, body,
+                        {new MyButton(u"印刷"_s, UserAction::starter(this, u"ChangeHistoryView.print"_s, [this] {
+                             return print();
+                         }), 200, 50, this),
+                         new MyButton(u"CSV出力"_s, UserAction::starter(this, u"ChangeHistoryView.exportCsv"_s, [this] {
+                             return exportCsv();
+                         }), 200, 50, this)});
     UserAction::startUnlocked(this, u"ChangeHistoryView.load"_s, [this] { return load(); });
 }
 
@@ -151,7 +129,9 @@ std::optional<HistoryFilter> ChangeHistoryView::filterOfForm()
         MyDialog::alertDialog(u"期間の始まりが終わりより後になっています。"_s, this, u"変更履歴"_s);
         return std::nullopt;
     }
-    HistoryFilter filter {m_from->date(), m_to->date(), std::nullopt, m_supplier->text().trimmed(),
+    // Written as the records store it, as the search screen does.
+    HistoryFilter filter {m_from->date(), m_to->date(), std::nullopt,
+                          UtilityStringConvert::convertText(m_supplier->text().trimmed()),
                           m_kind->currentData().toString()};
     if (!m_document->text().isEmpty())
         filter.electricFileId = m_document->text().toLongLong();

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -82,28 +81,7 @@ FileHistoryView::FileHistoryView(qint64 electricFileId, QWidget *parent)
     body->addWidget(divider);
     body->addLayout(lists);
 
-    auto *close = new QPushButton(u"閉じる"_s, this);
-    close->setObjectName(u"closeButton"_s);
-    scaled::setFixedSize(close, 200, 50);
-    connect(close, &QPushButton::clicked, this, &FileHistoryView::closePage);
-    setEscapeButton(close);
-    auto *actions = new QHBoxLayout;
-    scaled::setContentsMargins(actions, 16, 0, 24, 0);
-    actions->addStretch();
-    actions->addWidget(close);
-    auto *actionBar = new QWidget(this);
-    scaled::setFixedHeight(actionBar, 100);
-    actionBar->setLayout(actions);
-
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new PageTitleBar(u"差替履歴"_s, this));
-    layout->addLayout(body, 1);
-    layout->addWidget(line);
-    layout->addWidget(actionBar);
+    arrangeClosablePage(u"差替履歴"_s, body);
     UserAction::startUnlocked(this, u"FileHistoryView.load"_s, [this] { return load(); });
 }
 

@@ -10,14 +10,46 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace hozonix {
+
+void FullPage::arrangeClosablePage(const QString &title, QLayout *body, const QList<QWidget *> &actions)
+{
+    auto *close = new QPushButton(u"閉じる"_s, this);
+    close->setObjectName(u"closeButton"_s);
+    scaled::setFixedSize(close, 200, 50);
+    connect(close, &QPushButton::clicked, this, &FullPage::closePage);
+    setEscapeButton(close);
+    auto *buttons = new QHBoxLayout;
+    scaled::setContentsMargins(buttons, 16, 0, 24, 0);
+    scaled::setSpacing(buttons, 16);
+    for (QWidget *action : actions)
+        buttons->addWidget(action);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto *actionBar = new QWidget(this);
+    scaled::setFixedHeight(actionBar, 100);
+    actionBar->setLayout(buttons);
+
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new PageTitleBar(title, this));
+    layout->addLayout(body, 1);
+    layout->addWidget(line);
+    layout->addWidget(actionBar);
+}
 
 QCoro::Task<void> FullPage::open(QWidget *context, FullPage *page)
 {

@@ -31,6 +31,9 @@ protected:
     void closePage();
     // The button whose press Escape repeats ("キャンセル", "戻る", "閉じる").
     QAbstractButton *setEscapeButton(QAbstractButton *button);
+    // Lays out a page that only reads: the title bar, the body, a thin line and an action bar 100
+    // high with `actions` from the left and "閉じる" (which Escape repeats) on the right.
+    void arrangeClosablePage(const QString &title, QLayout *body, const QList<QWidget *> &actions = {});
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
