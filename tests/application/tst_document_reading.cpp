@@ -111,6 +111,15 @@ private Q_SLOTS:
         QTest::newRow("OCR slips: spaced characters, a spaced comma, a look-alike of 令")
             << u"株 式 会 社 東 和 印 刷\n〒100-0005\n発行日 信和6年1月13日\n合計金額 74, 190円"_s
             << QDate(2024, 1, 13) << qint64(74190) << u"株式会社東和印刷"_s << none;
+        QTest::newRow("order and delivery dates beside the issue date")
+            << u"注文日 2024年1月2日\n納品日 2024年1月20日\n発行日 2024年1月24日\n合計 ¥5,500"_s
+            << QDate(2024, 1, 24) << qint64(5500) << none << none;
+        QTest::newRow("a delivery note dated by its delivery, not its order")
+            << u"納品書\n納品日 2024年1月20日\nご注文日 2024年1月2日\n合計 ¥5,500"_s
+            << QDate(2024, 1, 20) << qint64(5500) << none << none;
+        QTest::newRow("no date far ahead or long past, no amount beyond the box")
+            << u"発行日 2099年1月1日\n領収日 2001年1月13日\n合計 ¥99,999,999,999"_s
+            << QDate() << qint64(0) << none << none;
         QTest::newRow("nothing to suggest") << u"メモ\n打ち合わせの記録"_s << QDate() << qint64(0) << none << none;
     }
 
@@ -135,6 +144,34 @@ private Q_SLOTS:
         const QString text = u"株式会社ひかり商会 御中\nABC商事 御中\n株式会社山田商事\nTEL 03-1234-5678"_s;
         QCOMPARE(DocumentSuggestions::fromText(text, { u"ＡＢＣ商事"_s, u"無関係"_s }).supplier, u"ＡＢＣ商事"_s);
         QCOMPARE(DocumentSuggestions::fromText(text, { u"無関係"_s }).supplier, u"株式会社山田商事"_s);
+    }
+
+    // OCR's slips in a remembered name (look-alike characters, a small kana, a dropped first kana,
+    // letters before it) still find it, and its remembered spelling is suggested; a name whose own
+    // part is short takes no slip, so that a neighbour's name is not taken for it.
+    void aRememberedSupplierSurvivesOcrSlips_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("supplier");
+        QTest::newRow("エ for 工") << u"有限会社佐藤エ務店\nTEL 03-1234-5678"_s << u"有限会社佐藤工務店"_s
+                                  << u"有限会社佐藤工務店"_s;
+        QTest::newRow("a small ュ") << u"ュニオン商事\n合計 ¥500"_s << u"ユニオン商事"_s << u"ユニオン商事"_s;
+        QTest::newRow("the first kana dropped") << u"株式会社かり文具センター\n〒100-0005"_s
+                                                << u"株式会社ひかり文具センター"_s << u"株式会社ひかり文具センター"_s;
+        QTest::newRow("letters before the name") << u"ABみどり書房 駅前店"_s << u"みどり書房"_s << u"みどり書房"_s;
+        QTest::newRow("a short name's neighbour") << u"株式会社山本商事\nTEL 03-1234-5678"_s << u"株式会社山田商事"_s
+                                                  << u"株式会社山本商事"_s;
+        QTest::newRow("a one-character name") << u"文具の寿堂\n合計 ¥500"_s << u"堂"_s << QString();
+    }
+
+    void aRememberedSupplierSurvivesOcrSlips()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, remembered);
+        QFETCH(QString, supplier);
+        QCOMPARE(DocumentSuggestions::fromText(text, {remembered, u"無関係の取引先"_s}).supplier.value_or(QString()),
+                 supplier);
     }
 
     void storedTextIsNormalised()

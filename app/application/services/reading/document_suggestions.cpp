@@ -1,9 +1,14 @@
 #include "document_suggestions.h"
 
 #include "document_text.h"
+#include "domain/values/base/integer_kinds.h"
+#include "utilities/clock.h"
 #include "utilities/utility_string_convert.h"
 
+#include <QHash>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -34,8 +39,10 @@ bool containsAny(const QString &line, const QStringList &words)
 
 // ---- the date ----
 
-const QStringList issueWords { u"発行"_s, u"請求日"_s, u"日付"_s, u"取引日"_s, u"納品日"_s, u"領収日"_s,
-    u"作成日"_s, u"注文日"_s, u"お買上"_s, u"ご利用日"_s };
+const QStringList issueWords { u"発行"_s, u"請求日"_s, u"日付"_s, u"取引日"_s, u"領収日"_s, u"作成日"_s,
+    u"お買上"_s, u"ご利用日"_s };
+// Dates of the order's other steps: the trading date of a delivery note, but never before an issue date.
+const QStringList stepDateWords { u"納品日"_s, u"注文日"_s, u"受注日"_s, u"受付日"_s, u"出荷日"_s };
 const QStringList otherDateWords { u"期限"_s, u"期日"_s, u"支払日"_s, u"振込日"_s, u"お支払"_s, u"期間"_s,
     u"有効"_s, u"締日"_s, u"~"_s, u"〜"_s, u"から"_s, u"まで"_s, u"生年"_s };
 
@@ -58,6 +65,14 @@ const QList<DatePattern> &datePatterns()
     return patterns;
 }
 
+// A document is dated when it is registered or before, within the years it must be kept: a date
+// more than a month ahead or more than ten years back is a misreading or another kind of date.
+bool plausibleDate(const QDate &date)
+{
+    const QDate today = Clock::now().date();
+    return date.isValid() && date <= today.addMonths(1) && date >= today.addYears(-10);
+}
+
 std::optional<QDate> suggestedDate(const QStringList &lines)
 {
     std::optional<QDate> best;
@@ -71,14 +86,19 @@ std::optional<QDate> suggestedDate(const QStringList &lines)
                 const QRegularExpressionMatch match = matches.next();
                 const int year = match.captured(1) == u"元"_s ? 1 : match.captured(1).toInt();
                 const QDate date(pattern.eraStart + year, match.captured(2).toInt(), match.captured(3).toInt());
-                if (!date.isValid() || date.year() < 1990 || date.year() > 2100)
+                if (!plausibleDate(date))
                     continue;
                 // The words just before the date on its line say what it is; a label on the line
                 // above counts for a date alone on its line.
                 const QString label = line.left(match.capturedStart());
                 int score = 0;
-                if (containsAny(label, issueWords) || (label.trimmed().isEmpty() && containsAny(before, issueWords)))
+                const auto labelled = [&](const QStringList &words) {
+                    return containsAny(label, words) || (label.trimmed().isEmpty() && containsAny(before, words));
+                };
+                if (labelled(issueWords))
                     score += 10;
+                else if (labelled(stepDateWords))
+                    score += 3;
                 if (containsAny(line, otherDateWords))
                     score -= 20;
                 if (score > bestScore) {
@@ -197,7 +217,7 @@ std::optional<qint64> suggestedAmount(const QStringList &lines)
         if (const std::optional<qint64> total = totalOfPaidAndChange(lines))
             return total;
     }
-    if (!best || best->score < 0)
+    if (!best || best->score < 0 || best->value <= 0 || best->value > Money::maximum)
         return std::nullopt;
     return best->value;
 }
@@ -215,21 +235,85 @@ const QStringList addresseeWords { u"御中"_s, u"様"_s, u"殿"_s, u"宛"_s };
 // What follows the issuer's name: its address, telephone and registration number.
 const QStringList issuerDetailWords { u"〒"_s, u"TEL"_s, u"Tel"_s, u"電話"_s, u"登録番号"_s, u"住所"_s, u"FAX"_s };
 
+// A name or a page in the form remembered names are stored in (full width), without spaces, with
+// each pair of characters that OCR takes for one another folded into one of them.
+QString comparable(const QString &text)
+{
+    static const QHash<QChar, QChar> lookAlikes = [] {
+        QHash<QChar, QChar> folded;
+        const QString pairs = u"工エ口ロ力カ夕タ卜ト二ニ八ハ一ー－ー―ーへヘぺペべベＯ０ｏ０Ｉ１ｌ１ｉ１"
+                              "ァアィイゥウェエォオッツャヤュユョヨヵカヶケ"_s;
+        for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
+            folded.insert(pairs[i], pairs[i + 1]);
+        return folded;
+    }();
+    QString result;
+    for (const QChar c : UtilityStringConvert::convertText(text)) {
+        if (!c.isSpace())
+            result += lookAlikes.value(c, c);
+    }
+    return result;
+}
+
+// The fewest edits that turn `name` into some stretch of `page` (Sellers' algorithm), stopping
+// early once every stretch needs more than `limit`.
+int editsToFind(const QString &name, const QString &page, int limit)
+{
+    QList<int> column(name.size() + 1);
+    for (qsizetype i = 0; i <= name.size(); ++i)
+        column[i] = int(i);
+    int best = column.last();
+    for (const QChar c : page) {
+        int diagonal = 0; // a match may start anywhere on the page
+        column[0] = 0;
+        for (qsizetype i = 1; i <= name.size(); ++i) {
+            const int above = column[i];
+            column[i] = std::min({diagonal + (name[i - 1] == c ? 0 : 1), above + 1, column[i - 1] + 1});
+            diagonal = above;
+        }
+        best = std::min(best, column.last());
+        if (best == 0)
+            break;
+    }
+    return best <= limit ? best : limit + 1;
+}
+
+// A name's own part, without the company word, decides how many slips it can take: a few
+// characters take none, or every "株式会社山田…" would be every other.
+int slipsAllowed(const QString &comparableName)
+{
+    static const QRegularExpression companyWords(u"株式会社|有限会社|合同会社|合資会社|[（(][株有同][）)]"_s);
+    const qsizetype own = QString(comparableName).remove(companyWords).size();
+    return own >= 12 ? 2 : own >= 6 ? 1 : 0;
+}
+
+// A remembered supplier whose name stands on the page: exactly (look-alikes and width aside), or
+// else with as few slips as its length allows. The remembered spelling is what is suggested.
 std::optional<QString> knownSupplierIn(const QString &canonical, const QStringList &knownSuppliers)
 {
-    // Remembered names are stored in full width: compare in that form, spaces aside.
-    QString stored = UtilityStringConvert::convertText(canonical);
-    stored.remove(u' ');
-    stored.remove(u'\n');
-    std::optional<QString> longest;
+    const QString page = comparable(canonical);
+    std::optional<QString> exact;
+    std::optional<QString> nearest;
+    int nearestEdits = std::numeric_limits<int>::max();
     for (const QString &name : knownSuppliers) {
-        QString compact = UtilityStringConvert::convertText(name);
-        compact.remove(u' ');
-        compact.remove(QChar(0x3000));
-        if (compact.size() >= 2 && stored.contains(compact) && (!longest || name.size() > longest->size()))
-            longest = name;
+        const QString compact = comparable(name);
+        if (compact.size() < 2)
+            continue;
+        if (page.contains(compact)) {
+            if (!exact || name.size() > exact->size())
+                exact = name;
+            continue;
+        }
+        const int allowed = slipsAllowed(compact);
+        if (exact || allowed == 0)
+            continue;
+        const int edits = editsToFind(compact, page, allowed);
+        if (edits <= allowed && (edits < nearestEdits || (edits == nearestEdits && name.size() > nearest->size()))) {
+            nearest = name;
+            nearestEdits = edits;
+        }
     }
-    return longest;
+    return exact ? exact : nearest;
 }
 
 // The company name on a line with the issuer's details below it, else the first one that is not
