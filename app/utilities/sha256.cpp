@@ -29,11 +29,16 @@ void Sha256::add(QByteArrayView data)
 
 QString Sha256::hex()
 {
+    return QString::fromLatin1(bytes().toHex());
+}
+
+QByteArray Sha256::bytes()
+{
     unsigned char value[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (EVP_DigestFinal_ex(m_context->digest, value, &length) != 1)
         throw std::runtime_error("SHA-256 failed");
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(value), int(length)).toHex());
+    return QByteArray(reinterpret_cast<const char *>(value), int(length));
 }
 
 } // namespace hozonix

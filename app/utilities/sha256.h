@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -20,6 +21,8 @@ public:
     void add(QByteArrayView data);
     // The digest of everything added, as lower-case hex. Ends the calculation.
     QString hex();
+    // The same as its 32 bytes.
+    QByteArray bytes();
 
 private:
     struct Context;

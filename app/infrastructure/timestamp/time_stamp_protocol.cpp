@@ -2,11 +2,11 @@
 
 #include <openssl/err.h>
 #include <openssl/rand.h>
-#include <openssl/sha.h>
 #include <openssl/ts.h>
 #include <openssl/x509.h>
 
 #include "utilities/error_text.h"
+#include "utilities/sha256.h"
 
 #include <QFile>
 
@@ -38,10 +38,9 @@ using Bignum = Owned<BIGNUM, BN_free>;
 
 QByteArray sha256(const QByteArray &message)
 {
-    QByteArray digest(SHA256_DIGEST_LENGTH, Qt::Uninitialized);
-    SHA256(reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()),
-           reinterpret_cast<unsigned char *>(digest.data()));
-    return digest;
+    Sha256 hash;
+    hash.add(message);
+    return hash.bytes();
 }
 
 // OpenSSL's reasons since the last call, for the log and the message.

@@ -224,10 +224,12 @@ std::optional<qint64> suggestedAmount(const QStringList &lines)
 
 // ---- the supplier ----
 
+// The words that make a name a company's, in either width of brackets.
+const QString companyWords = u"株式会社|有限会社|合同会社|合資会社|[（(][株有同][）)]"_s;
+
 const QRegularExpression &companyExpression()
 {
-    static const QRegularExpression expression(
-        u"[^\\s:：\\d.,\\-]*(?:株式会社|有限会社|合同会社|合資会社|\\(株\\)|\\(有\\)|\\(同\\))[^\\s:：]*"_s);
+    static const QRegularExpression expression(u"[^\\s:：\\d.,\\-]*(?:"_s % companyWords % u")[^\\s:：]*"_s);
     return expression;
 }
 
@@ -282,8 +284,8 @@ int editsToFind(const QString &name, const QString &page, int limit)
 // characters take none, or every "株式会社山田…" would be every other.
 int slipsAllowed(const QString &comparableName)
 {
-    static const QRegularExpression companyWords(u"株式会社|有限会社|合同会社|合資会社|[（(][株有同][）)]"_s);
-    const qsizetype own = QString(comparableName).remove(companyWords).size();
+    static const QRegularExpression companyWord(companyWords);
+    const qsizetype own = QString(comparableName).remove(companyWord).size();
     return own >= 12 ? 2 : own >= 6 ? 1 : 0;
 }
 
