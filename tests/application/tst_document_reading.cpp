@@ -3,6 +3,7 @@
 #include "application/services/reading/document_suggestions.h"
 #include "application/services/reading/document_text.h"
 #include "application/services/reading/document_reader.h"
+#include "application/services/reading/supplier_clues.h"
 #include "domain/providers/document_types_list.h"
 #include "invoice_set/invoice_set.h"
 #include "support/sample_documents.h"
@@ -120,6 +121,19 @@ private Q_SLOTS:
         QTest::newRow("no date far ahead or long past, no amount beyond the box")
             << u"発行日 2099年1月1日\n領収日 2001年1月13日\n合計 ¥99,999,999,999"_s
             << QDate() << qint64(0) << none << none;
+        QTest::newRow("a shop without a company word, its branch beside it")
+            << u"喫茶ひまわり 駅前店\nR6.1.13 12:05\nブレンド ¥450\n合計 ¥450\nありがとうございました"_s
+            << QDate(2024, 1, 13) << qint64(450) << u"喫茶ひまわり駅前店"_s << none;
+        QTest::newRow("a sole trader named by the details below, the addressee by the word on its own line")
+            << u"請求書\n山本花子\n様\n2024年1月13日\n田中一郎\n〒150-0001 東京都渋谷区神宮前1-2-3\n"
+               "TEL 03-1111-2222\nご請求金額 ¥33,000"_s
+            << QDate(2024, 1, 13) << qint64(33000) << u"田中一郎"_s << none;
+        QTest::newRow("a total that OCR left without its label is the subtotal plus the taxes")
+            << u"文具の寿堂\n2024/01/13\n小計 ¥1,500\n8%対象 消費税 ¥40\n10%対象 消費税 ¥100\n¥1,640\n¥2,000"_s
+            << QDate(2024, 1, 13) << qint64(1640) << u"文具の寿堂"_s << none;
+        QTest::newRow("titles, labels, addresses and greetings are no supplier")
+            << u"領収書\n東京都千代田区丸の内\nTEL 03-1234-5678\nお買上げありがとうございます"_s
+            << QDate() << qint64(0) << none << none;
         QTest::newRow("nothing to suggest") << u"メモ\n打ち合わせの記録"_s << QDate() << qint64(0) << none << none;
     }
 
@@ -162,7 +176,7 @@ private Q_SLOTS:
         QTest::newRow("letters before the name") << u"ABみどり書房 駅前店"_s << u"みどり書房"_s << u"みどり書房"_s;
         QTest::newRow("a short name's neighbour") << u"株式会社山本商事\nTEL 03-1234-5678"_s << u"株式会社山田商事"_s
                                                   << u"株式会社山本商事"_s;
-        QTest::newRow("a one-character name") << u"文具の寿堂\n合計 ¥500"_s << u"堂"_s << QString();
+        QTest::newRow("a one-character name") << u"株式会社寿\n合計 ¥500"_s << u"寿"_s << u"株式会社寿"_s;
     }
 
     void aRememberedSupplierSurvivesOcrSlips()
@@ -172,6 +186,55 @@ private Q_SLOTS:
         QFETCH(QString, supplier);
         QCOMPARE(DocumentSuggestions::fromText(text, {remembered, u"無関係の取引先"_s}).supplier.value_or(QString()),
                  supplier);
+    }
+
+    // The registration and telephone numbers of a document, in the one form they are remembered in.
+    void cluesAreTheRegistrationAndTelephoneNumbers()
+    {
+        const QString text = u"株式会社山田商事\nTEL ０３-１２３４-５６７８ FAX (03)1234-5679\n携帯 090 1234 5678\n"
+                             "登録番号 T1-2345-6789-0123\n合計 ¥11,000\n2024-01-13\n振込先 1234567"_s;
+        QCOMPARE(supplier_clues::in(text),
+                 QStringList({ u"T1234567890123"_s, u"TEL0312345678"_s, u"TEL0312345679"_s, u"TEL09012345678"_s }));
+        QVERIFY(supplier_clues::in(u"メモ 2024/01/13 合計 12,000円"_s).isEmpty());
+    }
+
+    // The supplier chosen for stored documents is suggested for the next document with the same
+    // number, whatever OCR made of the name; a number stored with several suppliers (the
+    // customer's own, on everyone's invoices) suggests nothing; the current file's text counts.
+    void aSupplierIsLearnedFromTheNumbersOfStoredDocuments()
+    {
+        TestDataRoot root;
+        QTemporaryDir sources;
+        DocumentReadingService service;
+        const auto store = [&](const QString &supplier, const QString &text) {
+            const qint64 id = registerDocument(writeSourceFile(sources.path(), supplier % u".pdf"_s),
+                                               { SampleTab { .supplier = supplier } });
+            const std::optional<UnreadStoredFile> file = service.unreadCurrentOf(id);
+            if (!file || !service.record(*file, { ReadDocument::Result::read, text, {} }))
+                qFatal("the text of %s was not recorded", qPrintable(supplier));
+            return id;
+        };
+        const QString customerPhone = u"ひかり商会 御中 TEL 06-1111-2222"_s;
+        store(u"みどり文具"_s, customerPhone % u"\nみどり文具\nTEL 03-1234-5678"_s);
+        const qint64 second = store(u"佐藤工務店"_s, customerPhone % u"\n佐藤工務店\n登録番号 T1234567890123"_s);
+
+        const QString misread = customerPhone % u"\nみビり文真\nTEL 03-1234-5678\n合計 ¥500"_s;
+        const std::optional<LearnedSupplier> byPhone = service.learnedSupplier(supplier_clues::in(misread));
+        QVERIFY(byPhone);
+        QCOMPARE(byPhone->name, u"みどり文具"_s);
+        const DocumentSuggestions suggested = DocumentSuggestions::fromText(misread, {}, byPhone);
+        QCOMPARE(suggested.supplier, byPhone->name);
+        QCOMPARE(suggested.supplierReason, u"前回この電話番号の文書で選ばれた取引先"_s);
+
+        const std::optional<LearnedSupplier> byNumber
+            = service.learnedSupplier(supplier_clues::in(u"T1234567890123\nTEL 06-1111-2222"_s));
+        QVERIFY(byNumber);
+        QCOMPARE(byNumber->reason, u"前回この登録番号の文書で選ばれた取引先"_s);
+        QVERIFY(!service.learnedSupplier(supplier_clues::in(customerPhone)));
+
+        // Once the document's file is replaced, its old text teaches nothing.
+        replaceFile(second, writeSourceFile(sources.path(), u"new.pdf"_s));
+        QVERIFY(!service.learnedSupplier(supplier_clues::in(u"T1234567890123"_s)));
     }
 
     void storedTextIsNormalised()

@@ -244,6 +244,33 @@ private Q_SLOTS:
         QVERIFY(readMarkShown(page, u"tradingDate"_s));
     }
 
+    // A document with the registration number of one stored earlier gets that document's
+    // supplier, and the mark says why.
+    void aDroppedDocumentGetsTheSupplierChosenForItsNumberBefore()
+    {
+        const invoice_set::InvoiceSample sample = invoice_set::samples(1).constFirst();
+        const qint64 earlier = registerDocument(writeSourceFile(sources->path(), u"earlier.pdf"_s),
+                                                { SampleTab { .supplier = u"前回の取引先"_s } });
+        DocumentReadingService service;
+        QVERIFY(service.record(*service.unreadCurrentOf(earlier),
+                               { ReadDocument::Result::read, u"登録番号 "_s % sample.registrationNumber, {} }));
+
+        fileInformationCreateProvider().clear();
+        showWindow(new QWidget);
+        auto *page = new FileAddAreaView;
+        FullPage::open(window->centralWidget(), page);
+        const QString path = sources->filePath(u"next.pdf"_s);
+        invoice_set::writeTextPdf(sample, path);
+        dropFiles(page->findChild<FileDropArea *>(), { path });
+        QTRY_VERIFY_WITH_TIMEOUT(readMarkShown(page, u"supliersName"_s), 30000);
+        QCOMPARE(fileInformationCreateProvider().record().archives.first().archivesSupliersName->value(),
+                 u"前回の取引先"_s);
+        const auto *mark = page->findChild<LabeledField *>(u"supliersName"_s)->findChild<QLabel *>(u"readMark"_s);
+        QCOMPARE(mark->toolTip(), u"前回この登録番号の文書で選ばれた取引先です。確認してください。"_s);
+        QVERIFY(page->findChild<LabeledField *>(u"money"_s)->findChild<QLabel *>(u"readMark"_s)->toolTip()
+                    .startsWith(u"文書から読み取った値です"_s));
+    }
+
     void aFileThatCannotBeReadSaysSo()
     {
         fileInformationCreateProvider().clear();

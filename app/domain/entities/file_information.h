@@ -4,8 +4,8 @@
 #include "electric_file.h"
 #include "physical_file.h"
 
+#include <QHash>
 #include <QList>
-#include <QSet>
 
 #include <optional>
 
@@ -21,8 +21,9 @@ struct FileInformationCreate
     PhysicalFile physicalFile;
     QList<Archive> archives;
     // The fields of the first record ("tradingDate", "money", "supliersName", "remarks") whose
-    // value was read from the document and not yet changed by the user.
-    QSet<QString> readFields;
+    // value was read from the document and not yet changed by the user, each with why it was
+    // suggested when that is more than the page's text (empty otherwise).
+    QHash<QString, QString> readFields;
 
     // No group, not in the trash, one information record numbered 1.
     static FileInformationCreate startingForm();

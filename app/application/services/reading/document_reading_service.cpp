@@ -2,6 +2,7 @@
 
 #include "application/services/version/version_service.h"
 #include "document_text.h"
+#include "supplier_clues.h"
 #include "utilities/logged_call.h"
 #include "utilities/logging.h"
 #include "utilities/utility_file_access.h"
@@ -44,6 +45,8 @@ bool DocumentReadingService::record(const UnreadStoredFile &file, const ReadDocu
         StoredFileText text { file.physicalFileId, document_text::normalized(read.text), std::nullopt };
         if (read.result != ReadDocument::Result::read)
             text.failure = read.failure;
+        else
+            text.clues = supplier_clues::in(read.text);
         if (read.result == ReadDocument::Result::interrupted) {
             const int tries = m_hozonixDatabase.documentTexts.countInterruptedTry(mainDatabase(), file, read.failure);
             qCWarning(lcService).noquote() << u"DocumentReadingService: 読み取りが中断されました（%1回目） "_s.arg(tries)
@@ -75,6 +78,13 @@ void DocumentReadingService::readAgain(qint64 electricFileId)
 std::optional<StoredFileText> DocumentReadingService::currentText(qint64 electricFileId)
 {
     return m_hozonixDatabase.documentTexts.currentText(mainDatabase(), electricFileId);
+}
+
+std::optional<LearnedSupplier> DocumentReadingService::learnedSupplier(const QStringList &clues)
+{
+    if (clues.isEmpty() || !dataOfThisVersion())
+        return std::nullopt;
+    return supplier_clues::learned(clues, m_hozonixDatabase.documentTexts.choicesFor(mainDatabase(), clues));
 }
 
 QStringList DocumentReadingService::supplierNames()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document_reader.h"
+#include "supplier_clues.h"
 #include "infrastructure/database/hozonix_database_provider.h"
 
 #include <QStringList>
@@ -40,6 +41,10 @@ public:
     void readAgain(qint64 electricFileId);
     // The text read from a document's current file; absent while it is unread.
     std::optional<StoredFileText> currentText(qint64 electricFileId);
+
+    // The supplier the user chose for earlier documents that carry one of the clues (registration
+    // and telephone numbers) of the document now read; none for data of a newer version.
+    std::optional<LearnedSupplier> learnedSupplier(const QStringList &clues);
 
     // The remembered supplier names, which the suggestions look for in a document's text; none
     // for data of a newer version.

@@ -192,9 +192,70 @@ std::optional<qint64> totalOfPaidAndChange(const QStringList &lines)
     return std::nullopt;
 }
 
+// The first amount after `word` on the line.
+std::optional<qint64> amountAfter(const QString &line, const QString &word)
+{
+    const qsizetype at = line.indexOf(word);
+    if (at < 0)
+        return std::nullopt;
+    const QList<AmountCandidate> found = amountsOnLine(line.mid(at + word.size()), 1);
+    if (found.isEmpty() || found.first().value <= 0)
+        return std::nullopt;
+    return found.first().value;
+}
+
+// What the total must be where the page gives its subtotal and the tax on it: the subtotal plus
+// each tax rate's tax, or plus all of them (an 8 % and a 10 % breakdown). Tax included in the
+// subtotal ("内消費税") adds nothing.
+QList<qint64> subtotalPlusTax(const QStringList &lines)
+{
+    std::optional<qint64> subtotal;
+    QList<qint64> taxes;
+    for (const QString &line : lines) {
+        if (!subtotal)
+            subtotal = amountAfter(line, u"小計"_s);
+        if (line.contains(u"内"_s) || line.contains(u"うち"_s))
+            continue;
+        for (const QString &word : { u"消費税"_s, u"税額"_s }) {
+            if (const std::optional<qint64> tax = amountAfter(line, word)) {
+                taxes.append(*tax);
+                break;
+            }
+        }
+    }
+    QList<qint64> totals;
+    if (!subtotal || taxes.isEmpty())
+        return totals;
+    qint64 allTaxes = 0;
+    for (const qint64 tax : std::as_const(taxes)) {
+        totals.append(*subtotal + tax);
+        allTaxes += tax;
+    }
+    totals.append(*subtotal + allTaxes);
+    return totals;
+}
+
 std::optional<qint64> suggestedAmount(const QStringList &lines)
 {
     std::optional<AmountCandidate> best;
+    const auto consider = [&](const AmountCandidate &candidate) {
+        if (!best || candidate.score > best->score || (candidate.score == best->score && candidate.value > best->value))
+            best = candidate;
+    };
+    // An amount that is the subtotal plus its tax is the total, labelled or not (OCR garbles labels),
+    // unless a stronger label names another (a discount, a withholding).
+    const QList<qint64> sums = subtotalPlusTax(lines);
+    if (!sums.isEmpty()) {
+        for (const QString &line : lines) {
+            const int score = amountLineScore(line);
+            if (score < 0)
+                continue;
+            for (const AmountCandidate &candidate : amountsOnLine(line, std::max(score, 1))) {
+                if (sums.contains(candidate.value))
+                    consider({ candidate.value, candidate.score + 15 });
+            }
+        }
+    }
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const int score = amountLineScore(lines[index]);
         QList<AmountCandidate> found = amountsOnLine(lines[index], score);
@@ -205,9 +266,7 @@ std::optional<qint64> suggestedAmount(const QStringList &lines)
         for (const AmountCandidate &candidate : std::as_const(found)) {
             if (candidate.value <= 0)
                 continue;
-            if (!best || candidate.score > best->score
-                || (candidate.score == best->score && candidate.value > best->value))
-                best = candidate;
+            consider(candidate);
             if (score > 0)
                 break;
         }
@@ -318,30 +377,68 @@ std::optional<QString> knownSupplierIn(const QString &canonical, const QStringLi
     return exact ? exact : nearest;
 }
 
-// The company name on a line with the issuer's details below it, else the first one that is not
-// the addressee's.
+// A line that names the addressee: "…御中", "…様", or a name with the word alone on the next line.
+bool namesAddressee(const QStringList &lines, qsizetype index)
+{
+    if (containsAny(lines[index], addresseeWords))
+        return true;
+    return index + 1 < lines.size() && addresseeWords.contains(lines[index + 1].trimmed());
+}
+
+// Whether the issuer's address, telephone or registration number follows within a few lines, as
+// they do below the issuer's name; the addressee's block seldom has them.
+bool issuerDetailsBelow(const QStringList &lines, qsizetype index)
+{
+    for (qsizetype below = index + 1; below < std::min(lines.size(), index + 4); ++below) {
+        if (containsAny(lines[below], issuerDetailWords))
+            return true;
+    }
+    return false;
+}
+
+// The name of a shop or a sole trader: a line of its own, without a company word, that is not a
+// title, a label, an address or a greeting. `detailsBelow` says that the issuer's details follow it;
+// otherwise only a name with a shop's word is taken ("…堂", "…亭", "喫茶…", "…書店").
+std::optional<QString> shopNameOn(const QString &line, bool detailsBelow)
+{
+    static const QRegularExpression shopWord(
+        u"堂|亭|屋|店|書房|喫茶|食堂|薬局|工房|商会|商事|商店|事務所|製作所|珈琲|カフェ|ベーカリー|本舗|ストア|ショップ"
+        "|クリニック|医院|(?i:cafe|store|shop)"_s);
+    static const QRegularExpression notAName(
+        u"\\d.*\\d.*\\d|[:：¥\\\\@#%*=]|書$|請求|領収|納品|見積|明細|注文|合計|小計|金額|消費税|税込|税抜|日付|発行|番号|レシート"
+        "|ありがとう|ございま|お買|お客|様|御中|殿|宛|〒|TEL|Tel|FAX|電話|住所|http|www"
+        "|[都道府県][^\\s]*[市区町村郡]"_s);
+    const QString name = line.simplified();
+    if (name.size() < 2 || name.size() > 30 || name.contains(notAName))
+        return std::nullopt;
+    if (!detailsBelow && !name.contains(shopWord))
+        return std::nullopt;
+    return name;
+}
+
+// The issuer: a company name, or the name of a shop or a person, that is not the addressee's;
+// the one with the issuer's details below it first, a company name before a shop's, the first
+// on the page of equals.
 std::optional<QString> issuerIn(const QStringList &lines)
 {
     std::optional<QString> best;
-    int bestScore = std::numeric_limits<int>::min();
-    for (qsizetype index = 0; index < lines.size(); ++index) {
-        const QRegularExpressionMatch match = companyExpression().match(lines[index]);
-        if (!match.hasMatch() || match.capturedLength() <= 2)
-            continue;
-        int score = containsAny(lines[index], addresseeWords) ? -20 : 0;
-        for (qsizetype below = index + 1; below < std::min(lines.size(), index + 4); ++below) {
-            if (containsAny(lines[below], issuerDetailWords)) {
-                score += 10;
-                break;
-            }
-        }
-        if (score > bestScore) {
-            best = match.captured().left(100);
+    int bestScore = 0;
+    const auto consider = [&](const QString &name, int score) {
+        if (!best || score > bestScore) {
+            best = name;
             bestScore = score;
         }
+    };
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        if (namesAddressee(lines, index))
+            continue;
+        const bool detailsBelow = issuerDetailsBelow(lines, index);
+        const QRegularExpressionMatch match = companyExpression().match(lines[index]);
+        if (match.hasMatch() && match.capturedLength() > 2)
+            consider(match.captured().left(100), (detailsBelow ? 10 : 0) + 5);
+        else if (const std::optional<QString> shop = shopNameOn(lines[index], detailsBelow))
+            consider(shop->left(100), detailsBelow ? 10 : 0);
     }
-    if (bestScore < 0)
-        return std::nullopt;
     return best;
 }
 
@@ -358,14 +455,20 @@ std::optional<QString> registrationNumberIn(const QStringList &lines)
 
 } // namespace
 
-DocumentSuggestions DocumentSuggestions::fromText(const QString &text, const QStringList &knownSuppliers)
+DocumentSuggestions DocumentSuggestions::fromText(const QString &text, const QStringList &knownSuppliers,
+                                                  const std::optional<LearnedSupplier> &learned)
 {
     const QString canonical = document_text::canonical(text);
     const QStringList lines = foldedLines(canonical);
     DocumentSuggestions suggestions;
     suggestions.tradingDate = suggestedDate(lines);
     suggestions.amount = suggestedAmount(lines);
-    suggestions.supplier = knownSupplierIn(canonical, knownSuppliers);
+    if (learned) {
+        suggestions.supplier = learned->name;
+        suggestions.supplierReason = learned->reason;
+    } else {
+        suggestions.supplier = knownSupplierIn(canonical, knownSuppliers);
+    }
     if (!suggestions.supplier)
         suggestions.supplier = issuerIn(lines);
     suggestions.registrationNumber = registrationNumberIn(lines);

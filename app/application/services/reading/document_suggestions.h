@@ -1,5 +1,7 @@
 #pragma once
 
+#include "supplier_clues.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -16,13 +18,17 @@ struct DocumentSuggestions
     std::optional<QDate> tradingDate;
     std::optional<qint64> amount;
     std::optional<QString> supplier;
+    // Why the supplier is suggested, when it is not simply read from the page.
+    QString supplierReason;
     std::optional<QString> registrationNumber;
 
     bool isEmpty() const { return !tradingDate && !amount && !supplier && !registrationNumber; }
 
     // `knownSuppliers` are the remembered supplier names: one of them found in the text is taken
-    // before any company name the text shows.
-    static DocumentSuggestions fromText(const QString &text, const QStringList &knownSuppliers);
+    // before any company name the text shows. `learned` is the supplier the user chose for earlier
+    // documents with the same registration or telephone number, taken before both.
+    static DocumentSuggestions fromText(const QString &text, const QStringList &knownSuppliers,
+                                        const std::optional<LearnedSupplier> &learned = std::nullopt);
 };
 
 } // namespace hozonix

@@ -40,6 +40,9 @@ QStringList createQueries()
         " INSERT INTO document_texts_index (rowid, content) VALUES (new.physical_file_id, new.content); END"_s,
         u"CREATE TABLE IF NOT EXISTS document_reading_tries (physical_file_id INTEGER PRIMARY KEY,"
         " tries INTEGER NOT NULL, last_failure TEXT NOT NULL)"_s,
+        u"CREATE TABLE IF NOT EXISTS document_clues (clue TEXT NOT NULL, physical_file_id INTEGER NOT NULL,"
+        " electric_file_id INTEGER NOT NULL, PRIMARY KEY (clue, physical_file_id)) WITHOUT ROWID"_s,
+        u"CREATE INDEX IF NOT EXISTS document_clues_by_file ON document_clues (physical_file_id)"_s,
     };
 }
 
@@ -88,7 +91,35 @@ bool DocumentTextsTableProvider::record(SQLite::Database &connection, const Unre
             insert->bind(2, text.failure->toStdString());
         else
             insert->bind(2);
-        return insert->exec() == 1;
+        if (insert->exec() != 1)
+            return false;
+        const QStringList id { sql_value::formatInteger(file.physicalFileId) };
+        table_access::execute(connection, u"DELETE FROM document_clues WHERE physical_file_id = ?"_s, id);
+        for (const QString &clue : text.clues) {
+            table_access::execute(connection,
+                u"INSERT OR IGNORE INTO document_clues (clue, physical_file_id, electric_file_id) VALUES (?, ?, ?)"_s,
+                { clue, id.first(), sql_value::formatInteger(file.electricFileId) });
+        }
+        return true;
+    });
+}
+
+QList<ClueChoice> DocumentTextsTableProvider::choicesFor(SQLite::Database &connection, const QStringList &clues)
+{
+    return table_access::logged(provider, "choicesFor", [&] {
+        QList<ClueChoice> choices;
+        for (const QString &clue : clues) {
+            choices += table_access::selectAll(connection,
+                u"SELECT a.suppliers_name, count(*) FROM document_clues c"
+                " JOIN archives a ON a.electric_file_id = c.electric_file_id AND a.archive_no = 1"
+                " WHERE c.clue = ? AND c.physical_file_id ="
+                " (SELECT max(id) FROM physical_files WHERE electric_file_id = c.electric_file_id)"
+                " GROUP BY a.suppliers_name LIMIT 10"_s,
+                { clue }, [&](SQLite::Statement &row) {
+                    return ClueChoice { clue, sql_value::text(row.getColumn(0)), row.getColumn(1).getInt64() };
+                });
+        }
+        return choices;
     });
 }
 
@@ -112,6 +143,7 @@ void DocumentTextsTableProvider::forgetCurrent(SQLite::Database &connection, qin
         const QStringList id { sql_value::formatInteger(electricFileId) };
         table_access::execute(connection, u"DELETE FROM document_texts WHERE physical_file_id = "_s % current, id);
         table_access::execute(connection, u"DELETE FROM document_reading_tries WHERE physical_file_id = "_s % current, id);
+        table_access::execute(connection, u"DELETE FROM document_clues WHERE physical_file_id = "_s % current, id);
     });
 }
 

@@ -24,6 +24,15 @@ struct StoredFileText
     qint64 physicalFileId = 0;
     QString content;
     std::optional<QString> failure; // set when the file could not be read
+    QStringList clues;              // what in the text points to its issuer (registration and telephone numbers)
+};
+
+// How many current files with a clue in their text were stored with a supplier (on the first record).
+struct ClueChoice
+{
+    QString clue;
+    QString supplier;
+    qint64 documents = 0;
 };
 
 // Access to the table "document_texts" beside the documents' own: the text read from each stored
@@ -31,7 +40,9 @@ struct StoredFileText
 // "document_texts_index" over it. A file whose reading failed has a row too, with the reason, so
 // that it is not read again; when only some pages could be read, their text is kept beside the
 // reason. Only the current file of each document is read and searched. Beside it, the table
-// "document_reading_tries" counts the readings of a file that were killed or crashed.
+// "document_reading_tries" counts the readings of a file that were killed or crashed, and the table
+// "document_clues" keeps what in each text points to its issuer, so that the supplier the user chose
+// for one document is suggested for the next one that carries the same number.
 class DocumentTextsTableProvider
 {
 public:
@@ -56,6 +67,8 @@ public:
     // How many current stored files after `afterId` have no text yet.
     qint64 countUnread(SQLite::Database &connection, qint64 afterId);
     qint64 newestPhysicalFileId(SQLite::Database &connection);
+    // For each clue, the suppliers that current files with that clue were stored with.
+    QList<ClueChoice> choicesFor(SQLite::Database &connection, const QStringList &clues);
     // The recorded text of a document's current file; absent while it is unread.
     std::optional<StoredFileText> currentText(SQLite::Database &connection, qint64 electricFileId);
 };

@@ -181,9 +181,20 @@ QCoro::Task<void> FileAddAreaView::suggestFromDocument(QString path)
         m_readingState->setToolTip(read.failure);
         co_return;
     }
+    auto learning = DataRunner::run([clues = supplier_clues::in(read.text)]() -> std::optional<LearnedSupplier> {
+        try {
+            return DocumentReadingService().learnedSupplier(clues);
+        } catch (const std::exception &error) {
+            qCWarning(lcUi).noquote() << u"FileAddAreaView: learned suppliers not read: "_s % errorText(error);
+            return std::nullopt;
+        }
+    });
+    const std::optional<LearnedSupplier> learned = co_await std::move(learning);
+    if (!self || !fileChosen() || holder().record().physicalFile.originalFilename->value() != path)
+        co_return;
     m_readingState->hide();
     FileInformationCreate record = holder().record();
-    if (read_suggestions::apply(record, DocumentSuggestions::fromText(read.text, suppliers)))
+    if (read_suggestions::apply(record, DocumentSuggestions::fromText(read.text, suppliers, learned)))
         setRecordKeepingFocus(record);
 }
 

@@ -11,15 +11,15 @@ const QString moneyField = u"money"_s;
 const QString supplierField = u"supliersName"_s;
 const QString remarksField = u"remarks"_s;
 
-// Puts the suggestion into an empty field and marks it as read.
+// Puts the suggestion into an empty field and marks it as read, with why it was suggested.
 template<typename Value, typename Suggested, typename Make>
 bool fill(FileInformationCreate &record, std::optional<Value> &field, const QString &name,
-          const std::optional<Suggested> &suggested, Make make)
+          const std::optional<Suggested> &suggested, Make make, const QString &reason = {})
 {
     if (field || !suggested)
         return false;
     field = make(*suggested);
-    record.readFields.insert(name);
+    record.readFields.insert(name, reason);
     return true;
 }
 
@@ -43,7 +43,8 @@ bool apply(FileInformationCreate &record, const DocumentSuggestions &suggestions
     if (first.archivesSupliersName && first.archivesSupliersName->value().isEmpty())
         first.archivesSupliersName.reset();
     filled |= fill(record, first.archivesSupliersName, supplierField,
-        suggestions.supplier, [](const QString &name) { return ArchivesSuppliersName(name.left(100)); });
+        suggestions.supplier, [](const QString &name) { return ArchivesSuppliersName(name.left(100)); },
+        suggestions.supplierReason);
     if (isBlank(first.archivesRemarks) && suggestions.registrationNumber) {
         first.archivesRemarks.reset();
         filled |= fill(record, first.archivesRemarks, remarksField,

@@ -68,7 +68,8 @@ protected:
     void showReadMark(LabeledField &field)
     {
         if constexpr (requires { m_holder.record().readFields; })
-            field.setReadMark(m_number == 1 && m_holder.record().readFields.contains(field.objectName()));
+            field.setReadMark(m_number == 1 && m_holder.record().readFields.contains(field.objectName()),
+                              m_holder.record().readFields.value(field.objectName()));
     }
     void changedByUser(LabeledField &field)
     {

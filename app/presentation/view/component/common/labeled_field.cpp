@@ -12,6 +12,12 @@ using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
+namespace {
+
+const QString readValueHint = u"文書から読み取った値です。確認してください。"_s;
+
+} // namespace
+
 QLineEdit *makeFieldEntry(QWidget *parent, int maxLength, int width, bool enabled)
 {
     auto *entry = new QLineEdit(parent);
@@ -46,7 +52,6 @@ LabeledField::LabeledField(const QString &caption, CaptionKind kind, QWidget *pa
     if (QWidget *badge = MyCaption::display(kind, this))
         captionLine->addWidget(badge);
     m_readMark->setObjectName(u"readMark"_s);
-    m_readMark->setToolTip(u"文書から読み取った値です。確認してください。"_s);
     scaled::setStyleSheet(m_readMark, u"font-size: 11px; color: white; background: %1; border-radius: 3px;"
                                       " padding: 1px 5px;"_s.arg(palette::primary.name()));
     m_readMark->hide();
@@ -59,8 +64,9 @@ LabeledField::LabeledField(const QString &caption, CaptionKind kind, QWidget *pa
     m_error->hide();
 }
 
-void LabeledField::setReadMark(bool shown)
+void LabeledField::setReadMark(bool shown, const QString &reason)
 {
+    m_readMark->setToolTip(reason.isEmpty() ? readValueHint : reason % u"です。確認してください。"_s);
     m_readMark->setVisible(shown);
 }
 

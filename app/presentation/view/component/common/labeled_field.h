@@ -24,7 +24,8 @@ public:
     QString caption() const { return m_caption; }
     QString errorText() const;
     // The small mark "読み取り" beside the caption: the value was read from the document.
-    void setReadMark(bool shown);
+    // `reason` says why the value was suggested, when it is more than the page's text.
+    void setReadMark(bool shown, const QString &reason = {});
     bool hasReadMark() const;
 
 protected:
