@@ -1,14 +1,19 @@
-// Reads the reading test set (tests/support/invoice_set, written by make_invoice_set) and prints
-// the share of correct suggestions for the date, the amount and the supplier, by kind of file, and
-// the time per page; then what the separate reader process costs: a request's round trip on a warm
-// reader, a reader's start, the drop-to-suggestion time of a text PDF, and OCR of one scanned page
-// against the tesseract command on the same picture. Usage: hozonix_bench_reading FOLDER
+// Reads reading test sets (tests/support/invoice_set by make_invoice_set, tests/support/shop_set by
+// make_shop_set) and prints the share of correct suggestions for the date, the amount and the
+// supplier, by kind of file, for each set and for all together, with the time per page; then how
+// well suppliers are learned: a document gets the supplier chosen for the earlier documents with its
+// registration or telephone number, or the remembered name it shows (OCR's slips allowed); then what
+// the separate reader process costs: a request's round trip on a warm reader, a reader's start, the
+// drop-to-suggestion time of a text PDF, and OCR of one scanned page against the tesseract command
+// on the same picture. Usage: hozonix_bench_reading FOLDER... [--verbose]
 #include "application/services/reading/document_suggestions.h"
 #include "application/services/reading/document_reader.h"
+#include "application/services/reading/supplier_clues.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -41,11 +46,11 @@ struct Tally
     qint64 milliseconds = 0;
     qint64 slowest = 0;
 
-    void print(const char *kind) const
+    void print(const char *set, const char *kind) const
     {
         if (files == 0)
             return;
-        std::printf("| %s | %d | %.0f %% | %.0f %% | %.0f %% | %.2f s | %.2f s |\n", kind, files, 100.0 * dates / files,
+        std::printf("| %s | %s | %d | %.0f %% | %.0f %% | %.0f %% | %.2f s | %.2f s |\n", set, kind, files, 100.0 * dates / files,
                     100.0 * amounts / files, 100.0 * suppliers / files, milliseconds / 1000.0 / files,
                     slowest / 1000.0);
     }
@@ -69,16 +74,30 @@ QList<Truth> readTruth(const QDir &folder)
     return truths;
 }
 
-void measure(const DocumentReader &reader, const QString &path, const Truth &truth, Tally &tally, bool verbose)
+// What the reader gave for a file, and how long it took.
+struct Reading
+{
+    QString text;
+    qint64 milliseconds = 0;
+};
+
+Reading readTimed(const DocumentReader &reader, const QString &path, bool verbose)
 {
     QElapsedTimer timer;
     timer.start();
     const ReadDocument read = reader.read(path);
     const qint64 elapsed = timer.elapsed();
-    const DocumentSuggestions suggested = DocumentSuggestions::fromText(read.text, {});
+    if (verbose && read.result != ReadDocument::Result::read)
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QFileInfo(path).fileName()), qPrintable(read.failure));
+    return { read.text, elapsed };
+}
+
+void count(const Reading &reading, const Truth &truth, Tally &tally, bool verbose, const QString &path)
+{
+    const DocumentSuggestions suggested = DocumentSuggestions::fromText(reading.text, {});
     ++tally.files;
-    tally.milliseconds += elapsed;
-    tally.slowest = std::max(tally.slowest, elapsed);
+    tally.milliseconds += reading.milliseconds;
+    tally.slowest = std::max(tally.slowest, reading.milliseconds);
     const bool date = suggested.tradingDate == truth.date;
     const bool amount = suggested.amount == truth.amount;
     const bool supplier = suggested.supplier == truth.supplier;
@@ -86,12 +105,61 @@ void measure(const DocumentReader &reader, const QString &path, const Truth &tru
     tally.amounts += amount;
     tally.suppliers += supplier;
     if (verbose && !(date && amount && supplier))
-        std::fprintf(stderr, "%s: date %s amount %s supplier %s\n", qPrintable(QFileInfo(path).fileName()),
+        std::fprintf(stderr, "%s: date %s amount %s supplier %s\n----\n%s\n----\n",
+                     qPrintable(QFileInfo(path).fileName()),
                      qPrintable(suggested.tradingDate ? suggested.tradingDate->toString(Qt::ISODate) : u"-"_s),
                      suggested.amount ? qPrintable(QString::number(*suggested.amount)) : "-",
-                     qPrintable(suggested.supplier.value_or(u"-"_s)));
-    if (verbose && !(date && amount && supplier))
-        std::fprintf(stderr, "----\n%s\n----\n", qPrintable(read.failure.isEmpty() ? read.text : read.failure));
+                     qPrintable(suggested.supplier.value_or(u"-"_s)), qPrintable(reading.text));
+}
+
+// One set's documents as read: the text PDF and the picture of each.
+struct ReadSet
+{
+    QString name;
+    QList<Truth> truths;
+    QList<Reading> pdfs;
+    QList<Reading> pictures;
+};
+
+// How often the supplier suggested for a supplier's next document is right once the user stored the
+// earlier ones: the clues of the stored documents and the names chosen are all that is kept.
+struct LearningTally
+{
+    int second = 0;
+    int secondRight = 0;
+    int fourth = 0;
+    int fourthRight = 0;
+};
+
+void countLearning(const QList<Truth> &truths, const QList<Reading> &readings, LearningTally &tally)
+{
+    QList<ClueChoice> choices;
+    QStringList chosen;
+    QHash<QString, int> seen;
+    for (qsizetype i = 0; i < truths.size(); ++i) {
+        const Truth &truth = truths[i];
+        if (truth.allowedToFail)
+            continue;
+        const QStringList clues = supplier_clues::in(readings[i].text);
+        const int earlier = seen.value(truth.supplier);
+        if (earlier >= 1) {
+            const DocumentSuggestions suggested = DocumentSuggestions::fromText(readings[i].text, chosen,
+                supplier_clues::learned(clues, choices));
+            const bool right = suggested.supplier == truth.supplier;
+            ++tally.second;
+            tally.secondRight += right;
+            if (earlier == 3) {
+                ++tally.fourth;
+                tally.fourthRight += right;
+            }
+        }
+        // The user stores the document with its true supplier.
+        seen[truth.supplier] = earlier + 1;
+        if (!chosen.contains(truth.supplier))
+            chosen.append(truth.supplier);
+        for (const QString &clue : clues)
+            choices.append({ clue, truth.supplier, 1 });
+    }
 }
 
 qint64 median(QList<qint64> values)
@@ -156,29 +224,62 @@ void measureReaderProcess(const QDir &folder, const Truth &first)
 int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
-    if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: hozonix_bench_reading FOLDER [--verbose]\n");
+    QStringList arguments = application.arguments().mid(1);
+    const bool verbose = arguments.removeAll(u"--verbose"_s) > 0;
+    if (arguments.isEmpty()) {
+        std::fprintf(stderr, "usage: hozonix_bench_reading FOLDER... [--verbose]\n");
         return 2;
     }
-    const QDir folder(arguments[1]);
-    const bool verbose = arguments.contains(u"--verbose"_s);
     const std::atomic_bool stop = false;
     const DocumentReader reader(ReadingLimits {}, stop);
-    Tally pdfs;
-    Tally pictures;
-    Tally hard;
-    for (const Truth &truth : readTruth(folder)) {
-        measure(reader, folder.filePath(truth.name % u".pdf"_s), truth, truth.allowedToFail ? hard : pdfs, verbose);
-        measure(reader, folder.filePath(truth.name % u".jpg"_s), truth, truth.allowedToFail ? hard : pictures, verbose);
+    QList<ReadSet> sets;
+    for (const QString &argument : std::as_const(arguments)) {
+        const QDir folder(argument);
+        ReadSet set { folder.dirName(), readTruth(folder), {}, {} };
+        for (const Truth &truth : std::as_const(set.truths)) {
+            set.pdfs.append(readTimed(reader, folder.filePath(truth.name % u".pdf"_s), verbose));
+            set.pictures.append(readTimed(reader, folder.filePath(truth.name % u".jpg"_s), verbose));
+        }
+        sets.append(set);
     }
-    std::printf("| files | count | date | amount | supplier | time per page | slowest page |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
-    pdfs.print("text PDFs");
-    pictures.print("pictures (200 dpi scans, JPEG)");
-    hard.print("vertical text (allowed to fail)");
-    const QList<Truth> truths = readTruth(folder);
+    std::printf("| set | files | count | date | amount | supplier | time per page | slowest page |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
+    Tally allPdfs;
+    Tally allPictures;
+    for (const ReadSet &set : std::as_const(sets)) {
+        Tally pdfs;
+        Tally pictures;
+        Tally hard;
+        for (qsizetype i = 0; i < set.truths.size(); ++i) {
+            const Truth &truth = set.truths[i];
+            count(set.pdfs[i], truth, truth.allowedToFail ? hard : pdfs, verbose, truth.name % u".pdf"_s);
+            count(set.pictures[i], truth, truth.allowedToFail ? hard : pictures, verbose, truth.name % u".jpg"_s);
+            if (!truth.allowedToFail) {
+                count(set.pdfs[i], truth, allPdfs, false, {});
+                count(set.pictures[i], truth, allPictures, false, {});
+            }
+        }
+        const QByteArray name = set.name.toUtf8();
+        pdfs.print(name.constData(), "text PDFs");
+        pictures.print(name.constData(), "pictures (scans and photos, JPEG)");
+        hard.print(name.constData(), "vertical text (allowed to fail)");
+    }
+    if (sets.size() > 1) {
+        allPdfs.print("all", "text PDFs");
+        allPictures.print("all", "pictures (scans and photos, JPEG)");
+    }
+    std::printf("\n| learned suppliers (pictures) | documents | right |\n|---|---|---|\n");
+    for (const ReadSet &set : std::as_const(sets)) {
+        LearningTally learning;
+        countLearning(set.truths, set.pictures, learning);
+        const auto share = [](int right, int of) { return of > 0 ? 100.0 * right / of : 0.0; };
+        std::printf("| %s, from a supplier's second document on | %d | %.0f %% |\n", qPrintable(set.name),
+                    learning.second, share(learning.secondRight, learning.second));
+        std::printf("| %s, a supplier's fourth document | %d | %.0f %% |\n", qPrintable(set.name), learning.fourth,
+                    share(learning.fourthRight, learning.fourth));
+    }
+    const QList<Truth> truths = readTruth(QDir(arguments.constFirst()));
     if (!truths.isEmpty())
-        measureReaderProcess(folder, truths.constFirst());
+        measureReaderProcess(QDir(arguments.constFirst()), truths.constFirst());
     return 0;
 }

@@ -22,12 +22,29 @@ constexpr qsizetype shortestTextLayer = 20;
 constexpr qreal ocrDpi = 300;
 constexpr qreal screenDpi = 96;
 
-qsizetype visibleCharacters(const QString &text)
+qsizetype visibleCharacters(QStringView text)
 {
     qsizetype count = 0;
     for (const QChar c : text)
         count += c.isSpace() ? 0 : 1;
     return count;
+}
+
+// Whether the text layer came out one character per line: the PDF library finds no lines on some
+// pages whose characters are placed one by one (seen on landscape pages), and the picture of the
+// page reads better than such text.
+bool brokenIntoCharacters(const QString &text)
+{
+    int lines = 0;
+    int single = 0;
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        const qsizetype visible = visibleCharacters(line);
+        if (visible == 0)
+            continue;
+        ++lines;
+        single += visible == 1 ? 1 : 0;
+    }
+    return single >= 20 && single * 2 > lines;
 }
 
 // The page at `dpi`, smaller when that would pass the pixel limit.
@@ -128,7 +145,7 @@ void DocumentTextReader::readPdf()
         return;
     for (int page = 0; page < document.pageCount(); ++page) {
         QString text = document.getAllText(page).text();
-        if (visibleCharacters(text) < shortestTextLayer) {
+        if (visibleCharacters(text) < shortestTextLayer || brokenIntoCharacters(text)) {
             const QImage image =
                 document.render(page, renderSize(document.pagePointSize(page), ocrDpi, m_request.pixelLimit));
             if (!recognize(image, u"%1ページ目："_s.arg(page + 1), text))

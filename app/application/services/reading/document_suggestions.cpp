@@ -116,7 +116,7 @@ std::optional<QDate> suggestedDate(const QStringList &lines)
 const QStringList totalWords { u"ご請求金額"_s, u"御請求金額"_s, u"請求金額"_s, u"ご請求額"_s, u"請求額"_s,
     u"合計金額"_s, u"お支払金額"_s, u"お支払い金額"_s, u"支払金額"_s, u"領収金額"_s, u"税込合計"_s,
     u"総合計"_s, u"総額"_s, u"お会計"_s };
-const QStringList partWords { u"小計"_s, u"消費税"_s, u"税額"_s, u"内税"_s, u"うち税"_s, u"内消費税"_s,
+const QStringList partWords { u"小計"_s, u"税抜"_s, u"消費税"_s, u"税額"_s, u"内税"_s, u"うち税"_s, u"内消費税"_s,
     u"対象"_s, u"値引"_s, u"お預り"_s, u"お預かり"_s, u"お釣"_s, u"おつり"_s, u"単価"_s, u"数量"_s };
 
 struct AmountCandidate
@@ -212,8 +212,10 @@ QList<qint64> subtotalPlusTax(const QStringList &lines)
     std::optional<qint64> subtotal;
     QList<qint64> taxes;
     for (const QString &line : lines) {
-        if (!subtotal)
-            subtotal = amountAfter(line, u"小計"_s);
+        for (const QString &word : { u"小計"_s, u"税抜金額"_s, u"税抜額"_s }) {
+            if (!subtotal)
+                subtotal = amountAfter(line, word);
+        }
         if (line.contains(u"内"_s) || line.contains(u"うち"_s))
             continue;
         for (const QString &word : { u"消費税"_s, u"税額"_s }) {
@@ -377,12 +379,23 @@ std::optional<QString> knownSupplierIn(const QString &canonical, const QStringLi
     return exact ? exact : nearest;
 }
 
-// A line that names the addressee: "…御中", "…様", or a name with the word alone on the next line.
-bool namesAddressee(const QStringList &lines, qsizetype index)
+// The parts of a line: a line of the text layer can join both columns of a page ("…御中 株式会社…",
+// "…申し上げます。田中一郎"), so it is cut after an addressee word and a full stop.
+QStringList segmentsOf(const QString &line)
 {
-    if (containsAny(lines[index], addresseeWords))
-        return true;
-    return index + 1 < lines.size() && addresseeWords.contains(lines[index + 1].trimmed());
+    static const QRegularExpression boundary(u"(?<=御中|様|殿|宛|。)"_s);
+    QStringList segments;
+    for (const QString &segment : line.split(boundary)) {
+        if (!segment.trimmed().isEmpty())
+            segments.append(segment.trimmed());
+    }
+    return segments;
+}
+
+// A segment that names the addressee: "…御中", "…様", or a name with the word alone after it.
+bool namesAddressee(const QString &segment, const QString &next)
+{
+    return containsAny(segment, addresseeWords) || addresseeWords.contains(next);
 }
 
 // Whether the issuer's address, telephone or registration number follows within a few lines, as
@@ -430,14 +443,19 @@ std::optional<QString> issuerIn(const QStringList &lines)
         }
     };
     for (qsizetype index = 0; index < lines.size(); ++index) {
-        if (namesAddressee(lines, index))
-            continue;
         const bool detailsBelow = issuerDetailsBelow(lines, index);
-        const QRegularExpressionMatch match = companyExpression().match(lines[index]);
-        if (match.hasMatch() && match.capturedLength() > 2)
-            consider(match.captured().left(100), (detailsBelow ? 10 : 0) + 5);
-        else if (const std::optional<QString> shop = shopNameOn(lines[index], detailsBelow))
-            consider(shop->left(100), detailsBelow ? 10 : 0);
+        const QStringList segments = segmentsOf(lines[index]);
+        for (qsizetype part = 0; part < segments.size(); ++part) {
+            const QString next = part + 1 < segments.size() ? segments[part + 1]
+                                 : index + 1 < lines.size() ? lines[index + 1].trimmed() : QString();
+            if (namesAddressee(segments[part], next))
+                continue;
+            const QRegularExpressionMatch match = companyExpression().match(segments[part]);
+            if (match.hasMatch() && match.capturedLength() > 2)
+                consider(match.captured().left(100), (detailsBelow ? 10 : 0) + 5);
+            else if (const std::optional<QString> shop = shopNameOn(segments[part], detailsBelow))
+                consider(shop->left(100), detailsBelow ? 10 : 0);
+        }
     }
     return best;
 }
