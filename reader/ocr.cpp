@@ -1,10 +1,14 @@
 #include "ocr.h"
 
+#include "page_lines.h"
+
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
+#include <tesseract/resultiterator.h>
 
 #include <QTransform>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -13,8 +17,9 @@ namespace hozonix::ocr {
 
 namespace {
 
-// Invoices and receipts mix Japanese with Latin letters and digits; "auto" layout finds the
-// blocks of a page laid out in columns and boxes.
+// Invoices and receipts mix Japanese with Latin letters and digits. Their text is read as scattered
+// pieces ("sparse text"): the layout analysis for running text drops a receipt's column of amounts
+// now and then, and the pieces are joined into the page's lines by where they stand.
 constexpr char languages[] = "jpn+eng";
 // Orientation below this confidence is left as it is (Tesseract's own threshold for "sure").
 constexpr float orientationConfidence = 2.0F;
@@ -44,7 +49,7 @@ Engines &engines()
 {
     static Engines made = [] {
         Engines result;
-        result.text = makeEngine(languages, tesseract::OEM_LSTM_ONLY, tesseract::PSM_AUTO);
+        result.text = makeEngine(languages, tesseract::OEM_LSTM_ONLY, tesseract::PSM_SPARSE_TEXT);
         if (!result.text)
             result.failure = u"OCRの言語データ（jpn+eng）を読み込めません"_s;
         // Without the orientation model pages are read as they lie.
@@ -79,6 +84,34 @@ QImage upright(Engines &made, const QImage &gray)
     return gray.transformed(QTransform().rotate(-degrees));
 }
 
+// The recognised lines with their boxes, joined where they stand side by side, along the slope
+// of the page's longer lines (the median, so that a stray line does not tilt the page).
+QString pageText(tesseract::TessBaseAPI &engine)
+{
+    QList<page_lines::Word> pieces;
+    QList<double> slopes;
+    const std::unique_ptr<tesseract::ResultIterator> line(engine.GetIterator());
+    if (!line)
+        return {};
+    do {
+        int x1 = 0;
+        int y1 = 0;
+        int x2 = 0;
+        int y2 = 0;
+        if (line->Baseline(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2) && x2 - x1 > 100)
+            slopes.append(double(y2 - y1) / double(x2 - x1));
+        const std::unique_ptr<char[]> text(line->GetUTF8Text(tesseract::RIL_TEXTLINE));
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        if (text && line->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
+            pieces.append({ QString::fromUtf8(text.get()).trimmed(), QRect(QPoint(left, top), QPoint(right, bottom)) });
+    } while (line->Next(tesseract::RIL_TEXTLINE));
+    std::sort(slopes.begin(), slopes.end());
+    return page_lines::text(pieces, slopes.isEmpty() ? 0.0 : slopes[slopes.size() / 2]);
+}
+
 } // namespace
 
 Outcome recognize(const QImage &image, int timeLimitMs)
@@ -100,9 +133,8 @@ Outcome recognize(const QImage &image, int timeLimitMs)
     } else if (failed != 0) {
         outcome.detail = u"OCRが失敗しました"_s;
     } else {
-        const std::unique_ptr<char[]> text(made.text->GetUTF8Text());
         outcome.status = Status::read;
-        outcome.text = text ? QString::fromUtf8(text.get()) : QString();
+        outcome.text = pageText(*made.text);
     }
     made.text->Clear();
     return outcome;

@@ -58,7 +58,7 @@ const QList<DatePattern> &datePatterns()
         { QRegularExpression(u"(?<!\\d)(\\d{4})\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日"_s), 0 },
         { QRegularExpression(u"(?<![\\d.])(\\d{4})\\s*[/.\\-]\\s*(\\d{1,2})\\s*[/.\\-]\\s*(\\d{1,2})(?![\\d])"_s), 0 },
         // OCR reads "令" as a look-alike now and then.
-        { QRegularExpression(u"[令今合冷信]和\\s*(\\d{1,2}|元)\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日"_s), 2018 },
+        { QRegularExpression(u"[令今合冷信久]和\\s*(\\d{1,2}|元)\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日"_s), 2018 },
         { QRegularExpression(u"(?<![A-Za-z])R\\s*(\\d{1,2})\\s*[./\\-]\\s*(\\d{1,2})\\s*[./\\-]\\s*(\\d{1,2})(?!\\d)"_s), 2018 },
         { QRegularExpression(u"平成\\s*(\\d{1,2}|元)\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日"_s), 1988 },
     };
@@ -192,13 +192,16 @@ std::optional<qint64> totalOfPaidAndChange(const QStringList &lines)
     return std::nullopt;
 }
 
-// The first amount after `word` on the line.
-std::optional<qint64> amountAfter(const QString &line, const QString &word)
+// The first amount after `word` on line `index`, or on the next line when the word ends its line
+// (a register receipt read in columns).
+std::optional<qint64> amountAfter(const QStringList &lines, qsizetype index, const QString &word)
 {
-    const qsizetype at = line.indexOf(word);
+    const qsizetype at = lines[index].indexOf(word);
     if (at < 0)
         return std::nullopt;
-    const QList<AmountCandidate> found = amountsOnLine(line.mid(at + word.size()), 1);
+    QList<AmountCandidate> found = amountsOnLine(lines[index].mid(at + word.size()), 1);
+    if (found.isEmpty() && index + 1 < lines.size())
+        found = amountsOnLine(lines[index + 1], 1);
     if (found.isEmpty() || found.first().value <= 0)
         return std::nullopt;
     return found.first().value;
@@ -211,15 +214,15 @@ QList<qint64> subtotalPlusTax(const QStringList &lines)
 {
     std::optional<qint64> subtotal;
     QList<qint64> taxes;
-    for (const QString &line : lines) {
+    for (qsizetype index = 0; index < lines.size(); ++index) {
         for (const QString &word : { u"小計"_s, u"税抜金額"_s, u"税抜額"_s }) {
             if (!subtotal)
-                subtotal = amountAfter(line, word);
+                subtotal = amountAfter(lines, index, word);
         }
-        if (line.contains(u"内"_s) || line.contains(u"うち"_s))
+        if (lines[index].contains(u"内"_s) || lines[index].contains(u"うち"_s))
             continue;
         for (const QString &word : { u"消費税"_s, u"税額"_s }) {
-            if (const std::optional<qint64> tax = amountAfter(line, word)) {
+            if (const std::optional<qint64> tax = amountAfter(lines, index, word)) {
                 taxes.append(*tax);
                 break;
             }
@@ -235,6 +238,16 @@ QList<qint64> subtotalPlusTax(const QStringList &lines)
     }
     totals.append(*subtotal + allTaxes);
     return totals;
+}
+
+// The part of a total line from its last label on: a line can join a table's row with the total
+// beside it ("消耗品 1 8,700 8,700 税込合計 ¥25,800").
+QString fromLabel(const QString &line)
+{
+    qsizetype at = -1;
+    for (const QString &word : totalWords + QStringList { u"合計"_s, u"合 計"_s, u"金額"_s })
+        at = std::max(at, line.lastIndexOf(word));
+    return at > 0 ? line.mid(at) : line;
 }
 
 std::optional<qint64> suggestedAmount(const QStringList &lines)
@@ -260,7 +273,7 @@ std::optional<qint64> suggestedAmount(const QStringList &lines)
     }
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const int score = amountLineScore(lines[index]);
-        QList<AmountCandidate> found = amountsOnLine(lines[index], score);
+        QList<AmountCandidate> found = amountsOnLine(score > 0 ? fromLabel(lines[index]) : lines[index], score);
         // A label alone on its line gives its score to the amount on the next line.
         if (found.isEmpty() && score > 0 && index + 1 < lines.size())
             found = amountsOnLine(lines[index + 1], score - 2 + std::min(0, amountLineScore(lines[index + 1])));
@@ -379,11 +392,12 @@ std::optional<QString> knownSupplierIn(const QString &canonical, const QStringLi
     return exact ? exact : nearest;
 }
 
-// The parts of a line: a line of the text layer can join both columns of a page ("…御中 株式会社…",
-// "…申し上げます。田中一郎"), so it is cut after an addressee word and a full stop.
+// The parts of a line: a line can join both columns of a page ("…御中 株式会社…", "…申し上げます。
+// 田中一郎", "内訳 ベーカリー…"), so it is cut after an addressee word and a full stop, and at a
+// space before Japanese (Japanese is written without spaces; a column gap stays one).
 QStringList segmentsOf(const QString &line)
 {
-    static const QRegularExpression boundary(u"(?<=御中|様|殿|宛|。)"_s);
+    static const QRegularExpression boundary(u"(?<=御中|様|殿|宛|。)|\\s(?=\\S*[\\p{Han}\\p{Hiragana}\\p{Katakana}])"_s);
     QStringList segments;
     for (const QString &segment : line.split(boundary)) {
         if (!segment.trimmed().isEmpty())
@@ -398,15 +412,15 @@ bool namesAddressee(const QString &segment, const QString &next)
     return containsAny(segment, addresseeWords) || addresseeWords.contains(next);
 }
 
-// Whether the issuer's address, telephone or registration number follows within a few lines, as
-// they do below the issuer's name; the addressee's block seldom has them.
-bool issuerDetailsBelow(const QStringList &lines, qsizetype index)
+// What the issuer's address, telephone or registration number within a few lines below adds to a
+// name, the more the closer: they follow the issuer's name; the addressee's block seldom has them.
+int issuerDetailsBelow(const QStringList &lines, qsizetype index)
 {
     for (qsizetype below = index + 1; below < std::min(lines.size(), index + 4); ++below) {
         if (containsAny(lines[below], issuerDetailWords))
-            return true;
+            return 13 - int(below - index);
     }
-    return false;
+    return 0;
 }
 
 // The name of a shop or a sole trader: a line of its own, without a company word, that is not a
@@ -419,10 +433,11 @@ std::optional<QString> shopNameOn(const QString &line, bool detailsBelow)
         "|クリニック|医院|(?i:cafe|store|shop)"_s);
     static const QRegularExpression notAName(
         u"\\d.*\\d.*\\d|[:：¥\\\\@#%*=]|書$|請求|領収|納品|見積|明細|注文|合計|小計|金額|消費税|税込|税抜|日付|発行|番号|レシート"
-        "|ありがとう|ございま|お買|お客|様|御中|殿|宛|〒|TEL|Tel|FAX|電話|住所|http|www"
+        "|ありがとう|ございま|いたしま|ました|として|但し|上記|下記|お買|お客|様|御中|殿|宛|〒|TEL|Tel|FAX|電話|住所|http|www"
         "|[都道府県][^\\s]*[市区町村郡]"_s);
+    static const QRegularExpression japanese(u"[\\p{Han}\\p{Hiragana}\\p{Katakana}]"_s);
     const QString name = line.simplified();
-    if (name.size() < 2 || name.size() > 30 || name.contains(notAName))
+    if (name.size() < 2 || name.size() > 30 || name.contains(notAName) || name.count(japanese) < 2)
         return std::nullopt;
     if (!detailsBelow && !name.contains(shopWord))
         return std::nullopt;
@@ -442,8 +457,15 @@ std::optional<QString> issuerIn(const QStringList &lines)
             bestScore = score;
         }
     };
+    // A shop's branch on the line below its name ("駅前店") is not the shop.
+    static const QRegularExpression branch(u"^\\S{1,8}(?:店|支店|営業所)$"_s);
+    bool nameAbove = false;
+    bool detailsOnPage = false;
     for (qsizetype index = 0; index < lines.size(); ++index) {
-        const bool detailsBelow = issuerDetailsBelow(lines, index);
+        const bool branchBelowName = nameAbove && lines[index].contains(branch);
+        nameAbove = false;
+        detailsOnPage = detailsOnPage || containsAny(lines[index], issuerDetailWords);
+        const int detailsBelow = issuerDetailsBelow(lines, index);
         const QStringList segments = segmentsOf(lines[index]);
         for (qsizetype part = 0; part < segments.size(); ++part) {
             const QString next = part + 1 < segments.size() ? segments[part + 1]
@@ -451,12 +473,20 @@ std::optional<QString> issuerIn(const QStringList &lines)
             if (namesAddressee(segments[part], next))
                 continue;
             const QRegularExpressionMatch match = companyExpression().match(segments[part]);
-            if (match.hasMatch() && match.capturedLength() > 2)
-                consider(match.captured().left(100), (detailsBelow ? 10 : 0) + 5);
-            else if (const std::optional<QString> shop = shopNameOn(segments[part], detailsBelow))
-                consider(shop->left(100), detailsBelow ? 10 : 0);
+            if (match.hasMatch() && match.capturedLength() > 2) {
+                consider(match.captured().left(100), detailsBelow + 5);
+                nameAbove = true;
+            } else if (const std::optional<QString> shop = shopNameOn(segments[part], detailsBelow > 0);
+                       shop && !branchBelowName) {
+                consider(shop->left(100), detailsBelow);
+                nameAbove = true;
+            }
         }
     }
+    // Where the page shows the issuer's details, a name that they do not follow is the addressee's
+    // or a misread one.
+    if (detailsOnPage && bestScore < 10)
+        return std::nullopt;
     return best;
 }
 

@@ -30,7 +30,9 @@ QString joinJapanese(const QString &line)
                 ++end;
             const bool betweenJapanese = !joined.isEmpty() && end < line.size()
                 && (isJapanese(joined.back()) || isJapanese(line[end]));
-            if (!betweenJapanese)
+            // A wide gap parts two columns of the page, which stay apart.
+            const bool columnGap = end - i >= 3;
+            if (!betweenJapanese || columnGap)
                 joined += u' ';
             i = end - 1;
             continue;

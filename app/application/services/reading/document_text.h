@@ -5,7 +5,8 @@
 namespace hozonix::document_text {
 
 // The text as read, tidied: the spaces that OCR puts between Japanese characters ("株 式 会 社")
-// removed, each line trimmed and empty lines dropped.
+// removed (a wide gap between two columns stays one space), each line trimmed and empty lines
+// dropped.
 QString tidy(const QString &text);
 
 // The text tidied, with compatibility characters as the characters they stand for: the radicals
