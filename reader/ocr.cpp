@@ -65,6 +65,23 @@ void setImage(tesseract::TessBaseAPI &engine, const QImage &gray)
     engine.SetSourceResolution(300);
 }
 
+// The page in gray, with the red of seals and stamps made light: a seal pressed over the issuer's
+// name hides its last characters from OCR, and the printed text is black or blue.
+QImage withoutSeals(const QImage &image)
+{
+    QImage colour = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < colour.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(colour.scanLine(y));
+        for (int x = 0; x < colour.width(); ++x) {
+            const int red = qRed(line[x]);
+            const int other = std::max(qGreen(line[x]), qBlue(line[x]));
+            if (red > 110 && red - other > 50)
+                line[x] = qRgb(255, 255, 255);
+        }
+    }
+    return colour.convertToFormat(QImage::Format_Grayscale8);
+}
+
 // Turns a page that lies on its side or upside down upright.
 QImage upright(Engines &made, const QImage &gray)
 {
@@ -121,7 +138,7 @@ Outcome recognize(const QImage &image, int timeLimitMs)
         return { Status::unavailable, {}, made.failure };
     if (image.isNull())
         return { Status::failed, {}, u"画像がありません"_s };
-    const QImage gray = upright(made, image.convertToFormat(QImage::Format_Grayscale8));
+    const QImage gray = upright(made, withoutSeals(image));
     setImage(*made.text, gray);
     tesseract::ETEXT_DESC monitor;
     monitor.set_deadline_msecs(timeLimitMs);

@@ -58,7 +58,7 @@ const QList<DatePattern> &datePatterns()
         { QRegularExpression(u"(?<!\\d)(\\d{4})\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日"_s), 0 },
         { QRegularExpression(u"(?<![\\d.])(\\d{4})\\s*[/.\\-]\\s*(\\d{1,2})\\s*[/.\\-]\\s*(\\d{1,2})(?![\\d])"_s), 0 },
         // OCR reads "令" as a look-alike now and then.
-        { QRegularExpression(u"[令今合冷信久]和\\s*(\\d{1,2}|元)\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日"_s), 2018 },
+        { QRegularExpression(u"[令今合冷信久][和利私]\\s*(\\d{1,2}|元)\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日"_s), 2018 },
         { QRegularExpression(u"(?<![A-Za-z])R\\s*(\\d{1,2})\\s*[./\\-]\\s*(\\d{1,2})\\s*[./\\-]\\s*(\\d{1,2})(?!\\d)"_s), 2018 },
         { QRegularExpression(u"平成\\s*(\\d{1,2}|元)\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日"_s), 1988 },
     };
@@ -434,7 +434,7 @@ std::optional<QString> shopNameOn(const QString &line, bool detailsBelow)
     static const QRegularExpression notAName(
         u"\\d.*\\d.*\\d|[:：¥\\\\@#%*=]|書$|請求|領収|納品|見積|明細|注文|合計|小計|金額|消費税|税込|税抜|日付|発行|番号|レシート"
         "|ありがとう|ございま|いたしま|ました|として|但し|上記|下記|お買|お客|様|御中|殿|宛|〒|TEL|Tel|FAX|電話|住所|http|www"
-        "|[都道府県][^\\s]*[市区町村郡]"_s);
+        "|[都道府県][^\\s]*[市区町村郡]|[市区町村]\\S*\\d"_s);
     static const QRegularExpression japanese(u"[\\p{Han}\\p{Hiragana}\\p{Katakana}]"_s);
     const QString name = line.simplified();
     if (name.size() < 2 || name.size() > 30 || name.contains(notAName) || name.count(japanese) < 2)
