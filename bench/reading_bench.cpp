@@ -131,7 +131,7 @@ struct LearningTally
     int fourthRight = 0;
 };
 
-void countLearning(const QList<Truth> &truths, const QList<Reading> &readings, LearningTally &tally)
+void countLearning(const QList<Truth> &truths, const QList<Reading> &readings, LearningTally &tally, bool verbose)
 {
     QList<ClueChoice> choices;
     QStringList chosen;
@@ -146,6 +146,9 @@ void countLearning(const QList<Truth> &truths, const QList<Reading> &readings, L
             const DocumentSuggestions suggested = DocumentSuggestions::fromText(readings[i].text, chosen,
                 supplier_clues::learned(clues, choices));
             const bool right = suggested.supplier == truth.supplier;
+            if (verbose && !right)
+                std::fprintf(stderr, "learning, %s: %s\n", qPrintable(truth.name),
+                             qPrintable(suggested.supplier.value_or(u"-"_s)));
             ++tally.second;
             tally.secondRight += right;
             if (earlier == 3) {
@@ -271,7 +274,7 @@ int main(int argc, char *argv[])
     std::printf("\n| learned suppliers (pictures) | documents | right |\n|---|---|---|\n");
     for (const ReadSet &set : std::as_const(sets)) {
         LearningTally learning;
-        countLearning(set.truths, set.pictures, learning);
+        countLearning(set.truths, set.pictures, learning, verbose);
         const auto share = [](int right, int of) { return of > 0 ? 100.0 * right / of : 0.0; };
         std::printf("| %s, from a supplier's second document on | %d | %.0f %% |\n", qPrintable(set.name),
                     learning.second, share(learning.secondRight, learning.second));

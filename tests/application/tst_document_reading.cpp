@@ -6,6 +6,7 @@
 #include "application/services/reading/supplier_clues.h"
 #include "domain/providers/document_types_list.h"
 #include "invoice_set/invoice_set.h"
+#include "shop_set/shop_set.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 
@@ -134,6 +135,16 @@ private Q_SLOTS:
         QTest::newRow("titles, labels, addresses and greetings are no supplier")
             << u"領収書\n東京都千代田区丸の内\nTEL 03-1234-5678\nお買上げありがとうございます"_s
             << QDate() << qint64(0) << none << none;
+        QString statement = u"取引明細\n"_s;
+        for (int day = 1; day <= 20; ++day)
+            statement += u"2024/01/%1 ご利用 ¥%2\n"_s.arg(day).arg(day * 1100);
+        QTest::newRow("twenty dates and amounts, none labelled: nothing is sure")
+            << statement << QDate() << qint64(0) << none << none;
+        QString register_ = u"喫茶ひまわり\n2024/01/13\n"_s;
+        for (int item = 1; item <= 100; ++item)
+            register_ += u"品目%1 ¥%2\n"_s.arg(item).arg(item * 10);
+        QTest::newRow("a hundred amounts under a total")
+            << register_ + u"合計 ¥50,500"_s << QDate(2024, 1, 13) << qint64(50500) << u"喫茶ひまわり"_s << none;
         QTest::newRow("nothing to suggest") << u"メモ\n打ち合わせの記録"_s << QDate() << qint64(0) << none << none;
     }
 
@@ -196,6 +207,9 @@ private Q_SLOTS:
         QCOMPARE(supplier_clues::in(text),
                  QStringList({ u"T1234567890123"_s, u"TEL0312345678"_s, u"TEL0312345679"_s, u"TEL09012345678"_s }));
         QVERIFY(supplier_clues::in(u"メモ 2024/01/13 合計 12,000円"_s).isEmpty());
+        // OCR's full stop for a hyphen, and its "1" for the "T" after the label.
+        QCOMPARE(supplier_clues::in(u"TEL 03-7009.5863\n登録番号 17994563609312\n合計 1.500"_s),
+                 QStringList({ u"T7994563609312"_s, u"TEL0370095863"_s }));
     }
 
     // The supplier chosen for stored documents is suggested for the next document with the same
@@ -283,6 +297,42 @@ private Q_SLOTS:
         QCOMPARE(suggested.tradingDate, sample.issued);
         QCOMPARE(suggested.amount, sample.total);
         QCOMPARE(suggested.supplier, sample.issuer);
+    }
+
+    void documentsOfOtherLayoutsGiveTheirValues_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("photographed");
+        QTest::addColumn<bool>("supplierLegible");
+        QTest::newRow("a photographed shop receipt: its amounts stand far right of their labels") << 0 << true << true;
+        QTest::newRow("a photographed invoice with order, delivery, issue and due dates and a period")
+            << 1 << true << true;
+        // The PDF library gives this page's text one character per line; its picture is read instead.
+        // The seal hides the end of the issuer's name from OCR.
+        QTest::newRow("a landscape PDF with the total beside a table row") << 2 << false << false;
+        QTest::newRow("a sole trader's invoice to a shop without a company word") << 3 << false << true;
+        QTest::newRow("a receipt form: the total is the amount before tax plus the tax") << 4 << false << true;
+    }
+
+    void documentsOfOtherLayoutsGiveTheirValues()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, photographed);
+        QFETCH(bool, supplierLegible);
+        QTemporaryDir folder;
+        const shop_set::ShopDocument document = shop_set::documents(index + 1).at(index);
+        const QString path = folder.filePath(photographed ? u"photo.jpg"_s : u"document.pdf"_s);
+        if (photographed)
+            QVERIFY(shop_set::photographed(document, 200, quint32(index + 1)).save(path, "JPEG", 55));
+        else
+            shop_set::writeTextPdf(document, path);
+        const ReadDocument read = readFile(path);
+        QCOMPARE(read.result, ReadDocument::Result::read);
+        const DocumentSuggestions suggested = DocumentSuggestions::fromText(read.text, {});
+        QVERIFY2(suggested.tradingDate == document.issued, qPrintable(read.text));
+        QCOMPARE(suggested.amount, document.total);
+        if (supplierLegible)
+            QCOMPARE(suggested.supplier, document.supplier);
     }
 
     void badInputsAreMarkedUnreadable_data()

@@ -46,10 +46,13 @@ QString kanjiDate(const QDate &date)
     return u"%1年%2月%3日"_s.arg(date.year()).arg(date.month()).arg(date.day());
 }
 
-// A number of the supplier's own that stays the same on all its documents.
+// A number of the supplier's own that stays the same on all its documents, in every run.
 quint32 supplierSeed(const QString &supplier)
 {
-    return quint32(qHash(supplier, 17));
+    quint32 seed = 17;
+    for (const QChar c : supplier)
+        seed = seed * 31 + c.unicode();
+    return seed;
 }
 
 QString telephoneOf(const QString &supplier, bool mobile = false)

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -77,6 +78,7 @@ std::optional<QDate> suggestedDate(const QStringList &lines)
 {
     std::optional<QDate> best;
     int bestScore = std::numeric_limits<int>::min();
+    QSet<QDate> tied;
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const QString &line = lines[index];
         const QString before = index > 0 ? lines[index - 1] : QString();
@@ -104,10 +106,16 @@ std::optional<QDate> suggestedDate(const QStringList &lines)
                 if (score > bestScore) {
                     best = date;
                     bestScore = score;
+                    tied = { date };
+                } else if (score == bestScore) {
+                    tied.insert(date);
                 }
             }
         }
     }
+    // A page of many dates none of which is labelled (a statement, a schedule) has no one date.
+    if (bestScore <= 0 && tied.size() > 3)
+        return std::nullopt;
     return best;
 }
 
@@ -253,7 +261,12 @@ QString fromLabel(const QString &line)
 std::optional<qint64> suggestedAmount(const QStringList &lines)
 {
     std::optional<AmountCandidate> best;
+    QSet<qint64> tied;
     const auto consider = [&](const AmountCandidate &candidate) {
+        if (!best || candidate.score > best->score)
+            tied = { candidate.value };
+        else if (candidate.score == best->score)
+            tied.insert(candidate.value);
         if (!best || candidate.score > best->score || (candidate.score == best->score && candidate.value > best->value))
             best = candidate;
     };
@@ -291,7 +304,9 @@ std::optional<qint64> suggestedAmount(const QStringList &lines)
         if (const std::optional<qint64> total = totalOfPaidAndChange(lines))
             return total;
     }
-    if (!best || best->score < 0 || best->value <= 0 || best->value > Money::maximum)
+    // Many amounts and no label among them: the largest is a guess.
+    const bool guessed = best && best->score < 10 && tied.size() > 5;
+    if (!best || guessed || best->score < 0 || best->value <= 0 || best->value > Money::maximum)
         return std::nullopt;
     return best->value;
 }
@@ -436,7 +451,9 @@ std::optional<QString> shopNameOn(const QString &line, bool detailsBelow)
         "|ありがとう|ございま|いたしま|ました|として|但し|上記|下記|お買|お客|様|御中|殿|宛|〒|TEL|Tel|FAX|電話|住所|http|www"
         "|[都道府県][^\\s]*[市区町村郡]|[市区町村]\\S*\\d"_s);
     static const QRegularExpression japanese(u"[\\p{Han}\\p{Hiragana}\\p{Katakana}]"_s);
-    const QString name = line.simplified();
+    // OCR's stray quotes and dots at the ends of a name are no part of it.
+    static const QRegularExpression strayEnds(u"^[^\\p{L}\\p{N}]+|[^\\p{L}\\p{N})）]+$"_s);
+    const QString name = line.simplified().remove(strayEnds);
     if (name.size() < 2 || name.size() > 30 || name.contains(notAName) || name.count(japanese) < 2)
         return std::nullopt;
     if (!detailsBelow && !name.contains(shopWord))
@@ -490,16 +507,6 @@ std::optional<QString> issuerIn(const QStringList &lines)
     return best;
 }
 
-std::optional<QString> registrationNumberIn(const QStringList &lines)
-{
-    static const QRegularExpression expression(u"(?<![A-Za-z0-9])T\\s?(\\d{13})(?!\\d)"_s);
-    for (const QString &line : lines) {
-        const QRegularExpressionMatch match = expression.match(QString(line).remove(u'-'));
-        if (match.hasMatch())
-            return u"T"_s % match.captured(1);
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -519,7 +526,7 @@ DocumentSuggestions DocumentSuggestions::fromText(const QString &text, const QSt
     }
     if (!suggestions.supplier)
         suggestions.supplier = issuerIn(lines);
-    suggestions.registrationNumber = registrationNumberIn(lines);
+    suggestions.registrationNumber = supplier_clues::registrationNumberIn(text);
     return suggestions;
 }
 

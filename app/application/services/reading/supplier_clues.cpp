@@ -15,11 +15,12 @@ const QString registrationPrefix = u"T"_s;
 const QString telephonePrefix = u"TEL"_s;
 
 // Japanese telephone numbers have ten digits, mobile and IP ones eleven, always with a leading 0;
-// they are written with hyphens, brackets or spaces between the groups.
+// they are written with hyphens, brackets or spaces between the groups, which OCR reads as full
+// stops now and then.
 const QRegularExpression &telephoneExpression()
 {
     static const QRegularExpression expression(
-        u"(?<![\\d,.\\-/])(0\\d{1,4})[\\s\\-()‐−ー]{0,2}(\\d{1,4})[\\s\\-()‐−ー]{1,2}(\\d{3,4})(?![\\d,.\\-/])"_s);
+        u"(?<![\\d,.\\-/])(0\\d{1,4})[\\s\\-.()‐−ー]{0,2}(\\d{1,4})[\\s\\-.()‐−ー]{1,2}(\\d{3,4})(?![\\d,\\-/]|\\.\\d)"_s);
     return expression;
 }
 
@@ -27,7 +28,9 @@ const QRegularExpression &telephoneExpression()
 
 QStringList in(const QString &text)
 {
-    static const QRegularExpression registration(u"(?<![A-Za-z0-9])T\\s?(\\d{13})(?!\\d)"_s);
+    // After its label, OCR's "1" for the "T" is the registration number too.
+    static const QRegularExpression registration(
+        u"(?<![A-Za-z0-9])T\\s?(\\d{13})(?!\\d)|登録番号[:：\\s]*[T1]\\s?(\\d{13})(?!\\d)"_s);
     const QString canonical = document_text::canonical(text);
     QStringList clues;
     const auto add = [&](const QString &clue) {
@@ -35,8 +38,10 @@ QStringList in(const QString &text)
             clues.append(clue);
     };
     auto numbers = registration.globalMatch(QString(canonical).remove(u'-'));
-    while (numbers.hasNext())
-        add(registrationPrefix % numbers.next().captured(1));
+    while (numbers.hasNext()) {
+        const QRegularExpressionMatch match = numbers.next();
+        add(registrationPrefix % (match.hasCaptured(1) ? match.captured(1) : match.captured(2)));
+    }
     auto telephones = telephoneExpression().globalMatch(canonical);
     while (telephones.hasNext()) {
         const QRegularExpressionMatch match = telephones.next();
@@ -45,6 +50,15 @@ QStringList in(const QString &text)
             add(telephonePrefix % digits);
     }
     return clues.mid(0, 20);
+}
+
+std::optional<QString> registrationNumberIn(const QString &text)
+{
+    for (const QString &clue : in(text)) {
+        if (!clue.startsWith(telephonePrefix))
+            return clue;
+    }
+    return std::nullopt;
 }
 
 std::optional<LearnedSupplier> learned(const QStringList &clues, const QList<ClueChoice> &choices)

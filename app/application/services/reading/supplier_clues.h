@@ -25,6 +25,9 @@ namespace supplier_clues {
 // ("TEL0312345678"), each in one written form, the registration number first.
 QStringList in(const QString &text);
 
+// The first registration number of a qualified invoice in the text ("T1234567890123").
+std::optional<QString> registrationNumberIn(const QString &text);
+
 // The supplier of the first of `clues` that earlier documents name one supplier for. A clue
 // found with several suppliers (the customer's own telephone number on every supplier's invoice)
 // says nothing.
