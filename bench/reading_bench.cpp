@@ -185,6 +185,35 @@ qint64 timed(int rounds, Work work)
     return median(times);
 }
 
+// The rules alone on a long page, with 1,000 remembered supplier names to look for (each
+// allowed its slips) and the page's own clues learned.
+void measureRules(const QList<ReadSet> &sets)
+{
+    // A dense page: the texts read, one after another, up to 3,000 characters.
+    QString longest;
+    for (const ReadSet &set : sets) {
+        for (const QList<Reading> *readings : { &set.pdfs, &set.pictures }) {
+            for (const Reading &reading : *readings) {
+                if (longest.size() < 3000)
+                    longest += reading.text.left(3000 - longest.size()) + u'\n';
+            }
+        }
+    }
+    const QString kanji = u"山田佐藤鈴木高橋田中伊藤渡辺中村小林加藤吉田松本井上木村林斎藤清水森池"_s;
+    QStringList names;
+    for (int i = 0; i < 1000; ++i) {
+        QString own;
+        for (int k = 0; k < 4 + i % 5; ++k)
+            own += kanji[(i * 7 + k * 13) % kanji.size()];
+        names.append((i % 3 == 0 ? u"株式会社"_s : QString()) % own % (i % 2 == 0 ? u"商事"_s : u"工業"_s));
+    }
+    const std::optional<LearnedSupplier> learned = supplier_clues::learned(supplier_clues::in(longest), {});
+    const qint64 rules = timed(5, [&] { DocumentSuggestions::fromText(longest, names, learned); });
+    std::printf("\n| the rules alone | ms |\n|---|---|\n");
+    std::printf("| a page of %lld characters, 1,000 remembered names | %lld |\n",
+                qint64(longest.size()), rules);
+}
+
 void measureReaderProcess(const QDir &folder, const Truth &first)
 {
     const std::atomic_bool stop = false;
@@ -281,6 +310,7 @@ int main(int argc, char *argv[])
         std::printf("| %s, a supplier's fourth document | %d | %.0f %% |\n", qPrintable(set.name), learning.fourth,
                     share(learning.fourthRight, learning.fourth));
     }
+    measureRules(sets);
     const QList<Truth> truths = readTruth(QDir(arguments.constFirst()));
     if (!truths.isEmpty())
         measureReaderProcess(QDir(arguments.constFirst()), truths.constFirst());

@@ -383,6 +383,17 @@ int slipsAllowed(const QString &comparableName)
 std::optional<QString> knownSupplierIn(const QString &canonical, const QStringList &knownSuppliers)
 {
     const QString page = comparable(canonical);
+    // A name with more characters missing from the page than it may slip cannot stand on it; most
+    // names are set aside by this before the slower search.
+    QSet<QChar> onPage;
+    for (const QChar c : page)
+        onPage.insert(c);
+    const auto tooFewOnPage = [&](const QString &name, int allowed) {
+        int missing = 0;
+        for (const QChar c : name)
+            missing += onPage.contains(c) ? 0 : 1;
+        return missing > allowed;
+    };
     std::optional<QString> exact;
     std::optional<QString> nearest;
     int nearestEdits = std::numeric_limits<int>::max();
@@ -396,7 +407,7 @@ std::optional<QString> knownSupplierIn(const QString &canonical, const QStringLi
             continue;
         }
         const int allowed = slipsAllowed(compact);
-        if (exact || allowed == 0)
+        if (exact || allowed == 0 || tooFewOnPage(compact, allowed))
             continue;
         const int edits = editsToFind(compact, page, allowed);
         if (edits <= allowed && (edits < nearestEdits || (edits == nearestEdits && name.size() > nearest->size()))) {
