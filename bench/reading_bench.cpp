@@ -236,7 +236,7 @@ void measureReaderProcess(const QDir &folder, const Truth &first)
     tesseract.setProcessEnvironment(environment);
     bool ran = true;
     const qint64 command = timed(5, [&] {
-        tesseract.start(u"tesseract"_s, { picture, u"-"_s, u"-l"_s, u"jpn+eng"_s, u"--psm"_s, u"3"_s, u"--dpi"_s, u"300"_s });
+        tesseract.start(u"tesseract"_s, { picture, u"-"_s, u"-l"_s, u"jpn+eng"_s, u"--psm"_s, u"11"_s, u"--dpi"_s, u"300"_s });
         ran = tesseract.waitForFinished(-1) && tesseract.exitCode() == 0 && ran;
     });
     std::printf("\n| the reader process | ms |\n|---|---|\n");
@@ -245,7 +245,7 @@ void measureReaderProcess(const QDir &folder, const Truth &first)
     std::printf("| drop to suggestion, text PDF, reader started for it | %lld |\n", cold);
     std::printf("| OCR of a 200 dpi scan through the reader (orientation + text) | %lld |\n", ocr);
     if (ran)
-        std::printf("| the same picture, tesseract command (jpn+eng, psm 3, one thread) | %lld (reader %.2fx) |\n",
+        std::printf("| the same picture, tesseract command (jpn+eng, psm 11, one thread) | %lld (reader %.2fx) |\n",
                     command, command > 0 ? double(ocr) / double(command) : 0.0);
     else
         std::printf("| the same picture, tesseract command | not run (the tesseract command is missing) |\n");

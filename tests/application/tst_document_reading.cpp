@@ -145,6 +145,9 @@ private Q_SLOTS:
             register_ += u"品目%1 ¥%2\n"_s.arg(item).arg(item * 10);
         QTest::newRow("a hundred amounts under a total")
             << register_ + u"合計 ¥50,500"_s << QDate(2024, 1, 13) << qint64(50500) << u"喫茶ひまわり"_s << none;
+        QTest::newRow("an addressee block with an address and a telephone number is still the addressee")
+            << u"請求書\n株式会社ひかり商会\n御中\n〒100-0001 東京都千代田区千代田1-1\nTEL 03-1111-2222\n合計 ¥1,000"_s
+            << QDate() << qint64(1000) << none << none;
         QTest::newRow("nothing to suggest") << u"メモ\n打ち合わせの記録"_s << QDate() << qint64(0) << none << none;
     }
 
