@@ -5,6 +5,7 @@
 #include "application/services/reading/document_reader.h"
 #include "application/services/reading/supplier_clues.h"
 #include "domain/providers/document_types_list.h"
+#include "infrastructure/database/connection_registry.h"
 #include "invoice_set/invoice_set.h"
 #include "shop_set/shop_set.h"
 #include "support/sample_documents.h"
@@ -252,6 +253,31 @@ private Q_SLOTS:
         // Once the document's file is replaced, its old text teaches nothing.
         replaceFile(second, writeSourceFile(sources.path(), u"new.pdf"_s));
         QVERIFY(!service.learnedSupplier(supplier_clues::in(u"T1234567890123"_s)));
+    }
+
+    // Texts read before clues were kept give theirs in batches, after which they teach as the others.
+    void textsReadBeforeCluesWereKeptGiveTheirsLater()
+    {
+        TestDataRoot root;
+        QTemporaryDir sources;
+        for (int i = 0; i < 3; ++i) {
+            const qint64 id = registerDocument(writeSourceFile(sources.path(), u"d%1.pdf"_s.arg(i)),
+                                               { SampleTab { .supplier = u"佐藤工務店"_s } });
+            DocumentReadingService service;
+            QVERIFY(service.record(*service.unreadCurrentOf(id),
+                                   { ReadDocument::Result::read, u"佐藤工務店\nTEL 03-1234-5678"_s, {} }));
+        }
+        executeSql(u"DROP TABLE document_clues; DROP TABLE document_clues_pending"_s);
+        ConnectionRegistry::instance().closeAll();
+
+        DocumentReadingService service;
+        const QStringList clues = supplier_clues::in(u"TEL 03-1234-5678"_s);
+        QVERIFY(!service.learnedSupplier(clues));
+        QCOMPARE(service.takeCluesOfEarlierTexts(2), 2);
+        QCOMPARE(service.takeCluesOfEarlierTexts(2), 1);
+        QCOMPARE(service.takeCluesOfEarlierTexts(2), 0);
+        QCOMPARE(service.learnedSupplier(clues)->name, u"佐藤工務店"_s);
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM document_clues"_s), 3);
     }
 
     void storedTextIsNormalised()

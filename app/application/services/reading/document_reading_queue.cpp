@@ -60,6 +60,8 @@ void DocumentReadingQueue::start()
 void DocumentReadingQueue::comeIn(Recount recount)
 {
     m_recount = std::max(m_recount, recount);
+    // Restored data may hold texts whose clues were never taken.
+    m_cluesOfEarlierTexts = m_cluesOfEarlierTexts || recount == Recount::everything;
     // Once only: the loop's wait takes the signal queued, and a second one would reach a wait
     // that is over.
     if (m_idle) {
@@ -194,8 +196,15 @@ QCoro::Task<void> DocumentReadingQueue::run()
             }
             bool busy = false;
             try {
-                auto reading = readNext();
-                co_await std::move(reading);
+                if (m_cluesOfEarlierTexts) {
+                    // Texts read before their clues were kept, a batch at a time between the
+                    // data's other work, so that earlier documents teach their suppliers too.
+                    auto taking = DataRunner::run([] { return DocumentReadingService().takeCluesOfEarlierTexts(200); });
+                    m_cluesOfEarlierTexts = co_await std::move(taking) > 0;
+                } else {
+                    auto reading = readNext();
+                    co_await std::move(reading);
+                }
             } catch (const SQLite::Exception &error) {
                 if (!transient(error))
                     throw;

@@ -74,6 +74,8 @@ private:
     bool m_idle = false;
     bool m_waitingForResume = false;
     QString m_stopReason;
+    // Whether texts read before their clues were kept may be waiting for them.
+    bool m_cluesOfEarlierTexts = true;
 };
 
 } // namespace hozonix

@@ -80,6 +80,18 @@ std::optional<StoredFileText> DocumentReadingService::currentText(qint64 electri
     return m_hozonixDatabase.documentTexts.currentText(mainDatabase(), electricFileId);
 }
 
+int DocumentReadingService::takeCluesOfEarlierTexts(int batch)
+{
+    return loggedCall(lcService(), "DocumentReadingService", "takeCluesOfEarlierTexts", [&] {
+        SQLite::Transaction transaction(mainDatabase(), SQLite::TransactionBehavior::IMMEDIATE);
+        const QList<TextAwaitingClues> texts = m_hozonixDatabase.documentTexts.textsAwaitingClues(mainDatabase(), batch);
+        for (const TextAwaitingClues &text : texts)
+            m_hozonixDatabase.documentTexts.storeClues(mainDatabase(), text, supplier_clues::in(text.content));
+        transaction.commit();
+        return int(texts.size());
+    });
+}
+
 std::optional<LearnedSupplier> DocumentReadingService::learnedSupplier(const QStringList &clues)
 {
     if (clues.isEmpty() || !dataOfThisVersion())

@@ -42,6 +42,10 @@ public:
     // The text read from a document's current file; absent while it is unread.
     std::optional<StoredFileText> currentText(qint64 electricFileId);
 
+    // Takes the clues of up to `batch` texts read before clues were kept, in one transaction;
+    // gives how many it took (0: none are left).
+    int takeCluesOfEarlierTexts(int batch);
+
     // The supplier the user chose for earlier documents that carry one of the clues (registration
     // and telephone numbers) of the document now read; none for data of a newer version.
     std::optional<LearnedSupplier> learnedSupplier(const QStringList &clues);

@@ -43,6 +43,7 @@ QStringList createQueries()
         u"CREATE TABLE IF NOT EXISTS document_clues (clue TEXT NOT NULL, physical_file_id INTEGER NOT NULL,"
         " electric_file_id INTEGER NOT NULL, PRIMARY KEY (clue, physical_file_id)) WITHOUT ROWID"_s,
         u"CREATE INDEX IF NOT EXISTS document_clues_by_file ON document_clues (physical_file_id)"_s,
+        u"CREATE TABLE IF NOT EXISTS document_clues_pending (physical_file_id INTEGER PRIMARY KEY)"_s,
     };
 }
 
@@ -62,10 +63,14 @@ void DocumentTextsTableProvider::ensure(SQLite::Database &connection)
 {
     SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
     const bool indexed = table_access::tableExists(connection, u"document_texts_index"_s);
+    const bool cluesKept = table_access::tableExists(connection, u"document_clues"_s);
     for (const QString &query : createQueries())
         connection.exec(query.toStdString());
     if (!indexed)
         connection.exec("INSERT INTO document_texts_index (document_texts_index) VALUES ('rebuild')");
+    // Texts read before their clues were kept have theirs taken in the background.
+    if (!cluesKept)
+        connection.exec("INSERT INTO document_clues_pending (physical_file_id) SELECT physical_file_id FROM document_texts");
     transaction.commit();
 }
 
@@ -93,14 +98,36 @@ bool DocumentTextsTableProvider::record(SQLite::Database &connection, const Unre
             insert->bind(2);
         if (insert->exec() != 1)
             return false;
-        const QStringList id { sql_value::formatInteger(file.physicalFileId) };
+        storeClues(connection, { file.physicalFileId, file.electricFileId, text.content }, text.clues);
+        return true;
+    });
+}
+
+QList<TextAwaitingClues> DocumentTextsTableProvider::textsAwaitingClues(SQLite::Database &connection, int limit)
+{
+    return table_access::logged(provider, "textsAwaitingClues", [&] {
+        return table_access::selectAll(connection,
+            u"SELECT t.physical_file_id, t.electric_file_id, t.content FROM document_clues_pending p"
+            " JOIN document_texts t ON t.physical_file_id = p.physical_file_id ORDER BY p.physical_file_id LIMIT ?"_s,
+            { sql_value::formatInteger(limit) }, [](SQLite::Statement &row) {
+                return TextAwaitingClues { row.getColumn(0).getInt64(), row.getColumn(1).getInt64(),
+                    sql_value::text(row.getColumn(2)) };
+            });
+    });
+}
+
+void DocumentTextsTableProvider::storeClues(SQLite::Database &connection, const TextAwaitingClues &text,
+                                            const QStringList &clues)
+{
+    table_access::logged(provider, "storeClues", [&] {
+        const QStringList id { sql_value::formatInteger(text.physicalFileId) };
         table_access::execute(connection, u"DELETE FROM document_clues WHERE physical_file_id = ?"_s, id);
-        for (const QString &clue : text.clues) {
+        table_access::execute(connection, u"DELETE FROM document_clues_pending WHERE physical_file_id = ?"_s, id);
+        for (const QString &clue : clues) {
             table_access::execute(connection,
                 u"INSERT OR IGNORE INTO document_clues (clue, physical_file_id, electric_file_id) VALUES (?, ?, ?)"_s,
-                { clue, id.first(), sql_value::formatInteger(file.electricFileId) });
+                { clue, id.first(), sql_value::formatInteger(text.electricFileId) });
         }
-        return true;
     });
 }
 
@@ -144,6 +171,7 @@ void DocumentTextsTableProvider::forgetCurrent(SQLite::Database &connection, qin
         table_access::execute(connection, u"DELETE FROM document_texts WHERE physical_file_id = "_s % current, id);
         table_access::execute(connection, u"DELETE FROM document_reading_tries WHERE physical_file_id = "_s % current, id);
         table_access::execute(connection, u"DELETE FROM document_clues WHERE physical_file_id = "_s % current, id);
+        table_access::execute(connection, u"DELETE FROM document_clues_pending WHERE physical_file_id = "_s % current, id);
     });
 }
 

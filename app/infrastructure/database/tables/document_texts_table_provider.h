@@ -27,6 +27,14 @@ struct StoredFileText
     QStringList clues;              // what in the text points to its issuer (registration and telephone numbers)
 };
 
+// A stored text whose clues have not been taken yet (read before they were kept).
+struct TextAwaitingClues
+{
+    qint64 physicalFileId = 0;
+    qint64 electricFileId = 0;
+    QString content;
+};
+
 // How many current files with a clue in their text were stored with a supplier (on the first record).
 struct ClueChoice
 {
@@ -67,6 +75,10 @@ public:
     // How many current stored files after `afterId` have no text yet.
     qint64 countUnread(SQLite::Database &connection, qint64 afterId);
     qint64 newestPhysicalFileId(SQLite::Database &connection);
+    // Texts recorded before their clues were kept, oldest first.
+    QList<TextAwaitingClues> textsAwaitingClues(SQLite::Database &connection, int limit);
+    // Keeps the clues of a text in place of what was kept before.
+    void storeClues(SQLite::Database &connection, const TextAwaitingClues &text, const QStringList &clues);
     // For each clue, the suppliers that current files with that clue were stored with.
     QList<ClueChoice> choicesFor(SQLite::Database &connection, const QStringList &clues);
     // The recorded text of a document's current file; absent while it is unread.
