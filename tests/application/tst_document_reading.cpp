@@ -133,6 +133,9 @@ private Q_SLOTS:
         QTest::newRow("a total that OCR left without its label is the subtotal plus the taxes")
             << u"文具の寿堂\n2024/01/13\n小計 ¥1,500\n8%対象 消費税 ¥40\n10%対象 消費税 ¥100\n¥1,640\n¥2,000"_s
             << QDate(2024, 1, 13) << qint64(1640) << u"文具の寿堂"_s << none;
+        QTest::newRow("a receipt form's breakdown: the amount before tax plus the tax, tax included adds nothing")
+            << u"領収書\n2024年1月13日\n¥1,100-\n内訳 税抜金額 ¥1,000 消費税額 ¥100\n(内消費税 ¥91)"_s
+            << QDate(2024, 1, 13) << qint64(1100) << none << none;
         QTest::newRow("titles, labels, addresses and greetings are no supplier")
             << u"領収書\n東京都千代田区丸の内\nTEL 03-1234-5678\nお買上げありがとうございます"_s
             << QDate() << qint64(0) << none << none;

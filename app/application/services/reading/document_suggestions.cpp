@@ -227,7 +227,7 @@ QList<qint64> subtotalPlusTax(const QStringList &lines)
             if (!subtotal)
                 subtotal = amountAfter(lines, index, word);
         }
-        if (lines[index].contains(u"内"_s) || lines[index].contains(u"うち"_s))
+        if (containsAny(lines[index], { u"内税"_s, u"内消費税"_s, u"うち税"_s, u"うち消費税"_s, u"(内"_s }))
             continue;
         for (const QString &word : { u"消費税"_s, u"税額"_s }) {
             if (const std::optional<qint64> tax = amountAfter(lines, index, word)) {
