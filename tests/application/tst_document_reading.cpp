@@ -10,6 +10,7 @@
 #include "shop_set/shop_set.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
+#include "utilities/clock.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -82,6 +83,11 @@ class TestDocumentReading : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The reading sets' documents are dated in the years before this was written; dates more than ten
+    // years back are not suggested, so the calendar is held where the sets are recent.
+    void initTestCase() { Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(10, 0))); }
+    void cleanupTestCase() { Clock::setFixed(std::nullopt); }
+
     void suggestions_data()
     {
         QTest::addColumn<QString>("text");

@@ -17,6 +17,7 @@
 #include "application/services/reading/document_reading_queue.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
+#include "utilities/clock.h"
 #include "support/widget_helpers.h"
 #include "utilities/url_opener.h"
 
@@ -91,6 +92,11 @@ class TestDocumentReadingScreens : public QObject
     }
 
 private Q_SLOTS:
+    // The reading sets' documents are dated in the years before this was written; dates more than ten
+    // years back are not suggested, so the calendar is held where the sets are recent.
+    void initTestCase() { Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(10, 0))); }
+    void cleanupTestCase() { Clock::setFixed(std::nullopt); }
+
     void init()
     {
         root.emplace();
