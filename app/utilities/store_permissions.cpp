@@ -4,12 +4,15 @@
 #include "logging.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -83,23 +86,114 @@ void restrictOpenFile(int descriptor, const QString &path)
         modeKept(path, errno);
 }
 
-qint64 tighten(const QString &root)
+namespace {
+
+std::function<void(const QString &)> &afterLook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor
+{
+public:
+    explicit Descriptor(int descriptor)
+        : m_descriptor(descriptor)
+    {
+    }
+    ~Descriptor()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_descriptor; }
+
+private:
+    int m_descriptor;
+};
+
+// Opens the folder `name` inside the open folder `parent`, never through a link.
+int openFolderAt(int parent, const QByteArray &name)
+{
+    return ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Gives the open folder the folder mode when it has another; true when it changed.
+bool narrowOpenFolder(int folder, const QString &path)
 {
     struct stat facts {};
-    if (::lstat(QFile::encodeName(root).constData(), &facts) != 0 || !S_ISDIR(facts.st_mode)
-        || (facts.st_mode & 0777) == folderMode)
-        return 0;
-    qint64 changed = 0;
-    QDirIterator entries(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                         QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QString path = entries.next();
-        const QFileInfo entry = entries.fileInfo();
-        if (entry.isSymLink())
-            continue;
-        changed += narrow(path, entry.isDir() ? folderMode : fileMode) ? 1 : 0;
+    if (::fstat(folder, &facts) != 0 || (facts.st_mode & 0777) == folderMode)
+        return false;
+    if (::fchmod(folder, folderMode) != 0) {
+        modeKept(path, errno);
+        return false;
     }
-    return changed + (narrow(root, folderMode) ? 1 : 0);
+    return true;
+}
+
+// Narrows everything below the open folder. Each entry is looked at where it stands (never through
+// a link) and changed the same way: a folder through its own opened descriptor, a file by name
+// inside its folder without following a link. An entry swapped for a link between the look and the
+// change is refused by the change, and a link is never walked into.
+qint64 tightenBelow(int folder, const QString &path)
+{
+    const int listing = ::dup(folder);
+    if (listing < 0)
+        failed(u"フォルダを読めません："_s, path, errno);
+    DIR *entries = ::fdopendir(listing);
+    if (!entries) {
+        const int error = errno;
+        ::close(listing);
+        failed(u"フォルダを読めません："_s, path, error);
+    }
+    const auto closeEntries = qScopeGuard([entries] { ::closedir(entries); });
+    qint64 changed = 0;
+    while (const dirent *entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QString entryPath = path % u'/' % QFile::decodeName(name);
+        struct stat facts {};
+        if (::fstatat(folder, name.constData(), &facts, AT_SYMLINK_NOFOLLOW) != 0)
+            continue; // gone meanwhile
+        if (afterLook())
+            afterLook()(entryPath);
+        if (S_ISDIR(facts.st_mode)) {
+            const Descriptor child(openFolderAt(folder, name));
+            if (child.get() < 0) {
+                modeKept(entryPath, errno); // no longer a folder (a link now): left alone
+                continue;
+            }
+            changed += narrowOpenFolder(child.get(), entryPath) ? 1 : 0;
+            changed += tightenBelow(child.get(), entryPath);
+        } else if (S_ISREG(facts.st_mode) && (facts.st_mode & 0777) != fileMode) {
+            if (::fchmodat(folder, name.constData(), fileMode, AT_SYMLINK_NOFOLLOW) == 0)
+                ++changed;
+            else
+                modeKept(entryPath, errno);
+        }
+    }
+    return changed;
+}
+
+} // namespace
+
+qint64 tighten(const QString &root)
+{
+    const Descriptor folder(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat facts {};
+    if (folder.get() < 0 || ::fstat(folder.get(), &facts) != 0 || (facts.st_mode & 0777) == folderMode)
+        return 0;
+    const qint64 changed = tightenBelow(folder.get(), root);
+    return changed + (narrowOpenFolder(folder.get(), root) ? 1 : 0);
+}
+
+void setAfterLookForTests(std::function<void(const QString &)> hook)
+{
+    afterLook() = std::move(hook);
 }
 
 } // namespace hozonix::store_permissions

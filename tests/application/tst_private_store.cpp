@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -131,6 +132,51 @@ private Q_SLOTS:
         for (const QString &name : before.keys())
             QVERIFY2(after[name].digest == before[name].digest, qPrintable(name));
         QCOMPARE(store_permissions::tighten(UtilityFileAccess::localPath()), 0);
+    }
+
+    // Links in the store, planted before the pass or swapped in for a file or a folder between its
+    // look and its change, leave what they point to outside the store as it was.
+    void thePassNeverFollowsALink()
+    {
+        const QString store = UtilityFileAccess::localPath();
+        const QString outsideFile = writeSourceFile(outside->path(), u"private.txt"_s);
+        QDir(outside->path()).mkdir(u"folder"_s);
+        const QString outsideFolder = outside->filePath(u"folder"_s);
+        const QString outsideInner = writeSourceFile(outsideFolder, u"inner.txt"_s);
+        const QString swappedFile = writeSourceFile(store, u"swapped-file"_s);
+        QDir(store).mkdir(u"swapped-folder"_s);
+        const QString swappedFolder = QDir(store).filePath(u"swapped-folder"_s);
+        openUp(storeEntries());
+        QVERIFY(QFile::link(outsideFile, QDir(store).filePath(u"planted-file"_s)));
+        QVERIFY(QFile::link(outsideFolder, QDir(store).filePath(u"planted-folder"_s)));
+        for (const QString &path : { outsideFile, outsideInner })
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+        QVERIFY(::chmod(QFile::encodeName(outsideFolder).constData(), 0755) == 0);
+
+        // The swap happens after each entry is looked at, as another account could make it.
+        store_permissions::setAfterLookForTests([&](const QString &path) {
+            if (path.endsWith(u"/swapped-file"_s)) {
+                QFile::remove(swappedFile);
+                QFile::link(outsideFile, swappedFile);
+            } else if (path.endsWith(u"/swapped-folder"_s)) {
+                QDir(swappedFolder).removeRecursively();
+                QFile::link(outsideFolder, swappedFolder);
+            }
+        });
+        const auto noHook = qScopeGuard([] { store_permissions::setAfterLookForTests({}); });
+        QVERIFY(store_permissions::tighten(store) > 0);
+
+        const auto mode = [](const QString &path) {
+            struct stat facts {};
+            ::lstat(QFile::encodeName(path).constData(), &facts);
+            return facts.st_mode & 0777;
+        };
+        QCOMPARE(mode(outsideFile), 0644u);
+        QCOMPARE(mode(outsideFolder), 0755u);
+        QCOMPARE(mode(outsideInner), 0644u);
+        QVERIFY(QFileInfo(swappedFile).isSymLink() && QFileInfo(swappedFolder).isSymLink());
+        QCOMPARE(mode(store), store_permissions::folderMode);
+        QCOMPARE(mode(QDir(store).filePath(u"current"_s)), store_permissions::folderMode);
     }
 
     // Backups, a failed backup, a restore and a failed restore leave nothing in the system's
