@@ -38,10 +38,13 @@ int main(int argc, char *argv[])
                    "デスクトップから起動するか、xvfb-run で起動してください。"_s);
         return exitFailure;
     }
-    // Checked before anything else, so a second copy shows nothing and touches nothing.
+    // Checked before anything else, so a second copy touches nothing: it asks the running copy to
+    // show its window, so that a second click on the menu entry brings the program forward.
     hozonix::SingleInstanceGuard guard(hozonix::SingleInstanceGuard::programName);
-    if (!guard.acquire())
+    if (!guard.acquire()) {
+        hozonix::SingleInstanceGuard::wakeRunning(hozonix::SingleInstanceGuard::programName);
         return exitFailure;
+    }
 
     QApplication::setOrganizationName(u"hozonix"_s);
     QApplication::setApplicationName(u"fumidex"_s);
@@ -61,6 +64,12 @@ int main(int argc, char *argv[])
         printError(u"fumidex: the app module "_s % module.path() % u" did not start."_s);
         return exitFailure;
     }
+    guard.listenForWake([&window] {
+        if (window.isMinimized())
+            window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
     qCDebug(lcHost) << "fumidex started with" << arguments.size() << "arguments.";
     return application.exec();
 }

@@ -2,6 +2,11 @@
 
 #include <QByteArray>
 
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
 namespace hozonix {
 
 // Marks the running copy of the program with a name that the kernel releases when the
@@ -21,9 +26,17 @@ public:
     // name could not be taken at all.
     bool acquire();
 
+    // Calls `wake` (on this thread, from its event loop) whenever another start of the program by
+    // the same user asks the copy that holds the name to show itself. Asks from other users are
+    // ignored. Needs the name held and an event loop.
+    void listenForWake(std::function<void()> wake);
+    // Asks the copy that holds `name` to show itself; false when no copy answers.
+    static bool wakeRunning(const QByteArray &name);
+
 private:
     QByteArray m_name;
     int m_handle = -1;
+    std::unique_ptr<QSocketNotifier> m_wakes;
 };
 
 } // namespace hozonix

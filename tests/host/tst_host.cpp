@@ -1,4 +1,5 @@
 #include "platform/command_line.h"
+#include "platform/single_instance_guard.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,23 @@ class TestHost : public QObject
     const QString program = QStringLiteral(FUMIDEX_PATH);
 
 private Q_SLOTS:
+    // A second start asks the copy that holds the name to show itself, once per ask; with no copy
+    // running, nobody answers.
+    void aSecondStartWakesTheRunningCopy()
+    {
+        const QByteArray name = "HozonixTest-" + QByteArray::number(QCoreApplication::applicationPid());
+        QVERIFY(!hozonix::SingleInstanceGuard::wakeRunning(name));
+        hozonix::SingleInstanceGuard running(name);
+        QVERIFY(running.acquire());
+        int wakes = 0;
+        running.listenForWake([&wakes] { ++wakes; });
+        QVERIFY(!hozonix::SingleInstanceGuard(name).acquire());
+        QVERIFY(hozonix::SingleInstanceGuard::wakeRunning(name));
+        QTRY_COMPARE(wakes, 1);
+        QVERIFY(hozonix::SingleInstanceGuard::wakeRunning(name));
+        QTRY_COMPARE(wakes, 2);
+    }
+
     void withoutADisplayItSaysSoAndEndsWithOne()
     {
         QProcess process;
