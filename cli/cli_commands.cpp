@@ -26,8 +26,12 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <QScopeGuard>
+
 #include <cstdio>
 #include <cstring>
+#include <termios.h>
+#include <unistd.h>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -95,12 +99,73 @@ QCommandLineOption passwordFileOption(const QString &use)
     return { u"password-file"_s, use, u"FILE"_s };
 }
 
-// The first line of the file named by --password-file ("-": standard input), or no password.
-Secret passwordFrom(const CommandParser &command)
+// The longest password taken, in bytes (UTF-8).
+constexpr qsizetype longestPassword = 4096;
+
+// Whether a password typed at a terminal is asked twice (a new backup's, which a typing slip would
+// make unreadable).
+enum class Typed { once, twice };
+
+// One line typed at the terminal on standard input, not shown while it is typed; the prompt goes to
+// standard error. Reads a few bytes past the limit, so that a longer line is seen as such.
+QByteArray lineFromTerminal(const QString &prompt)
+{
+    termios shown {};
+    const bool terminal = ::tcgetattr(STDIN_FILENO, &shown) == 0;
+    termios hidden = shown;
+    hidden.c_lflag &= ~tcflag_t(ECHO);
+    if (terminal)
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &hidden);
+    const auto restore = qScopeGuard([&] {
+        if (terminal)
+            ::tcsetattr(STDIN_FILENO, TCSANOW, &shown);
+        std::fprintf(stderr, "\n");
+    });
+    // The prompt shows once nothing typed is shown any more.
+    std::fprintf(stderr, "%s", prompt.toLocal8Bit().constData());
+    std::fflush(stderr);
+    QByteArray line;
+    line.reserve(longestPassword + 8);
+    char c = 0;
+    while (line.size() < longestPassword + 8 && ::read(STDIN_FILENO, &c, 1) == 1 && c != '\n')
+        line.append(c);
+    return line;
+}
+
+// The password in a line as read: a byte-order mark and the line's end dropped, the line wiped.
+// An empty password, or one over the limit, is refused rather than cut.
+Secret passwordIn(QByteArray &line)
+{
+    const auto wipe = qScopeGuard([&line] { explicit_bzero(line.data(), size_t(line.size())); });
+    const qsizetype start = line.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    qsizetype end = line.size();
+    while (end > start && (line[end - 1] == '\n' || line[end - 1] == '\r'))
+        --end;
+    if (end - start > longestPassword)
+        throw UsageError { say(u"パスワードが長すぎます（%1バイトまで）。"_s, u"The password is longer than %1 bytes."_s)
+                               .arg(QLocale(QLocale::English).toString(longestPassword)) };
+    if (end == start)
+        throw UsageError { say(u"パスワードが空です。"_s, u"The password is empty."_s) };
+    return Secret(line.constData() + start, end - start);
+}
+
+// The first line of the file named by --password-file ("-": standard input), or no password. At a
+// terminal the password is typed without being shown, and a new one twice.
+Secret passwordFrom(const CommandParser &command, Typed typed = Typed::once)
 {
     if (!command.isSet(u"password-file"_s))
         return Secret();
     const QString name = command.value(u"password-file"_s);
+    if (name == u"-"_s && ::isatty(STDIN_FILENO)) {
+        QByteArray first = lineFromTerminal(say(u"パスワード: "_s, u"Password: "_s));
+        Secret password = passwordIn(first);
+        if (typed == Typed::twice) {
+            QByteArray again = lineFromTerminal(say(u"もう一度入力してください: "_s, u"Type it again: "_s));
+            if (passwordIn(again) != password)
+                throw UsageError { say(u"パスワードが一致しません。"_s, u"The passwords do not match."_s) };
+        }
+        return password;
+    }
     QFile file;
     bool opened = false;
     if (name == u"-"_s) {
@@ -112,15 +177,8 @@ Secret passwordFrom(const CommandParser &command)
     if (!opened)
         throw runtimeError(say(u"パスワードのファイルを読めません："_s, u"Cannot read the password file: "_s)
             % QDir::toNativeSeparators(name));
-    QByteArray line = file.readLine(4097);
-    qsizetype length = line.size();
-    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
-        --length;
-    Secret password(line.constData(), length);
-    explicit_bzero(line.data(), size_t(line.size()));
-    if (password.isEmpty())
-        throw UsageError { say(u"パスワードが空です。"_s, u"The password is empty."_s) };
-    return password;
+    QByteArray line = file.readLine(longestPassword + 8);
+    return passwordIn(line);
 }
 
 // The store must exist: a command that reads it never creates one.
@@ -192,7 +250,7 @@ int backupCommand(const QStringList &arguments)
                 % QDir::toNativeSeparators(target) };
     }
 
-    const Secret password = passwordFrom(command);
+    const Secret password = passwordFrom(command, Typed::twice);
     requireStore();
     {
         ProgressLine progress(say(u"バックアップ中"_s, u"Backing up"_s));

@@ -22,6 +22,7 @@ public:
     ~Secret();
 
     bool isEmpty() const { return m_bytes.empty(); }
+    bool operator==(const Secret &other) const { return m_bytes == other.m_bytes; }
     // The bytes followed by a NUL, for C interfaces; "" when empty.
     const char *c_str() const { return m_bytes.empty() ? "" : m_bytes.data(); }
     qsizetype size() const { return m_bytes.empty() ? 0 : qsizetype(m_bytes.size()) - 1; }

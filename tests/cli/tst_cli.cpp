@@ -19,6 +19,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
 #include <optional>
 
 using namespace hozonix;
@@ -275,6 +279,71 @@ private Q_SLOTS:
         run = runCli({u"backup"_s, u"--password-file"_s, u"-"_s, workFile(u"empty.bak"_s)}, u"C.UTF-8"_s, "\n");
         QCOMPARE(run.code, 2);
         QVERIFY(!QFileInfo::exists(workFile(u"empty.bak"_s)));
+    }
+
+    // A byte-order mark before the password is no part of it; a password over the limit is refused
+    // with a message, never cut.
+    void aPasswordFileIsReadAsWritten()
+    {
+        storeSamples();
+        const QString backup = workFile(u"bom.bak"_s);
+        const QString withMark = writeSourceFile(work->path(), u"bom.txt"_s, "\xEF\xBB\xBF秘密の言葉\n");
+        CliRun run = runCli({u"backup"_s, u"--password-file"_s, withMark, backup});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY(BackupRestoreService::passwordOpens(backup, Secret(u"秘密の言葉"_s)));
+
+        const QString longest = writeSourceFile(work->path(), u"long.txt"_s, QByteArray(4096, 'a') + "\n");
+        run = runCli({u"backup"_s, u"--password-file"_s, longest, workFile(u"longest.bak"_s)});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QString tooLong = writeSourceFile(work->path(), u"longer.txt"_s, QByteArray(4097, 'a'));
+        run = runCli({u"backup"_s, u"--password-file"_s, tooLong, workFile(u"longer.bak"_s)});
+        QVERIFY2(run.code == 2 && run.err.contains(u"longer than 4,096 bytes"_s), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(workFile(u"longer.bak"_s)));
+    }
+
+    // Typed at a terminal, a password is not shown, and a new backup's is asked twice: two that
+    // differ make no backup.
+    void aPasswordTypedAtATerminalIsNotShown()
+    {
+        storeSamples();
+        const auto typeAt = [&](const QString &backup, const QByteArrayList &lines) {
+            int terminal = -1;
+            int typing = -1;
+            if (::openpty(&terminal, &typing, nullptr, nullptr, nullptr) != 0)
+                qFatal("no terminal");
+            QProcess process;
+            process.setStandardInputFile(QString::fromLocal8Bit(::ttyname(typing)));
+            process.start(QStringLiteral(HOZONIX_CLI_PATH), {u"backup"_s, u"--password-file"_s, u"-"_s, backup});
+            if (!process.waitForStarted())
+                qFatal("hozonix-cli did not start");
+            QByteArray prompts;
+            const QByteArrayList asked { "Password: ", "Type it again: " };
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                // Typed once the prompt shows, as a person would: the echo is off by then.
+                while (!prompts.contains(asked[i]) && process.state() == QProcess::Running) {
+                    process.waitForReadyRead(200);
+                    prompts += process.readAllStandardError();
+                }
+                ::write(terminal, lines[i].constData(), size_t(lines[i].size()));
+            }
+            process.waitForFinished(120000);
+            prompts += process.readAllStandardError();
+            QByteArray shown(4096, '\0');
+            ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+            const ssize_t got = ::read(terminal, shown.data(), size_t(shown.size()));
+            shown.resize(std::max<ssize_t>(got, 0));
+            ::close(typing);
+            ::close(terminal);
+            return std::make_pair(process.exitCode(), QByteArray(shown + prompts));
+        };
+        const auto [code, seen] = typeAt(workFile(u"typed.bak"_s), {"himitsu-1\n", "himitsu-1\n"});
+        QVERIFY2(code == 0, seen.constData());
+        QVERIFY2(!seen.contains("himitsu"), seen.constData());
+        QVERIFY(BackupRestoreService::passwordOpens(workFile(u"typed.bak"_s), Secret(u"himitsu-1"_s)));
+
+        const auto [differs, message] = typeAt(workFile(u"mistyped.bak"_s), {"himitsu-1\n", "himitsu-2\n"});
+        QVERIFY2(differs == 2 && message.contains("do not match"), message.constData());
+        QVERIFY(!QFileInfo::exists(workFile(u"mistyped.bak"_s)));
     }
 
     // Timed backups go into a folder (by default the user's data folder) and the newest N of
