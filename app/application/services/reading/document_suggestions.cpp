@@ -418,12 +418,15 @@ std::optional<QString> knownSupplierIn(const QString &canonical, const QStringLi
     return exact ? exact : nearest;
 }
 
+// A kana or kanji: Japanese is written without spaces between its words.
+const QString japaneseLetter = u"[\\p{Han}\\p{Hiragana}\\p{Katakana}]"_s;
+
 // The parts of a line: a line can join both columns of a page ("…御中 株式会社…", "…申し上げます。
 // 田中一郎", "内訳 ベーカリー…"), so it is cut after an addressee word and a full stop, and at a
 // space before Japanese (Japanese is written without spaces; a column gap stays one).
 QStringList segmentsOf(const QString &line)
 {
-    static const QRegularExpression boundary(u"(?<=御中|様|殿|宛|。)|\\s(?=\\S*[\\p{Han}\\p{Hiragana}\\p{Katakana}])"_s);
+    static const QRegularExpression boundary(u"(?<=御中|様|殿|宛|。)|\\s(?=\\S*"_s % japaneseLetter % u")"_s);
     QStringList segments;
     for (const QString &segment : line.split(boundary)) {
         if (!segment.trimmed().isEmpty())
@@ -461,7 +464,7 @@ std::optional<QString> shopNameOn(const QString &line, bool detailsBelow)
         u"\\d.*\\d.*\\d|[:：¥\\\\@#%*=]|書$|請求|領収|納品|見積|明細|注文|合計|小計|金額|消費税|税込|税抜|日付|発行|番号|レシート"
         "|ありがとう|ございま|いたしま|ました|として|但し|上記|下記|お買|お客|様|御中|殿|宛|〒|TEL|Tel|FAX|電話|住所|http|www"
         "|[都道府県][^\\s]*[市区町村郡]|[市区町村]\\S*\\d"_s);
-    static const QRegularExpression japanese(u"[\\p{Han}\\p{Hiragana}\\p{Katakana}]"_s);
+    static const QRegularExpression japanese(japaneseLetter);
     // OCR's stray quotes and dots at the ends of a name are no part of it.
     static const QRegularExpression strayEnds(u"^[^\\p{L}\\p{N}]+|[^\\p{L}\\p{N})）]+$"_s);
     const QString name = line.simplified().remove(strayEnds);

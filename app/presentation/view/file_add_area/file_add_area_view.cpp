@@ -181,9 +181,9 @@ QCoro::Task<void> FileAddAreaView::suggestFromDocument(QString path)
         m_readingState->setToolTip(read.failure);
         co_return;
     }
-    auto learning = DataRunner::run([clues = supplier_clues::in(read.text)]() -> std::optional<LearnedSupplier> {
+    auto learning = DataRunner::run([text = read.text]() -> std::optional<LearnedSupplier> {
         try {
-            return DocumentReadingService().learnedSupplier(clues);
+            return DocumentReadingService().learnedSupplier(supplier_clues::in(text));
         } catch (const std::exception &error) {
             qCWarning(lcUi).noquote() << u"FileAddAreaView: learned suppliers not read: "_s % errorText(error);
             return std::nullopt;
