@@ -2,6 +2,7 @@
 
 #include "infrastructure/database/connection_registry.h"
 #include "utilities/clock.h"
+#include "utilities/work_folder.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
         QCoreApplication::installTranslator(&qtTexts);
 
     hozonix::Clock::readLocalZoneOnce();
+    hozonix::WorkFolder::removeLeftovers();
     // The commands read the store; nothing they do may create or change a database, except the one
     // row that "timestamp" adds, which lifts this for itself.
     hozonix::ConnectionRegistry::instance().setReadOnly(true);

@@ -6,9 +6,11 @@
 //   hozonix_fault_child <data home> delete-group <group id>
 //   hozonix_fault_child <data home> backup <file>
 //   hozonix_fault_child <data home> restore <file>
+//   hozonix_fault_child <data home> check-backup <file>
 // Exits 0 when the operation finished, 1 when it failed.
 #include "application/services/backup/backup_restore_service.h"
 #include "application/services/file_data/file_data_service.h"
+#include "application/services/verification/store_verification_service.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 
@@ -39,6 +41,8 @@ int main(int argc, char *argv[])
             FileDataService().deleteGroupId(argument.toLongLong());
         else if (operation == QLatin1String("backup"))
             return BackupRestoreService().backupExecute(argument, {}) ? 0 : 1;
+        else if (operation == QLatin1String("check-backup"))
+            return StoreVerificationService().verifyBackup(argument, {}).findings.isEmpty() ? 0 : 1;
         else if (operation == QLatin1String("restore")) {
             if (!BackupRestoreService().restoreExecute(argument, {}))
                 return 1;

@@ -5,6 +5,7 @@
 #include "support/data_invariants.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
+#include "utilities/data_folders.h"
 #include "utilities/utility_file_access.h"
 
 #include <QProcess>
@@ -31,6 +32,7 @@ Q_DECLARE_METATYPE(Afterwards)
 class TestCrashRecovery : public QObject
 {
     Q_OBJECT
+    QTemporaryDir temporary; // the system's temporary folder, for the test and its children
     std::optional<TestDataRoot> root;
     std::optional<QTemporaryDir> sources;
     QString backupFile;
@@ -38,6 +40,12 @@ class TestCrashRecovery : public QObject
     QStringList before;
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(temporary.isValid());
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    }
+
     void init()
     {
         root.emplace();
@@ -69,6 +77,7 @@ private Q_SLOTS:
         const QStringList registration {u"register"_s, u"{source}"_s};
         const QStringList replacement {u"replace"_s, u"2"_s, u"{source}"_s};
         const QStringList restore {u"restore"_s, u"{backup}"_s};
+        const QStringList backup {u"backup"_s, u"{backup}"_s};
         QTest::newRow("registration: copying the file") << u"file-copying"_s << registration << Afterwards::unchanged;
         QTest::newRow("registration: file stored") << u"file-stored"_s << registration << Afterwards::unchanged;
         QTest::newRow("registration: rows written, not committed")
@@ -81,8 +90,11 @@ private Q_SLOTS:
             << u"update-rows-written"_s << replacement << Afterwards::unchanged;
         QTest::newRow("group deletion: rows written, not committed")
             << u"group-deletion-rows-written"_s << QStringList {u"delete-group"_s, u"1"_s} << Afterwards::unchanged;
+        QTest::newRow("backup: databases copied") << u"backup-snapshots-taken"_s << backup << Afterwards::unchanged;
         QTest::newRow("backup: archive written, not checked or in place")
-            << u"backup-archive-written"_s << QStringList {u"backup"_s, u"{backup}"_s} << Afterwards::unchanged;
+            << u"backup-archive-written"_s << backup << Afterwards::unchanged;
+        QTest::newRow("backup check: databases unpacked")
+            << u"backup-check-unpacked"_s << QStringList {u"check-backup"_s, u"{backup}"_s} << Afterwards::unchanged;
         QTest::newRow("restore: unpacking") << u"restore-unpacking"_s << restore << Afterwards::unchanged;
         QTest::newRow("restore: version recorded in the restored set")
             << u"restore-version-recorded"_s << restore << Afterwards::unchanged;
@@ -170,6 +182,10 @@ private Q_SLOTS:
         }
         QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM groups"_s), 1);
         QCOMPARE(fileContent(backupFile), earlierBackup);
+        // Nothing of the killed run is left: no copy of the data in the temporary folder, no
+        // unpacked backup beside the live data.
+        QCOMPARE(QDir(temporary.path()).entryList({u"hozonix-work-*"_s}, QDir::AllEntries | QDir::Hidden), QStringList());
+        QVERIFY(!QFileInfo::exists(DataFolders::restore()));
 
         // And the program goes on working: a new document, a backup (which clears what a cut-off
         // backup to the same file left) and a restore of it.
@@ -181,6 +197,42 @@ private Q_SLOTS:
         BackupRestoreService().discardReplacedData();
         QCOMPARE(documentSummary(), latest);
         QCOMPARE(dataProblems(), QStringList());
+    }
+
+    // The start removes the work folders of this user's runs that have ended, and nothing else in
+    // the shared temporary folder: not a running process's, not a link by that name, not a file.
+    void theStartRemovesOnlyWorkFoldersOfEndedRuns()
+    {
+        QProcess ended;
+        ended.start(u"true"_s);
+        QVERIFY(ended.waitForStarted());
+        const QString endedRun = QString::number(ended.processId());
+        QVERIFY(ended.waitForFinished());
+        const QDir shared(temporary.path());
+        QTemporaryDir elsewhere;
+        const auto makeFolder = [&](const QString &name) {
+            QVERIFY(shared.mkpath(name + u"/db"_s));
+            QVERIFY(QFile(shared.filePath(name + u"/db/hozonix.db"_s)).open(QIODevice::WriteOnly));
+        };
+        makeFolder(u"hozonix-work-"_s + endedRun + u"-aB3dE9"_s);
+        makeFolder(u"hozonix-work-1-keepMe"_s); // a process that runs
+        const QString mine = u"hozonix-work-"_s + QString::number(QCoreApplication::applicationPid()) + u"-mine00"_s;
+        makeFolder(mine);
+        makeFolder(u"hozonix-work-notanumber"_s);
+        makeFolder(u"someone-else"_s);
+        QVERIFY(QFile(shared.filePath(u"hozonix-work-"_s + endedRun + u"-file"_s)).open(QIODevice::WriteOnly));
+        QVERIFY(QFile(elsewhere.filePath(u"keep.txt"_s)).open(QIODevice::WriteOnly));
+        QVERIFY(QFile::link(elsewhere.path(), shared.filePath(u"hozonix-work-"_s + endedRun + u"-link"_s)));
+
+        QStringList kept {u"hozonix-work-"_s + endedRun + u"-file"_s, u"hozonix-work-"_s + endedRun + u"-link"_s,
+                          u"hozonix-work-1-keepMe"_s, mine, u"hozonix-work-notanumber"_s, u"someone-else"_s};
+        kept.sort();
+
+        startLikeTheProgram();
+        QStringList left = shared.entryList({u"hozonix-work-*"_s, u"someone-else"_s}, QDir::AllEntries | QDir::System);
+        left.sort();
+        QCOMPARE(left, kept);
+        QVERIFY(QFileInfo::exists(elsewhere.filePath(u"keep.txt"_s)));
     }
 };
 

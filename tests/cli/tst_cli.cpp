@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <fcntl.h>
@@ -255,6 +256,42 @@ private Q_SLOTS:
         QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 3);
         QCOMPARE(queryInteger(u"SELECT count(*) FROM file_hashes"_s), 3);
         QCOMPARE(fileContent(storedFile(1)), firstFile);
+    }
+
+    // A backup or a check killed half-way leaves its copy of the data in the temporary folder;
+    // the next run, whatever it does, removes it.
+    void theNextRunRemovesWhatAKilledRunLeft_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("backup") << u"backup-snapshots-taken"_s << QStringList {u"backup"_s, u"{work}/cut.bak"_s};
+        QTest::newRow("backup check") << u"backup-check-unpacked"_s
+                                      << QStringList {u"verify"_s, u"--backup"_s, u"{work}/whole.bak"_s};
+    }
+    void theNextRunRemovesWhatAKilledRunLeft()
+    {
+        QFETCH(QString, step);
+        QFETCH(QStringList, arguments);
+        QTemporaryDir temporary;
+        const QByteArray usual = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+        const auto putBack = qScopeGuard([&usual] { usual.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", usual); });
+        storeSamples();
+        QCOMPARE(runCli({u"backup"_s, workFile(u"whole.bak"_s)}).code, 0);
+        const QDir shared(temporary.path());
+        QCOMPARE(shared.entryList({u"hozonix-work-*"_s}, QDir::Dirs), QStringList());
+
+        QProcess killed;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"HOZONIX_CRASH_AT"_s, step);
+        killed.setProcessEnvironment(environment);
+        killed.start(QStringLiteral(HOZONIX_CLI_PATH), arguments.replaceInStrings(u"{work}"_s, work->path()));
+        QVERIFY(killed.waitForFinished(60'000));
+        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(shared.entryList({u"hozonix-work-*"_s}, QDir::Dirs).size(), 1);
+
+        QCOMPARE(runCli({u"--version"_s}).code, 0);
+        QCOMPARE(shared.entryList({u"hozonix-work-*"_s}, QDir::Dirs), QStringList());
     }
 
     // A protected backup takes its password from a file or from standard input, never from the

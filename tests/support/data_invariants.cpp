@@ -74,7 +74,7 @@ QStringList documentSummary()
 
 void startLikeTheProgram()
 {
-    FileDataService::recoverDataFolders();
+    FileDataService::recoverAtStart();
     if (VersionService().databaseVersionCheck(DbSelect::mydb) == VersionStatus::older)
         VersionService().setVersion();
     FileDataService().getGroups();

@@ -13,9 +13,9 @@
 #include "utilities/logged_call.h"
 #include "utilities/logging.h"
 #include "utilities/utility_file_access.h"
+#include "utilities/work_folder.h"
 
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -31,9 +31,7 @@ bool BackupRestoreService::backupExecute(const QString &backupPath, const Secret
         // The databases go in as consistent snapshots, never as files a write could be changing.
         // They are made in the system's temporary folder, so a backup needs no room on the data disk
         // (which may be full or read-only), and they go on every path out of here.
-        QTemporaryDir snapshots;
-        if (!snapshots.isValid())
-            throw runtimeError(u"バックアップの作業フォルダを作成できません："_s % failureReason(snapshots.errorString()));
+        const WorkFolder snapshots(u"バックアップの作業フォルダを作成できません："_s);
         QHash<QString, QString> substitutes;
         HozonixVersionDatabaseProvider versionDatabase;
         HozonixDatabaseProvider mainDatabase;
@@ -44,6 +42,7 @@ bool BackupRestoreService::backupExecute(const QString &backupPath, const Secret
             provider->backupTo(snapshot);
             substitutes.insert(provider->databaseName(), snapshot);
         }
+        crashPoint("backup-snapshots-taken");
         // The manifest says where the history stood, as the snapshot has it.
         QJsonObject head;
         if (const QString snapshot = substitutes.value(mainDatabase.databaseName()); !snapshot.isEmpty()) {

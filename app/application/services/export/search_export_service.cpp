@@ -12,13 +12,14 @@
 #include "utilities/logged_call.h"
 #include "utilities/logging.h"
 #include "utilities/utility_file_access.h"
+#include "utilities/work_folder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <SQLiteCpp/Transaction.h>
 
@@ -33,6 +34,12 @@ QVariant cellOf(const NewSearchResultDomain &row, const QString &key)
 {
     const QVariant value = row.value(key);
     return value.isValid() ? value : QVariant(QString());
+}
+
+void openToWrite(QFile &file)
+{
+    if (!file.open(QIODevice::WriteOnly))
+        throw runtimeError(u"作業用のファイルを作れません："_s % file.errorString());
 }
 
 } // namespace
@@ -130,9 +137,10 @@ qint64 SearchExportService::exportWithFiles(const NewSearchRequestCommand &comma
                                             const ProgressCallback &progress)
 {
     return loggedCall(lcService(), "SearchExportService", "exportWithFiles", [&] {
-        QTemporaryFile csvFile;
-        if (!csvFile.open())
-            throw runtimeError(u"作業用のファイルを作れません："_s % csvFile.errorString());
+        // The lists are written in a private work folder first, then packed with the documents.
+        const WorkFolder work(u"作業用のフォルダを作れません："_s);
+        QFile csvFile(work.filePath(u"records.csv"_s));
+        openToWrite(csvFile);
         CsvWriter csv(csvFile);
         QList<qint64> documents;
         writeCsv(csv, command, columns, documentTypes, [](qint64) {}, [&](const NewSearchResultDomain &row) {
@@ -143,9 +151,8 @@ qint64 SearchExportService::exportWithFiles(const NewSearchRequestCommand &comma
             throw runtimeError(u"作業用のファイルを書き込めません："_s % csvFile.errorString());
 
         // The documents' change history, oldest entry first, for whoever receives them.
-        QTemporaryFile historyFile;
-        if (!historyFile.open())
-            throw runtimeError(u"作業用のファイルを作れません："_s % historyFile.errorString());
+        QFile historyFile(work.filePath(u"history.csv"_s));
+        openToWrite(historyFile);
         HistoryHead head;
         {
             HozonixDatabaseProvider database;
@@ -180,9 +187,9 @@ qint64 SearchExportService::exportWithFiles(const NewSearchRequestCommand &comma
                     % safeFileName(current.originalFilename ? current.originalFilename->value() : QString()),
                 UtilityFileAccess::resolve(current.saveFilename ? current.saveFilename->value() : QString()));
         }
-        QTemporaryFile manifest;
-        if (!manifest.open()
-            || manifest.write(QJsonDocument(QJsonObject {{u"files"_s, digests}, {u"history"_s, head.toJson()}}).toJson()) < 0
+        QFile manifest(work.filePath(u"manifest.json"_s));
+        openToWrite(manifest);
+        if (manifest.write(QJsonDocument(QJsonObject {{u"files"_s, digests}, {u"history"_s, head.toJson()}}).toJson()) < 0
             || !manifest.flush())
             throw runtimeError(u"作業用のファイルを書き込めません："_s % manifest.errorString());
         archive.addFile(backup_manifest::entryName, manifest.fileName());

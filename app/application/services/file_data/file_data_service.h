@@ -81,6 +81,9 @@ public:
     // Finishes a swap: without "current" (a crash between the renames) the previous live data in
     // "temp" go back into place; with it, "current" is the complete restored data and "temp" goes.
     static void recoverDataFolders();
+    // At the program's start, before any database opens: finishes a swap, then removes what work
+    // cut off by a crash or a kill left behind (an unpacked "restore", work folders).
+    static void recoverAtStart();
 
 private:
     // A document as it was when an update began, for its history.

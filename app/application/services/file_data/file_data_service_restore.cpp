@@ -3,9 +3,11 @@
 #include "infrastructure/database/connection_registry.h"
 #include "utilities/crash_point.h"
 #include "utilities/data_folders.h"
+#include "utilities/error_text.h"
 #include "utilities/logged_call.h"
 #include "utilities/logging.h"
 #include "utilities/utility_file_access.h"
+#include "utilities/work_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,6 +68,19 @@ void FileDataService::recoverDataFolders()
         else
             UtilityFileAccess::deleteDirectory(DataFolders::temp());
     });
+}
+
+void FileDataService::recoverAtStart()
+{
+    recoverDataFolders();
+    // No restore runs yet, so an unpacked one is what a restore cut off before its swap left. One
+    // that will not go is taken away by the next restore and keeps nobody from their data.
+    try {
+        FileDataService().deleteResotreDirectroy();
+    } catch (const std::exception &error) {
+        qCWarning(lcService).noquote() << u"FileDataService.recoverAtStart: "_s % errorText(error);
+    }
+    WorkFolder::removeLeftovers();
 }
 
 } // namespace hozonix

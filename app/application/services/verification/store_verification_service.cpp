@@ -4,6 +4,7 @@
 #include "application/services/history/history_head.h"
 #include "infrastructure/database/hozonix_database_provider.h"
 #include "infrastructure/database/version_database_provider.h"
+#include "utilities/crash_point.h"
 #include "utilities/data_folders.h"
 #include "utilities/error_text.h"
 #include "utilities/file_digest.h"
@@ -11,6 +12,7 @@
 #include "utilities/utility_file_access.h"
 #include "utilities/backup_archive_reader.h"
 #include "utilities/backup_manifest.h"
+#include "utilities/work_folder.h"
 #include "utilities/zip_support.h"
 
 #include <QDir>
@@ -21,7 +23,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -216,10 +217,9 @@ public:
             if (!BackupArchiveReader::passwordOpens(m_backupPath, m_password))
                 throw zip_support::WrongPassword();
         }
-        QTemporaryDir work;
-        if (!work.isValid())
-            throw runtimeError(u"検証の作業フォルダを作成できません："_s % failureReason(work.errorString()));
+        const WorkFolder work(u"検証の作業フォルダを作成できません："_s);
         readEntries(work.path());
+        crashPoint("backup-check-unpacked");
         if (!m_entries.contains(u"db/"_s % versionDatabaseName()))
             m_report.findings.append(u"バックアップに "_s % versionDatabaseName() % u" がありません"_s);
         else

@@ -140,9 +140,10 @@ QCoro::Task<void> SplashScreen::_initialize(QPointer<QWidget> window)
 {
     try {
         UtilityPackageInfo::getInfo();
-        // Before anything opens a database: finish a restore that was cut short.
+        // Before anything opens a database: finish a restore that was cut short and clear what
+        // killed work left.
         co_await DataRunner::run([] {
-            FileDataService::recoverDataFolders();
+            FileDataService::recoverAtStart();
             restrictStoreToOwner();
         });
         const VersionStatus result =
