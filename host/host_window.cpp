@@ -10,4 +10,15 @@ HostWindow::HostWindow(const QString &title, QPoint origin, QSize size)
     resize(size);
 }
 
+void HostWindow::bringForward()
+{
+    const bool wasMinimised = isMinimized();
+    if (wasMinimised)
+        showNormal();
+    raise();
+    activateWindow();
+    if (wasMinimised)
+        Q_EMIT restoredForSecondStart();
+}
+
 } // namespace hozonix

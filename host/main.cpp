@@ -64,12 +64,7 @@ int main(int argc, char *argv[])
         printError(u"fumidex: the app module "_s % module.path() % u" did not start."_s);
         return exitFailure;
     }
-    guard.listenForWake([&window] {
-        if (window.isMinimized())
-            window.showNormal();
-        window.raise();
-        window.activateWindow();
-    });
+    guard.listenForWake([&window] { window.bringForward(); });
     qCDebug(lcHost) << "fumidex started with" << arguments.size() << "arguments.";
     return application.exec();
 }

@@ -7,6 +7,7 @@
 #include "presentation/view/shell/my_app.h"
 #include "presentation/view/shell/window_manager.h"
 #include "presentation/view/splash/splash_screen.h"
+#include "host_window.h"
 #include "infrastructure/database/connection_registry.h"
 #include "support/sample_documents.h"
 #include "utilities/preparation_progress.h"
@@ -108,6 +109,25 @@ private Q_SLOTS:
 
         QTest::mouseClick(buttonWithText(bar, u"閉じる"_s), Qt::LeftButton);
         QTRY_VERIFY(window.findChildren<SnackBar *>().isEmpty());
+    }
+
+    // The program's window as the host makes it: a second start brings it forward, and says why
+    // when it was minimised.
+    void aSecondStartShowsTheWindowAndSaysWhyWhenItWasMinimised()
+    {
+        HostWindow window(u"fumidex"_s, QPoint(10, 10), QSize(1280, 900));
+        (new MyApp(&window))->start();
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainView *>(window.centralWidget()), 6000);
+        window.bringForward();
+        QVERIFY(window.findChildren<SnackBar *>().isEmpty());
+
+        window.showMinimized();
+        QVERIFY(window.isMinimized());
+        window.bringForward();
+        QVERIFY(!window.isMinimized());
+        QTRY_COMPARE(window.findChildren<SnackBar *>().size(), 1);
+        QCOMPARE(window.findChild<SnackBar *>()->findChild<QLabel *>(u"snackBarMessage"_s)->text(),
+                 u"Hozonix はすでに起動しています。"_s);
     }
 
     void navigationShowsOnlyTheSelectedPage()

@@ -2,6 +2,7 @@
 
 #include "main_view.h"
 #include "presentation/view/component/common/design_scale.h"
+#include "presentation/view/component/common/my_dialog.h"
 #include "presentation/view/splash/splash_screen.h"
 #include "window_manager.h"
 
@@ -37,11 +38,20 @@ void MyApp::start()
     m_windowManager->prepare(
         {DesignScale::designSize, true, DesignScale::designSize, DesignScale::largestSize, u"Hozonix"_s});
     DesignScale::instance().follow(m_window);
+    // A second start brings this window forward through the host; one that was minimised also
+    // says why it appeared. The host's window is known here only as a QMainWindow, hence by name.
+    if (m_window->metaObject()->indexOfSignal("restoredForSecondStart()") >= 0)
+        connect(m_window, SIGNAL(restoredForSecondStart()), this, SLOT(tellAlreadyRunning()));
 
     auto *splash = new SplashScreen;
     connect(splash, &SplashScreen::finished, this, &MyApp::showMainView);
     m_window->setCentralWidget(splash);
     m_windowManager->showAndFocus();
+}
+
+void MyApp::tellAlreadyRunning()
+{
+    MyDialog::showSnackBar(m_window->centralWidget(), u"Hozonix はすでに起動しています。"_s);
 }
 
 void MyApp::installLocale()

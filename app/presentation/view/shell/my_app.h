@@ -22,6 +22,9 @@ public:
     // English and Japanese are supported, in this order; any other system locale gets the first.
     static QLocale resolveLocale(const QLocale &system);
 
+private Q_SLOTS:
+    void tellAlreadyRunning();
+
 private:
     void installLocale();
     void showMainView();
