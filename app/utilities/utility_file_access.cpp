@@ -1,12 +1,8 @@
 #include "utility_file_access.h"
 
-#include "backup_archive_reader.h"
-#include "backup_archive_writer.h"
 #include "crash_point.h"
 #include "data_folders.h"
-#include "data_runner.h"
 #include "error_text.h"
-#include "file_dialogs.h"
 #include "logging.h"
 #include "store_permissions.h"
 
@@ -117,37 +113,6 @@ void UtilityFileAccess::syncDirectory(const QString &path)
         throw runtimeError(u"フォルダをディスクに書き込めません："_s % QDir::toNativeSeparators(path));
 }
 
-void UtilityFileAccess::zipEncode(const QString &backupPath, const QHash<QString, QString> &databaseSnapshots,
-                                  const Secret &password, const ProgressCallback &progress,
-                                  const QJsonObject &manifestHistory)
-{
-    try {
-        BackupArchiveWriter(resolve(u"current\\data"_s), resolve(u"current\\db"_s), databaseSnapshots, password,
-                            manifestHistory)
-            .write(backupPath, progress);
-    } catch (const std::exception &error) {
-        qCDebug(lcService).noquote() << u"UtilityFileAccess.zipEncode error. "_s % QString::fromUtf8(error.what());
-        throw;
-    }
-}
-
-void UtilityFileAccess::zipDecode(const QString &backupPath, const Secret &password, const ProgressCallback &progress)
-{
-    qCDebug(lcService) << "UtilityFileAccess.zipDecode start.";
-    // Files of an earlier attempt must never mix into the restored data.
-    if (QFileInfo::exists(DataFolders::restore()))
-        deleteDirectory(DataFolders::restore());
-    try {
-        BackupArchiveReader(DataFolders::restore()).unpack(backupPath, password, progress);
-    } catch (const std::exception &error) {
-        qCDebug(lcService).noquote() << u"UtilityFileAccess.zipDecode error. "_s % QString::fromUtf8(error.what());
-        if (!QDir(DataFolders::restore()).removeRecursively())
-            qCWarning(lcService) << "UtilityFileAccess.zipDecode: the partly unpacked restore folder stays until the next restore";
-        throw;
-    }
-    qCDebug(lcService) << "UtilityFileAccess.zipDecode end.";
-}
-
 void UtilityFileAccess::deleteDirectory(const QString &path)
 {
     if (!QDir(path).removeRecursively())
@@ -169,17 +134,6 @@ QString UtilityFileAccess::renameDirectory(const QString &path, const QString &n
         qCWarning(lcService).noquote() << u"UtilityFileAccess.renameDirectory "_s % QString::fromUtf8(error.what());
     }
     return newPath;
-}
-
-QCoro::Task<void> UtilityFileAccess::fileDownload(QString suggestedName, QString sourcePath, QWidget *parent)
-{
-    auto choice = FileDialogs::instance().saveFileName(parent, suggestedName, QStringList());
-    const std::optional<QString> target = co_await std::move(choice);
-    if (!target)
-        co_return;
-    const QString destination = *target;
-    auto copy = DataRunner::run([sourcePath, destination] { fileCopy(sourcePath, destination, CopyAccess::usual); });
-    co_await std::move(copy);
 }
 
 } // namespace hozonix

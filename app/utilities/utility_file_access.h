@@ -1,14 +1,6 @@
 #pragma once
 
-#include "secret.h"
-#include "transfer_progress.h"
-
-#include <QCoroTask>
-#include <QHash>
-#include <QJsonObject>
 #include <QString>
-
-class QWidget;
 
 namespace hozonix {
 
@@ -36,22 +28,9 @@ public:
     static bool existsFile(const QString &path);
     // Flushes a folder's entries (new, renamed or removed files) to disk.
     static void syncDirectory(const QString &path);
-    // Writes current\data and current\db into the backup file; the databases' entries take
-    // their content from the snapshots named in `databaseSnapshots` (file name -> snapshot).
-    // With a password, the entries are encrypted. `manifestHistory` goes into the backup's manifest.
-    static void zipEncode(const QString &backupPath, const QHash<QString, QString> &databaseSnapshots,
-                          const Secret &password, const ProgressCallback &progress = {},
-                          const QJsonObject &manifestHistory = {});
-    // Unpacks a backup file (with its password when it is protected) into an emptied data
-    // root\restore; a failed unpacking leaves no restore folder behind.
-    static void zipDecode(const QString &backupPath, const Secret &password, const ProgressCallback &progress = {});
     static void deleteDirectory(const QString &path);
     // A real rename (never a copy), flushed in the parent folder. Returns the new path.
     static QString renameDirectory(const QString &path, const QString &newPath);
-
-    // Asks where to save a copy of the file and copies it there; nothing when the user cancels.
-    // A failed copy raises.
-    static QCoro::Task<void> fileDownload(QString suggestedName, QString sourcePath, QWidget *parent);
 };
 
 } // namespace hozonix

@@ -1,6 +1,7 @@
 #include "application/services/backup/backup_restore_service.h"
 #include "application/services/version/version_service.h"
 #include "domain/providers/document_types_list.h"
+#include "infrastructure/backup/backup_files.h"
 #include "infrastructure/database/connection_registry.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
@@ -243,7 +244,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(backupPath()));
 
         // Such a backup made all the same (by the newer program) is refused on restore.
-        UtilityFileAccess::zipEncode(backupPath(), {}, {});
+        BackupFiles::zipEncode(backupPath(), {}, {});
         registerDocument(writeSourceFile(outside->path(), u"later.pdf"_s), {{u"後から"_s}});
         const QMap<QString, QByteArray> live = treeOf(DataFolders::current());
 
@@ -255,7 +256,7 @@ private Q_SLOTS:
     void anOlderBackupIsRestoredAndTheRunningVersionRecorded()
     {
         recordVersion(u"0.9.0"_s, u"3"_s);
-        UtilityFileAccess::zipEncode(backupPath(), {}, {});
+        BackupFiles::zipEncode(backupPath(), {}, {});
         QVERIFY(BackupRestoreService().restoreExecute(backupPath(), {}));
         const Version newest = VersionService().getHozonixVersion();
         QCOMPARE(newest.appVersion + u'+' + newest.appBuildNo, u"1.0.0+8"_s);
@@ -272,7 +273,7 @@ private Q_SLOTS:
                                       SQLite::OPEN_READWRITE);
             versions.exec("CREATE TRIGGER refuse BEFORE INSERT ON version BEGIN SELECT RAISE(ABORT, 'refused'); END");
         }
-        UtilityFileAccess::zipEncode(backupPath(), {}, {});
+        BackupFiles::zipEncode(backupPath(), {}, {});
         ConnectionRegistry::instance().closeAll();
         {
             SQLite::Database versions(QFile::encodeName(root->file(u"current\\db\\hozonix_version.db"_s)).toStdString(),

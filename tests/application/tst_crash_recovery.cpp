@@ -1,5 +1,6 @@
 #include "application/services/backup/backup_restore_service.h"
 #include "application/services/file_data/file_data_service.h"
+#include "infrastructure/backup/backup_files.h"
 #include "infrastructure/database/connection_registry.h"
 #include "infrastructure/database/version_database_provider.h"
 #include "support/data_invariants.h"
@@ -125,7 +126,7 @@ private Q_SLOTS:
             versions.versionTable().insert(versions.database()->database(), {u"0.9.0"_s, u"1"_s});
         }
         const QString olderBackup = QDir(sources->path()).filePath(u"older.zip"_s);
-        UtilityFileAccess::zipEncode(olderBackup, {}, {});
+        BackupFiles::zipEncode(olderBackup, {}, {});
         const QStringList restored = documentSummary();
         registerDocument(writeSourceFile(QDir(sources->path()), u"後から.pdf"_s), {SampleTab {}});
         const QStringList live = documentSummary();

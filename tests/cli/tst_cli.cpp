@@ -258,6 +258,17 @@ private Q_SLOTS:
         QCOMPARE(fileContent(storedFile(1)), firstFile);
     }
 
+    // The command line runs where no display is: it links Qt Core, never Qt Gui or Widgets.
+    void theCommandLineLinksNoWidgets()
+    {
+        QProcess objdump;
+        objdump.start(u"objdump"_s, {u"-p"_s, QStringLiteral(HOZONIX_CLI_PATH)});
+        QVERIFY(objdump.waitForFinished(30'000));
+        const QString headers = QString::fromUtf8(objdump.readAllStandardOutput());
+        QVERIFY2(headers.contains(QRegularExpression(u"NEEDED\\s+libQt6Core"_s)), qPrintable(headers));
+        QVERIFY2(!headers.contains(u"libQt6Gui"_s) && !headers.contains(u"libQt6Widgets"_s), qPrintable(headers));
+    }
+
     // A backup or a check killed half-way leaves its copy of the data in the temporary folder;
     // the next run, whatever it does, removes it.
     void theNextRunRemovesWhatAKilledRunLeft_data()

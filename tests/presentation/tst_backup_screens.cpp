@@ -1,4 +1,5 @@
 #include "application/services/version/version_service.h"
+#include "infrastructure/backup/backup_files.h"
 #include "presentation/view/backup_area/backup_area_view.h"
 #include "presentation/view/backup_restore_area/backup_restore_area_view.h"
 #include "application/services/backup/backup_restore_service.h"
@@ -150,7 +151,7 @@ private Q_SLOTS:
         HozonixVersionDatabaseProvider versions;
         versions.versionTable().insert(versions.database()->database(), {u"2.0.0"_s, u"1"_s});
         const QString path = outside->filePath(u"newer.bak"_s);
-        UtilityFileAccess::zipEncode(path, {}, {});
+        BackupFiles::zipEncode(path, {}, {});
         versions.versionTable().insert(versions.database()->database(), {u"1.0.0"_s, u"8"_s});
 
         auto *restore = showPage<BackupRestoreAreaView>();

@@ -5,7 +5,7 @@
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
-#include "utilities/url_opener.h"
+#include "presentation/ui_kit/url_opener.h"
 #include "utilities/utility_file_access.h"
 
 #include <SQLiteCpp/Database.h>

@@ -19,7 +19,7 @@
 #include "support/test_data_root.h"
 #include "utilities/clock.h"
 #include "support/widget_helpers.h"
-#include "utilities/url_opener.h"
+#include "presentation/ui_kit/url_opener.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,10 +1,13 @@
 #include "domain/providers/file_information_lists.h"
+#include "presentation/ui_kit/file_download.h"
 #include "presentation/view/backup_area/backup_area_view.h"
 #include "presentation/view/backup_restore_area/backup_restore_area_view.h"
 #include "presentation/view/component/common/user_action.h"
 #include "presentation/view/file_edit_area/file_edit_area_view.h"
 #include "presentation/view/file_history/file_history_view.h"
+#include "support/await_task.h"
 #include "support/sample_documents.h"
+#include "support/scripted_file_dialogs.h"
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
 #include "utilities/data_runner.h"
@@ -150,6 +153,20 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(target), accepted);
         QVERIFY(UserAction::takeFailures().isEmpty());
         QVERIFY(shownMessages(&*window).isEmpty());
+    }
+
+    // A download suggests the document's name, copies nothing when cancelled and reports a copy
+    // that fails.
+    void aDownloadSuggestsTheNameAndReportsAFailedCopy()
+    {
+        ScriptedFileDialogs dialogs;
+        const QString source = writeSourceFile(outside->path(), u"stored.pdf"_s, "document");
+        awaitTask(fileDownload(u"請求書.pdf"_s, source, nullptr));
+        QCOMPARE(dialogs.suggestedNames, QStringList {u"請求書.pdf"_s});
+        QCOMPARE(QDir(outside->path()).entryList(QDir::Files), QStringList {u"stored.pdf"_s});
+
+        dialogs.answer = outside->filePath(u"no such folder/copy.pdf"_s);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, awaitTask(fileDownload(u"a.pdf"_s, source, nullptr)));
     }
 };
 

@@ -10,7 +10,6 @@
 #include "host_window.h"
 #include "infrastructure/database/connection_registry.h"
 #include "support/sample_documents.h"
-#include "utilities/preparation_progress.h"
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
 
@@ -223,12 +222,16 @@ private Q_SLOTS:
         QTemporaryDir sources;
         registerDocument(writeSourceFile(sources.path(), u"a.pdf"_s), {{}});
         ConnectionRegistry::instance().closeAll();
-        QSignalSpy preparation(&PreparationProgress::instance(), &PreparationProgress::progressed);
 
         QMainWindow window;
         (new MyApp(&window))->start();
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainView *>(window.centralWidget()), 6000);
-        QCOMPARE(preparation.count(), 0);
+        bool preparationShown = false;
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+            const auto *preparation = window.findChild<QLabel *>(u"splashPreparation"_s);
+            preparationShown = preparationShown || (preparation && preparation->isVisible());
+            return qobject_cast<MainView *>(window.centralWidget()) != nullptr;
+        }()), 6000);
+        QVERIFY(!preparationShown);
     }
 };
 

@@ -2,6 +2,7 @@
 // and changes nothing.
 #include "application/services/backup/backup_restore_service.h"
 #include "domain/providers/file_information_lists.h"
+#include "infrastructure/backup/backup_files.h"
 #include "infrastructure/database/version_database_provider.h"
 #include "presentation/view/backup_area/backup_area_view.h"
 #include "presentation/view/backup_restore_area/backup_restore_area_view.h"
@@ -123,7 +124,7 @@ private Q_SLOTS:
         const QString backup = outside->filePath(u"控え.bak"_s);
         recordNewerVersion();
         if (action == u"restore") {
-            UtilityFileAccess::zipEncode(backup, {}, {}); // as the newer release would have written it
+            BackupFiles::zipEncode(backup, {}, {}); // as the newer release would have written it
             registerDocument(writeSourceFile(outside->path(), u"後から.pdf"_s), {SampleTab()});
         }
         const QStringList before = documentSummary();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utilities/file_dialogs.h"
+#include "presentation/ui_kit/file_dialogs.h"
 
 namespace hozonix::test {
 

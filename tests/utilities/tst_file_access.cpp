@@ -1,5 +1,3 @@
-#include "support/await_task.h"
-#include "support/scripted_file_dialogs.h"
 #include "utilities/utility_file_access.h"
 
 #include <QFile>
@@ -7,7 +5,6 @@
 #include <QTest>
 
 using namespace hozonix;
-using namespace hozonix::test;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -64,30 +61,6 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                                  UtilityFileAccess::fileCopy(folder.filePath(u"missing.pdf"_s), target, UtilityFileAccess::CopyAccess::usual));
         QCOMPARE(contentOf(target), contentOf(source));
-    }
-
-    void downloadCopiesWhereTheUserChose()
-    {
-        ScriptedFileDialogs dialogs;
-        const QString source = folder.filePath(u"stored.pdf"_s);
-        write(source, "document");
-
-        awaitTask(UtilityFileAccess::fileDownload(u"請求書.pdf"_s, source, nullptr));
-        QCOMPARE(dialogs.suggestedNames, QStringList {u"請求書.pdf"_s});
-
-        dialogs.answer = folder.filePath(u"ダウンロード.pdf"_s);
-        awaitTask(UtilityFileAccess::fileDownload(u"請求書.pdf"_s, source, nullptr));
-        QCOMPARE(contentOf(*dialogs.answer), QByteArray("document"));
-    }
-
-    void aFailedDownloadIsReported()
-    {
-        ScriptedFileDialogs dialogs;
-        const QString source = folder.filePath(u"stored.pdf"_s);
-        write(source, "document");
-        dialogs.answer = folder.filePath(u"no such folder/copy.pdf"_s);
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 awaitTask(UtilityFileAccess::fileDownload(u"a.pdf"_s, source, nullptr)));
     }
 };
 

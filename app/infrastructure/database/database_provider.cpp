@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
-std::shared_ptr<SqliteConnection> DatabaseProvider::database()
+std::shared_ptr<SqliteConnection> DatabaseProvider::database(const PreparationProgress &progress)
 {
     if (m_connection && m_connection->isOpen())
         return m_connection;
@@ -35,7 +35,7 @@ std::shared_ptr<SqliteConnection> DatabaseProvider::database()
         throw runtimeError(u"データベースがありません："_s % QDir::toNativeSeparators(filePath()));
     const QString directory = readOnly ? getLocalPath() : UtilityFileAccess::createDirectory(getLocalPath());
     m_connection = ConnectionRegistry::instance().open(QDir(directory).filePath(databaseName()),
-                                                       [this](SQLite::Database &db) { prepare(db); });
+                                                       [this, &progress](SQLite::Database &db) { prepare(db, progress); });
     return m_connection;
 }
 
@@ -60,13 +60,13 @@ void DatabaseProvider::backupTo(const QString &targetFile)
 // Brings a freshly opened file to the program's schema inside one exclusive transaction.
 // A file written by a newer schema is left exactly as it is: rewriting its version number
 // would make the newer program run its own upgrade a second time.
-void DatabaseProvider::prepare(SQLite::Database &database)
+void DatabaseProvider::prepare(SQLite::Database &database, const PreparationProgress &progress)
 {
     const int stored = database.execAndGet("PRAGMA user_version;").getInt();
     if (stored > schemaVersion)
         return;
     if (stored == schemaVersion) {
-        ensureExtras(database);
+        ensureExtras(database, progress);
         return;
     }
 
@@ -77,17 +77,17 @@ void DatabaseProvider::prepare(SQLite::Database &database)
         upgradeDatabase(database, stored, schemaVersion);
     database.exec("PRAGMA user_version = " + std::to_string(schemaVersion) + ";");
     transaction.commit();
-    ensureExtras(database);
+    ensureExtras(database, progress);
     qCDebug(lcDb) << "DatabaseProvider.database prepared" << databaseName() << "from version" << stored;
 }
 
 // A data folder that cannot be written (read-only media) can still be read: what cannot be made
 // here is logged, and a change that needs it fails with its own message.
-void DatabaseProvider::ensureExtras(SQLite::Database &database)
+void DatabaseProvider::ensureExtras(SQLite::Database &database, const PreparationProgress &progress)
 {
     ensureIndexes(database);
     try {
-        ensureSideTables(database);
+        ensureSideTables(database, progress);
     } catch (const SQLite::Exception &error) {
         qCWarning(lcDb).noquote() << u"DatabaseProvider.ensureSideTables error -> ["_s
                                          % QString::fromUtf8(error.what()) % u"]"_s;

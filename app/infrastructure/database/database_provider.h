@@ -1,5 +1,6 @@
 #pragma once
 
+#include "preparation_progress.h"
 #include "sqlite_connection.h"
 
 #include <QMap>
@@ -21,7 +22,9 @@ public:
 
     virtual ~DatabaseProvider() = default;
 
-    std::shared_ptr<SqliteConnection> database();
+    // Opens the file on first use; `progress` hears of the one-time preparation that opening may
+    // start (nobody does when the file is open already).
+    std::shared_ptr<SqliteConnection> database(const PreparationProgress &progress = {});
     virtual QString getLocalPath() const = 0;
     virtual QString databaseName() const = 0;
     QString filePath() const;
@@ -36,7 +39,7 @@ protected:
     // by another installation gets them too; they change no table and no schema version.
     virtual QStringList indexQueries() const { return {}; }
     // Tables kept beside the defined ones, made (and filled for older data) on every open.
-    virtual void ensureSideTables(SQLite::Database &) {}
+    virtual void ensureSideTables(SQLite::Database &, const PreparationProgress &) {}
     void upgradeDatabase(SQLite::Database &database, int oldVersion, int newVersion);
 
     // The live data root ("current") must not be made anew while an interrupted restore left the
@@ -44,9 +47,9 @@ protected:
     virtual bool belongsToLiveData() const { return true; }
 
 private:
-    void prepare(SQLite::Database &database);
+    void prepare(SQLite::Database &database, const PreparationProgress &progress);
     void ensureIndexes(SQLite::Database &database);
-    void ensureExtras(SQLite::Database &database);
+    void ensureExtras(SQLite::Database &database, const PreparationProgress &progress);
 
     std::shared_ptr<SqliteConnection> m_connection;
     // No schema change has been released yet.

@@ -8,7 +8,6 @@
 #include "tables/table_access.h"
 #include "utilities/clock.h"
 #include "utilities/logging.h"
-#include "utilities/preparation_progress.h"
 #include "utilities/sha256.h"
 #include "utilities/utility_package_info.h"
 
@@ -97,7 +96,8 @@ void carryOver(SQLite::Database &database, DocumentHistoryTableProvider &history
     qCInfo(lcDb).noquote() << u"history_beginning: %1 entries carried over"_s.arg(earlier.value(u"entries"_s).toInteger());
 }
 
-void recordExistingDocuments(SQLite::Database &database, DocumentHistoryTableProvider &history)
+void recordExistingDocuments(SQLite::Database &database, DocumentHistoryTableProvider &history,
+                             const PreparationProgress &progress)
 {
     const QList<qint64> documents = history.electricFilesWithoutHistory(database);
     ElectricFilesTableProvider electricFiles;
@@ -113,8 +113,8 @@ void recordExistingDocuments(SQLite::Database &database, DocumentHistoryTablePro
             files.isEmpty() ? std::nullopt : std::optional(files.constFirst().values); // newest first
         history.append(database, id, history_kind::existing,
                        history_content::documentState(electricFiles.select(database, id), records, current));
-        if (++done % 1000 == 0 || done == documents.size())
-            PreparationProgress::instance().report(done, documents.size());
+        if ((++done % 1000 == 0 || done == documents.size()) && progress)
+            progress(done, documents.size());
     }
     if (!documents.isEmpty())
         qCInfo(lcDb) << "history_beginning:" << documents.size() << "documents stored before the history began";
@@ -122,7 +122,7 @@ void recordExistingDocuments(SQLite::Database &database, DocumentHistoryTablePro
 
 } // namespace
 
-void ensure(SQLite::Database &database)
+void ensure(SQLite::Database &database, const PreparationProgress &progress)
 {
     DocumentHistoryTableProvider history;
     if (table_access::tableExists(database, QString::fromLatin1(DocumentHistoryTableProvider::storeTable)))
@@ -138,7 +138,7 @@ void ensure(SQLite::Database &database)
         carryOver(database, history, storeId, *first);
     else
         history.append(database, 0, history_kind::beginning, beginningContent(storeId, std::nullopt));
-    recordExistingDocuments(database, history);
+    recordExistingDocuments(database, history, progress);
     history.recordBeginning(database, storeId, now());
     transaction.commit();
 }

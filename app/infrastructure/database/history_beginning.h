@@ -1,5 +1,7 @@
 #pragma once
 
+#include "preparation_progress.h"
+
 #include <SQLiteCpp/Database.h>
 
 namespace hozonix::history_beginning {
@@ -12,6 +14,6 @@ namespace hozonix::history_beginning {
 // which says how many were carried over and what the earlier check of them found.
 // A store whose beginning is recorded is never touched here again: what is missing from its
 // history afterwards is a finding of the check, not something to fill in.
-void ensure(SQLite::Database &database);
+void ensure(SQLite::Database &database, const PreparationProgress &progress);
 
 } // namespace hozonix::history_beginning

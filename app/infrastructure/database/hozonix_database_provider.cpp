@@ -50,9 +50,9 @@ QStringList HozonixDatabaseProvider::indexQueries() const
     };
 }
 
-void HozonixDatabaseProvider::ensureSideTables(SQLite::Database &database)
+void HozonixDatabaseProvider::ensureSideTables(SQLite::Database &database, const PreparationProgress &progress)
 {
-    hozonix::ensureSideTables(database);
+    hozonix::ensureSideTables(database, progress);
 }
 
 } // namespace hozonix

@@ -38,7 +38,7 @@ public:
 protected:
     void createDatabase(SQLite::Database &database, int version) override;
     QStringList indexQueries() const override;
-    void ensureSideTables(SQLite::Database &database) override;
+    void ensureSideTables(SQLite::Database &database, const PreparationProgress &progress) override;
 };
 
 // restore\db\hozonix.db, the main database of a backup being restored, before it replaces the

@@ -3,7 +3,6 @@
 #include "infrastructure/database/sql_value.h"
 #include "infrastructure/database/tables/table_access.h"
 #include "utilities/logging.h"
-#include "utilities/preparation_progress.h"
 
 #include <SQLiteCpp/Transaction.h>
 
@@ -46,7 +45,7 @@ const QStringList supplierNamesQueries {
     " INSERT INTO supplier_names (name, records) SELECT new.suppliers_name, 1 WHERE new.suppliers_name IS NOT NULL"
     " ON CONFLICT (name) DO UPDATE SET records = records + 1; END"_s,
 };
-void fillSupplierNames(SQLite::Database &database)
+void fillSupplierNames(SQLite::Database &database, const PreparationProgress &)
 {
     database.exec("INSERT INTO supplier_names (name, records) SELECT suppliers_name, count(*)"
                   " FROM archives WHERE suppliers_name IS NOT NULL GROUP BY suppliers_name");
@@ -67,7 +66,7 @@ const QStringList archivesTextQueries {
 };
 // The records go into the empty index in batches of ascending ids, so that the splash can show
 // how far it has got (at a million records this takes a while).
-void fillArchivesText(SQLite::Database &database)
+void fillArchivesText(SQLite::Database &database, const PreparationProgress &progress)
 {
     constexpr int batchSize = 50000;
     const qint64 total = database.execAndGet("SELECT count(*) FROM archives").getInt64();
@@ -86,7 +85,8 @@ void fillArchivesText(SQLite::Database &database)
         insert.bind(2, last);
         done += insert.exec();
         insert.reset();
-        PreparationProgress::instance().report(done, total);
+        if (progress)
+            progress(done, total);
         if (last == std::numeric_limits<int64_t>::max())
             break;
         after = last;
@@ -96,26 +96,26 @@ void fillArchivesText(SQLite::Database &database)
 // Makes the table and its triggers and fills it from the records, all or nothing, when the table
 // is not there yet.
 bool ensureTable(SQLite::Database &database, const QString &table, const QStringList &queries,
-                 void (*fill)(SQLite::Database &))
+                 void (*fill)(SQLite::Database &, const PreparationProgress &), const PreparationProgress &progress)
 {
     if (table_access::tableExists(database, table))
         return false;
     SQLite::Transaction transaction(database, SQLite::TransactionBehavior::IMMEDIATE);
     for (const QString &query : queries)
         database.exec(query.toStdString());
-    fill(database);
+    fill(database, progress);
     transaction.commit();
     return true;
 }
 
 } // namespace
 
-void ensure(SQLite::Database &database)
+void ensure(SQLite::Database &database, const PreparationProgress &progress)
 {
     QElapsedTimer timer;
     timer.start();
-    const bool supplierNamesMade = ensureTable(database, u"supplier_names"_s, supplierNamesQueries, fillSupplierNames);
-    const bool archivesTextMade = ensureTable(database, u"archives_text"_s, archivesTextQueries, fillArchivesText);
+    const bool supplierNamesMade = ensureTable(database, u"supplier_names"_s, supplierNamesQueries, fillSupplierNames, progress);
+    const bool archivesTextMade = ensureTable(database, u"archives_text"_s, archivesTextQueries, fillArchivesText, progress);
     if (!supplierNamesMade && !archivesTextMade)
         return;
     // The planner's figures on how the records spread over dates, amounts and names, so that it

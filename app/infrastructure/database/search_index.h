@@ -1,5 +1,6 @@
 #pragma once
 
+#include "infrastructure/database/preparation_progress.h"
 #include "infrastructure/model/list_query_result.h"
 
 #include <SQLiteCpp/Database.h>
@@ -16,7 +17,7 @@ namespace hozonix::search_index {
 // - "archives_text": an FTS5 index (trigram tokenizer) of item names and remarks over the records,
 //   which narrows a text condition of three or more characters to the records that can match.
 // Made with IF NOT EXISTS at every open and filled in the same transaction when first made.
-void ensure(SQLite::Database &database);
+void ensure(SQLite::Database &database, const PreparationProgress &progress);
 
 // Which of them the database has (one that an older installation wrote and nothing has opened for
 // writing since has neither; the search then reads the records as they are).

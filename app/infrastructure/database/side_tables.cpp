@@ -9,7 +9,7 @@
 
 namespace hozonix {
 
-void ensureSideTables(SQLite::Database &database)
+void ensureSideTables(SQLite::Database &database, const PreparationProgress &progress)
 {
     for (const QString &query : DocumentHistoryTableProvider::createQueries() + HistoryTimestampsTableProvider::createQueries())
         database.exec(query.toStdString());
@@ -19,8 +19,8 @@ void ensureSideTables(SQLite::Database &database)
         database.exec(query.toStdString());
     // The texts of documents are read in the background, file by file, after the start.
     DocumentTextsTableProvider::ensure(database);
-    history_beginning::ensure(database);
-    search_index::ensure(database);
+    history_beginning::ensure(database, progress);
+    search_index::ensure(database, progress);
 }
 
 } // namespace hozonix

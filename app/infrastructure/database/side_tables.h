@@ -1,5 +1,7 @@
 #pragma once
 
+#include "preparation_progress.h"
+
 #include <SQLiteCpp/Database.h>
 
 namespace hozonix {
@@ -10,6 +12,6 @@ namespace hozonix {
 // defined tables and the schema version stay as they are and an older installation simply does not look at them.
 // The history gets its beginning here, once; the search index is filled from the stored records
 // when it is made.
-void ensureSideTables(SQLite::Database &database);
+void ensureSideTables(SQLite::Database &database, const PreparationProgress &progress);
 
 } // namespace hozonix

@@ -5,8 +5,9 @@
 #include "application/services/history/document_history_service.h"
 #include "application/services/history/history_head.h"
 #include "application/services/version/version_service.h"
+#include "infrastructure/backup/backup_archive_reader.h"
+#include "infrastructure/backup/backup_files.h"
 #include "infrastructure/database/connection_registry.h"
-#include "utilities/backup_archive_reader.h"
 #include "utilities/crash_point.h"
 #include "utilities/data_folders.h"
 #include "utilities/error_text.h"
@@ -49,7 +50,7 @@ bool BackupRestoreService::backupExecute(const QString &backupPath, const Secret
             SQLite::Database database(snapshot.toStdString(), SQLite::OPEN_READONLY);
             head = HistoryHead::of(database).toJson();
         }
-        UtilityFileAccess::zipEncode(backupPath, substitutes, password, progress, head);
+        BackupFiles::zipEncode(backupPath, substitutes, password, progress, head);
         return true;
     });
 }
@@ -58,7 +59,7 @@ bool BackupRestoreService::restoreExecute(const QString &backupPath, const Secre
                                           const ProgressCallback &progress)
 {
     return loggedCall(lcService(), "BackupRestoreAreaView", "_restoreExecute", [&] {
-        UtilityFileAccess::zipDecode(backupPath, password, progress);
+        BackupFiles::zipDecode(backupPath, password, progress);
         // Everything that can fail happens to the unpacked set before it replaces the live data, so
         // the user gets either the old data and an error, or the restored data and success.
         try {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "utilities/transfer_progress.h"
-#include "utilities/zip_support.h"
+#include "infrastructure/backup/zip_support.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "application/services/history/history_head.h"
 #include "handover_archive.h"
 #include "infrastructure/database/hozonix_database_provider.h"
-#include "utilities/backup_manifest.h"
+#include "infrastructure/backup/backup_manifest.h"
 #include "utilities/csv_writer.h"
 #include "utilities/error_text.h"
 #include "utilities/file_digest.h"

@@ -35,8 +35,8 @@ class FileDataService
 {
 public:
     // Opens the main database. The first open by this version makes what it keeps beside the data
-    // for the records an older installation left (reported through PreparationProgress).
-    void prepareStore();
+    // for the records an older installation left, and tells `progress` how far it has got.
+    void prepareStore(const PreparationProgress &progress = {});
 
     // Registration
     QString fileSave(const QString &sourcePath, qint64 fileTypeId);

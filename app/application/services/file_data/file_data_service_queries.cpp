@@ -11,9 +11,9 @@ using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
-void FileDataService::prepareStore()
+void FileDataService::prepareStore(const PreparationProgress &progress)
 {
-    mainDatabase();
+    m_hozonixDatabase.database(progress);
 }
 
 namespace {

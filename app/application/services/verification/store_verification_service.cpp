@@ -10,10 +10,10 @@
 #include "utilities/file_digest.h"
 #include "utilities/sha256.h"
 #include "utilities/utility_file_access.h"
-#include "utilities/backup_archive_reader.h"
-#include "utilities/backup_manifest.h"
+#include "infrastructure/backup/backup_archive_reader.h"
+#include "infrastructure/backup/backup_manifest.h"
 #include "utilities/work_folder.h"
-#include "utilities/zip_support.h"
+#include "infrastructure/backup/zip_support.h"
 
 #include <QDir>
 #include <QDirIterator>

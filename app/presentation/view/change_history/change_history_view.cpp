@@ -9,7 +9,7 @@
 #include "presentation/view/component/common/my_dialog.h"
 #include "presentation/view/component/common/user_action.h"
 #include "utilities/data_runner.h"
-#include "utilities/file_dialogs.h"
+#include "presentation/ui_kit/file_dialogs.h"
 #include "utilities/utility_string_convert.h"
 
 #include <QComboBox>

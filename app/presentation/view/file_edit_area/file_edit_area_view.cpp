@@ -5,6 +5,7 @@
 #include "domain/models/exceptions.h"
 #include "domain/providers/file_information_lists.h"
 #include "domain/providers/file_types_list.h"
+#include "presentation/ui_kit/file_download.h"
 #include "presentation/view/component/common/design_scale.h"
 #include "presentation/view/component/common/document_frame.h"
 #include "presentation/view/component/common/document_input.h"
@@ -210,7 +211,7 @@ QCoro::Task<void> FileEditAreaView::download()
         const auto &name = holder().record().electricFile.archiveFilename;
         if (!name || currentStoredPath().isEmpty())
             throw runtimeError(u"ダウンロードする文書が読み込まれていません。"_s);
-        auto downloading = UtilityFileAccess::fileDownload(name->value(), currentStoredPath(), this);
+        auto downloading = fileDownload(name->value(), currentStoredPath(), this);
         co_await std::move(downloading);
     } catch (const std::exception &error) {
         MyDialog::alertDialog(errorText(error), self, u"エラー"_s);

@@ -3,6 +3,7 @@
 #include "application/services/file_data/file_data_service.h"
 #include "application/services/history/document_history_service.h"
 #include "application/services/history/history_entry_text.h"
+#include "presentation/ui_kit/file_download.h"
 #include "presentation/view/component/common/design_scale.h"
 #include "presentation/view/component/common/document_frame.h"
 #include "presentation/view/component/common/icon_mark.h"
@@ -176,7 +177,7 @@ QCoro::Task<void> FileHistoryView::download(int index)
     const PhysicalFile file = m_files[index];
     const QString source = UtilityFileAccess::resolve(file.saveFilename ? file.saveFilename->value() : QString());
     try {
-        auto downloading = UtilityFileAccess::fileDownload(originalName(file), source, this);
+        auto downloading = fileDownload(originalName(file), source, this);
         co_await std::move(downloading);
     } catch (const std::exception &error) {
         MyDialog::alertDialog(errorText(error), self, u"エラー"_s);

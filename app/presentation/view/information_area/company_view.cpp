@@ -11,7 +11,7 @@
 #include "presentation/view/component/common/palette.h"
 #include "presentation/view/component/common/user_action.h"
 #include "utilities/data_runner.h"
-#include "utilities/url_opener.h"
+#include "presentation/ui_kit/url_opener.h"
 #include "utilities/utility_package_info.h"
 
 #include <QFrame>

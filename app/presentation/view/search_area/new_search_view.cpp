@@ -20,7 +20,7 @@
 #include "presentation/view/file_edit_area/document_editor.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
-#include "utilities/file_dialogs.h"
+#include "presentation/ui_kit/file_dialogs.h"
 #include "utilities/logging.h"
 #include "utilities/utility_string_convert.h"
 

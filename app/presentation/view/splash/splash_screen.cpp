@@ -7,14 +7,15 @@
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
-#include "utilities/preparation_progress.h"
 #include "utilities/startup_probe.h"
 #include "utilities/store_permissions.h"
 #include "utilities/utility_file_access.h"
 #include "utilities/utility_package_info.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QTimer>
@@ -73,7 +74,6 @@ SplashScreen::SplashScreen(QWidget *parent)
         widget->setSizePolicy(policy);
         widget->hide();
     }
-    connect(&PreparationProgress::instance(), &PreparationProgress::progressed, this, &SplashScreen::showPreparation);
 
     auto *layout = new QVBoxLayout(this);
     layout->addStretch();
@@ -109,7 +109,7 @@ void SplashScreen::showEvent(QShowEvent *event)
 QCoro::Task<void> SplashScreen::_start()
 {
     QPointer<SplashScreen> self(this);
-    auto initialized = _initialize(window());
+    auto initialized = _initialize(window(), self);
     co_await std::move(initialized);
     if (!self)
         co_return;
@@ -136,8 +136,15 @@ void SplashScreen::finishWhenReady()
     Q_EMIT finished();
 }
 
-QCoro::Task<void> SplashScreen::_initialize(QPointer<QWidget> window)
+QCoro::Task<void> SplashScreen::_initialize(QPointer<QWidget> window, QPointer<SplashScreen> splash)
 {
+    // Heard on the data thread, shown on this one while the splash is there.
+    const auto progress = [splash](qint64 done, qint64 total) {
+        QMetaObject::invokeMethod(qApp, [splash, done, total] {
+            if (splash)
+                splash->showPreparation(done, total);
+        }, Qt::QueuedConnection);
+    };
     try {
         UtilityPackageInfo::getInfo();
         // Before anything opens a database: finish a restore that was cut short and clear what
@@ -153,14 +160,15 @@ QCoro::Task<void> SplashScreen::_initialize(QPointer<QWidget> window)
             co_await MyDialog::alertDialogFuture(window);
             co_return;
         }
-        co_await DataRunner::run([] {
+        auto prepared = DataRunner::run([progress] {
             try {
-                FileDataService().prepareStore();
+                FileDataService().prepareStore(progress);
             } catch (const std::exception &error) {
                 // The newest list, which needs the data next, tells the user.
                 qCWarning(lcUi).noquote() << u"SplashScreen._initialize prepareStore error -> "_s % errorText(error);
             }
         });
+        co_await std::move(prepared);
         if (result == VersionStatus::older)
             co_await DataRunner::run([] { VersionService().setVersion(); });
     } catch (const std::exception &error) {

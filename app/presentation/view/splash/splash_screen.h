@@ -25,9 +25,10 @@ public:
 
     explicit SplashScreen(QWidget *parent = nullptr);
 
-    // Reads the version, checks the database version and reacts to it, and opens the data. Its
-    // dialogs stand over the window, so they outlive the splash.
-    static QCoro::Task<void> _initialize(QPointer<QWidget> window);
+    // Reads the version, checks the database version and reacts to it, and opens the data, showing
+    // the one-time preparation's progress on `splash` while it stands. Its dialogs stand over the
+    // window, so they outlive the splash.
+    static QCoro::Task<void> _initialize(QPointer<QWidget> window, QPointer<SplashScreen> splash);
 
 Q_SIGNALS:
     void finished();

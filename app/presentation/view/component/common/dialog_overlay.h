@@ -2,7 +2,7 @@
 
 #include "modal_overlay.h"
 #include "painted_icon.h"
-#include "utilities/dialog_presenter.h"
+#include "presentation/ui_kit/dialog_presenter.h"
 
 class QHBoxLayout;
 class QPushButton;

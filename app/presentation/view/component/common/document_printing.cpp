@@ -1,6 +1,6 @@
 #include "document_printing.h"
 
-#include "utilities/pdf_library.h"
+#include "presentation/documents/pdf_library.h"
 #include "utilities/error_text.h"
 
 #include <QCoroSignal>

@@ -5,9 +5,9 @@
 #include "my_dialog.h"
 #include "palette.h"
 #include "user_action.h"
-#include "utilities/url_opener.h"
+#include "presentation/ui_kit/url_opener.h"
 #include "utilities/error_text.h"
-#include "utilities/pdf_library.h"
+#include "presentation/documents/pdf_library.h"
 
 #include <QAbstractScrollArea>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "design_scale.h"
 #include "user_action.h"
-#include "utilities/file_dialogs.h"
+#include "presentation/ui_kit/file_dialogs.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utilities/dialog_presenter.h"
+#include "presentation/ui_kit/dialog_presenter.h"
 
 #include <QCoroTask>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "error_text.h"
+#include "utilities/error_text.h"
 
 #include <QByteArray>
 

@@ -1,10 +1,10 @@
 #include "backup_archive_reader.h"
 
 #include "backup_manifest.h"
-#include "crash_point.h"
-#include "error_text.h"
-#include "store_permissions.h"
-#include "utility_file_access.h"
+#include "utilities/crash_point.h"
+#include "utilities/error_text.h"
+#include "utilities/store_permissions.h"
+#include "utilities/utility_file_access.h"
 #include "zip_support.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "secret.h"
+#include "utilities/secret.h"
 
 #include <zip.h>
 

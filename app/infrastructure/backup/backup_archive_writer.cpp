@@ -1,11 +1,11 @@
 #include "backup_archive_writer.h"
 
 #include "backup_manifest.h"
-#include "crash_point.h"
-#include "error_text.h"
-#include "logging.h"
-#include "sha256.h"
-#include "utility_file_access.h"
+#include "utilities/crash_point.h"
+#include "utilities/error_text.h"
+#include "utilities/logging.h"
+#include "utilities/sha256.h"
+#include "utilities/utility_file_access.h"
 #include "zip_support.h"
 
 #include <QDir>

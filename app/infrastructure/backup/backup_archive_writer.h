@@ -1,7 +1,7 @@
 #pragma once
 
-#include "secret.h"
-#include "transfer_progress.h"
+#include "utilities/secret.h"
+#include "utilities/transfer_progress.h"
 
 #include <zip.h>
 
