@@ -1,5 +1,5 @@
-#include "presentation/view/component/common/document_frame.h"
-#include "presentation/view/component/common/document_viewer.h"
+#include "presentation/documents/document_frame.h"
+#include "presentation/documents/document_viewer.h"
 #include "presentation/view/file_history/file_history_view.h"
 #include "support/sample_documents.h"
 #include "support/scripted_file_dialogs.h"

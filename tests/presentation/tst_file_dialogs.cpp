@@ -2,7 +2,7 @@
 #include "presentation/ui_kit/file_download.h"
 #include "presentation/view/backup_area/backup_area_view.h"
 #include "presentation/view/backup_restore_area/backup_restore_area_view.h"
-#include "presentation/view/component/common/user_action.h"
+#include "presentation/ui_kit/user_action.h"
 #include "presentation/view/file_edit_area/file_edit_area_view.h"
 #include "presentation/view/file_history/file_history_view.h"
 #include "support/await_task.h"

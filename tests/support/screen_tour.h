@@ -1,7 +1,7 @@
 #pragma once
 
-#include "presentation/view/component/common/full_page.h"
-#include "presentation/view/component/common/result_grid.h"
+#include "presentation/ui_kit/full_page.h"
+#include "presentation/widgets/result_grid.h"
 #include "presentation/view/shell/main_view.h"
 #include "support/widget_helpers.h"
 

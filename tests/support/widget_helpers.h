@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/view/component/common/dialog_overlay.h"
+#include "presentation/ui_kit/dialog_overlay.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

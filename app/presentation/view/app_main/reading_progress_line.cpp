@@ -1,6 +1,6 @@
 #include "reading_progress_line.h"
 
-#include "presentation/view/component/common/design_scale.h"
+#include "presentation/ui_kit/design_scale.h"
 #include "application/services/reading/document_reading_queue.h"
 
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "application/services/backup/backup_restore_service.h"
 #include "backup_password_box.h"
-#include "presentation/view/component/common/file_select_box.h"
-#include "presentation/view/component/common/my_dialog.h"
+#include "presentation/widgets/file_select_box.h"
+#include "presentation/ui_kit/my_dialog.h"
 
 using namespace Qt::StringLiterals;
 

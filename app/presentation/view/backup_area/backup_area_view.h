@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/view/component/common/data_transfer_page.h"
+#include "presentation/view/data_transfer/data_transfer_page.h"
 
 namespace hozonix {
 

@@ -1,7 +1,7 @@
 #include "backup_password_box.h"
 
-#include "presentation/view/component/common/design_scale.h"
-#include "presentation/view/component/common/palette.h"
+#include "presentation/ui_kit/design_scale.h"
+#include "presentation/ui_kit/palette.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

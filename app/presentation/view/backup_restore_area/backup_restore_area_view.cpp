@@ -1,9 +1,9 @@
 #include "backup_restore_area_view.h"
 
 #include "application/services/backup/backup_restore_service.h"
-#include "presentation/view/component/common/file_select_box.h"
-#include "presentation/view/component/common/my_dialog.h"
-#include "presentation/view/component/common/password_overlay.h"
+#include "presentation/widgets/file_select_box.h"
+#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/password_overlay.h"
 #include "utilities/data_runner.h"
 
 #include <QPointer>

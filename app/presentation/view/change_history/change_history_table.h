@@ -1,7 +1,7 @@
 #pragma once
 
 #include "infrastructure/database/tables/document_history_table_provider.h"
-#include "presentation/view/component/common/document_printing.h"
+#include "presentation/documents/document_printing.h"
 
 #include <QTableWidget>
 

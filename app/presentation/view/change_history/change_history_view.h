@@ -1,7 +1,7 @@
 #pragma once
 
 #include "infrastructure/database/tables/document_history_table_provider.h"
-#include "presentation/view/component/common/full_page.h"
+#include "presentation/ui_kit/full_page.h"
 
 #include <QCoroTask>
 

@@ -2,10 +2,10 @@
 
 #include "application/services/reading/document_reading_queue.h"
 #include "application/services/reading/document_reading_service.h"
-#include "presentation/view/component/common/design_scale.h"
-#include "presentation/view/component/common/my_button.h"
-#include "presentation/view/component/common/palette.h"
-#include "presentation/view/component/common/user_action.h"
+#include "presentation/ui_kit/design_scale.h"
+#include "presentation/widgets/my_button.h"
+#include "presentation/ui_kit/palette.h"
+#include "presentation/ui_kit/user_action.h"
 #include "utilities/data_runner.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/entities/group.h"
-#include "presentation/view/component/common/modal_overlay.h"
+#include "presentation/ui_kit/modal_overlay.h"
 
 #include <QCoroTask>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/entities/group.h"
-#include "presentation/view/component/common/full_page.h"
+#include "presentation/ui_kit/full_page.h"
 
 #include <QCoroTask>
 

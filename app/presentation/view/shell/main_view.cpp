@@ -5,8 +5,8 @@
 #include "presentation/view/search_area/new_search_view.h"
 #include "presentation/view/backup_area/backup_area_view.h"
 #include "presentation/view/backup_restore_area/backup_restore_area_view.h"
-#include "presentation/view/component/common/my_dialog.h"
-#include "presentation/view/component/common/user_action.h"
+#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/user_action.h"
 #include "window_manager.h"
 
 #include <QHBoxLayout>

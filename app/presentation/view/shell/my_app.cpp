@@ -1,8 +1,8 @@
 #include "my_app.h"
 
 #include "main_view.h"
-#include "presentation/view/component/common/design_scale.h"
-#include "presentation/view/component/common/my_dialog.h"
+#include "presentation/ui_kit/design_scale.h"
+#include "presentation/ui_kit/my_dialog.h"
 #include "presentation/view/splash/splash_screen.h"
 #include "window_manager.h"
 

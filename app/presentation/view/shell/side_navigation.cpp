@@ -1,7 +1,7 @@
 #include "side_navigation.h"
 
-#include "presentation/view/component/common/design_scale.h"
-#include "presentation/view/component/common/palette.h"
+#include "presentation/ui_kit/design_scale.h"
+#include "presentation/ui_kit/palette.h"
 
 #include <QButtonGroup>
 #include <QToolButton>

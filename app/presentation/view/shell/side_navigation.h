@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/view/component/common/painted_icon.h"
+#include "presentation/widgets/painted_icon.h"
 
 #include <QFrame>
 #include <QList>

@@ -2,8 +2,8 @@
 
 #include "application/services/file_data/file_data_service.h"
 #include "application/services/version/version_service.h"
-#include "presentation/view/component/common/design_scale.h"
-#include "presentation/view/component/common/my_dialog.h"
+#include "presentation/ui_kit/design_scale.h"
+#include "presentation/ui_kit/my_dialog.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"

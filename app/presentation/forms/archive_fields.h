@@ -1,0 +1,306 @@
+#pragma once
+
+#include "presentation/widgets/date_text.h"
+#include "presentation/ui_kit/design_scale.h"
+#include "domain/entities/archive.h"
+#include "domain/models/exceptions.h"
+#include "domain/models/validation.h"
+#include "domain/providers/document_types_list.h"
+#include "presentation/widgets/my_date_picker_text_box.h"
+#include "presentation/widgets/my_text_box.h"
+#include "presentation/ui_kit/user_action.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace hozonix {
+
+// The fields of one information tab, shared by the registration screen (on the holder
+// FileInformationCreateList) and the edit screen (on FileInformationUpdateList). Each edits the
+// information record with its number in element 0 of the holder.
+
+inline const QString requiredMessage = QStringLiteral("必須入力です。");
+
+// Removes everything but the digits "0" to "9" from a box, keeping the cursor at the end. Digits
+// typed in full width (as a Japanese input method gives them) count as the digits they are.
+inline QString keepDigits(MyTextBox &box, const QString &text)
+{
+    static const QRegularExpression nonDigit(QStringLiteral("[^0-9]"));
+    if (!text.contains(nonDigit))
+        return text;
+    QString digits = text;
+    for (QChar &c : digits) {
+        if (c >= QChar(0xFF10) && c <= QChar(0xFF19))
+            c = QChar(u'0' + (c.unicode() - 0xFF10));
+    }
+    digits.remove(nonDigit);
+    box.entry()->setText(digits);
+    box.entry()->setCursorPosition(int(digits.size()));
+    return digits;
+}
+
+// A value read from the document (registration only) stops being marked once the user changes
+// the field of the first record, by typing or by a choice.
+template<typename Holder>
+void forgetReadValue(Holder &holder, qint64 number, const QString &field)
+{
+    if constexpr (requires { holder.record().readFields; }) {
+        if (number == 1)
+            holder.record().readFields.remove(field);
+    }
+}
+
+template<typename Holder>
+class ArchiveFieldAccess
+{
+protected:
+    ArchiveFieldAccess(qint64 number, Holder &holder)
+        : m_number(number)
+        , m_holder(holder)
+    {
+    }
+    Archive &archive() { return m_holder.getArchive(m_number); }
+    bool isEditing() { return m_holder.record().isEditing; }
+    Holder &holder() { return m_holder; }
+    qint64 number() const { return m_number; }
+
+    void showReadMark(LabeledField &field)
+    {
+        if constexpr (requires { m_holder.record().readFields; })
+            field.setReadMark(m_number == 1 && m_holder.record().readFields.contains(field.objectName()),
+                              m_holder.record().readFields.value(field.objectName()));
+    }
+    void changedByUser(LabeledField &field)
+    {
+        forgetReadValue(m_holder, m_number, field.objectName());
+        field.setReadMark(false);
+    }
+
+private:
+    qint64 m_number;
+    Holder &m_holder;
+};
+
+// A plain text field. Traits give the label, the maximum length, the badge, whether it is
+// required and the record field it edits.
+template<typename Holder, typename Traits>
+class ArchiveTextBox : public MyTextBox, private ArchiveFieldAccess<Holder>
+{
+public:
+    ArchiveTextBox(qint64 number, bool enabled, Holder &holder, QWidget *parent = nullptr)
+        : MyTextBox(Traits::label(), Traits::maxLength, 0, enabled, Traits::kind, parent)
+        , ArchiveFieldAccess<Holder>(number, holder)
+    {
+        setObjectName(Traits::objectName());
+        const auto &value = this->archive().*Traits::field;
+        setText(value ? value->value() : QString());
+        this->showReadMark(*this);
+    }
+
+protected:
+    void onChanged(const QString &text) override
+    {
+        this->changedByUser(*this);
+        write(text);
+    }
+    std::optional<QString> validator(const QString &text) override
+    {
+        if constexpr (Traits::required) {
+            if (!this->isEditing())
+                return std::nullopt;
+            if (text.isEmpty())
+                return requiredMessage;
+        }
+        write(text);
+        return std::nullopt;
+    }
+    void onSaved(const QString &text) override { write(text.trimmed()); }
+    void onFieldSubmitted(const QString &text) override { write(text); }
+
+private:
+    void write(const QString &text) { this->archive().*Traits::field = typename Traits::Value(text); }
+};
+
+// The amount: digits only, stripped of anything else as the user types.
+template<typename Holder>
+class ArchiveMoneyBox : public MyTextBox, private ArchiveFieldAccess<Holder>
+{
+public:
+    ArchiveMoneyBox(qint64 number, bool enabled, Holder &holder, QWidget *parent = nullptr)
+        : MyTextBox(QStringLiteral("金　　額"), 10, 0, enabled, CaptionKind::requierd, parent)
+        , ArchiveFieldAccess<Holder>(number, holder)
+    {
+        setObjectName(QStringLiteral("money"));
+        const auto &money = this->archive().archivesMoney;
+        setText(money ? money->getString() : QString());
+        this->showReadMark(*this);
+    }
+
+protected:
+    void onChanged(const QString &text) override
+    {
+        this->changedByUser(*this);
+        const QString digits = keepDigits(*this, text);
+        if (digits.isEmpty())
+            this->archive().archivesMoney.reset();
+        else
+            this->archive().archivesMoney = ArchivesMoney(digits.toLongLong());
+    }
+    std::optional<QString> validator(const QString &text) override
+    {
+        if (!this->isEditing())
+            return std::nullopt;
+        if (text.isEmpty())
+            return requiredMessage;
+        if (!Validation::money(text))
+            return QStringLiteral("数字を入力してください。");
+        write(text);
+        return std::nullopt;
+    }
+    void onSaved(const QString &text) override { write(text); }
+    void onFieldSubmitted(const QString &text) override { write(text); }
+
+private:
+    // An empty box cannot be read as an amount: the record keeps what it has.
+    void write(const QString &text)
+    {
+        bool ok = false;
+        const qint64 value = text.toLongLong(&ok);
+        if (!ok)
+            throw ValidationException(QStringLiteral("[ArchivesMoney] Please enter from 0 to 9999999999."));
+        this->archive().archivesMoney = ArchivesMoney(value);
+    }
+};
+
+// The trading date, chosen with the date picker.
+template<typename Holder>
+class ArchiveTradingDateBox : public MyDatePickerTextBox, private ArchiveFieldAccess<Holder>
+{
+public:
+    ArchiveTradingDateBox(qint64 number, bool enabled, Holder &holder, QWidget *parent = nullptr)
+        : MyDatePickerTextBox(QStringLiteral("取引日付"), 0, enabled, CaptionKind::requierd, false, parent)
+        , ArchiveFieldAccess<Holder>(number, holder)
+    {
+        setObjectName(QStringLiteral("tradingDate"));
+        const auto &date = this->archive().archivesTradingDate;
+        setText(date ? date->getString() : QString());
+        this->showReadMark(*this);
+    }
+
+protected:
+    void onChanged(const QString &text) override
+    {
+        this->changedByUser(*this);
+        write(text);
+    }
+    std::optional<QString> validator(const QString &text) override
+    {
+        if (!this->isEditing())
+            return std::nullopt;
+        if (text.isEmpty())
+            return requiredMessage;
+        write(text);
+        return std::nullopt;
+    }
+    void onSaved(const QString &text) override { write(text); }
+    void onFieldSubmitted(const QString &text) override { write(text); }
+    void onClearPressed() override
+    {
+        this->changedByUser(*this);
+        this->archive().archivesTradingDate.reset();
+    }
+
+private:
+    void write(const QString &text) { this->archive().archivesTradingDate = ArchivesTradingDate(dateFromText(text)); }
+};
+
+// The document type, chosen from the code list.
+template<typename Holder>
+class ArchiveDocumentTypeDropDown : public LabeledField, private ArchiveFieldAccess<Holder>
+{
+public:
+    ArchiveDocumentTypeDropDown(qint64 number, int width, bool enabled, Holder &holder, QWidget *parent = nullptr)
+        : LabeledField(QStringLiteral("文書種別"), CaptionKind::any, parent)
+        , ArchiveFieldAccess<Holder>(number, holder)
+        , m_choice(new QComboBox(this))
+    {
+        m_choice->setObjectName(QStringLiteral("documentType"));
+        scaled::setMinimumHeight(m_choice, 34);
+        if (width > 0)
+            scaled::setFixedWidth(m_choice, width);
+        for (const DropdownMenuItem &item : documentTypesListProvider().getDropdownMenuItems())
+            m_choice->addItem(item.label, item.value);
+        // While a document is being edited the record's type shows; otherwise "－".
+        qint64 selected = 0;
+        const auto &archives = holder.record().archives;
+        if (this->isEditing() && number >= 1 && number <= archives.size() && archives[number - 1].documentTypeId)
+            selected = archives[number - 1].documentTypeId->value();
+        const int found = m_choice->findData(selected);
+        if (found < 0 && selected != 0) {
+            // A type this program does not know (written by another program): it stays as stored
+            // unless the user picks another, and the field says so.
+            m_choice->addItem(QStringLiteral("不明な種別（%1）").arg(selected), selected);
+            m_choice->setCurrentIndex(m_choice->count() - 1);
+        } else {
+            m_choice->setCurrentIndex(std::max(0, found));
+        }
+        m_choice->setEnabled(enabled);
+        if (enabled)
+            QObject::connect(m_choice, &QComboBox::activated, this, [this] {
+                UserAction::run(this, QStringLiteral("DocumentType.activated"), [this] {
+                    write();
+                    showKnown();
+                });
+            });
+        setInput(m_choice);
+        showKnown();
+    }
+
+    bool validate() override
+    {
+        if (this->isEditing())
+            write();
+        return true;
+    }
+    void save() override { write(); }
+
+private:
+    void write() { this->archive().documentTypeId = DocumentTypeId(m_choice->currentData().toLongLong()); }
+    void showKnown()
+    {
+        const qint64 chosen = m_choice->currentData().toLongLong();
+        showError(documentTypesListProvider().contains(chosen) ? std::nullopt
+                                                               : std::optional(QStringLiteral("登録されていない文書種別です。")));
+    }
+
+    QComboBox *m_choice;
+};
+
+// What distinguishes one plain text field from another.
+template<typename ValueType, std::optional<ValueType> Archive::*Field, int MaxLength, CaptionKind Kind, bool Required,
+         TypeName Label, TypeName Name>
+struct TextFieldTraits
+{
+    using Value = ValueType;
+    static constexpr std::optional<Value> Archive::*field = Field;
+    static constexpr int maxLength = MaxLength;
+    static constexpr CaptionKind kind = Kind;
+    static constexpr bool required = Required;
+    static QString label() { return Label.toString(); }
+    static QString objectName() { return Name.toString(); }
+};
+
+namespace archive_field {
+using ItemName = TextFieldTraits<ArchivesItemName, &Archive::itemName, 50, CaptionKind::any, false, u"商品名", u"itemName">;
+using SupliersName = TextFieldTraits<ArchivesSuppliersName, &Archive::archivesSupliersName, 100, CaptionKind::requierd,
+                                   true, u"取引先名", u"supliersName">;
+using DenpyoNo = TextFieldTraits<ArchivesDenpyoNo, &Archive::archivesDenpyoNo, 20, CaptionKind::any, false, u"伝票番号",
+                               u"denpyoNo">;
+using DocumentTypeAppendName = TextFieldTraits<ArchivesDocumentTypeAppendName, &Archive::documentTypeAppendName, 20,
+                                             CaptionKind::any, false, u"文書種別名", u"documentTypeAppendName">;
+using Remarks = TextFieldTraits<ArchivesRemarks, &Archive::archivesRemarks, 50, CaptionKind::any, false, u"備　　考",
+                              u"remarks">;
+} // namespace archive_field
+
+} // namespace hozonix

@@ -1,0 +1,136 @@
+#include "data_transfer_page.h"
+
+#include "presentation/ui_kit/design_scale.h"
+#include "presentation/widgets/file_select_box.h"
+#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/widgets/page_header.h"
+#include "presentation/ui_kit/palette.h"
+#include "presentation/ui_kit/transfer_progress_dialog.h"
+#include "presentation/ui_kit/user_action.h"
+#include "utilities/data_runner.h"
+#include "utilities/error_text.h"
+#include "utilities/logging.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+DataTransferPage::DataTransferPage(DataTransferTexts texts, FileSelectBox *pathBox, Work work, Cleanup cleanup,
+                                   QWidget *parent)
+    : QWidget(parent)
+    , m_texts(std::move(texts))
+    , m_pathBox(pathBox)
+    , m_work(std::move(work))
+    , m_cleanup(std::move(cleanup))
+{
+    auto *instruction = new QLabel(m_texts.instruction, this);
+    instruction->setObjectName(u"instruction"_s);
+    instruction->setAlignment(Qt::AlignCenter);
+    instruction->setWordWrap(true);
+    scaled::setStyleSheet(instruction, u"font-size: 25pt; color: %1;"_s.arg(palette::primary.name()));
+
+    auto *execute = new QPushButton(m_texts.actionLabel, this);
+    execute->setObjectName(u"executeButton"_s);
+    scaled::setFixedSize(execute, 200, 50);
+    scaled::setStyleSheet(execute, u"QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
+                           " font-size: 15px; } QPushButton:pressed { background: %2; }"_s
+                               .arg(palette::primary.name(), palette::primaryDark.name()));
+    connect(execute, &QPushButton::clicked, this,
+            UserAction::starter(this, QLatin1StringView(m_texts.logName) % u".onPress"_s, [this] { return onPress(); }));
+
+    m_pathBox->setParent(this);
+    m_pathBox->setObjectName(u"pathSelectBox"_s);
+    auto *layout = new QVBoxLayout(this);
+    scaled::setContentsMargins(layout, 24, 8, 24, 24);
+    layout->addWidget(new PageHeader(m_texts.icon, m_texts.heading, this));
+    layout->addStretch(1);
+    layout->addWidget(instruction);
+    scaled::addSpacing(layout, 40);
+    layout->addWidget(m_pathBox, 0, Qt::AlignHCenter);
+    scaled::addSpacing(layout, 40);
+    layout->addWidget(execute, 0, Qt::AlignHCenter);
+    layout->addStretch(2);
+}
+
+void DataTransferPage::addOptions(QWidget *options)
+{
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    const int after = layout->indexOf(m_pathBox) + 1;
+    options->setParent(this);
+    layout->insertWidget(after, options, 0, Qt::AlignHCenter);
+}
+
+QCoro::Task<std::optional<Secret>> DataTransferPage::passwordFor(QString)
+{
+    co_return Secret();
+}
+
+// Runs while the user reads the outcome; a failure only leaves work for the next start.
+QCoro::Task<void> DataTransferPage::startCleanup(Cleanup cleanup, QString logName)
+{
+    try {
+        auto running = DataRunner::run(std::move(cleanup));
+        co_await std::move(running);
+    } catch (const std::exception &error) {
+        qCDebug(lcUi).noquote() << logName % u".cleanup error "_s % errorText(error);
+    }
+}
+
+QCoro::Task<void> DataTransferPage::onPress()
+{
+    const QString path = m_pathBox->path();
+    if (path.isEmpty())
+        co_return;
+    QPointer<DataTransferPage> self(this);
+    const QString logName = QString::fromLatin1(m_texts.logName);
+
+    auto asking = passwordFor(path);
+    std::optional<Secret> password = co_await std::move(asking);
+    if (!self || !password)
+        co_return;
+
+    auto question = MyDialog::yesNoDialog(m_texts.question, this, m_texts.dialogTitle);
+    const std::optional<bool> answer = co_await std::move(question);
+    qCDebug(lcUi).noquote() << logName % u".build yesNoDialog result -> "_s
+            % (answer ? (*answer ? u"true"_s : u"false"_s) : u"null"_s);
+    if (!self || answer != true) {
+        if (self)
+            workEnded();
+        co_return;
+    }
+
+    // The page may be gone when the work ends (the window stays); the outcome is told on the window.
+    QPointer<TransferProgressDialog> progress = new TransferProgressDialog(m_texts.dialogTitle, window());
+    progress->show();
+    const DataTransferTexts texts = m_texts;
+    const Cleanup cleanup = m_cleanup;
+    const QPointer<QWidget> dialogContext = window();
+    try {
+        auto running = DataRunner::run([work = m_work, path, secret = std::exchange(*password, Secret()),
+                                        reporter = progress->reporter()] { return work(path, secret, reporter); });
+        const bool done = co_await std::move(running);
+        delete progress.data();
+        if (done && cleanup)
+            startCleanup(cleanup, logName);
+        if (done) {
+            auto notice = MyDialog::noticeDialog(texts.doneMessage, dialogContext, texts.dialogTitle);
+            co_await std::move(notice);
+        } else {
+            MyDialog::alertDialog(texts.refusedMessage, dialogContext, texts.dialogTitle);
+        }
+    } catch (const std::exception &error) {
+        delete progress.data();
+        qCDebug(lcUi).noquote() << logName % u".onPress error "_s % errorText(error);
+        MyDialog::alertDialog(errorText(error), dialogContext, u"エラー"_s);
+    }
+    if (self)
+        workEnded();
+    qCDebug(lcUi).noquote() << logName % u".onPress end."_s;
+}
+
+} // namespace hozonix

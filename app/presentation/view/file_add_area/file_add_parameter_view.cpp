@@ -1,0 +1,46 @@
+#include "file_add_parameter_view.h"
+
+#include "presentation/ui_kit/design_scale.h"
+#include "presentation/widgets/icon_mark.h"
+#include "presentation/ui_kit/version_gate.h"
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+QWidget *registrationHeading()
+{
+    auto *heading = new QWidget;
+    auto *row = new QHBoxLayout(heading);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto *icon = new IconMark(IconShape::upload, palette::primary, 36, heading);
+    auto *text = new QLabel(u" 新しいファイルの登録 "_s, heading);
+    scaled::setStyleSheet(text, u"font-size: 30pt; color: %1;"_s.arg(palette::primary.name()));
+    row->addWidget(icon);
+    row->addWidget(text);
+    return heading;
+}
+} // namespace
+
+FileAddParameterView::FileAddParameterView(QWidget *parent)
+    : ArchiveTabsPanel(fileInformationCreateProvider(), registrationHeading(), parent)
+{
+    setObjectName(u"fileAddParameterView"_s);
+    redraw();
+}
+
+bool FileAddParameterView::isInputEnabled()
+{
+    const auto &original = holder().record().physicalFile.originalFilename;
+    return original && original->getFileExists();
+}
+
+QCoro::Task<void> FileAddParameterView::beforeSupplierChoice()
+{
+    auto checking = requireCurrentDatabase();
+    co_await std::move(checking);
+}
+
+} // namespace hozonix

@@ -1,0 +1,81 @@
+#include "my_text_box.h"
+
+#include "domain/models/exceptions.h"
+#include "presentation/ui_kit/user_action.h"
+#include "utilities/logging.h"
+
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+// Change and submit handlers never break the screen: a rejected value is only logged.
+template<typename Handler>
+void keepingRecord(QWidget *box, const char *what, Handler handler)
+{
+    UserAction::run(box, QLatin1StringView(what), [&] {
+        try {
+            handler();
+        } catch (const ValidationException &error) {
+            qCDebug(lcUi).noquote() << QLatin1StringView(what) % u" rejected -> "_s % error.message();
+        }
+    });
+}
+
+} // namespace
+
+MyTextBox::MyTextBox(const QString &label, int maxLength, int width, bool enabled, CaptionKind kind, QWidget *parent)
+    : LabeledField(label % u" ("_s % QString::number(maxLength) % u")"_s, kind, parent)
+    , m_entry(makeFieldEntry(this, maxLength, width, enabled))
+{
+    setInput(m_entry);
+    connect(m_entry, &QLineEdit::textEdited, this,
+            [this](const QString &text) { keepingRecord(this, "MyTextBox.onChanged", [&] { onChanged(text); }); });
+    connect(m_entry, &QLineEdit::returnPressed, this,
+            [this] { keepingRecord(this, "MyTextBox.onFieldSubmitted", [&] { onFieldSubmitted(m_entry->text()); }); });
+}
+
+QString MyTextBox::text() const
+{
+    return m_entry->text();
+}
+
+void MyTextBox::setText(const QString &text)
+{
+    m_entry->setText(text);
+    m_entry->setCursorPosition(int(text.size()));
+}
+
+bool MyTextBox::validate()
+{
+    return showError(validator(m_entry->text()));
+}
+
+void MyTextBox::save()
+{
+    onSaved(m_entry->text());
+}
+
+MyTextBoxExternalController::MyTextBoxExternalController(const QString &label, const QString &text, int width,
+                                                         QWidget *parent)
+    : LabeledField(label, CaptionKind::none, parent)
+    , m_entry(makeFieldEntry(this, 255, width, false))
+{
+    m_entry->setText(text);
+    setInput(m_entry);
+}
+
+QString MyTextBoxExternalController::text() const
+{
+    return m_entry->text();
+}
+
+void MyTextBoxExternalController::save()
+{
+    qCDebug(lcUi).noquote() << u"MyTextBoxExternalController.onSaved "_s % caption();
+}
+
+} // namespace hozonix
