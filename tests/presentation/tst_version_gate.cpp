@@ -1,6 +1,7 @@
 // Data written by a newer release: every action that checks the version stops with its message
 // and changes nothing.
 #include "application/services/backup/backup_restore_service.h"
+#include "application/use_cases/current_database.h"
 #include "domain/providers/file_information_lists.h"
 #include "infrastructure/backup/backup_files.h"
 #include "infrastructure/database/version_database_provider.h"
@@ -105,7 +106,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("shown");
-        const QString versionAlert = u"エラー: "_s % MyDialog::databaseVersionMessage;
+        const QString versionAlert = u"エラー: "_s % newerDatabaseMessage;
         QTest::newRow("registration") << u"registration"_s << versionAlert;
         QTest::newRow("supplier choice") << u"supplier"_s << versionAlert;
         QTest::newRow("edit") << u"edit"_s << versionAlert;

@@ -33,14 +33,4 @@ QCoro::Task<std::optional<QString>> acceptDroppedFile(QStringList paths, QWidget
     co_return path;
 }
 
-QString archiveFilename(const Archive &first, qint64 fileTypeId)
-{
-    QString date = first.archivesTradingDate ? first.archivesTradingDate->getString() : QString();
-    date.remove(u'-');
-    return date % u'-'
-        % UtilityStringConvert::convertText(first.archivesSupliersName ? first.archivesSupliersName->value() : QString())
-        % u'-' % (first.archivesMoney ? first.archivesMoney->getString() : QString())
-        % FileTypesList::getExtensionById(fileTypeId);
-}
-
 } // namespace hozonix

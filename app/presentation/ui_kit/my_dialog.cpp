@@ -1,5 +1,6 @@
 #include "my_dialog.h"
 
+#include "application/use_cases/current_database.h"
 #include "dialog_overlay.h"
 #include "snack_bar.h"
 
@@ -35,10 +36,6 @@ DialogPresenter *presenter = &overlayPresenter;
 
 } // namespace
 
-const QString MyDialog::databaseVersionMessage =
-    u"データベースは、現在使用中のソフトよりも新しいバージョンで作成されているため使用することができません。"
-    "ソフトのバージョンをあげてください。"_s;
-
 void MyDialog::alertDialog(const QString &message, QWidget *context, const QString &title)
 {
     presenter->present({DialogKind::alert, title, message, context});
@@ -46,7 +43,7 @@ void MyDialog::alertDialog(const QString &message, QWidget *context, const QStri
 
 QCoro::Task<void> MyDialog::alertDialogFuture(QWidget *context)
 {
-    auto shown = presenter->present({DialogKind::alert, u"バージョン"_s, databaseVersionMessage, context});
+    auto shown = presenter->present({DialogKind::alert, u"バージョン"_s, newerDatabaseMessage, context});
     co_await std::move(shown);
 }
 

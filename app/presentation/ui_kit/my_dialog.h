@@ -12,8 +12,6 @@ namespace hozonix {
 class MyDialog
 {
 public:
-    static const QString databaseVersionMessage;
-
     // Shows the alert and returns at once; the alert stays until the user closes it.
     static void alertDialog(const QString &message, QWidget *context, const QString &title);
     // The version alert ("バージョン"); returns once it is closed.

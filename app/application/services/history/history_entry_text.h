@@ -1,6 +1,6 @@
 #pragma once
 
-#include "infrastructure/database/tables/document_history_table_provider.h"
+#include "domain/entities/document_history.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,6 +2,7 @@
 
 #include "application/services/store_changes.h"
 #include "document_reading_service.h"
+#include "infrastructure/database/tables/document_texts_table_provider.h"
 #include "reading_settings.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"

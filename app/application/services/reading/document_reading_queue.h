@@ -1,13 +1,16 @@
 #pragma once
 
 #include "reading_limits.h"
-#include "infrastructure/database/tables/document_texts_table_provider.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
 
+#include <optional>
+
 namespace hozonix {
+
+struct UnreadStoredFile;
 
 // Reads the text of every stored document that has none yet, one at a time through the reader on
 // the reading thread, while the program runs: documents asked for again first, then those

@@ -3,7 +3,6 @@
 #include "table_access.h"
 #include "utilities/clock.h"
 #include "utilities/crash_point.h"
-#include "utilities/sha256.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,15 +30,6 @@ std::optional<DocumentHistory> oneEntry(SQLite::Database &connection, const QStr
 }
 
 } // namespace
-
-QString DocumentHistory::chainAfter(const QString &previousChain) const
-{
-    const QString content = previousChain % u'\n' % QString::number(id) % u'\n' % QString::number(electricFileId)
-        % u'\n' % recordedAt % u'\n' % kind % u'\n' % changes;
-    Sha256 hash;
-    hash.add(content.toUtf8());
-    return hash.hex();
-}
 
 QStringList DocumentHistoryTableProvider::createQueries()
 {

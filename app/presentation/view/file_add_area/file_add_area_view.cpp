@@ -1,13 +1,14 @@
 #include "file_add_area_view.h"
 
-#include "application/services/duplicates/duplicate_check_service.h"
-#include "application/services/file_data/file_data_service.h"
 #include "application/services/reading/document_reading_service.h"
+#include "application/use_cases/document_records.h"
+#include "application/use_cases/document_registration.h"
 #include "domain/models/exceptions.h"
 #include "domain/providers/file_information_lists.h"
 #include "domain/providers/file_types_list.h"
 #include "file_add_parameter_view.h"
 #include "presentation/ui_kit/design_scale.h"
+#include "presentation/ui_kit/dialog_questions.h"
 #include "presentation/documents/document_frame.h"
 #include "presentation/forms/document_input.h"
 #include "presentation/widgets/file_drop_area.h"
@@ -15,9 +16,7 @@
 #include "presentation/forms/labeled_field.h"
 #include "presentation/widgets/my_button.h"
 #include "presentation/ui_kit/my_dialog.h"
-#include "presentation/ui_kit/transfer_progress_dialog.h"
 #include "presentation/ui_kit/user_action.h"
-#include "presentation/ui_kit/version_gate.h"
 #include "presentation/view/file_add_area/read_suggestions.h"
 #include "presentation/view/group/group_row.h"
 #include "utilities/data_runner.h"
@@ -31,7 +30,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -226,63 +224,6 @@ void FileAddAreaView::cancel()
     closePage();
 }
 
-QString FileAddAreaView::_archiveFilename(const FileInformationCreate &record)
-{
-    return archiveFilename(record.archives.first(),
-                           record.physicalFile.fileTypeId ? record.physicalFile.fileTypeId->value() : 0);
-}
-
-QList<ArchivesAddCommand> FileAddAreaView::archivesAddCommands(const FileInformationCreate &record)
-{
-    QList<ArchivesAddCommand> archives;
-    for (const Archive &archive : record.archives) {
-        archives.append({*archive.archivesNo, *archive.documentTypeId, fullWidth(archive.documentTypeAppendName),
-                         fullWidth(archive.itemName), fullWidth(archive.archivesDenpyoNo), *archive.archivesTradingDate,
-                         *fullWidth(archive.archivesSupliersName), *archive.archivesMoney,
-                         fullWidth(archive.archivesRemarks)});
-    }
-    return archives;
-}
-
-FileInformationCreateCommand FileAddAreaView::_electricFilesArchivesCreate(const FileInformationCreate &record)
-{
-    return {{*record.electricFile.groupId, *record.electricFile.archiveFilename, *record.electricFile.isTrash},
-            {*record.physicalFile.fileTypeId, *record.physicalFile.originalFilename, *record.physicalFile.saveFilename},
-            archivesAddCommands(record)};
-}
-
-// Files stored before their digests were kept are read once, the first time a check needs them.
-QCoro::Task<bool> FileAddAreaView::confirmNotDuplicate()
-{
-    QPointer<FileAddAreaView> self(this);
-    auto counting = DataRunner::run([] { return DuplicateCheckService().filesAwaitingDigest(); });
-    const qint64 awaiting = co_await std::move(counting);
-    if (!self)
-        co_return false;
-    if (awaiting > 0) {
-        QPointer<TransferProgressDialog> progress = new TransferProgressDialog(u"登録済みファイルの確認"_s, window());
-        progress->show();
-        const auto closeProgress = qScopeGuard([progress] { delete progress.data(); });
-        auto recording = DataRunner::run(
-            [reporter = progress->reporter()] { DuplicateCheckService().recordMissingDigests(reporter); });
-        co_await std::move(recording);
-        if (!self)
-            co_return false;
-    }
-    const QString chosen = holder().record().physicalFile.originalFilename->value();
-    auto finding = DataRunner::run([chosen, records = archivesAddCommands(holder().record())] {
-        return DuplicateCheckService().findDuplicates(chosen, records);
-    });
-    const QList<DuplicateDocument> duplicates = co_await std::move(finding);
-    if (!self)
-        co_return false;
-    if (duplicates.isEmpty())
-        co_return true;
-    auto question = MyDialog::yesNoDialog(DuplicateCheckService::question(duplicates), this, u"重複の確認"_s);
-    const std::optional<bool> answer = co_await std::move(question);
-    co_return self && answer == true;
-}
-
 QCoro::Task<void> FileAddAreaView::_action()
 {
     if (m_busy)
@@ -297,53 +238,19 @@ QCoro::Task<void> FileAddAreaView::_action()
     m_busy = true;
     m_register->setEnabled(false);
     try {
-        auto checking = requireCurrentDatabase();
-        co_await std::move(checking);
-        if (!self)
-            co_return;
-        auto duplicateCheck = confirmNotDuplicate();
-        const bool distinct = co_await std::move(duplicateCheck);
-        if (!self)
-            co_return;
-        if (!distinct) {
-            m_busy = false;
-            redraw();
-            co_return;
-        }
-
-        auto question = MyDialog::yesNoDialog(u"選んだファイルと入力した情報を登録してもよろしいですか？"_s, this,
-                                              u"情報の登録"_s);
-        const std::optional<bool> answer = co_await std::move(question);
-        if (!self)
-            co_return;
-        if (answer != true) {
-            m_busy = false;
-            redraw();
-            co_return;
-        }
-
-        // _saveFile: the copy first, then the display name.
-        const QString original = holder().record().physicalFile.originalFilename->value();
-        const qint64 fileType = holder().record().physicalFile.fileTypeId->value();
-        auto saving = DataRunner::run([original, fileType] { return FileDataService().fileSave(original, fileType); });
-        const QString saved = co_await std::move(saving);
-        if (!self)
-            co_return;
-        FileInformationCreate &record = holder().record();
-        record.physicalFile.saveFilename = PhysicalFileSaveFilename(saved);
-        record.electricFile.archiveFilename = ElectricFileArchiveFilename(_archiveFilename(record));
         form::save(this);
-
-        const FileInformationCreateCommand command = _electricFilesArchivesCreate(holder().record());
-        auto creating = DataRunner::run([command] { FileDataService().create(command); });
-        co_await std::move(creating);
-
-        auto notice = MyDialog::noticeDialog(u"ファイルとデータの登録が完了しました。"_s, self, u"登録完了"_s);
-        co_await std::move(notice);
-        holder().record().isEditing = false;
-        holder().clear();
-        if (self)
-            closePage();
+        DialogQuestions questions(this);
+        DocumentRegistration registration(questions);
+        auto registering = registration.run(holder().record());
+        if (co_await std::move(registering) == DocumentRegistration::Outcome::registered) {
+            auto notice = MyDialog::noticeDialog(u"ファイルとデータの登録が完了しました。"_s, self, u"登録完了"_s);
+            co_await std::move(notice);
+            holder().record().isEditing = false;
+            holder().clear();
+            if (self)
+                closePage();
+            co_return;
+        }
     } catch (const DatabaseVersionException &error) {
         MyDialog::alertDialog(error.message(), self, u"エラー"_s);
     } catch (const std::exception &error) {

@@ -14,8 +14,6 @@ namespace hozonix {
 class DocumentFrame;
 class FileAddParameterView;
 class GroupRow;
-struct ArchivesAddCommand;
-struct FileInformationCreateCommand;
 
 // Registering one new document: drop a file, see it, put it into a group, fill the information
 // tabs and register. Everything entered lives in the shared registration record.
@@ -30,15 +28,7 @@ public:
     QCoro::Task<void> _action();
     void cancel();
 
-    // The display name: trading date digits, supplier (full width), amount, extension.
-    static QString _archiveFilename(const FileInformationCreate &record);
-    static FileInformationCreateCommand _electricFilesArchivesCreate(const FileInformationCreate &record);
-
 private:
-    static QList<ArchivesAddCommand> archivesAddCommands(const FileInformationCreate &record);
-    // Names the stored documents this one may repeat and asks whether to go on; true when there
-    // are none or the user says yes.
-    QCoro::Task<bool> confirmNotDuplicate();
     void redraw();
     void showPreview();
     bool fileChosen() const;

@@ -2,7 +2,7 @@
 
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/widgets/icon_mark.h"
-#include "presentation/ui_kit/version_gate.h"
+#include "application/use_cases/current_database.h"
 
 using namespace Qt::StringLiterals;
 

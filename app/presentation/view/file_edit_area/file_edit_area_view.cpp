@@ -2,11 +2,14 @@
 
 #include "reading_state_row.h"
 #include "application/services/file_data/file_data_service.h"
+#include "application/use_cases/document_records.h"
+#include "application/use_cases/document_update.h"
 #include "domain/models/exceptions.h"
 #include "domain/providers/file_information_lists.h"
 #include "domain/providers/file_types_list.h"
 #include "presentation/ui_kit/file_download.h"
 #include "presentation/ui_kit/design_scale.h"
+#include "presentation/ui_kit/dialog_questions.h"
 #include "presentation/documents/document_frame.h"
 #include "presentation/forms/document_input.h"
 #include "presentation/widgets/file_drop_area.h"
@@ -15,7 +18,6 @@
 #include "presentation/ui_kit/my_dialog.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
-#include "presentation/ui_kit/version_gate.h"
 #include "file_edit_parameter_view.h"
 #include "presentation/view/file_history/file_history_view.h"
 #include "presentation/view/group/group_row.h"
@@ -229,27 +231,6 @@ QCoro::Task<void> FileEditAreaView::openPage(FullPage *page)
     }
 }
 
-FileInformationUpdateCommand FileEditAreaView::command(const FileInformationUpdate &record, const QString &archiveFilename)
-{
-    const ElectricFile &document = record.electricFile;
-    std::optional<PhysicalFileUpdateCommand> replacement;
-    if (const auto &file = record.physicalFileAppned)
-        replacement = PhysicalFileUpdateCommand {*file->electricFileId, *file->fileTypeId, *file->originalFilename,
-                                                 *file->saveFilename};
-    QList<ArchivesUpdateCommand> archives;
-    for (const Archive &archive : record.archives) {
-        archives.append({archive.id, archive.electricFileId.value_or(*document.id), *archive.archivesNo,
-                         *archive.documentTypeId, fullWidth(archive.documentTypeAppendName), fullWidth(archive.itemName),
-                         fullWidth(archive.archivesDenpyoNo), *archive.archivesTradingDate,
-                         *fullWidth(archive.archivesSupliersName), *archive.archivesMoney,
-                         fullWidth(archive.archivesRemarks)});
-    }
-    return {{*document.id, *document.groupId, ElectricFileArchiveFilename(archiveFilename), *document.isTrash,
-             *document.recordVersion},
-            replacement,
-            archives};
-}
-
 QCoro::Task<void> FileEditAreaView::_update()
 {
     if (m_busy || !m_loaded)
@@ -261,39 +242,21 @@ QCoro::Task<void> FileEditAreaView::_update()
         MyDialog::showSnackBar(this, u"必須項目で未入力の項目があります。"_s);
         co_return;
     }
-    auto question = MyDialog::yesNoDialog(u"修正したデータを更新してもよろしいですか？"_s, this, u"データの更新"_s);
-    if (co_await std::move(question) != true || !self)
-        co_return;
     m_busy = true;
     try {
-        auto checking = requireCurrentDatabase();
-        co_await std::move(checking);
-        if (!self)
-            co_return;
-
-        if (auto &file = holder().record().physicalFileAppned) {
-            const QString original = file->originalFilename->value();
-            const qint64 fileType = file->fileTypeId->value();
-            auto saving = DataRunner::run([original, fileType] { return FileDataService().fileSave(original, fileType); });
-            const QString saved = co_await std::move(saving);
-            if (!self)
-                co_return;
-            holder().record().physicalFileAppned->saveFilename = PhysicalFileSaveFilename(saved);
-        }
         form::save(this);
-        const FileInformationUpdate &record = holder().record();
-        const qint64 fileType = record.physicalFileAppned ? record.physicalFileAppned->fileTypeId->value() : currentFileType();
-        const FileInformationUpdateCommand update = command(record, archiveFilename(record.archives.first(), fileType));
-        auto storing = DataRunner::run([update] { FileDataService().update(update); });
-        co_await std::move(storing);
-
-        holder().record().isEditing = false;
-        auto notice = MyDialog::noticeDialog(u"データの更新が完了しました。"_s, self, u"更新"_s);
-        co_await std::move(notice);
-        if (self)
-            closePage();
-        holder().clear();
-        co_return;
+        DialogQuestions questions(this);
+        DocumentUpdate update(questions);
+        auto updating = update.run(holder().record());
+        if (co_await std::move(updating) == DocumentUpdate::Outcome::updated) {
+            holder().record().isEditing = false;
+            auto notice = MyDialog::noticeDialog(u"データの更新が完了しました。"_s, self, u"更新"_s);
+            co_await std::move(notice);
+            if (self)
+                closePage();
+            holder().clear();
+            co_return;
+        }
     } catch (const DatabaseVersionException &error) {
         MyDialog::alertDialog(error.message(), self, u"エラー"_s);
     } catch (const std::exception &error) {

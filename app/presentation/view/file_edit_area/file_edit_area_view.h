@@ -14,7 +14,6 @@ namespace hozonix {
 class DocumentFrame;
 class FileEditParameterView;
 class GroupRow;
-struct FileInformationUpdateCommand;
 
 // One stored document: change its information records, move it into or out of the trash, change
 // its group, replace its file (the earlier files stay), download it, and store it all at once.
@@ -30,8 +29,6 @@ public:
     QCoro::Task<void> download();
     QCoro::Task<void> _update();
     bool isReplacing() const { return m_replacing; }
-
-    static FileInformationUpdateCommand command(const FileInformationUpdate &record, const QString &archiveFilename);
 
 private:
     QCoro::Task<void> openPage(FullPage *page);

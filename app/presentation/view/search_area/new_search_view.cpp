@@ -13,7 +13,7 @@
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/widgets/page_header.h"
 #include "presentation/ui_kit/palette.h"
-#include "presentation/ui_kit/version_gate.h"
+#include "application/use_cases/current_database.h"
 #include "presentation/widgets/result_grid.h"
 #include "presentation/ui_kit/transfer_progress_dialog.h"
 #include "search_fields.h"

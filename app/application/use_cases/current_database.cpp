@@ -1,11 +1,16 @@
-#include "version_gate.h"
+#include "current_database.h"
 
 #include "application/services/version/version_service.h"
 #include "domain/models/exceptions.h"
-#include "my_dialog.h"
 #include "utilities/data_runner.h"
 
+using namespace Qt::StringLiterals;
+
 namespace hozonix {
+
+const QString newerDatabaseMessage =
+    u"データベースは、現在使用中のソフトよりも新しいバージョンで作成されているため使用することができません。"
+    "ソフトのバージョンをあげてください。"_s;
 
 QCoro::Task<void> requireCurrentDatabase()
 {
@@ -17,7 +22,7 @@ QCoro::Task<void> requireCurrentDatabase()
         return status;
     });
     if (co_await std::move(checking) == VersionStatus::newer)
-        throw DatabaseVersionException(MyDialog::databaseVersionMessage);
+        throw DatabaseVersionException(newerDatabaseMessage);
 }
 
 } // namespace hozonix

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "domain/entities/archive.h"
+#include "utilities/utility_string_convert.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace hozonix {
+
+// What registering and updating a document share about its records and its file.
+
+// The display name from the first information record: trading date digits, "-", the supplier in
+// full width, "-", the amount, and the extension of the file type.
+QString archiveFilename(const Archive &first, qint64 fileTypeId);
+
+// A text value in full width (kana first), made anew so that its limits are checked again.
+template<typename Value>
+std::optional<Value> fullWidth(const std::optional<Value> &value)
+{
+    if (!value)
+        return std::nullopt;
+    return Value(UtilityStringConvert::getFullWidthAlphanumericCharacters(
+        UtilityStringConvert::getFullWidthKana(value->value())));
+}
+
+// Every information record has a supplier name, a trading date and an amount, on every tab, shown
+// or not. An emptied supplier name counts as missing: storing it would leave a required value empty.
+template<typename Record>
+bool everyRecordComplete(const Record &record)
+{
+    for (const Archive &archive : record.archives) {
+        if (!archive.archivesTradingDate || !archive.archivesMoney || !archive.archivesSupliersName
+            || archive.archivesSupliersName->value().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+// Copies the chosen file into the store on the data thread; the stored file's name.
+QCoro::Task<QString> storeFileCopy(QString originalPath, qint64 fileTypeId);
+
+} // namespace hozonix

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "application/services/file_data/file_information_create_command.h"
+#include "domain/entities/file_information.h"
+#include "user_questions.h"
+
+#include <QCoroTask>
+
+namespace hozonix {
+
+// Registering one new document from a filled form: the version check, the question about
+// documents it may repeat, the user's go-ahead, the copy into the store, and the records with
+// their history in one transaction (which wakes the reading). Errors are thrown to the caller,
+// with nothing stored; a declined question stores nothing either.
+class DocumentRegistration
+{
+public:
+    enum class Outcome { registered, declined };
+
+    explicit DocumentRegistration(UserQuestions &questions)
+        : m_questions(questions)
+    {
+    }
+
+    // `record` is complete (every required field present) and validated by its form.
+    QCoro::Task<Outcome> run(FileInformationCreate record);
+
+    // The stored form of a record whose file is in the store: texts in full width.
+    static FileInformationCreateCommand command(const FileInformationCreate &record);
+
+private:
+    // true when no stored document looks the same or the user registers it all the same.
+    QCoro::Task<bool> confirmNotDuplicate(const FileInformationCreate &record);
+
+    UserQuestions &m_questions;
+};
+
+} // namespace hozonix

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "utilities/transfer_progress.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+
+namespace hozonix {
+
+// What a use case asks the user on its way, and how it shows a long step. The window answers
+// with its dialogs, the command line from its options. A question nobody can answer any more
+// (the screen that asked has closed) is answered no.
+class UserQuestions
+{
+public:
+    // Shown while it lives; `reporter` may be called from the data thread.
+    class Progress
+    {
+    public:
+        virtual ~Progress() = default;
+        virtual ProgressCallback reporter() = 0;
+    };
+
+    virtual ~UserQuestions() = default;
+
+    virtual QCoro::Task<bool> confirm(QString title, QString question) = 0;
+    virtual std::unique_ptr<Progress> showProgress(QString title) = 0;
+};
+
+} // namespace hozonix

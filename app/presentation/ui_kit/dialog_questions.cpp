@@ -1,0 +1,46 @@
+#include "dialog_questions.h"
+
+#include "my_dialog.h"
+#include "transfer_progress_dialog.h"
+
+namespace hozonix {
+
+namespace {
+
+class ProgressDialogShown : public UserQuestions::Progress
+{
+public:
+    explicit ProgressDialogShown(TransferProgressDialog *dialog)
+        : m_dialog(dialog)
+    {
+        if (m_dialog)
+            m_dialog->show();
+    }
+    ~ProgressDialogShown() override { delete m_dialog.data(); }
+
+    ProgressCallback reporter() override
+    {
+        return m_dialog ? m_dialog->reporter() : ProgressCallback([](const TransferProgress &) {});
+    }
+
+private:
+    QPointer<TransferProgressDialog> m_dialog;
+};
+
+} // namespace
+
+QCoro::Task<bool> DialogQuestions::confirm(QString title, QString question)
+{
+    if (!m_screen)
+        co_return false;
+    auto asking = MyDialog::yesNoDialog(question, m_screen, title);
+    const std::optional<bool> answer = co_await std::move(asking);
+    co_return m_screen && answer == true;
+}
+
+std::unique_ptr<UserQuestions::Progress> DialogQuestions::showProgress(QString title)
+{
+    return std::make_unique<ProgressDialogShown>(m_screen ? new TransferProgressDialog(title, m_screen->window()) : nullptr);
+}
+
+} // namespace hozonix
