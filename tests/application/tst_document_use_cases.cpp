@@ -34,6 +34,12 @@ public:
         co_return !m_answers.isEmpty() && m_answers.takeFirst();
     }
 
+    QCoro::Task<std::optional<Secret>> askPassword(QString title, bool) override
+    {
+        asked << title;
+        co_return std::nullopt;
+    }
+
     std::unique_ptr<Progress> showProgress(QString title) override
     {
         struct Counting : Progress

@@ -217,7 +217,7 @@ private Q_SLOTS:
         QVERIFY(!openDialog(&*window));
 
         press(restore);
-        for (int tried = 0; tried < BackupRestoreAreaView::passwordTries; ++tried) {
+        for (int tried = 0; tried < BackupRestoration::passwordTries; ++tried) {
             QVERIFY(passwordDialog());
             QCOMPARE(passwordDialog()->findChild<QLabel *>(u"passwordWrong"_s) != nullptr, tried > 0);
             QVERIFY(enterPassword(u"合言葉-spring2026"_s));

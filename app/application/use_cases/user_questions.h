@@ -1,11 +1,13 @@
 #pragma once
 
+#include "utilities/secret.h"
 #include "utilities/transfer_progress.h"
 
 #include <QCoroTask>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace hozonix {
 
@@ -26,6 +28,8 @@ public:
     virtual ~UserQuestions() = default;
 
     virtual QCoro::Task<bool> confirm(QString title, QString question) = 0;
+    // A backup's password; `again` after one that did not open it. Nothing when the user gives up.
+    virtual QCoro::Task<std::optional<Secret>> askPassword(QString title, bool again) = 0;
     virtual std::unique_ptr<Progress> showProgress(QString title) = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "dialog_questions.h"
 
 #include "my_dialog.h"
+#include "password_overlay.h"
 #include "transfer_progress_dialog.h"
 
 namespace hozonix {
@@ -36,6 +37,17 @@ QCoro::Task<bool> DialogQuestions::confirm(QString title, QString question)
     auto asking = MyDialog::yesNoDialog(question, m_screen, title);
     const std::optional<bool> answer = co_await std::move(asking);
     co_return m_screen && answer == true;
+}
+
+QCoro::Task<std::optional<Secret>> DialogQuestions::askPassword(QString title, bool again)
+{
+    if (!m_screen)
+        co_return std::nullopt;
+    auto asking = PasswordOverlay::ask(m_screen, title, again);
+    std::optional<Secret> password = co_await std::move(asking);
+    if (!m_screen)
+        co_return std::nullopt;
+    co_return password;
 }
 
 std::unique_ptr<UserQuestions::Progress> DialogQuestions::showProgress(QString title)

@@ -1,6 +1,5 @@
 #include "backup_area_view.h"
 
-#include "application/services/backup/backup_restore_service.h"
 #include "backup_password_box.h"
 #include "presentation/widgets/file_select_box.h"
 #include "presentation/ui_kit/my_dialog.h"
@@ -17,12 +16,7 @@ BackupAreaView::BackupAreaView(QWidget *parent)
          u"データベースは、現在実行中のソフトのバージョンよりも新しいためバックアップができません。　"
          "ソフトのバージョンを更新後にバックアップを実行してください。"_s,
          "BackupAreaView"},
-        new MyFileSaveSelectBoxBackup,
-        [](const QString &path, const Secret &password, const ProgressCallback &progress) {
-            return BackupRestoreService().backupExecute(path, password, progress);
-        },
-        {},
-        parent)
+        new MyFileSaveSelectBoxBackup, parent)
     , m_passwordBox(new BackupPasswordBox)
 {
     setObjectName(u"backupAreaView"_s);
@@ -38,6 +32,13 @@ QCoro::Task<std::optional<Secret>> BackupAreaView::passwordFor(QString)
         co_return std::nullopt;
     }
     co_return std::move(std::get<Secret>(password));
+}
+
+QCoro::Task<TransferOutcome> BackupAreaView::transfer(UserQuestions &questions, QString path, Secret password)
+{
+    BackupCreation creation(questions);
+    auto running = creation.run(path, std::move(password), question());
+    co_return co_await std::move(running);
 }
 
 void BackupAreaView::workEnded()

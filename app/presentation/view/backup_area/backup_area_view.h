@@ -15,6 +15,7 @@ public:
 
 protected:
     QCoro::Task<std::optional<Secret>> passwordFor(QString path) override;
+    QCoro::Task<TransferOutcome> transfer(UserQuestions &questions, QString path, Secret password) override;
     void workEnded() override;
 
 private:

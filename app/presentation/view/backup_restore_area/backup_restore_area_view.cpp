@@ -1,10 +1,8 @@
 #include "backup_restore_area_view.h"
 
-#include "application/services/backup/backup_restore_service.h"
 #include "presentation/widgets/file_select_box.h"
 #include "presentation/ui_kit/my_dialog.h"
-#include "presentation/ui_kit/password_overlay.h"
-#include "utilities/data_runner.h"
+#include "presentation/ui_kit/dialog_questions.h"
 
 #include <QPointer>
 
@@ -20,12 +18,7 @@ BackupRestoreAreaView::BackupRestoreAreaView(QWidget *parent)
          u"データベースは、現在実行中のソフトのバージョンよりも新しいためリストアできません。　"
          "ソフトのバージョンを更新後にリストアを実行してください。"_s,
          "BackupRestoreAreaView"},
-        new MyFileOpenSelectBoxBackup,
-        [](const QString &path, const Secret &password, const ProgressCallback &progress) {
-            return BackupRestoreService().restoreExecute(path, password, progress);
-        },
-        [] { BackupRestoreService().discardReplacedData(); },
-        parent)
+        new MyFileOpenSelectBoxBackup, parent)
 {
     setObjectName(u"backupRestoreAreaView"_s);
 }
@@ -35,28 +28,20 @@ BackupRestoreAreaView::BackupRestoreAreaView(QWidget *parent)
 QCoro::Task<std::optional<Secret>> BackupRestoreAreaView::passwordFor(QString path)
 {
     QPointer<BackupRestoreAreaView> self(this);
-    auto checking = DataRunner::run([path] { return BackupRestoreService::isProtected(path); });
-    const bool isProtected = co_await std::move(checking);
-    if (!self)
-        co_return std::nullopt;
-    if (!isProtected)
-        co_return Secret();
-    for (int tried = 0; tried < passwordTries; ++tried) {
-        auto asking = PasswordOverlay::ask(this, texts().dialogTitle, tried > 0);
-        std::optional<Secret> password = co_await std::move(asking);
-        if (!self || !password)
-            co_return std::nullopt;
-        auto trying = DataRunner::run([path, candidate = *password] {
-            return BackupRestoreService::passwordOpens(path, candidate);
-        });
-        const bool opens = co_await std::move(trying);
-        if (!self)
-            co_return std::nullopt;
-        if (opens)
-            co_return password;
-    }
-    MyDialog::alertDialog(u"パスワードが違います。"_s, this, texts().dialogTitle);
-    co_return std::nullopt;
+    DialogQuestions questions(this);
+    BackupRestoration restoration(questions);
+    auto asking = restoration.password(path, texts().dialogTitle);
+    BackupRestoration::Password password = co_await std::move(asking);
+    if (self && password.wrong)
+        MyDialog::alertDialog(u"パスワードが違います。"_s, this, texts().dialogTitle);
+    co_return std::move(password.secret);
+}
+
+QCoro::Task<TransferOutcome> BackupRestoreAreaView::transfer(UserQuestions &questions, QString path, Secret password)
+{
+    BackupRestoration restoration(questions);
+    auto running = restoration.run(path, std::move(password), question());
+    co_return co_await std::move(running);
 }
 
 } // namespace hozonix

@@ -9,13 +9,11 @@ class BackupRestoreAreaView : public DataTransferPage
 {
     Q_OBJECT
 public:
-    // How many passwords the user may try for one restore.
-    static constexpr int passwordTries = 3;
-
     explicit BackupRestoreAreaView(QWidget *parent = nullptr);
 
 protected:
     QCoro::Task<std::optional<Secret>> passwordFor(QString path) override;
+    QCoro::Task<TransferOutcome> transfer(UserQuestions &questions, QString path, Secret password) override;
 };
 
 } // namespace hozonix

@@ -1,13 +1,12 @@
 #include "data_transfer_page.h"
 
 #include "presentation/ui_kit/design_scale.h"
+#include "presentation/ui_kit/dialog_questions.h"
 #include "presentation/widgets/file_select_box.h"
 #include "presentation/ui_kit/my_dialog.h"
 #include "presentation/widgets/page_header.h"
 #include "presentation/ui_kit/palette.h"
-#include "presentation/ui_kit/transfer_progress_dialog.h"
 #include "presentation/ui_kit/user_action.h"
-#include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
 
@@ -20,13 +19,10 @@ using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
-DataTransferPage::DataTransferPage(DataTransferTexts texts, FileSelectBox *pathBox, Work work, Cleanup cleanup,
-                                   QWidget *parent)
+DataTransferPage::DataTransferPage(DataTransferTexts texts, FileSelectBox *pathBox, QWidget *parent)
     : QWidget(parent)
     , m_texts(std::move(texts))
     , m_pathBox(pathBox)
-    , m_work(std::move(work))
-    , m_cleanup(std::move(cleanup))
 {
     auto *instruction = new QLabel(m_texts.instruction, this);
     instruction->setObjectName(u"instruction"_s);
@@ -70,17 +66,6 @@ QCoro::Task<std::optional<Secret>> DataTransferPage::passwordFor(QString)
     co_return Secret();
 }
 
-// Runs while the user reads the outcome; a failure only leaves work for the next start.
-QCoro::Task<void> DataTransferPage::startCleanup(Cleanup cleanup, QString logName)
-{
-    try {
-        auto running = DataRunner::run(std::move(cleanup));
-        co_await std::move(running);
-    } catch (const std::exception &error) {
-        qCDebug(lcUi).noquote() << logName % u".cleanup error "_s % errorText(error);
-    }
-}
-
 QCoro::Task<void> DataTransferPage::onPress()
 {
     const QString path = m_pathBox->path();
@@ -94,37 +79,25 @@ QCoro::Task<void> DataTransferPage::onPress()
     if (!self || !password)
         co_return;
 
-    auto question = MyDialog::yesNoDialog(m_texts.question, this, m_texts.dialogTitle);
-    const std::optional<bool> answer = co_await std::move(question);
-    qCDebug(lcUi).noquote() << logName % u".build yesNoDialog result -> "_s
-            % (answer ? (*answer ? u"true"_s : u"false"_s) : u"null"_s);
-    if (!self || answer != true) {
-        if (self)
-            workEnded();
-        co_return;
-    }
-
     // The page may be gone when the work ends (the window stays); the outcome is told on the window.
-    QPointer<TransferProgressDialog> progress = new TransferProgressDialog(m_texts.dialogTitle, window());
-    progress->show();
     const DataTransferTexts texts = m_texts;
-    const Cleanup cleanup = m_cleanup;
     const QPointer<QWidget> dialogContext = window();
     try {
-        auto running = DataRunner::run([work = m_work, path, secret = std::exchange(*password, Secret()),
-                                        reporter = progress->reporter()] { return work(path, secret, reporter); });
-        const bool done = co_await std::move(running);
-        delete progress.data();
-        if (done && cleanup)
-            startCleanup(cleanup, logName);
-        if (done) {
+        DialogQuestions questions(this);
+        auto running = transfer(questions, path, std::exchange(*password, Secret()));
+        switch (co_await std::move(running)) {
+        case TransferOutcome::done: {
             auto notice = MyDialog::noticeDialog(texts.doneMessage, dialogContext, texts.dialogTitle);
             co_await std::move(notice);
-        } else {
+            break;
+        }
+        case TransferOutcome::refused:
             MyDialog::alertDialog(texts.refusedMessage, dialogContext, texts.dialogTitle);
+            break;
+        case TransferOutcome::declined:
+            break;
         }
     } catch (const std::exception &error) {
-        delete progress.data();
         qCDebug(lcUi).noquote() << logName % u".onPress error "_s % errorText(error);
         MyDialog::alertDialog(errorText(error), dialogContext, u"エラー"_s);
     }

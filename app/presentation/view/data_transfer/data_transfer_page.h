@@ -1,13 +1,12 @@
 #pragma once
 
+#include "application/use_cases/backup_transfers.h"
 #include "presentation/widgets/painted_icon.h"
 #include "utilities/secret.h"
-#include "utilities/transfer_progress.h"
 
 #include <QCoroTask>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QPushButton;
@@ -31,23 +30,17 @@ struct DataTransferTexts
 };
 
 // A page that writes or reads one backup file: heading, instruction, path box, execute button.
-// Executing takes the backup's password (if any), asks first, runs the work on the data thread
-// with a progress dialog, and tells the outcome; an error is shown in the "エラー" alert and the
+// Executing takes the backup's password (if any) and runs the page's use case, which asks first
+// and shows its progress; the page tells the outcome; an error is shown in the "エラー" alert and the
 // path stays for another try. The password lives only until the work has ended.
 class DataTransferPage : public QWidget
 {
     Q_OBJECT
 public:
-    // The work: given the path, the password (empty for none) and a progress callback, true when
-    // done, false when refused.
-    using Work = std::function<bool(const QString &, const Secret &, const ProgressCallback &)>;
-    // Housekeeping queued on the data thread after the work succeeded (may be empty).
-    using Cleanup = std::function<void()>;
-
     QCoro::Task<void> onPress();
 
 protected:
-    DataTransferPage(DataTransferTexts texts, FileSelectBox *pathBox, Work work, Cleanup cleanup, QWidget *parent);
+    DataTransferPage(DataTransferTexts texts, FileSelectBox *pathBox, QWidget *parent);
 
     const DataTransferTexts &texts() const { return m_texts; }
     // Places the page's own settings under the path box.
@@ -55,16 +48,15 @@ protected:
     // The password for the work on this file (empty for none), or nothing to stop before the
     // question. By default there is none.
     virtual QCoro::Task<std::optional<Secret>> passwordFor(QString path);
+    // Runs the page's use case, which asks the page's question first.
+    virtual QCoro::Task<TransferOutcome> transfer(UserQuestions &questions, QString path, Secret password) = 0;
     // Called when the work has ended, however it ended.
     virtual void workEnded() {}
+    TransferQuestion question() const { return {m_texts.dialogTitle, m_texts.question}; }
 
 private:
-    static QCoro::Task<void> startCleanup(Cleanup cleanup, QString logName);
-
     DataTransferTexts m_texts;
     FileSelectBox *m_pathBox;
-    Work m_work;
-    Cleanup m_cleanup;
 };
 
 } // namespace hozonix
