@@ -34,6 +34,12 @@ public:
         co_return !m_answers.isEmpty() && m_answers.takeFirst();
     }
 
+    QCoro::Task<std::optional<QString>> chooseSavePath(QString suggestedName, QStringList) override
+    {
+        asked << suggestedName;
+        co_return std::nullopt;
+    }
+
     QCoro::Task<std::optional<Secret>> askPassword(QString title, bool) override
     {
         asked << title;

@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -28,6 +29,9 @@ public:
     virtual ~UserQuestions() = default;
 
     virtual QCoro::Task<bool> confirm(QString title, QString question) = 0;
+    // Where to write a new file: `suggestedName` in the usual folder, of the kinds in `filters`
+    // ("CSV (*.csv)"). Nothing when the user gives up.
+    virtual QCoro::Task<std::optional<QString>> chooseSavePath(QString suggestedName, QStringList filters) = 0;
     // A backup's password; `again` after one that did not open it. Nothing when the user gives up.
     virtual QCoro::Task<std::optional<Secret>> askPassword(QString title, bool again) = 0;
     virtual std::unique_ptr<Progress> showProgress(QString title) = 0;

@@ -1,5 +1,6 @@
 #include "dialog_questions.h"
 
+#include "file_dialogs.h"
 #include "my_dialog.h"
 #include "password_overlay.h"
 #include "transfer_progress_dialog.h"
@@ -37,6 +38,17 @@ QCoro::Task<bool> DialogQuestions::confirm(QString title, QString question)
     auto asking = MyDialog::yesNoDialog(question, m_screen, title);
     const std::optional<bool> answer = co_await std::move(asking);
     co_return m_screen && answer == true;
+}
+
+QCoro::Task<std::optional<QString>> DialogQuestions::chooseSavePath(QString suggestedName, QStringList filters)
+{
+    if (!m_screen)
+        co_return std::nullopt;
+    auto choosing = FileDialogs::instance().saveFileName(m_screen, suggestedName, filters);
+    std::optional<QString> path = co_await std::move(choosing);
+    if (!m_screen)
+        co_return std::nullopt;
+    co_return path;
 }
 
 QCoro::Task<std::optional<Secret>> DialogQuestions::askPassword(QString title, bool again)

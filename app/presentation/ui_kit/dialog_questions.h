@@ -18,6 +18,7 @@ public:
     }
 
     QCoro::Task<bool> confirm(QString title, QString question) override;
+    QCoro::Task<std::optional<QString>> chooseSavePath(QString suggestedName, QStringList filters) override;
     QCoro::Task<std::optional<Secret>> askPassword(QString title, bool again) override;
     std::unique_ptr<Progress> showProgress(QString title) override;
 

@@ -1,12 +1,12 @@
 #include "new_search_view.h"
 
 #include "application/services/reading/document_text.h"
-#include "application/services/export/search_export_service.h"
 #include "application/services/file_data/file_data_service.h"
 #include "domain/models/exceptions.h"
 #include "domain/providers/document_types_list.h"
 #include "domain/providers/new_search_parameter_function.h"
 #include "presentation/ui_kit/design_scale.h"
+#include "presentation/ui_kit/dialog_questions.h"
 #include "presentation/forms/form_field.h"
 #include "presentation/widgets/my_button.h"
 #include "presentation/ui_kit/my_dialog.h"
@@ -15,19 +15,16 @@
 #include "presentation/ui_kit/palette.h"
 #include "application/use_cases/current_database.h"
 #include "presentation/widgets/result_grid.h"
-#include "presentation/ui_kit/transfer_progress_dialog.h"
 #include "search_fields.h"
 #include "presentation/view/file_edit_area/document_editor.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
-#include "presentation/ui_kit/file_dialogs.h"
 #include "utilities/logging.h"
 #include "utilities/utility_string_convert.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -84,10 +81,10 @@ NewSearchView::NewSearchView(QWidget *parent)
     buttons->addWidget(new MyButton(
         u"検　索"_s, UserAction::starter(this, u"NewSearchView.search"_s, [this] { return search(); }), 200, 50, panel));
     buttons->addWidget(new MyButton(u"CSV出力"_s, UserAction::starter(this, u"NewSearchView.exportCsv"_s, [this] {
-        return exportResults(Export::csv);
+        return exportResults(SearchExport::Kind::csv);
     }), 200, 50, panel));
     buttons->addWidget(new MyButton(u"ファイルも出力"_s, UserAction::starter(this, u"NewSearchView.exportWithFiles"_s, [this] {
-        return exportResults(Export::csvWithFiles);
+        return exportResults(SearchExport::Kind::csvWithFiles);
     }), 200, 50, panel));
     buttons->addStretch();
     panelLayout->addLayout(buttons);
@@ -222,40 +219,23 @@ QCoro::Task<void> NewSearchView::_searchExecute()
     }
 }
 
-// Every record of the conditions on the form, not only the rows shown, with the grid's columns.
-QCoro::Task<void> NewSearchView::exportResults(Export kind)
+QCoro::Task<void> NewSearchView::exportResults(SearchExport::Kind kind)
 {
-    const bool withFiles = kind == Export::csvWithFiles;
-    const QString title = withFiles ? u"ファイルも出力"_s : u"CSV出力"_s;
-    QPointer<NewSearchView> self(this);
     const std::optional<NewSearchRequestCommand> command = conditionsOfForm();
     if (!command)
         co_return;
-    auto checking = requireCurrentDatabase();
-    co_await std::move(checking);
-    if (!self)
-        co_return;
-    auto choosing = withFiles ? FileDialogs::instance().saveFileName(this, u"検索結果.zip"_s, {u"ZIP (*.zip)"_s})
-                              : FileDialogs::instance().saveFileName(this, u"検索結果.csv"_s, {u"CSV (*.csv)"_s});
-    const std::optional<QString> path = co_await std::move(choosing);
-    if (!self || !path)
-        co_return;
-    const QList<ExportColumn> columns = searchExportColumns();
     // The outcome is told on the window: the page may be gone by then.
     const QPointer<QWidget> context = window();
-    QPointer<TransferProgressDialog> progress = new TransferProgressDialog(title, window());
-    progress->show();
-    const auto closeProgress = qScopeGuard([progress] { delete progress.data(); });
-    auto writing = DataRunner::run([withFiles, command = *command, columns, path = *path, reporter = progress->reporter()] {
-        SearchExportService service;
-        return withFiles ? service.exportWithFiles(command, columns, documentTypesListProvider(), path, reporter)
-                         : service.exportCsv(command, columns, documentTypesListProvider(), path, reporter);
-    });
-    const qint64 written = co_await std::move(writing);
-    delete progress.data();
-    const QString message = withFiles ? u"検索結果の文書 %1件のファイルとCSVをZIPファイルに書き出しました。"_s.arg(written)
-                                      : u"検索結果 %1件をCSVファイルに書き出しました。"_s.arg(written);
-    auto notice = MyDialog::noticeDialog(message, context, title);
+    DialogQuestions questions(this);
+    SearchExport exporting(questions);
+    auto running = exporting.run(*command, kind);
+    const std::optional<qint64> written = co_await std::move(running);
+    if (!written)
+        co_return;
+    const QString message = kind == SearchExport::Kind::csvWithFiles
+        ? u"検索結果の文書 %1件のファイルとCSVをZIPファイルに書き出しました。"_s.arg(*written)
+        : u"検索結果 %1件をCSVファイルに書き出しました。"_s.arg(*written);
+    auto notice = MyDialog::noticeDialog(message, context, SearchExport::title(kind));
     co_await std::move(notice);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/services/file_data/new_search_request_command.h"
+#include "application/use_cases/search_export.h"
 #include "domain/entities/search_records.h"
 
 #include <QCoroTask>
@@ -29,8 +30,7 @@ public:
     // The cross-field check of the ranges; a message when one is reversed.
     static std::optional<QString> _myValidate(const NewSearchParameter &parameter);
     QCoro::Task<void> search();
-    enum class Export { csv, csvWithFiles };
-    QCoro::Task<void> exportResults(Export kind);
+    QCoro::Task<void> exportResults(SearchExport::Kind kind);
     void clearConditions();
 
 private:

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "application/services/file_data/new_search_request_command.h"
+#include "user_questions.h"
+
+#include <QCoroTask>
+
+#include <optional>
+
+namespace hozonix {
+
+// Writing every record that the search conditions find (not only the rows shown) to a CSV file,
+// or with their documents' files to a ZIP file: checks the version, asks where, and writes on the
+// data thread with progress. Errors are thrown.
+class SearchExport
+{
+public:
+    enum class Kind { csv, csvWithFiles };
+
+    explicit SearchExport(UserQuestions &questions)
+        : m_questions(questions)
+    {
+    }
+
+    // How many records (or, with their files, documents) were written; nothing when the user chose no file.
+    QCoro::Task<std::optional<qint64>> run(NewSearchRequestCommand conditions, Kind kind);
+
+    static QString title(Kind kind);
+
+private:
+    UserQuestions &m_questions;
+};
+
+} // namespace hozonix
