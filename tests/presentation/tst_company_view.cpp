@@ -1,11 +1,11 @@
-#include "presentation/view/information_area/company_view.h"
+#include "presentation/ui_kit/url_opener.h"
 #include "presentation/view/change_history/change_history_table.h"
 #include "presentation/view/change_history/change_history_view.h"
+#include "presentation/view/information_area/company_view.h"
 #include "support/local_time_stamp_authority.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
-#include "presentation/ui_kit/url_opener.h"
 #include "utilities/utility_file_access.h"
 
 #include <SQLiteCpp/Database.h>

@@ -7,12 +7,12 @@
 #include "domain/providers/new_search_parameter_function.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/my_dialog.h"
-#include "presentation/widgets/painted_icon.h"
 #include "presentation/ui_kit/transfer_progress_dialog.h"
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/view/search_area/search_fields.h"
 #include "presentation/view/shell/side_navigation.h"
 #include "presentation/view/shell/window_manager.h"
+#include "presentation/widgets/painted_icon.h"
 #include "support/sample_documents.h"
 #include "support/screen_tour.h"
 #include "support/test_data_root.h"
@@ -399,6 +399,29 @@ private Q_SLOTS:
         QCOMPARE(DesignScale::instance().heightRatio(), 1.0);
     }
 
+    // Every icon is its glyph of the icon font (a name the font does not know draws nothing), drawn
+    // inside the square it is given.
+    void everyIconIsDrawnInsideItsSquare()
+    {
+        for (int shape = int(IconShape::warning); shape <= int(IconShape::upload); ++shape) {
+            QImage drawn(48, 48, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            paintIcon(painter, IconShape(shape), Qt::blue, QRectF(8, 8, 32, 32));
+            painter.end();
+            int inside = 0;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    if (qAlpha(drawn.pixel(x, y)) == 0)
+                        continue;
+                    QVERIFY2(QRect(7, 7, 34, 34).contains(x, y), qPrintable(u"icon %1 at %2,%3"_s.arg(shape).arg(x).arg(y)));
+                    ++inside;
+                }
+            }
+            QVERIFY2(inside > 40, qPrintable(u"icon %1 draws nothing"_s.arg(shape)));
+        }
+    }
+
     // Icons are drawn at the pixels they are shown with, never enlarged from a smaller picture.
     void iconsAreSharpAtEveryDensity()
     {
@@ -407,12 +430,13 @@ private Q_SLOTS:
             const QPixmap shown = icon.pixmap(QSize(24, 24), ratio);
             QCOMPARE(shown.devicePixelRatio(), ratio);
             QCOMPARE(shown.size(), QSize(24, 24) * ratio);
+            // The same as the icon drawn directly on as many device pixels.
             QImage drawn(shown.size(), QImage::Format_ARGB32_Premultiplied);
             drawn.fill(Qt::transparent);
-            drawn.setDevicePixelRatio(ratio);
             QPainter painter(&drawn);
-            paintIcon(painter, IconShape::upload, Qt::blue, QRectF(0, 0, 24, 24));
+            paintIcon(painter, IconShape::upload, Qt::blue, QRectF(QPointF(), QSizeF(shown.size())));
             painter.end();
+            drawn.setDevicePixelRatio(ratio);
             QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), drawn);
         }
         // The window's buttons ask for their icons at the display's density and the scaled size.

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "domain/providers/file_information_lists.h"
+#include "presentation/view/file_add_area/file_add_area_view.h"
 #include "presentation/widgets/file_drop_area.h"
 #include "presentation/widgets/my_text_box.h"
-#include "presentation/view/file_add_area/file_add_area_view.h"
 #include "widget_helpers.h"
 
 namespace hozonix::test {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "presentation/ui_kit/full_page.h"
-#include "presentation/widgets/result_grid.h"
 #include "presentation/view/shell/main_view.h"
+#include "presentation/widgets/result_grid.h"
 #include "support/widget_helpers.h"
 
 #include <QAbstractButton>

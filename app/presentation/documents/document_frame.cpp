@@ -1,11 +1,11 @@
 #include "document_frame.h"
 
-#include "presentation/ui_kit/design_scale.h"
+#include "application/services/reading/document_reader.h"
 #include "document_viewer.h"
-#include "presentation/widgets/my_button.h"
+#include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
-#include "application/services/reading/document_reader.h"
+#include "presentation/widgets/my_button.h"
 #include "utilities/error_text.h"
 #include "utilities/reading_runner.h"
 

@@ -1,13 +1,13 @@
 #include "document_viewer.h"
 
+#include "pdf_library.h"
 #include "presentation/ui_kit/design_scale.h"
-#include "presentation/widgets/my_button.h"
 #include "presentation/ui_kit/my_dialog.h"
 #include "presentation/ui_kit/palette.h"
-#include "presentation/ui_kit/user_action.h"
 #include "presentation/ui_kit/url_opener.h"
+#include "presentation/ui_kit/user_action.h"
+#include "presentation/widgets/my_button.h"
 #include "utilities/error_text.h"
-#include "pdf_library.h"
 
 #include <QAbstractScrollArea>
 #include <QFileInfo>

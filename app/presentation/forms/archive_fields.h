@@ -1,14 +1,14 @@
 #pragma once
 
-#include "presentation/widgets/date_text.h"
-#include "presentation/ui_kit/design_scale.h"
 #include "domain/entities/archive.h"
 #include "domain/models/exceptions.h"
 #include "domain/models/validation.h"
 #include "domain/providers/document_types_list.h"
+#include "presentation/ui_kit/design_scale.h"
+#include "presentation/ui_kit/user_action.h"
+#include "presentation/widgets/date_text.h"
 #include "presentation/widgets/my_date_picker_text_box.h"
 #include "presentation/widgets/my_text_box.h"
-#include "presentation/ui_kit/user_action.h"
 
 #include <QComboBox>
 #include <QLineEdit>

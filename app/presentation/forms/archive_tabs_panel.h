@@ -2,10 +2,10 @@
 
 #include "archive_fields.h"
 #include "presentation/ui_kit/design_scale.h"
-#include "presentation/widgets/my_button.h"
 #include "presentation/ui_kit/palette.h"
-#include "supplier_select_dialog.h"
 #include "presentation/ui_kit/user_action.h"
+#include "presentation/widgets/my_button.h"
+#include "supplier_select_dialog.h"
 
 #include <QCoroTask>
 #include <QHBoxLayout>

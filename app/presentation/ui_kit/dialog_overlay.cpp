@@ -1,8 +1,8 @@
 #include "dialog_overlay.h"
 
 #include "design_scale.h"
-#include "presentation/widgets/icon_mark.h"
 #include "palette.h"
+#include "presentation/widgets/icon_mark.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

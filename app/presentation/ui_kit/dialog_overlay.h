@@ -1,8 +1,8 @@
 #pragma once
 
+#include "dialog_presenter.h"
 #include "modal_overlay.h"
 #include "presentation/widgets/painted_icon.h"
-#include "dialog_presenter.h"
 
 class QHBoxLayout;
 class QPushButton;

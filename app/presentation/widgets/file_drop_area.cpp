@@ -1,7 +1,7 @@
 #include "file_drop_area.h"
 
-#include "presentation/ui_kit/design_scale.h"
 #include "icon_mark.h"
+#include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/palette.h"
 
 #include <QDragEnterEvent>

@@ -1,8 +1,8 @@
 #include "file_select_box.h"
 
 #include "presentation/ui_kit/design_scale.h"
-#include "presentation/ui_kit/user_action.h"
 #include "presentation/ui_kit/file_dialogs.h"
+#include "presentation/ui_kit/user_action.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "my_date_picker_text_box.h"
 
 #include "date_picker_overlay.h"
-#include "presentation/ui_kit/design_scale.h"
 #include "domain/models/exceptions.h"
 #include "my_button.h"
+#include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/user_action.h"
 #include "utilities/logging.h"
 

@@ -7,7 +7,7 @@ class QPainter;
 
 namespace hozonix {
 
-// The program's icons, drawn from simple shapes so that they look the same on every desktop
+// The program's icons, drawn from one icon font so that they look the same on every desktop
 // whatever icon theme it has, and sharp at any size.
 enum class IconShape { warning, question, information, home, search, backup, restore, info, chevronLeft, chevronRight, trash, document, download, upload };
 

@@ -1,9 +1,9 @@
 #include "backup_restore_service.h"
 
-#include "application/services/store_changes.h"
 #include "application/services/file_data/file_data_service.h"
 #include "application/services/history/document_history_service.h"
 #include "application/services/history/history_head.h"
+#include "application/services/store_changes.h"
 #include "application/services/version/version_service.h"
 #include "infrastructure/backup/backup_archive_reader.h"
 #include "infrastructure/backup/backup_files.h"

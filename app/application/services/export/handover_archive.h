@@ -1,7 +1,7 @@
 #pragma once
 
-#include "utilities/transfer_progress.h"
 #include "infrastructure/backup/zip_support.h"
+#include "utilities/transfer_progress.h"
 
 #include <QList>
 #include <QString>

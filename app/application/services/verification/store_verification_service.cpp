@@ -2,6 +2,9 @@
 
 #include "application/services/history/history_audit.h"
 #include "application/services/history/history_head.h"
+#include "infrastructure/backup/backup_archive_reader.h"
+#include "infrastructure/backup/backup_manifest.h"
+#include "infrastructure/backup/zip_support.h"
 #include "infrastructure/database/hozonix_database_provider.h"
 #include "infrastructure/database/version_database_provider.h"
 #include "utilities/crash_point.h"
@@ -10,10 +13,7 @@
 #include "utilities/file_digest.h"
 #include "utilities/sha256.h"
 #include "utilities/utility_file_access.h"
-#include "infrastructure/backup/backup_archive_reader.h"
-#include "infrastructure/backup/backup_manifest.h"
 #include "utilities/work_folder.h"
-#include "infrastructure/backup/zip_support.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
 #include "reading_progress_line.h"
 
-#include "presentation/ui_kit/design_scale.h"
 #include "application/services/reading/document_reading_queue.h"
+#include "presentation/ui_kit/design_scale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "backup_area_view.h"
 
 #include "backup_password_box.h"
-#include "presentation/widgets/file_select_box.h"
 #include "presentation/ui_kit/my_dialog.h"
+#include "presentation/widgets/file_select_box.h"
 
 using namespace Qt::StringLiterals;
 

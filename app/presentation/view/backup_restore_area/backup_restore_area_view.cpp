@@ -1,8 +1,8 @@
 #include "backup_restore_area_view.h"
 
-#include "presentation/widgets/file_select_box.h"
-#include "presentation/ui_kit/my_dialog.h"
 #include "presentation/ui_kit/dialog_questions.h"
+#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/widgets/file_select_box.h"
 
 #include <QPointer>
 

@@ -5,11 +5,11 @@
 #include "application/services/history/document_history_service.h"
 #include "application/services/history/history_entry_text.h"
 #include "presentation/ui_kit/design_scale.h"
-#include "presentation/widgets/my_button.h"
+#include "presentation/ui_kit/file_dialogs.h"
 #include "presentation/ui_kit/my_dialog.h"
 #include "presentation/ui_kit/user_action.h"
+#include "presentation/widgets/my_button.h"
 #include "utilities/data_runner.h"
-#include "presentation/ui_kit/file_dialogs.h"
 #include "utilities/utility_string_convert.h"
 
 #include <QComboBox>

@@ -2,11 +2,11 @@
 
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/dialog_questions.h"
-#include "presentation/widgets/file_select_box.h"
 #include "presentation/ui_kit/my_dialog.h"
-#include "presentation/widgets/page_header.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
+#include "presentation/widgets/file_select_box.h"
+#include "presentation/widgets/page_header.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
 

@@ -1,8 +1,8 @@
 #include "file_add_parameter_view.h"
 
+#include "application/use_cases/current_database.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/widgets/icon_mark.h"
-#include "application/use_cases/current_database.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
 #include "edit_fields.h"
 
 #include "presentation/ui_kit/design_scale.h"
-#include "presentation/widgets/icon_mark.h"
 #include "presentation/ui_kit/palette.h"
+#include "presentation/widgets/icon_mark.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>

@@ -3,9 +3,9 @@
 #include "application/services/reading/document_reading_queue.h"
 #include "application/services/reading/document_reading_service.h"
 #include "presentation/ui_kit/design_scale.h"
-#include "presentation/widgets/my_button.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
+#include "presentation/widgets/my_button.h"
 #include "utilities/data_runner.h"
 
 #include <QHBoxLayout>

@@ -5,11 +5,11 @@
 #include "group_dialogs.h"
 #include "group_document_lines.h"
 #include "presentation/ui_kit/design_scale.h"
-#include "presentation/widgets/icon_mark.h"
-#include "presentation/widgets/my_button.h"
 #include "presentation/ui_kit/my_dialog.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
+#include "presentation/widgets/icon_mark.h"
+#include "presentation/widgets/my_button.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 

@@ -1,9 +1,9 @@
 #include "group_row.h"
 
 #include "group_select_view.h"
-#include "presentation/widgets/my_button.h"
 #include "presentation/ui_kit/my_dialog.h"
 #include "presentation/ui_kit/user_action.h"
+#include "presentation/widgets/my_button.h"
 #include "utilities/error_text.h"
 
 #include <QHBoxLayout>

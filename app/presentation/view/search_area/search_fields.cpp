@@ -1,8 +1,8 @@
 #include "search_fields.h"
 
 #include "presentation/forms/archive_fields.h"
-#include "presentation/widgets/date_text.h"
 #include "presentation/ui_kit/design_scale.h"
+#include "presentation/widgets/date_text.h"
 #include "utilities/logging.h"
 
 #include <QCheckBox>

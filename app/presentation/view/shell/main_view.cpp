@@ -1,12 +1,12 @@
 #include "main_view.h"
 
-#include "presentation/view/app_main/app_main_view.h"
-#include "presentation/view/information_area/company_view.h"
-#include "presentation/view/search_area/new_search_view.h"
-#include "presentation/view/backup_area/backup_area_view.h"
-#include "presentation/view/backup_restore_area/backup_restore_area_view.h"
 #include "presentation/ui_kit/my_dialog.h"
 #include "presentation/ui_kit/user_action.h"
+#include "presentation/view/app_main/app_main_view.h"
+#include "presentation/view/backup_area/backup_area_view.h"
+#include "presentation/view/backup_restore_area/backup_restore_area_view.h"
+#include "presentation/view/information_area/company_view.h"
+#include "presentation/view/search_area/new_search_view.h"
 #include "window_manager.h"
 
 #include <QHBoxLayout>
