@@ -12,17 +12,20 @@ const QString newerDatabaseMessage =
     u"データベースは、現在使用中のソフトよりも新しいバージョンで作成されているため使用することができません。"
     "ソフトのバージョンをあげてください。"_s;
 
+void ensureCurrentDatabase()
+{
+    VersionService service;
+    const VersionStatus status = service.databaseVersionCheck(DbSelect::mydb);
+    if (status == VersionStatus::newer)
+        throw DatabaseVersionException(newerDatabaseMessage);
+    if (status == VersionStatus::older)
+        service.setVersion();
+}
+
 QCoro::Task<void> requireCurrentDatabase()
 {
-    auto checking = DataRunner::run([] {
-        VersionService service;
-        const VersionStatus status = service.databaseVersionCheck(DbSelect::mydb);
-        if (status == VersionStatus::older)
-            service.setVersion();
-        return status;
-    });
-    if (co_await std::move(checking) == VersionStatus::newer)
-        throw DatabaseVersionException(newerDatabaseMessage);
+    auto checking = DataRunner::run(ensureCurrentDatabase);
+    co_await std::move(checking);
 }
 
 } // namespace hozonix

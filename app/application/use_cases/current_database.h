@@ -10,6 +10,9 @@ extern const QString newerDatabaseMessage;
 
 // The version check that comes before an action on the data in use: data of a newer program
 // raise DatabaseVersionException; data of an older one get the running version recorded.
+// On the data thread, as the first step of the action's work:
+void ensureCurrentDatabase();
+// The same as a trip of its own:
 QCoro::Task<void> requireCurrentDatabase();
 
 } // namespace hozonix

@@ -1,8 +1,8 @@
 #include "file_add_area_view.h"
 
-#include "application/services/reading/document_reading_service.h"
 #include "application/use_cases/document_records.h"
 #include "application/use_cases/document_registration.h"
+#include "application/use_cases/document_suggestion.h"
 #include "domain/models/exceptions.h"
 #include "domain/providers/file_information_lists.h"
 #include "domain/providers/file_types_list.h"
@@ -19,10 +19,8 @@
 #include "presentation/view/group/group_row.h"
 #include "presentation/widgets/file_drop_area.h"
 #include "presentation/widgets/my_button.h"
-#include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
-#include "utilities/reading_runner.h"
 #include "utilities/utility_file_access.h"
 
 #include <QApplication>
@@ -151,48 +149,19 @@ QCoro::Task<void> FileAddAreaView::suggestFromDocument(QString path)
     m_readingState->setText(u"読み取り中…"_s);
     m_readingState->setToolTip({});
     m_readingState->show();
-    // Suggestions are a help: whatever stops them is logged and shown beside the preview, and the
-    // user fills the fields as before.
-    auto naming = DataRunner::run([] {
-        try {
-            return DocumentReadingService().supplierNames();
-        } catch (const std::exception &error) {
-            qCWarning(lcUi).noquote() << u"FileAddAreaView: supplier names not read: "_s % errorText(error);
-            return QStringList();
-        }
-    });
-    auto reading = ReadingRunner::runAtOnce([path] {
-        try {
-            return DocumentReader(ReadingLimits::fromSettings(), ReadingRunner::stopRequested()).read(path);
-        } catch (const std::exception &error) {
-            return ReadDocument::unreadable(errorText(error));
-        }
-    });
-    const QStringList suppliers = co_await std::move(naming);
-    const ReadDocument read = co_await std::move(reading);
+    auto suggesting = DocumentSuggestion::of(path);
+    const DocumentSuggestion suggestion = co_await std::move(suggesting);
     // The page may be gone, or another file chosen meanwhile.
     if (!self || !fileChosen() || holder().record().physicalFile.originalFilename->value() != path)
         co_return;
-    if (read.result != ReadDocument::Result::read) {
-        qCWarning(lcUi).noquote() << u"FileAddAreaView: 読み取りできません "_s % path % u": "_s % read.failure;
+    if (!suggestion.suggestions) {
         m_readingState->setText(u"読み取りできません"_s);
-        m_readingState->setToolTip(read.failure);
+        m_readingState->setToolTip(suggestion.failure);
         co_return;
     }
-    auto learning = DataRunner::run([text = read.text]() -> std::optional<LearnedSupplier> {
-        try {
-            return DocumentReadingService().learnedSupplier(supplier_clues::in(text));
-        } catch (const std::exception &error) {
-            qCWarning(lcUi).noquote() << u"FileAddAreaView: learned suppliers not read: "_s % errorText(error);
-            return std::nullopt;
-        }
-    });
-    const std::optional<LearnedSupplier> learned = co_await std::move(learning);
-    if (!self || !fileChosen() || holder().record().physicalFile.originalFilename->value() != path)
-        co_return;
     m_readingState->hide();
     FileInformationCreate record = holder().record();
-    if (read_suggestions::apply(record, DocumentSuggestions::fromText(read.text, suppliers, learned)))
+    if (read_suggestions::apply(record, *suggestion.suggestions))
         setRecordKeepingFocus(record);
 }
 

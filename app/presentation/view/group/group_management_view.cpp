@@ -128,25 +128,8 @@ GroupManagementView::GroupManagementView(QWidget *parent)
 
 QCoro::Task<void> GroupManagementView::_initData()
 {
-    QPointer<GroupManagementView> self(this);
-    try {
-        auto reading = DataRunner::run([] { return FileDataService().getGroupManagement(); });
-        QList<GroupManagement> loaded = co_await std::move(reading);
-        if (!self)
-            co_return;
-        m_loaded = std::move(loaded);
-        _contents = m_loaded;
-        m_loadError.clear();
-    } catch (const std::exception &error) {
-        // The list shown before stays; with none, the page says why it is empty.
-        if (self)
-            m_loadError = errorText(error);
-        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
-    }
-    if (self) {
-        m_loading = false;
-        _makeContents();
-    }
+    auto loading = changeAndReload({}, Reload::page);
+    co_await std::move(loading);
 }
 
 void GroupManagementView::_makeContents()
@@ -278,20 +261,55 @@ QCoro::Task<void> GroupManagementView::_onItemReorder(int oldItemIndex, int oldL
     }
 }
 
-template<typename Change>
-QCoro::Task<void> GroupManagementView::changeAndReload(Change change)
+QCoro::Task<void> GroupManagementView::changeAndReload(std::function<void()> change, Reload reload)
 {
     QPointer<GroupManagementView> self(this);
-    try {
-        auto changing = DataRunner::run(std::move(change));
-        co_await std::move(changing);
-    } catch (const std::exception &error) {
-        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+    struct Trip
+    {
+        QString changeError;
+        std::optional<QList<GroupManagement>> loaded;
+        std::optional<QList<Group>> groups;
+        QString loadError;
+    };
+    auto running = DataRunner::run([change = std::move(change), reload] {
+        Trip trip;
+        if (change) {
+            try {
+                change();
+            } catch (const std::exception &error) {
+                trip.changeError = errorText(error);
+            }
+        }
+        // Read after a failed change too: the page shows the data as they are.
+        try {
+            FileDataService service;
+            if (reload == Reload::pageAndGroups)
+                trip.groups = service.getGroups();
+            trip.loaded = service.getGroupManagement();
+        } catch (const std::exception &error) {
+            trip.loadError = errorText(error);
+        }
+        return trip;
+    });
+    Trip trip = co_await std::move(running);
+    for (const QString &error : {trip.changeError, trip.loadError}) {
+        if (!error.isEmpty())
+            MyDialog::alertDialog(error, self, u"エラー"_s);
     }
-    if (self) {
-        auto loading = _initData();
-        co_await std::move(loading);
+    if (trip.groups)
+        groupListProvider().setState(std::move(*trip.groups));
+    if (!self)
+        co_return;
+    if (trip.loaded) {
+        m_loaded = std::move(*trip.loaded);
+        _contents = m_loaded;
+        m_loadError.clear();
+    } else {
+        // The list shown before stays; with none, the page says why it is empty.
+        m_loadError = trip.loadError;
     }
+    m_loading = false;
+    _makeContents();
 }
 
 QCoro::Task<void> GroupManagementView::addGroup()
@@ -300,17 +318,8 @@ QCoro::Task<void> GroupManagementView::addGroup()
     auto asking = GroupRegistDialog::regist(this);
     if (co_await std::move(asking) != true || !self)
         co_return;
-    try {
-        auto reading = DataRunner::run([] { return FileDataService().getGroups(); });
-        QList<Group> groups = co_await std::move(reading);
-        groupListProvider().setState(std::move(groups));
-    } catch (const std::exception &error) {
-        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
-    }
-    if (self) {
-        auto loading = _initData();
-        co_await std::move(loading);
-    }
+    auto loading = changeAndReload({}, Reload::pageAndGroups);
+    co_await std::move(loading);
 }
 
 QCoro::Task<void> GroupManagementView::addFile(qint64 groupId, QString groupName)
@@ -323,7 +332,8 @@ QCoro::Task<void> GroupManagementView::addFile(qint64 groupId, QString groupName
             co_return;
         const qint64 electricFileId = *chosen;
         auto changing = changeAndReload(
-            [electricFileId, groupId] { FileDataService().updateElectricFileGroupId(electricFileId, groupId); });
+            [electricFileId, groupId] { FileDataService().updateElectricFileGroupId(electricFileId, groupId); },
+            Reload::page);
         co_await std::move(changing);
     } catch (const std::exception &error) {
         MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
@@ -346,13 +356,14 @@ QCoro::Task<void> GroupManagementView::deleteGroup(qint64 groupId)
     auto asking = MyDialog::yesNoDialog(u"グループを削除してもよろしいですか？"_s, this, u"グループ削除"_s);
     if (co_await std::move(asking) != true || !self)
         co_return;
-    auto changing = changeAndReload([groupId] { FileDataService().deleteGroupId(groupId); });
+    auto changing = changeAndReload([groupId] { FileDataService().deleteGroupId(groupId); }, Reload::page);
     co_await std::move(changing);
 }
 
 QCoro::Task<void> GroupManagementView::release(qint64 electricFileId)
 {
-    auto changing = changeAndReload([electricFileId] { FileDataService().updateElectricFileGroupId(electricFileId, 0); });
+    auto changing = changeAndReload(
+        [electricFileId] { FileDataService().updateElectricFileGroupId(electricFileId, 0); }, Reload::page);
     co_await std::move(changing);
 }
 

@@ -199,10 +199,10 @@ QCoro::Task<void> NewSearchView::_searchExecute()
         co_return;
     const bool notice = m_notice;
     try {
-        auto checking = requireCurrentDatabase();
-        co_await std::move(checking);
-        auto searching = DataRunner::run(
-            [command = *command] { return FileDataService().newSearchRequest(command, documentTypesListProvider()); });
+        auto searching = DataRunner::run([command = *command] {
+            ensureCurrentDatabase();
+            return FileDataService().newSearchRequest(command, documentTypesListProvider());
+        });
         NewSearchResultReturn result = co_await std::move(searching);
         if (!self)
             co_return;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "application/services/reading/document_suggestions.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace hozonix {
+
+// What a chosen document suggests for its first record: its text read by the reader (within the
+// reading limits, apart from the data work), the supplier names stored so far, and the suppliers
+// learned from earlier documents. Suggestions are a help: whatever stops them is logged, and the
+// user fills the fields as before.
+struct DocumentSuggestion
+{
+    std::optional<DocumentSuggestions> suggestions; // nothing when the document could not be read
+    QString failure;                                // then why not
+
+    static QCoro::Task<DocumentSuggestion> of(QString path);
+};
+
+} // namespace hozonix
