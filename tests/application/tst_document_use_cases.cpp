@@ -2,6 +2,8 @@
 // what is stored when the user says yes, says no, or the file is gone.
 #include "application/use_cases/document_registration.h"
 #include "application/use_cases/document_update.h"
+#include "domain/models/exceptions.h"
+#include "infrastructure/database/version_database_provider.h"
 #include "support/await_task.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
@@ -179,6 +181,32 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::exception, awaitTask(registration.run(form)));
         QCOMPARE(documents(), 0);
         QCOMPARE(filesInStore(), 0);
+    }
+
+    // Data written by a newer release: the registration stops before it asks anything, the update
+    // after its question; neither copies a file or changes a record.
+    void newerDataStopBothWithTheirMessage()
+    {
+        const qint64 id = registerDocument(writeSourceFile(sources->path(), u"first.pdf"_s), {SampleTab {}});
+        HozonixVersionDatabaseProvider versions;
+        versions.versionTable().insert(versions.database()->database(), {u"99.0.0"_s, u"0"_s});
+        const QString file = writeSourceFile(sources->path(), u"second.pdf"_s, "%PDF-1.4 second");
+
+        ScriptedQuestions registering({true, true});
+        DocumentRegistration registration(registering);
+        QVERIFY_THROWS_EXCEPTION(DatabaseVersionException, awaitTask(registration.run(filledForm(file, u"山田"_s))));
+        QCOMPARE(registering.asked, QStringList());
+
+        FileInformationUpdate record = FileDataService().getFileInformationUpdateByElectricFileId(id);
+        record.archives.first().archivesMoney = ArchivesMoney(2500);
+        ScriptedQuestions updating({true});
+        DocumentUpdate update(updating);
+        QVERIFY_THROWS_EXCEPTION(DatabaseVersionException, awaitTask(update.run(record)));
+        QCOMPARE(updating.asked, QStringList {u"データの更新"_s});
+
+        QCOMPARE(documents(), 1);
+        QCOMPARE(filesInStore(), 1);
+        QCOMPARE(queryInteger(u"SELECT money FROM archives"_s), 1000);
     }
 
     void anUpdateReplacesTheFileOnlyOnYesAndKeepsTheEarlierOne()

@@ -1,4 +1,6 @@
 #include "domain/providers/file_information_lists.h"
+#include "presentation/ui_kit/dialog_overlay.h"
+#include "presentation/ui_kit/dialog_questions.h"
 #include "presentation/ui_kit/file_download.h"
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/view/backup_area/backup_area_view.h"
@@ -167,6 +169,30 @@ private Q_SLOTS:
 
         dialogs.answer = outside->filePath(u"no such folder/copy.pdf"_s);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, awaitTask(fileDownload(u"a.pdf"_s, source, nullptr)));
+    }
+
+    // A use case's question asked over a screen that closes meanwhile is answered no, whatever
+    // button is pressed; one asked after it closed shows nothing.
+    void aQuestionOfAClosedScreenIsAnsweredNo()
+    {
+        QMainWindow window;
+        auto *screen = new QWidget;
+        window.setCentralWidget(screen);
+        window.show();
+        DialogQuestions questions(screen);
+        auto asking = questions.confirm(u"情報の登録"_s, u"登録してもよろしいですか？"_s);
+        QTRY_VERIFY(openDialog(&window));
+        DialogOverlay *overlay = openDialog(&window);
+        delete screen;
+        QTest::mouseClick(buttonWithText(overlay, u"はい"_s), Qt::LeftButton);
+        QCOMPARE(awaitTask(std::move(asking)), false);
+
+        ScriptedFileDialogs dialogs;
+        dialogs.answer = outside->filePath(u"list.csv"_s);
+        QCOMPARE(awaitTask(questions.confirm(u"情報の登録"_s, u"登録してもよろしいですか？"_s)), false);
+        QCOMPARE(awaitTask(questions.chooseSavePath(u"検索結果.csv"_s, {u"CSV (*.csv)"_s})), std::nullopt);
+        QVERIFY(dialogs.suggestedNames.isEmpty());
+        QVERIFY(!openDialog(&window));
     }
 };
 
