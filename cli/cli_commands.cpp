@@ -1,14 +1,17 @@
 #include "cli_commands.h"
 
+#include "cli_answers.h"
+#include "command_parser.h"
+#include "import_command.h"
 #include "cli_output.h"
 
-#include "application/services/backup/backup_restore_service.h"
 #include "application/services/backup/backup_rotation.h"
 #include "application/services/export/search_export_service.h"
 #include "application/services/history/history_timestamp_service.h"
 #include "application/services/history/timestamp_settings.h"
 #include "application/services/verification/store_verification_service.h"
 #include "application/services/version/version_service.h"
+#include "application/use_cases/backup_transfers.h"
 #include "domain/models/exceptions.h"
 #include "domain/providers/document_types_list.h"
 #include "infrastructure/database/connection_registry.h"
@@ -39,58 +42,6 @@ using namespace Qt::StringLiterals;
 namespace hozonix::cli {
 
 namespace {
-
-// Wrong usage: the message and where to find the right one.
-struct UsageError
-{
-    QString message;
-};
-
-QString programName()
-{
-    return u"hozonix-cli"_s;
-}
-
-QCommandLineOption helpOption()
-{
-    return { { u"h"_s, u"help"_s }, say(u"この説明を表示します。"_s, u"Show this help."_s) };
-}
-
-// A parser for one command: its own options and its help.
-class CommandParser
-{
-public:
-    CommandParser(QString command, const QString &description)
-        : m_command(std::move(command))
-    {
-        m_parser.setApplicationDescription(description);
-        m_parser.addOption(helpOption());
-    }
-
-    QCommandLineParser &parser() { return m_parser; }
-
-    // Parses the command's arguments; false when only the help was asked for (and shown).
-    bool parse(const QStringList &arguments)
-    {
-        if (!m_parser.parse(QStringList { programName() } + arguments))
-            throw UsageError { m_parser.errorText() };
-        if (!m_parser.isSet(u"help"_s))
-            return true;
-        // Qt's usage line names the program as it was started; it gets its own name and the command.
-        const QString help =
-            m_parser.helpText().replace(QCoreApplication::arguments().constFirst(), programName() % u' ' % m_command);
-        std::fputs(help.toLocal8Bit().constData(), stdout);
-        return false;
-    }
-
-    QString value(const QString &name) const { return m_parser.value(name); }
-    bool isSet(const QString &name) const { return m_parser.isSet(name); }
-    QStringList positional() const { return m_parser.positionalArguments(); }
-
-private:
-    QCommandLineParser m_parser;
-    QString m_command;
-};
 
 // A password never comes as an argument (other users see the command lines of running
 // programs): only from a file or standard input.
@@ -181,23 +132,6 @@ Secret passwordFrom(const CommandParser &command, Typed typed = Typed::once)
     return passwordIn(line);
 }
 
-// The store must exist: a command that reads it never creates one.
-void requireStore()
-{
-    HozonixDatabaseProvider database;
-    if (!QFileInfo::exists(database.filePath()))
-        throw runtimeError(say(u"保存データがありません："_s, u"There is no store: "_s)
-            % QDir::toNativeSeparators(database.filePath()));
-}
-
-// The program's window may be open: everything here only reads the store, through SQLite's
-// locks, so it runs beside it. Whether it is open only changes what the check says.
-bool programRunning()
-{
-    SingleInstanceGuard probe(SingleInstanceGuard::programName);
-    return !probe.acquire();
-}
-
 int backupCommand(const QStringList &arguments)
 {
     CommandParser command(u"backup"_s,
@@ -252,13 +186,13 @@ int backupCommand(const QStringList &arguments)
 
     const Secret password = passwordFrom(command, Typed::twice);
     requireStore();
-    {
-        ProgressLine progress(say(u"バックアップ中"_s, u"Backing up"_s));
-        if (!BackupRestoreService().backupExecute(target, password, progress.callback()))
-            throw runtimeError(say(
-                u"保存データは新しいバージョンのソフトで書かれています。このバージョンではバックアップできません。"_s,
-                u"The store was written by a newer version of Hozonix; this version cannot back it up."_s));
-    }
+    CommandLineAnswers answers;
+    BackupCreation creation(answers);
+    if (awaitTask(creation.run(target, password, {say(u"バックアップ中"_s, u"Backing up"_s), {}}))
+        == TransferOutcome::refused)
+        throw runtimeError(say(
+            u"保存データは新しいバージョンのソフトで書かれています。このバージョンではバックアップできません。"_s,
+            u"The store was written by a newer version of Hozonix; this version cannot back it up."_s));
     tell(say(u"バックアップを書き出しました："_s, u"Backup written: "_s) % QDir::toNativeSeparators(target));
     if (rotation) {
         for (const QString &removed : rotation->removeOldest())
@@ -347,44 +281,6 @@ int timestampCommand(const QStringList &arguments)
     return succeeded;
 }
 
-// A search condition from an option, checked by the same rules as the search screen's field.
-template <typename Value> std::optional<Value> textCondition(const CommandParser &command, const QString &name)
-{
-    if (!command.isSet(name))
-        return std::nullopt;
-    return Value(UtilityStringConvert::convertText(command.value(name)));
-}
-
-std::optional<ArchivesTradingDate> dateCondition(const CommandParser &command, const QString &name)
-{
-    if (!command.isSet(name))
-        return std::nullopt;
-    const QString text = command.value(name);
-    QDate date = QDate::fromString(text, u"yyyy-MM-dd"_s);
-    if (!date.isValid())
-        date = QDate::fromString(text, u"yyyy/MM/dd"_s);
-    if (!date.isValid())
-        throw UsageError { say(u"--%1 の日付は 2024-01-31 の形で指定してください："_s,
-                               u"--%1 needs a date like 2024-01-31: "_s)
-                               .arg(name)
-            % text };
-    return ArchivesTradingDate(QDateTime(date, QTime(0, 0)));
-}
-
-std::optional<ArchivesMoney> amountCondition(const CommandParser &command, const QString &name)
-{
-    if (!command.isSet(name))
-        return std::nullopt;
-    bool ok = false;
-    const qint64 amount = command.value(name).toLongLong(&ok);
-    if (!ok)
-        throw UsageError {
-            say(u"--%1 には金額を数字で指定してください："_s, u"--%1 needs an amount in digits: "_s).arg(name)
-            % command.value(name)
-        };
-    return ArchivesMoney(amount);
-}
-
 int exportCommand(const QStringList &arguments)
 {
     CommandParser command(u"export"_s,
@@ -460,6 +356,7 @@ QList<Command> commands()
         { u"verify"_s, say(u"保存データかバックアップを検証します"_s, u"Check the store or a backup"_s),
             verifyCommand },
         { u"export"_s, say(u"検索結果をCSVに書き出します"_s, u"Write search results as CSV"_s), exportCommand },
+        { u"import"_s, say(u"文書のファイルを登録します"_s, u"Register document files"_s), importCommand },
         { u"timestamp"_s, say(u"変更履歴にタイムスタンプを取得します"_s, u"Time-stamp the change history"_s),
             timestampCommand },
     };
@@ -468,10 +365,11 @@ QList<Command> commands()
 QString mainHelp()
 {
     QString text
-        = say(u"使い方: hozonix-cli <コマンド> [オプション]\n\nHozonix の保存データのバックアップ・検証・書き出しを、"
-              "ウィンドウを開かずに行います。Hozonix の起動中にも使えます。\n\nコマンド:\n"_s,
-            u"Usage: hozonix-cli <command> [options]\n\nBacks up, checks and exports the Hozonix store "
-            "without a window, also while Hozonix is running.\n\nCommands:\n"_s);
+        = say(u"使い方: hozonix-cli <コマンド> [オプション]\n\nHozonix の保存データのバックアップ・検証・書き出しと"
+              "文書の登録を、ウィンドウを開かずに行います。登録のほかは Hozonix の起動中にも使えます。\n\nコマンド:\n"_s,
+            u"Usage: hozonix-cli <command> [options]\n\nBacks up, checks and exports the Hozonix store and "
+            "registers documents without a window; all but the registration also while Hozonix is running."
+            "\n\nCommands:\n"_s);
     for (const Command &command : commands())
         text += u"  "_s % command.name.leftJustified(10) % command.summary % u'\n';
     text += say(u"\nオプション:\n  -h, --help     この説明を表示します。\n  -v, --version  バージョンを表示します。\n\n"

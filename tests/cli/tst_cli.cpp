@@ -188,6 +188,12 @@ private Q_SLOTS:
         QTest::newRow("password file without a backup to check") << QStringList {u"verify"_s, u"--password-file"_s, u"-"_s};
         QTest::newRow("supplier too long") << QStringList {u"export"_s, u"--csv"_s, u"x.csv"_s, u"--supplier"_s,
                                                            QString(101, u'山')};
+        const QStringList required {u"--supplier"_s, u"山田"_s, u"--date"_s, u"2024-05-01"_s, u"--amount"_s, u"100"_s};
+        QTest::newRow("import without files") << QStringList {u"import"_s} + required;
+        QTest::newRow("import without an amount") << QStringList {u"import"_s, u"x.pdf"_s, u"--supplier"_s, u"山田"_s,
+                                                                  u"--date"_s, u"2024-05-01"_s};
+        QTest::newRow("import of an unknown type") << QStringList {u"import"_s, u"x.pdf"_s, u"--type"_s, u"手紙"_s} + required;
+        QTest::newRow("import into an unknown group") << QStringList {u"import"_s, u"x.pdf"_s, u"--group"_s, u"ない"_s} + required;
     }
 
     void wrongUsageExitsWithTwo()
@@ -582,6 +588,56 @@ private Q_SLOTS:
 
         QVERIFY(runCli({u"export"_s, u"--csv"_s, path, u"--trash"_s}).code == 0);
         QVERIFY(QString::fromUtf8(fileContent(path)).contains(u"備考あり"_s));
+    }
+
+    // Documents registered from the command line are stored as the screen stores them: texts in
+    // full width, the display name, a history entry each. A document that looks stored already is
+    // refused unless --allow-duplicate, and a file that cannot be registered is named with why;
+    // the others go in all the same.
+    void importRegistersAsTheScreenDoes()
+    {
+        storeSamples();
+        const qint64 historyBefore = queryInteger(u"SELECT count(*) FROM document_history"_s);
+        const QString invoice = writeSourceFile(work->path(), u"new.pdf"_s, "%PDF-1.4 new invoice");
+        const QStringList record {u"--supplier"_s, u"ﾃｽﾄ商店"_s, u"--date"_s, u"2024/05/01"_s, u"--amount"_s, u"4800"_s,
+                                  u"--item"_s, u"abc"_s, u"--type"_s, u"請求書"_s};
+        CliRun run = runCli(QStringList {u"import"_s, invoice} + record);
+        QCOMPARE(run.code, 0);
+        QVERIFY2(run.err.contains(u"Registered"_s), qPrintable(run.err));
+        QCOMPARE(queryText(u"SELECT suppliers_name || '/' || item_name FROM archives ORDER BY id DESC LIMIT 1"_s),
+                 u"テスト商店/ａｂｃ"_s);
+        QCOMPARE(queryText(u"SELECT archive_filename FROM electric_files ORDER BY id DESC LIMIT 1"_s),
+                 u"20240501-テスト商店-4800.pdf"_s);
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM document_history"_s), historyBefore + 1);
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 4);
+
+        const QString empty = writeSourceFile(work->path(), u"empty.pdf"_s, {});
+        const QString text = writeSourceFile(work->path(), u"notes.txt"_s, "text");
+        run = runCli(QStringList {u"import"_s, invoice, empty, text} + record, u"ja_JP.UTF-8"_s);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(u"同じ文書がすでに登録されている可能性があります"_s), qPrintable(run.err));
+        QVERIFY2(run.err.contains(u"ファイルの中身が空のため登録できません。"_s), qPrintable(run.err));
+        QVERIFY2(run.err.contains(u"対象外のファイルです。"_s), qPrintable(run.err));
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 4);
+
+        const QString other = writeSourceFile(work->path(), u"other.png"_s, "PNG other");
+        run = runCli(QStringList {u"import"_s, invoice, other, u"--allow-duplicate"_s} + record);
+        QCOMPARE(run.code, 0);
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 6);
+    }
+
+    // The import writes the store, so it waits for the window to close and changes nothing.
+    void importRefusesWhileTheWindowRuns()
+    {
+        storeSamples();
+        const QMap<QString, QByteArray> before = storeContent(root->path());
+        SingleInstanceGuard program(SingleInstanceGuard::programName);
+        QVERIFY(program.acquire());
+        const CliRun run = runCli({u"import"_s, writeSourceFile(work->path(), u"new.pdf"_s, "%PDF-1.4 new"),
+                                   u"--supplier"_s, u"山田"_s, u"--date"_s, u"2024-05-01"_s, u"--amount"_s, u"1"_s});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(u"Hozonix is running"_s), qPrintable(run.err));
+        QCOMPARE(storeContent(root->path()), before);
     }
 
     // With the window open the commands still run (they only read), and say so.

@@ -39,6 +39,9 @@ bool everyRecordComplete(const Record &record)
     return true;
 }
 
+// Why a file cannot be registered (not a PDF, JPG or PNG; missing; empty), or nothing when it can.
+std::optional<QString> unregistrableFileReason(const QString &path);
+
 // Copies the chosen file into the store on the data thread; the stored file's name.
 QCoro::Task<QString> storeFileCopy(QString originalPath, qint64 fileTypeId);
 

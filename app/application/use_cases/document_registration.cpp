@@ -71,7 +71,7 @@ QCoro::Task<bool> DocumentRegistration::confirmNotDuplicate(const FileInformatio
     const QList<DuplicateDocument> duplicates = co_await std::move(finding);
     if (duplicates.isEmpty())
         co_return true;
-    auto question = m_questions.confirm(u"重複の確認"_s, DuplicateCheckService::question(duplicates));
+    auto question = m_questions.confirm(duplicatesTitle, DuplicateCheckService::question(duplicates));
     co_return co_await std::move(question);
 }
 

@@ -17,6 +17,10 @@ class DocumentRegistration
 public:
     enum class Outcome { registered, declined };
 
+    // The title of the question asked when stored documents look the same (same bytes, or the same
+    // supplier, trading date and amount), so that an answerer without dialogs can tell it apart.
+    static inline const QString duplicatesTitle = QStringLiteral("重複の確認");
+
     explicit DocumentRegistration(UserQuestions &questions)
         : m_questions(questions)
     {

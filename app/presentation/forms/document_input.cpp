@@ -1,10 +1,7 @@
 #include "document_input.h"
 
-#include "domain/providers/file_types_list.h"
+#include "application/use_cases/document_records.h"
 #include "presentation/ui_kit/my_dialog.h"
-#include "utilities/utility_file_access.h"
-
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -19,15 +16,8 @@ QCoro::Task<std::optional<QString>> acceptDroppedFile(QStringList paths, QWidget
         co_return std::nullopt;
     }
     const QString path = paths.value(0);
-    if (!FileTypesList::extensionCheck(UtilityFileAccess::getExtension(path))) {
-        MyDialog::alertDialog(u"対象外のファイルです。"_s, context, u"ファイルの登録"_s);
-        co_return std::nullopt;
-    }
-    // An empty file cannot be the document: most likely a download or a scan that failed.
-    const QFileInfo file(path);
-    if (!file.isFile() || file.size() == 0) {
-        MyDialog::alertDialog(file.isFile() ? u"ファイルの中身が空のため登録できません。"_s : u"ファイルが見つかりません。"_s,
-                              context, u"ファイルの登録"_s);
+    if (const std::optional<QString> reason = unregistrableFileReason(path)) {
+        MyDialog::alertDialog(*reason, context, u"ファイルの登録"_s);
         co_return std::nullopt;
     }
     co_return path;

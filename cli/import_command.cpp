@@ -1,0 +1,184 @@
+#include "import_command.h"
+
+#include "cli_answers.h"
+#include "cli_commands.h"
+#include "cli_output.h"
+#include "command_parser.h"
+
+#include "application/services/file_data/file_data_service.h"
+#include "application/use_cases/document_records.h"
+#include "application/use_cases/document_registration.h"
+#include "domain/models/exceptions.h"
+#include "domain/providers/document_types_list.h"
+#include "domain/providers/file_types_list.h"
+#include "infrastructure/database/connection_registry.h"
+#include "platform/single_instance_guard.h"
+#include "utilities/await_task.h"
+#include "utilities/error_text.h"
+#include "utilities/utility_file_access.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix::cli {
+
+namespace {
+
+// A registration's questions answered from the command: the go-ahead is yes, and documents that
+// look the same as stored ones are registered only with --allow-duplicate.
+class ImportAnswers : public CommandLineAnswers
+{
+public:
+    explicit ImportAnswers(bool allowDuplicates)
+        : m_allowDuplicates(allowDuplicates)
+    {
+    }
+
+    QCoro::Task<bool> confirm(QString title, QString question) override
+    {
+        if (title != DocumentRegistration::duplicatesTitle)
+            co_return true;
+        // The question names the stored documents; its last paragraph asks whether to go on.
+        m_duplicates = question.left(question.lastIndexOf(u"\n\n"_s));
+        co_return m_allowDuplicates;
+    }
+
+    // What the last refused registration repeats.
+    QString duplicates() const { return m_duplicates; }
+
+private:
+    bool m_allowDuplicates;
+    QString m_duplicates;
+};
+
+// The first information record from the options, checked by the same rules as the registration
+// screen's fields.
+Archive recordOfOptions(const CommandParser &command)
+{
+    for (const QString &required : {u"supplier"_s, u"date"_s, u"amount"_s}) {
+        if (command.value(required).trimmed().isEmpty())
+            throw UsageError { say(u"--%1 を指定してください。"_s, u"--%1 is required."_s).arg(required) };
+    }
+    Archive record = Archive::numbered(1);
+    try {
+        record.archivesSupliersName = textCondition<ArchivesSuppliersName>(command, u"supplier"_s);
+        record.archivesTradingDate = dateCondition(command, u"date"_s);
+        record.archivesMoney = amountCondition(command, u"amount"_s);
+        record.itemName = textCondition<ArchivesItemName>(command, u"item"_s);
+        record.archivesDenpyoNo = textCondition<ArchivesDenpyoNo>(command, u"slip"_s);
+        record.archivesRemarks = textCondition<ArchivesRemarks>(command, u"remarks"_s);
+    } catch (const HozonixException &error) {
+        throw UsageError { error.message() };
+    }
+    if (command.isSet(u"type"_s)) {
+        const QString name = command.value(u"type"_s);
+        const QList<CodeTypes> &types = documentTypesListProvider().state();
+        const auto found = std::find_if(types.cbegin(), types.cend(),
+                                        [&name](const CodeTypes &type) { return type.name == name; });
+        if (found == types.cend()) {
+            QStringList names;
+            for (const CodeTypes &type : types)
+                names << type.name;
+            throw UsageError { say(u"文書種別は次のいずれかです："_s, u"The document type is one of: "_s)
+                % names.join(u'、') };
+        }
+        record.documentTypeId = DocumentTypeId(found->id);
+    }
+    return record;
+}
+
+// The group named by --group (0 for none); an unknown name is refused.
+qint64 groupOfOptions(const CommandParser &command)
+{
+    if (!command.isSet(u"group"_s))
+        return 0;
+    const QString name = command.value(u"group"_s);
+    for (const Group &group : FileDataService().getGroups()) {
+        if (group.name && group.name->value() == name)
+            return group.id->value();
+    }
+    throw UsageError { say(u"グループが見つかりません："_s, u"No such group: "_s) % name };
+}
+
+FileInformationCreate formFor(const QString &file, const Archive &record, qint64 groupId)
+{
+    if (const std::optional<QString> reason = unregistrableFileReason(file))
+        throw runtimeError(*reason);
+    FileInformationCreate form = FileInformationCreate::startingForm();
+    form.isEditing = true;
+    form.electricFile.groupId = GroupId(groupId);
+    form.physicalFile.originalFilename = PhysicalFileOriginalFilename(QFileInfo(file).absoluteFilePath());
+    form.physicalFile.fileTypeId = FileTypeId(FileTypesList::getIdByExtension(UtilityFileAccess::getExtension(file)));
+    form.archives = {record};
+    return form;
+}
+
+} // namespace
+
+int importCommand(const QStringList &arguments)
+{
+    CommandParser command(u"import"_s,
+        say(u"文書のファイルを、登録画面と同じ確認・変換・重複の判定で登録します。変更履歴に記録され、本文は次に"
+            "Hozonix を開いたときに読み取られます。Hozonix の起動中は使えません。"_s,
+            u"Registers document files with the registration screen's checks, conversions and duplicate rule. "
+            "The change history records them; their text is read the next time Hozonix opens. Not while "
+            "Hozonix runs."_s));
+    QCommandLineParser &parser = command.parser();
+    parser.addOptions({
+        { u"supplier"_s, say(u"取引先名（必須）。"_s, u"The supplier (required)."_s), u"NAME"_s },
+        { u"date"_s, say(u"取引日（必須、yyyy-MM-dd）。"_s, u"The trading date (required, yyyy-MM-dd)."_s), u"DATE"_s },
+        { u"amount"_s, say(u"金額（必須）。"_s, u"The amount (required)."_s), u"AMOUNT"_s },
+        { u"item"_s, say(u"商品名。"_s, u"The item."_s), u"TEXT"_s },
+        { u"slip"_s, say(u"伝票番号。"_s, u"The slip number."_s), u"TEXT"_s },
+        { u"type"_s, say(u"文書種別（請求書、領収書など）。"_s, u"The document type (請求書, 領収書, ...)."_s), u"NAME"_s },
+        { u"remarks"_s, say(u"備考。"_s, u"Remarks."_s), u"TEXT"_s },
+        { u"group"_s, say(u"登録するグループの名前。"_s, u"The name of the group to register into."_s), u"NAME"_s },
+        { u"allow-duplicate"_s,
+            say(u"同じ文書が登録済みのようでも登録します。"_s, u"Register even when the same document seems stored."_s) },
+    });
+    parser.addPositionalArgument(u"FILE"_s,
+        say(u"登録するファイル（PDF、JPG、PNG）。いくつでも指定できます。"_s,
+            u"The files to register (PDF, JPG, PNG), any number."_s),
+        u"FILE..."_s);
+    if (!command.parse(arguments))
+        return succeeded;
+    const QStringList files = command.positional();
+    if (files.isEmpty())
+        throw UsageError { say(u"登録するファイルを指定してください。"_s, u"Name the files to register."_s) };
+    const Archive record = recordOfOptions(command);
+
+    // The import writes the store: only while no window does.
+    SingleInstanceGuard guard(SingleInstanceGuard::programName);
+    if (!guard.acquire())
+        throw runtimeError(say(u"Hozonix の起動中は取り込めません。ウィンドウを閉じてから実行してください。"_s,
+                               u"Hozonix is running: close its window, then import."_s));
+    ConnectionRegistry::instance().setReadOnly(false);
+    // As the program's start does: a restore cut short is finished before anything is written.
+    FileDataService::recoverAtStart();
+    FileDataService().prepareStore();
+    const qint64 groupId = groupOfOptions(command);
+
+    ImportAnswers answers(command.isSet(u"allow-duplicate"_s));
+    int refused = 0;
+    for (const QString &file : files) {
+        const QString shown = QDir::toNativeSeparators(file);
+        try {
+            DocumentRegistration registration(answers);
+            if (awaitTask(registration.run(formFor(file, record, groupId))) == DocumentRegistration::Outcome::registered) {
+                tell(say(u"登録しました："_s, u"Registered: "_s) % shown);
+                continue;
+            }
+            tell(shown % u": "_s % answers.duplicates()
+                % say(u"\n（--allow-duplicate を付けると登録します）"_s, u"\n(--allow-duplicate registers it)"_s));
+        } catch (const HozonixException &error) {
+            tell(shown % u": "_s % error.message());
+        } catch (const std::exception &error) {
+            tell(shown % u": "_s % errorText(error));
+        }
+        ++refused;
+    }
+    return refused == 0 ? succeeded : failedOrFound;
+}
+
+} // namespace hozonix::cli
