@@ -7,7 +7,9 @@
 
 #include "application/services/file_data/file_data_service.h"
 #include "application/use_cases/document_records.h"
+#include "application/services/reading/document_reader.h"
 #include "application/use_cases/document_registration.h"
+#include "application/use_cases/document_suggestion.h"
 #include "domain/models/exceptions.h"
 #include "domain/providers/document_types_list.h"
 #include "domain/providers/file_types_list.h"
@@ -17,7 +19,9 @@
 #include "utilities/error_text.h"
 #include "utilities/utility_file_access.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -53,12 +57,15 @@ private:
 };
 
 // The first information record from the options, checked by the same rules as the registration
-// screen's fields.
+// screen's fields. With --suggested a required value left out is read from each document.
 Archive recordOfOptions(const CommandParser &command)
 {
     for (const QString &required : {u"supplier"_s, u"date"_s, u"amount"_s}) {
-        if (command.value(required).trimmed().isEmpty())
-            throw UsageError { say(u"--%1 を指定してください。"_s, u"--%1 is required."_s).arg(required) };
+        const bool given = command.isSet(required);
+        if ((given || !command.isSet(u"suggested"_s)) && command.value(required).trimmed().isEmpty())
+            throw UsageError { say(u"--%1 を指定してください（--suggested のときは文書から読み取ります）。"_s,
+                                   u"--%1 is required (read from the document with --suggested)."_s)
+                                   .arg(required) };
     }
     Archive record = Archive::numbered(1);
     try {
@@ -114,6 +121,40 @@ FileInformationCreate formFor(const QString &file, const Archive &record, qint64
     return form;
 }
 
+// Fills the required values the options left out with what the document suggests; a document
+// that cannot be read, or does not show one of them, is refused with the reason.
+void fillFromDocument(FileInformationCreate &form, const QString &file)
+{
+    Archive &record = form.archives.first();
+    if (everyRecordComplete(form))
+        return;
+    const DocumentSuggestion read = awaitTask(DocumentSuggestion::of(file));
+    if (!read.suggestions)
+        throw runtimeError(u"読み取りできません（"_s % read.failure % u"）"_s);
+    if (!record.archivesSupliersName && read.suggestions->supplier)
+        record.archivesSupliersName = ArchivesSuppliersName(*read.suggestions->supplier);
+    if (!record.archivesTradingDate && read.suggestions->tradingDate)
+        record.archivesTradingDate = ArchivesTradingDate(QDateTime(*read.suggestions->tradingDate, QTime(0, 0)));
+    if (!record.archivesMoney && read.suggestions->amount)
+        record.archivesMoney = ArchivesMoney(*read.suggestions->amount);
+    QStringList missing;
+    if (!record.archivesSupliersName)
+        missing << u"取引先名"_s;
+    if (!record.archivesTradingDate)
+        missing << u"取引日付"_s;
+    if (!record.archivesMoney)
+        missing << u"金額"_s;
+    if (!missing.isEmpty())
+        throw runtimeError(u"文書から読み取れない項目があります："_s % missing.join(u'、'));
+}
+
+// hozonix-cli is installed beside the program's folder; in a build it sits beside the reader.
+void findReader()
+{
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(u"hozonix-reader"_s);
+    DocumentReader::setProgram(QFileInfo::exists(beside) ? beside : QStringLiteral(HOZONIX_INSTALLED_READER));
+}
+
 } // namespace
 
 int importCommand(const QStringList &arguments)
@@ -134,6 +175,10 @@ int importCommand(const QStringList &arguments)
         { u"type"_s, say(u"文書種別（請求書、領収書など）。"_s, u"The document type (請求書, 領収書, ...)."_s), u"NAME"_s },
         { u"remarks"_s, say(u"備考。"_s, u"Remarks."_s), u"TEXT"_s },
         { u"group"_s, say(u"登録するグループの名前。"_s, u"The name of the group to register into."_s), u"NAME"_s },
+        { u"suggested"_s,
+            say(u"指定しなかった取引先名・取引日・金額を文書から読み取ります。読み取れない文書は登録しません。"_s,
+                u"Read the supplier, date and amount left out from each document; a document that does not "
+                "show one is not registered."_s) },
         { u"allow-duplicate"_s,
             say(u"同じ文書が登録済みのようでも登録します。"_s, u"Register even when the same document seems stored."_s) },
     });
@@ -158,6 +203,9 @@ int importCommand(const QStringList &arguments)
     FileDataService::recoverAtStart();
     FileDataService().prepareStore();
     const qint64 groupId = groupOfOptions(command);
+    const bool suggested = command.isSet(u"suggested"_s);
+    if (suggested)
+        findReader();
 
     ImportAnswers answers(command.isSet(u"allow-duplicate"_s));
     int refused = 0;
@@ -165,7 +213,10 @@ int importCommand(const QStringList &arguments)
         const QString shown = QDir::toNativeSeparators(file);
         try {
             DocumentRegistration registration(answers);
-            if (awaitTask(registration.run(formFor(file, record, groupId))) == DocumentRegistration::Outcome::registered) {
+            FileInformationCreate form = formFor(file, record, groupId);
+            if (suggested)
+                fillFromDocument(form, file);
+            if (awaitTask(registration.run(form)) == DocumentRegistration::Outcome::registered) {
                 tell(say(u"登録しました："_s, u"Registered: "_s) % shown);
                 continue;
             }

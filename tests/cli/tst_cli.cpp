@@ -3,9 +3,11 @@
 #include "application/services/version/version_service.h"
 #include "domain/providers/document_types_list.h"
 #include "platform/single_instance_guard.h"
+#include "support/invoice_set/invoice_set.h"
 #include "support/local_time_stamp_authority.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
+#include "utilities/utility_string_convert.h"
 
 #include <SQLiteCpp/Database.h>
 #include <zip.h>
@@ -626,6 +628,36 @@ private Q_SLOTS:
         QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 6);
     }
 
+    // With --suggested the values left out are read from each document by the reader; a document
+    // that cannot be read is refused with why, and one whose values were given needs no reading.
+    void importReadsWhatWasLeftOut()
+    {
+        storeSamples();
+        invoice_set::InvoiceSample sample;
+        for (const invoice_set::InvoiceSample &candidate : invoice_set::samples(8)) {
+            // A supplier already stored would be suggested by the name remembered for it.
+            if (candidate.layout == u"invoice"_s && !candidate.allowedToFail
+                && !candidate.issuer.contains(u"山田商事"_s) && !candidate.issuer.contains(u"鈴木物産"_s)) {
+                sample = candidate;
+                break;
+            }
+        }
+        QVERIFY(!sample.name.isEmpty());
+        const QString invoice = workFile(sample.name % u".pdf"_s);
+        invoice_set::writeTextPdf(sample, invoice);
+        const QString broken = writeSourceFile(work->path(), u"broken.pdf"_s, "%PDF-1.4\n1 0 obj<</Type/Catalog");
+
+        const CliRun run = runCli({u"import"_s, invoice, broken, u"--suggested"_s, u"--item"_s, u"読み取り"_s},
+                                  u"ja_JP.UTF-8"_s);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(u"broken.pdf: 読み取りできません"_s), qPrintable(run.err));
+        QCOMPARE(queryText(u"SELECT suppliers_name || '/' || date(trading_date) || '/' || money FROM archives"
+                           " WHERE item_name = '読み取り'"_s),
+                 UtilityStringConvert::getFullWidthAlphanumericCharacters(
+                     UtilityStringConvert::getFullWidthKana(sample.issuer))
+                     % u'/' % sample.issued.toString(u"yyyy-MM-dd"_s) % u'/' % QString::number(sample.total));
+    }
+
     // The import writes the store, so it waits for the window to close and changes nothing.
     void importRefusesWhileTheWindowRuns()
     {
@@ -653,5 +685,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCli)
+QTEST_MAIN(TestCli)
 #include "tst_cli.moc"
