@@ -20,3 +20,5 @@ sync
 "$bin/hozonix_bench_store" contents "$work/large"
 "$bin/hozonix_bench_store" startup "$bin/fumidex" "$bin/hozonix_minimal_window" "$work/large"
 "$bin/hozonix_bench_store" register "$work/large" 200
+"$bin/hozonix_bench_store" pending "$work/large" 100
+"$bin/hozonix_bench_pending_list" "$work/large" 500

@@ -3,7 +3,10 @@
 //   hozonix_bench_store generate <data home> [documents]  builds the large store
 //   hozonix_bench_store queries <data home>                newest list, search, edit load, group data
 //   hozonix_bench_store register <data home> [count]       registrations of 1 MB files
+//   hozonix_bench_store pending <data home> [count]        pending documents registered one after another
 //   hozonix_bench_store startup <fumidex> <minimal window> <data home>
+#include "application/intake/pending_documents.h"
+#include "application/intake/pending_registration.h"
 #include "application/services/duplicates/duplicate_check_service.h"
 #include "application/services/export/search_export_service.h"
 #include "application/services/file_data/file_data_service.h"
@@ -25,6 +28,7 @@
 #include <SQLiteCpp/VariadicBind.h>
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -446,11 +450,11 @@ void durableCopy(const QString &source, const QString &target)
     ::close(folder);
 }
 
-int registrations(int count)
+// `count` files of 1 MB of random bytes (incompressible, like scans), flushed to the disk.
+QStringList randomSources(const QTemporaryDir &sources, int count, quint32 seed)
 {
-    QTemporaryDir sources(QDir(QDir::tempPath()).filePath(u"hozonix-sources-XXXXXX"_s));
     QStringList paths;
-    QRandomGenerator random(11);
+    QRandomGenerator random(seed);
     for (int i = 0; i < count; ++i) {
         QByteArray bytes(1024 * 1024, Qt::Uninitialized);
         random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
@@ -461,6 +465,47 @@ int registrations(int count)
         paths.append(path);
     }
     runCommand(u"sync"_s, {});
+    return paths;
+}
+
+// The same durable work as a registration done by hand: each file copied and flushed, its folder
+// flushed, then one transaction for the document's rows. Milliseconds for all of `paths`.
+double durableReference(const QStringList &paths)
+{
+    ConnectionRegistry::instance().closeAll();
+    const QString path = HozonixDatabaseProvider().filePath();
+    QTemporaryDir target(QDir(QFileInfo(path).absolutePath()).filePath(u"../../copy-XXXXXX"_s));
+    runCommand(u"sync"_s, {});
+    SQLite::Database database(path.toStdString(), SQLite::OPEN_READWRITE);
+    SQLite::Statement document(database, "INSERT INTO electric_files (group_id, archive_filename, is_trash, created_at, "
+                                         "updated_at, deleted_at, record_version) VALUES (0, ?, 0, ?, ?, ?, 0)");
+    SQLite::Statement file(database, "INSERT INTO physical_files (electric_file_id, filetype_id, original_filename, "
+                                     "save_filename, created_at, updated_at, deleted_at, record_version) "
+                                     "VALUES (?, 1, ?, ?, ?, ?, ?, 0)");
+    SQLite::Statement archive(database, "INSERT INTO archives (electric_file_id, archive_no, document_type_id, "
+                                        "document_type_append_name, item_name, denpyo_no, trading_date, suppliers_name, "
+                                        "money, remarks, created_at, updated_at, deleted_at, record_version) "
+                                        "VALUES (?, 1, 1, '', ?, '', ?, ?, 10800, '', ?, ?, ?, 0)");
+    const std::string now = stamp(QDateTime::currentDateTime()).toStdString();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < paths.size(); ++i) {
+        durableCopy(paths[i], QDir(target.path()).filePath(u"%1.pdf"_s.arg(i)));
+        SQLite::Transaction transaction(database);
+        insertRow(document, QFileInfo(paths[i]).fileName().toStdString(), now, now, notDeleted);
+        const int64_t id = database.getLastInsertRowid();
+        insertRow(file, id, paths[i].toStdString(), std::string("x.pdf"), now, now, notDeleted);
+        insertRow(archive, id, std::string("事務用品"), std::string("2026-12-01 00:00:00"), supplierName(i).toStdString(),
+                  now, now, notDeleted);
+        transaction.commit();
+    }
+    return milliseconds(timer);
+}
+
+int registrations(int count)
+{
+    QTemporaryDir sources(QDir(QDir::tempPath()).filePath(u"hozonix-sources-XXXXXX"_s));
+    const QStringList paths = randomSources(sources, count, 11);
 
     QElapsedTimer timer;
     timer.start();
@@ -512,38 +557,57 @@ int registrations(int count)
     printRow(u"history entries of %1 corrections of an amount"_s.arg(count), formatMilliseconds(updateHistory),
              u"the corrections %1 s"_s.arg(updates / 1000, 0, 'f', 2),
              u"%1 %"_s.arg(100 * updateHistory / updates, 0, 'f', 1));
-    ConnectionRegistry::instance().closeAll();
-
-    // The reference does the same durable work by hand: each file copied and flushed, its folder
-    // flushed, then one transaction for the document's rows.
-    const QString path = HozonixDatabaseProvider().filePath();
-    QTemporaryDir target(QDir(QFileInfo(path).absolutePath()).filePath(u"../../copy-XXXXXX"_s));
-    runCommand(u"sync"_s, {});
-    SQLite::Database database(path.toStdString(), SQLite::OPEN_READWRITE);
-    SQLite::Statement document(database, "INSERT INTO electric_files (group_id, archive_filename, is_trash, created_at, "
-                                         "updated_at, deleted_at, record_version) VALUES (0, ?, 0, ?, ?, ?, 0)");
-    SQLite::Statement file(database, "INSERT INTO physical_files (electric_file_id, filetype_id, original_filename, "
-                                     "save_filename, created_at, updated_at, deleted_at, record_version) "
-                                     "VALUES (?, 1, ?, ?, ?, ?, ?, 0)");
-    SQLite::Statement archive(database, "INSERT INTO archives (electric_file_id, archive_no, document_type_id, "
-                                        "document_type_append_name, item_name, denpyo_no, trading_date, suppliers_name, "
-                                        "money, remarks, created_at, updated_at, deleted_at, record_version) "
-                                        "VALUES (?, 1, 1, '', ?, '', ?, ?, 10800, '', ?, ?, ?, 0)");
-    const std::string now = stamp(QDateTime::currentDateTime()).toStdString();
-    timer.restart();
-    for (int i = 0; i < count; ++i) {
-        durableCopy(paths[i], QDir(target.path()).filePath(u"%1.pdf"_s.arg(i)));
-        SQLite::Transaction transaction(database);
-        insertRow(document, QFileInfo(paths[i]).fileName().toStdString(), now, now, notDeleted);
-        const int64_t id = database.getLastInsertRowid();
-        insertRow(file, id, paths[i].toStdString(), std::string("x.pdf"), now, now, notDeleted);
-        insertRow(archive, id, std::string("事務用品"), std::string("2026-12-01 00:00:00"), supplierName(i).toStdString(),
-                  now, now, notDeleted);
-        transaction.commit();
-    }
-    const double reference = milliseconds(timer);
+    const double reference = durableReference(paths);
     printRow(u"%1 registrations of a 1 MB file"_s.arg(count), u"%1 s"_s.arg(ours / 1000, 0, 'f', 2),
              u"copy + fsync of file and folder + raw inserts %1 s"_s.arg(reference / 1000, 0, 'f', 2), u"%1x"_s.arg(ours / reference, 0, 'f', 2));
+    return 0;
+}
+
+// A user who has checked every document: yes to each question.
+class YesAnswers final : public UserQuestions
+{
+public:
+    QCoro::Task<bool> confirm(QString, QString) override { co_return true; }
+    QCoro::Task<std::optional<QString>> chooseSavePath(QString, QStringList) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<Secret>> askPassword(QString, bool) override { co_return std::nullopt; }
+    std::unique_ptr<Progress> showProgress(QString) override { return nullptr; }
+};
+
+// Pending documents already read, registered one after another as the registration screen does
+// (the file still as listed, the pending ones compared, the duplicate check, the copy and the
+// records), against the durable reference for as many other files.
+int pendingRegistrations(int count)
+{
+    QTemporaryDir sources(QDir(QDir::tempPath()).filePath(u"hozonix-pending-XXXXXX"_s));
+    const QStringList paths = randomSources(sources, count, 23);
+    PendingDocuments &pending = PendingDocuments::instance();
+    pending.add(paths);
+    while (pending.readCount() < count)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    YesAnswers answers;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i) {
+        FileInformationCreate record = FileInformationCreate::startingForm();
+        record.physicalFile.originalFilename = PhysicalFileOriginalFilename(paths[i]);
+        record.physicalFile.fileTypeId = FileTypeId(1);
+        Archive &first = record.archives.first();
+        first.documentTypeId = DocumentTypeId(1);
+        first.itemName = ArchivesItemName(u"事務用品"_s);
+        first.archivesTradingDate = ArchivesTradingDate(QDate(2026, 12, 1).startOfDay());
+        first.archivesSupliersName = ArchivesSuppliersName(supplierName(i));
+        first.archivesMoney = ArchivesMoney(10800 + i);
+        PendingRegistration registration(answers, pending);
+        if (QCoro::waitFor(registration.run(record)).outcome != DocumentRegistration::Outcome::registered)
+            throw std::runtime_error("a pending document was not registered");
+    }
+    const double ours = milliseconds(timer);
+    QTemporaryDir others(QDir(QDir::tempPath()).filePath(u"hozonix-sources-XXXXXX"_s));
+    const double reference = durableReference(randomSources(others, count, 29));
+    printRow(u"%1 pending documents registered one after another, per document"_s.arg(count),
+             formatMilliseconds(ours / count),
+             u"copy + fsync of file and folder + raw inserts "_s % formatMilliseconds(reference / count),
+             u"%1x"_s.arg(ours / reference, 0, 'f', 2));
     return 0;
 }
 
@@ -803,7 +867,7 @@ int duplicateCheck()
 int main(int argc, char *argv[])
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s generate|history|queries|export|duplicates|contents|register <data home> [count]\n"
+        std::fprintf(stderr, "usage: %s generate|history|queries|export|duplicates|contents|register|pending <data home> [count]\n"
                              "       %s scale <data home> <fumidex>\n"
                              "       %s startup <fumidex> <minimal window> <data home>\n",
                      argv[0], argv[0], argv[0]);
@@ -825,6 +889,8 @@ int main(int argc, char *argv[])
             return queries();
         if (mode == u"register"_s)
             return registrations(count(200));
+        if (mode == u"pending"_s)
+            return pendingRegistrations(count(100));
         if (mode == u"history"_s)
             return historyBegin();
         if (mode == u"export"_s)

@@ -25,6 +25,17 @@ public:
         co_return std::optional<QString>(answer); // a copy: QCoro moves from what co_return names
     }
 
+    QCoro::Task<QStringList> openFileNames(QWidget *, QStringList filters) override
+    {
+        lastFilters = filters;
+        co_return answer ? QStringList {*answer} : QStringList();
+    }
+
+    QCoro::Task<std::optional<QString>> existingFolder(QWidget *) override
+    {
+        co_return std::optional<QString>(answer);
+    }
+
     std::optional<QString> answer;
     QStringList suggestedNames;
     QStringList lastFilters;

@@ -33,11 +33,12 @@ FileInformationCreateCommand DocumentRegistration::command(const FileInformation
             archivesAddCommands(record)};
 }
 
-QCoro::Task<DocumentRegistration::Outcome> DocumentRegistration::run(FileInformationCreate record)
+QCoro::Task<DocumentRegistration::Outcome> DocumentRegistration::run(FileInformationCreate record,
+                                                                    QList<ListedDuplicate> listedAlike)
 {
     auto checking = requireCurrentDatabase();
     co_await std::move(checking);
-    auto duplicateCheck = confirmNotDuplicate(record);
+    auto duplicateCheck = confirmNotDuplicate(record, listedAlike);
     if (!co_await std::move(duplicateCheck))
         co_return Outcome::declined;
     auto question = m_questions.confirm(u"情報の登録"_s, u"選んだファイルと入力した情報を登録してもよろしいですか？"_s);
@@ -55,7 +56,8 @@ QCoro::Task<DocumentRegistration::Outcome> DocumentRegistration::run(FileInforma
 }
 
 // Files stored before their digests were kept are read once, the first time a check needs them.
-QCoro::Task<bool> DocumentRegistration::confirmNotDuplicate(const FileInformationCreate &record)
+QCoro::Task<bool> DocumentRegistration::confirmNotDuplicate(const FileInformationCreate &record,
+                                                           const QList<ListedDuplicate> &listedAlike)
 {
     auto counting = DataRunner::run([] { return DuplicateCheckService().filesAwaitingDigest(); });
     if (co_await std::move(counting) > 0) {
@@ -69,9 +71,9 @@ QCoro::Task<bool> DocumentRegistration::confirmNotDuplicate(const FileInformatio
         return DuplicateCheckService().findDuplicates(chosen, records);
     });
     const QList<DuplicateDocument> duplicates = co_await std::move(finding);
-    if (duplicates.isEmpty())
+    if (duplicates.isEmpty() && listedAlike.isEmpty())
         co_return true;
-    auto question = m_questions.confirm(duplicatesTitle, DuplicateCheckService::question(duplicates));
+    auto question = m_questions.confirm(duplicatesTitle, DuplicateCheckService::question(duplicates, listedAlike));
     co_return co_await std::move(question);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/services/duplicates/duplicate_check_service.h"
 #include "application/services/file_data/file_information_create_command.h"
 #include "domain/entities/file_information.h"
 #include "user_questions.h"
@@ -26,15 +27,16 @@ public:
     {
     }
 
-    // `record` is complete (every required field present) and validated by its form.
-    QCoro::Task<Outcome> run(FileInformationCreate record);
+    // `record` is complete (every required field present) and validated by its form. `listedAlike`
+    // are documents waiting to be registered that look the same: the duplicate question names them too.
+    QCoro::Task<Outcome> run(FileInformationCreate record, QList<ListedDuplicate> listedAlike = {});
 
     // The stored form of a record whose file is in the store: texts in full width.
     static FileInformationCreateCommand command(const FileInformationCreate &record);
 
 private:
     // true when no stored document looks the same or the user registers it all the same.
-    QCoro::Task<bool> confirmNotDuplicate(const FileInformationCreate &record);
+    QCoro::Task<bool> confirmNotDuplicate(const FileInformationCreate &record, const QList<ListedDuplicate> &listedAlike);
 
     UserQuestions &m_questions;
 };

@@ -34,10 +34,36 @@ public:
         co_return co_await choose(dialog);
     }
 
+    QCoro::Task<QStringList> openFileNames(QWidget *parent, QStringList filters) override
+    {
+        auto *dialog = new QFileDialog(parent);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+        dialog->setNameFilters(filters);
+        co_return co_await chooseAll(dialog);
+    }
+
+    QCoro::Task<std::optional<QString>> existingFolder(QWidget *parent) override
+    {
+        auto *dialog = new QFileDialog(parent);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        co_return co_await choose(dialog);
+    }
+
 private:
     // The dialog lives until its answer has been read. Deleting it on close would drop the
     // finished signal, which reaches the waiting coroutine only after the events already queued.
     static QCoro::Task<std::optional<QString>> choose(QFileDialog *dialog)
+    {
+        const QStringList chosen = co_await chooseAll(dialog);
+        if (chosen.isEmpty())
+            co_return std::nullopt;
+        co_return chosen.constFirst();
+    }
+
+    static QCoro::Task<QStringList> chooseAll(QFileDialog *dialog)
     {
         if (dialog->directory() == QDir::current())
             dialog->setDirectory(QDir::home());
@@ -45,12 +71,12 @@ private:
         dialog->open();
         const int result = co_await qCoro(dialog, &QFileDialog::finished);
         if (!guard)
-            co_return std::nullopt;
+            co_return QStringList();
         const QStringList chosen = dialog->selectedFiles();
         dialog->deleteLater();
-        if (result != QDialog::Accepted || chosen.isEmpty())
-            co_return std::nullopt;
-        co_return chosen.constFirst();
+        if (result != QDialog::Accepted)
+            co_return QStringList();
+        co_return chosen;
     }
 };
 

@@ -20,6 +20,9 @@ public:
     virtual QCoro::Task<std::optional<QString>> saveFileName(QWidget *parent, QString suggestedName,
                                                              QStringList filters) = 0;
     virtual QCoro::Task<std::optional<QString>> openFileName(QWidget *parent, QStringList filters) = 0;
+    // Several existing files (none when cancelled), or one folder.
+    virtual QCoro::Task<QStringList> openFileNames(QWidget *parent, QStringList filters) = 0;
+    virtual QCoro::Task<std::optional<QString>> existingFolder(QWidget *parent) = 0;
 
     static FileDialogs &instance();
     // Replaces the dialogs for the rest of the run; nullptr brings back the platform's.

@@ -2,11 +2,15 @@
 
 #include "icon_mark.h"
 #include "presentation/ui_kit/design_scale.h"
+#include "presentation/ui_kit/file_dialogs.h"
 #include "presentation/ui_kit/palette.h"
+#include "presentation/ui_kit/user_action.h"
 
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -23,12 +27,49 @@ FileDropArea::FileDropArea(QWidget *parent)
     m_text->setObjectName(u"dropText"_s);
     m_text->setAlignment(Qt::AlignCenter);
     scaled::setStyleSheet(m_text, u"font-size: 16px;"_s);
+    auto *files = new QPushButton(u"ファイルを選択…"_s, this);
+    files->setObjectName(u"chooseFilesButton"_s);
+    connect(files, &QPushButton::clicked, this,
+            UserAction::starter(this, u"FileDropArea.chooseFiles"_s, [this] { return chooseFiles(); }));
+    auto *folder = new QPushButton(u"フォルダを選択…"_s, this);
+    folder->setObjectName(u"chooseFolderButton"_s);
+    connect(folder, &QPushButton::clicked, this,
+            UserAction::starter(this, u"FileDropArea.chooseFolder"_s, [this] { return chooseFolder(); }));
+    for (QPushButton *button : {files, folder})
+        scaled::setMinimumSize(button, 150, 36);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(files);
+    buttons->addWidget(folder);
+    buttons->addStretch();
+
     auto *layout = new QVBoxLayout(this);
     layout->addStretch();
     layout->addWidget(m_icon, 0, Qt::AlignHCenter);
     layout->addWidget(m_text);
+    scaled::addSpacing(layout, 12);
+    layout->addLayout(buttons);
     layout->addStretch();
     setHovered(false);
+}
+
+QCoro::Task<void> FileDropArea::chooseFiles()
+{
+    QPointer<FileDropArea> self(this);
+    auto choosing = FileDialogs::instance().openFileNames(
+        window(), {u"PDF、JPG、PNG (*.pdf *.jpg *.jpeg *.png)"_s, u"すべてのファイル (*)"_s});
+    const QStringList chosen = co_await std::move(choosing);
+    if (self && !chosen.isEmpty())
+        Q_EMIT filesDropped(chosen);
+}
+
+QCoro::Task<void> FileDropArea::chooseFolder()
+{
+    QPointer<FileDropArea> self(this);
+    auto choosing = FileDialogs::instance().existingFolder(window());
+    const std::optional<QString> chosen = co_await std::move(choosing);
+    if (self && chosen)
+        Q_EMIT filesDropped({*chosen});
 }
 
 void FileDropArea::setHovered(bool hovered)
@@ -57,14 +98,20 @@ void FileDropArea::dragLeaveEvent(QDragLeaveEvent *)
 void FileDropArea::dropEvent(QDropEvent *event)
 {
     setHovered(false);
-    QStringList paths;
-    for (const QUrl &url : event->mimeData()->urls()) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    }
+    const QStringList paths = droppedLocalFiles(*event->mimeData());
     event->acceptProposedAction();
     if (!paths.isEmpty())
         Q_EMIT filesDropped(paths);
+}
+
+QStringList droppedLocalFiles(const QMimeData &data)
+{
+    QStringList paths;
+    for (const QUrl &url : data.urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
 }
 
 } // namespace hozonix

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QWidget>
 
 class QLabel;
+class QMimeData;
 
 namespace hozonix {
 
 class IconMark;
 
-// Where the user drops the document to register: an upload icon and the instruction, blue, and
-// orange while a file is dragged over it. Accepts files from any file manager.
+// Where the user drops the documents to register: an upload icon and the instruction, blue, and
+// orange while a file is dragged over it. Accepts files and folders from any file manager, and
+// from the file dialogs its two buttons open.
 class FileDropArea : public QWidget
 {
     Q_OBJECT
@@ -27,10 +30,15 @@ protected:
 
 private:
     void setHovered(bool hovered);
+    QCoro::Task<void> chooseFiles();
+    QCoro::Task<void> chooseFolder();
 
     IconMark *m_icon;
     QLabel *m_text;
     bool m_hovered = false;
 };
+
+// The local files and folders a drop carries.
+QStringList droppedLocalFiles(const QMimeData &data);
 
 } // namespace hozonix

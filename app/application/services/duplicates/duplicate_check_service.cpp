@@ -91,9 +91,10 @@ DuplicateDocument DuplicateCheckService::describe(qint64 electricFileId, bool sa
     return duplicate;
 }
 
-QString DuplicateCheckService::question(const QList<DuplicateDocument> &duplicates)
+QString DuplicateCheckService::question(const QList<DuplicateDocument> &duplicates, const QList<ListedDuplicate> &listed)
 {
-    QString text = u"同じ文書がすでに登録されている可能性があります。\n"_s;
+    QString text = duplicates.isEmpty() ? u"取り込み待ちの文書に同じ文書がある可能性があります。\n"_s
+                                        : u"同じ文書がすでに登録されている可能性があります。\n"_s;
     for (qsizetype i = 0; i < duplicates.size() && i < namedDocuments; ++i) {
         const DuplicateDocument &document = duplicates.at(i);
         text += u"\n・ID "_s % QString::number(document.electricFileId) % u"　登録日 "_s
@@ -104,6 +105,12 @@ QString DuplicateCheckService::question(const QList<DuplicateDocument> &duplicat
     }
     if (duplicates.size() > namedDocuments)
         text += u"\n・ほか "_s % QString::number(duplicates.size() - namedDocuments) % u"件"_s;
+    for (qsizetype i = 0; i < listed.size() && i < namedDocuments; ++i) {
+        text += u"\n・取り込み待ち「"_s % listed.at(i).name % u"」"_s
+            % (listed.at(i).sameFile ? u"（同じファイル）"_s : u"（同じ取引先・取引日・金額）"_s);
+    }
+    if (listed.size() > namedDocuments)
+        text += u"\n・ほか取り込み待ち "_s % QString::number(listed.size() - namedDocuments) % u"件"_s;
     return text % u"\n\nこのまま登録してもよろしいですか？"_s;
 }
 

@@ -21,6 +21,13 @@ struct DuplicateDocument
     bool sameFile = false; // else a record with the same supplier, trading date and amount
 };
 
+// A document waiting to be registered that looks like the one being registered.
+struct ListedDuplicate
+{
+    QString name;
+    bool sameFile = false; // else the same supplier, trading date and amount
+};
+
 // Finds documents that a registration would store a second time. Synchronous: screens run it
 // on the data runner.
 class DuplicateCheckService
@@ -39,8 +46,9 @@ public:
     // without a trading date are not compared). Oldest first.
     QList<DuplicateDocument> findDuplicates(const QString &chosenFile, const QList<ArchivesAddCommand> &records);
 
-    // The question that names the documents before anything is stored.
-    static QString question(const QList<DuplicateDocument> &duplicates);
+    // The question that names the documents before anything is stored: those stored, then those
+    // still waiting to be registered.
+    static QString question(const QList<DuplicateDocument> &duplicates, const QList<ListedDuplicate> &listed = {});
 
 private:
     DuplicateDocument describe(qint64 electricFileId, bool sameFile);

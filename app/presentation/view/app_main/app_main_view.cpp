@@ -1,5 +1,7 @@
 #include "app_main_view.h"
 
+#include "application/intake/intake_folder.h"
+#include "application/intake/pending_documents.h"
 #include "application/services/file_data/file_data_service.h"
 #include "application/services/history/document_history_service.h"
 #include "application/services/reading/document_reading_queue.h"
@@ -70,11 +72,23 @@ AppMainView::AppMainView(QWidget *parent)
         return openPage(new FileAddAreaView);
     }), 200, 50, this);
     add->setObjectName(u"fileAddButton"_s);
+    auto *waiting = new MyButton(QString(), UserAction::starter(this, u"AppMainView.pendingDocuments"_s, [this] {
+        return openPage(new FileAddAreaView);
+    }), 200, 50, this);
+    waiting->setObjectName(u"pendingDocumentsButton"_s);
+    const auto countWaiting = [waiting] {
+        const int count = PendingDocuments::instance().pendingCount();
+        waiting->setText(u"取り込み待ち "_s % QString::number(count) % u"件"_s);
+        waiting->setVisible(count > 0);
+    };
+    connect(&PendingDocuments::instance(), &PendingDocuments::countChanged, waiting, countWaiting);
+    countWaiting();
     auto *buttons = new QHBoxLayout;
     scaled::setContentsMargins(buttons, 0, 15, 20, 15);
     scaled::setSpacing(buttons, 10);
     buttons->addWidget(new ReadingProgressLine(this));
     buttons->addStretch();
+    buttons->addWidget(waiting);
     buttons->addWidget(groups);
     buttons->addWidget(add);
 
@@ -98,7 +112,10 @@ AppMainView::AppMainView(QWidget *parent)
     });
     // Documents without their text yet are read in the background once the start is over, so
     // that the OCR engine is not loaded while the first screen comes up.
-    QTimer::singleShot(readingDelayMs, this, [] { DocumentReadingQueue::instance().start(); });
+    QTimer::singleShot(readingDelayMs, this, [] {
+        DocumentReadingQueue::instance().start();
+        IntakeFolder::instance().start();
+    });
 }
 
 QCoro::Task<void> AppMainView::_initData()

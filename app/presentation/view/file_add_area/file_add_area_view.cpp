@@ -1,5 +1,7 @@
 #include "file_add_area_view.h"
 
+#include "application/intake/pending_documents.h"
+#include "application/intake/pending_registration.h"
 #include "application/use_cases/document_records.h"
 #include "application/use_cases/document_registration.h"
 #include "application/use_cases/document_suggestion.h"
@@ -15,6 +17,7 @@
 #include "presentation/ui_kit/dialog_questions.h"
 #include "presentation/ui_kit/my_dialog.h"
 #include "presentation/ui_kit/user_action.h"
+#include "presentation/view/file_add_area/pending_list_panel.h"
 #include "presentation/view/file_add_area/read_suggestions.h"
 #include "presentation/view/group/group_row.h"
 #include "presentation/widgets/file_drop_area.h"
@@ -24,10 +27,14 @@
 #include "utilities/utility_file_access.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +47,21 @@ FileInformationCreateList &holder()
 {
     return fileInformationCreateProvider();
 }
+
+PendingDocuments &pending()
+{
+    return PendingDocuments::instance();
+}
+
+// The form for a file: its name and type, with the rest of `record` (what was typed, the group).
+FileInformationCreate withFile(FileInformationCreate record, const QString &path)
+{
+    record.physicalFile.originalFilename = PhysicalFileOriginalFilename(path);
+    record.physicalFile.fileTypeId = FileTypeId(FileTypesList::getIdByExtension(UtilityFileAccess::getExtension(path)));
+    record.electricFile.isTrash = ElectricFileIsTrash(0);
+    record.isEditing = true;
+    return record;
+}
 } // namespace
 
 FileAddAreaView::FileAddAreaView(QWidget *parent)
@@ -50,6 +72,8 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
     , m_group(new GroupRow([]() -> std::optional<GroupId> & { return holder().record().electricFile.groupId; }, this))
 {
     setObjectName(u"fileAddAreaView"_s);
+    // Files dropped anywhere on the page once a document is shown join the pending list.
+    setAcceptDrops(true);
     connect(m_group, &GroupRow::changed, this, &FileAddAreaView::redraw);
     auto *left = new QVBoxLayout;
     left->addWidget(m_preview, 1);
@@ -64,7 +88,21 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
     left->addWidget(m_group);
 
     m_tabs = new FileAddParameterView(this);
+    m_pendingPanel = new PendingListPanel(this);
+    m_pendingPanel->hide();
+    connect(m_pendingPanel, &PendingListPanel::chosen, this, &FileAddAreaView::choosePending);
+    connect(m_pendingPanel, &PendingListPanel::excludeRequested, this, &FileAddAreaView::excludePending);
+    connect(&pending(), &PendingDocuments::documentRead, this, &FileAddAreaView::pendingDocumentRead);
+    connect(&pending(), &PendingDocuments::rowsRemoved, this, &FileAddAreaView::pendingDocumentsRemoved);
+    connect(&pending(), &PendingDocuments::rowsInserted, this, &FileAddAreaView::pendingDocumentsAdded);
+    connect(&pending(), &PendingDocuments::refused, this, [this](const QStringList &reasons) {
+        if (!m_pendingPanel->isHidden())
+            MyDialog::alertDialog(u"次のファイルは登録できないため、一覧に入れませんでした。\n\n"_s % reasons.mid(0, 10).join(u"\n"_s)
+                                      % (reasons.size() > 10 ? u"\nほか "_s % QString::number(reasons.size() - 10) % u"件"_s : QString()),
+                                  this, u"ファイルの登録"_s);
+    });
     auto *columns = new QHBoxLayout;
+    columns->addWidget(m_pendingPanel);
     columns->addLayout(left, 1);
     columns->addWidget(m_tabs, 1);
 
@@ -83,8 +121,25 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
     scaled::setContentsMargins(layout, 16, 12, 16, 12);
     layout->addLayout(columns, 1);
     layout->addLayout(actions);
+    // Ctrl+Enter registers, so that a list of checked documents goes by with a glance and a key.
+    auto *registerKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
+    connect(registerKey, &QShortcut::activated, this, [this] {
+        if (m_register->isEnabled())
+            m_register->click();
+    });
     connect(&holder(), &StateHolder::stateChanged, this, &FileAddAreaView::redraw);
     redraw();
+    if (pending().pendingCount() > 0) {
+        m_pendingPanel->show();
+        choosePending(pending().nextPending({}));
+    }
+}
+
+FileAddAreaView::~FileAddAreaView()
+{
+    if (!m_shownPending.isEmpty() && fileChosen())
+        pending().saveDraft(m_shownPending, holder().record());
+    pending().removeRegistered();
 }
 
 bool FileAddAreaView::fileChosen() const
@@ -119,17 +174,17 @@ void FileAddAreaView::showPreview()
 
 QCoro::Task<void> FileAddAreaView::dropFiles(QStringList paths)
 {
+    if (fileChosen() || !m_pendingPanel->isHidden() || paths.size() > 1 || QFileInfo(paths.value(0)).isDir()) {
+        listFiles(paths);
+        co_return;
+    }
     QPointer<FileAddAreaView> self(this);
     auto accepting = acceptDroppedFile(paths, this);
     const std::optional<QString> path = co_await std::move(accepting);
     if (!self || !path)
         co_return;
     try {
-        FileInformationCreate record = holder().record();
-        record.physicalFile.originalFilename = PhysicalFileOriginalFilename(*path);
-        record.physicalFile.fileTypeId = FileTypeId(FileTypesList::getIdByExtension(UtilityFileAccess::getExtension(*path)));
-        record.electricFile.isTrash = ElectricFileIsTrash(0);
-        record.isEditing = true;
+        FileInformationCreate record = withFile(holder().record(), *path);
         // What the previous file suggested does not belong to this one.
         read_suggestions::forget(record);
         holder().setState({record});
@@ -141,6 +196,128 @@ QCoro::Task<void> FileAddAreaView::dropFiles(QStringList paths)
     const QString chosen = *path;
     UserAction::startUnlocked(this, u"FileAddAreaView.suggestFromDocument"_s,
                               [this, chosen] { return suggestFromDocument(chosen); });
+}
+
+void FileAddAreaView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void FileAddAreaView::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = droppedLocalFiles(*event->mimeData());
+    event->acceptProposedAction();
+    if (!paths.isEmpty())
+        UserAction::start(this, u"FileAddAreaView.dropFiles"_s, [this, paths] { return dropFiles(paths); });
+}
+
+void FileAddAreaView::listFiles(const QStringList &paths)
+{
+    // A file in the form already heads the list, with what was entered for it.
+    if (m_pendingPanel->isHidden() && fileChosen()) {
+        const QString current = holder().record().physicalFile.originalFilename->value();
+        pending().add({current});
+        pending().saveDraft(current, holder().record());
+        m_shownPending = pending().find(current) ? current : QString();
+    }
+    m_pendingPanel->show();
+    pending().add(paths);
+    if (m_shownPending.isEmpty() && pending().pendingCount() > 0)
+        choosePending(pending().nextPending({}));
+    else
+        m_pendingPanel->select(m_shownPending);
+}
+
+void FileAddAreaView::choosePending(const QString &path)
+{
+    const PendingDocument *document = pending().find(path);
+    if (!document || path == m_shownPending) {
+        m_pendingPanel->select(m_shownPending);
+        return;
+    }
+    if (!document->isPending()) {
+        MyDialog::showSnackBar(this, u"この文書は登録済みです。"_s);
+        m_pendingPanel->select(m_shownPending);
+        return;
+    }
+    if (!m_shownPending.isEmpty() && fileChosen())
+        pending().saveDraft(m_shownPending, holder().record());
+    FileInformationCreate record = document->draft.value_or(FileInformationCreate::startingForm());
+    if (!document->draft) {
+        // The group chosen for the documents before is kept for the next.
+        record.electricFile.groupId = holder().record().electricFile.groupId;
+        record = withFile(std::move(record), path);
+        if (document->suggestions)
+            read_suggestions::apply(record, *document->suggestions);
+    }
+    m_shownPending = path;
+    pending().readFirst(path);
+    holder().setState({record});
+    showReadingState(path);
+    m_pendingPanel->select(path);
+}
+
+void FileAddAreaView::showReadingState(const QString &path)
+{
+    const PendingDocument *document = pending().find(path);
+    const bool reading = document && document->state == PendingDocument::State::reading;
+    const bool unreadable = document && document->state == PendingDocument::State::unreadable;
+    m_readingState->setText(unreadable ? u"読み取りできません"_s : u"読み取り中…"_s);
+    m_readingState->setToolTip(unreadable ? document->failure : QString());
+    m_readingState->setVisible(reading || unreadable);
+}
+
+void FileAddAreaView::pendingDocumentRead(const QString &path)
+{
+    if (path != m_shownPending)
+        return;
+    showReadingState(path);
+    const PendingDocument *document = pending().find(path);
+    FileInformationCreate record = holder().record();
+    if (document && document->suggestions && read_suggestions::apply(record, *document->suggestions))
+        setRecordKeepingFocus(record);
+}
+
+void FileAddAreaView::pendingDocumentsAdded()
+{
+    // A page waiting with nothing shown takes up what came in (the intake folder, say).
+    if (fileChosen() || !m_shownPending.isEmpty() || m_busy)
+        return;
+    m_pendingPanel->show();
+    choosePending(pending().nextPending({}));
+}
+
+void FileAddAreaView::pendingDocumentsRemoved()
+{
+    if (m_shownPending.isEmpty() || pending().find(m_shownPending))
+        return;
+    const QString gone = m_shownPending;
+    m_shownPending.clear();
+    const QString next = pending().nextPending({});
+    if (!next.isEmpty()) {
+        choosePending(next);
+        return;
+    }
+    FileInformationCreate record = FileInformationCreate::startingForm();
+    record.electricFile.groupId = holder().record().electricFile.groupId;
+    holder().setState({record});
+    m_readingState->hide();
+}
+
+void FileAddAreaView::excludePending(const QString &path)
+{
+    // The form moves on first, so that the next one is the one after the excluded document.
+    const bool shown = path == m_shownPending;
+    if (const QString next = pending().nextPending(path); shown && !next.isEmpty())
+        choosePending(next);
+    try {
+        PendingRegistration::exclude(pending(), path);
+    } catch (const std::exception &error) {
+        MyDialog::alertDialog(errorText(error), this, u"ファイルの登録"_s);
+        if (shown)
+            choosePending(path);
+    }
 }
 
 QCoro::Task<void> FileAddAreaView::suggestFromDocument(QString path)
@@ -189,6 +366,10 @@ void FileAddAreaView::setRecordKeepingFocus(const FileInformationCreate &record)
 
 void FileAddAreaView::cancel()
 {
+    // Pending documents stay listed, with what was entered for them.
+    if (!m_shownPending.isEmpty() && fileChosen())
+        pending().saveDraft(m_shownPending, holder().record());
+    m_shownPending.clear();
     holder().clear();
     closePage();
 }
@@ -208,18 +389,8 @@ QCoro::Task<void> FileAddAreaView::_action()
     m_register->setEnabled(false);
     try {
         form::save(this);
-        DialogQuestions questions(this);
-        DocumentRegistration registration(questions);
-        auto registering = registration.run(holder().record());
-        if (co_await std::move(registering) == DocumentRegistration::Outcome::registered) {
-            auto notice = MyDialog::noticeDialog(u"ファイルとデータの登録が完了しました。"_s, self, u"登録完了"_s);
-            co_await std::move(notice);
-            holder().record().isEditing = false;
-            holder().clear();
-            if (self)
-                closePage();
-            co_return;
-        }
+        auto registering = m_shownPending.isEmpty() ? registerSingle() : registerPending();
+        co_await std::move(registering);
     } catch (const DatabaseVersionException &error) {
         MyDialog::alertDialog(error.message(), self, u"エラー"_s);
     } catch (const std::exception &error) {
@@ -231,6 +402,51 @@ QCoro::Task<void> FileAddAreaView::_action()
         m_busy = false;
         redraw();
     }
+}
+
+QCoro::Task<void> FileAddAreaView::registerSingle()
+{
+    QPointer<FileAddAreaView> self(this);
+    DialogQuestions questions(this);
+    DocumentRegistration registration(questions);
+    auto registering = registration.run(holder().record());
+    if (co_await std::move(registering) != DocumentRegistration::Outcome::registered)
+        co_return;
+    auto notice = MyDialog::noticeDialog(u"ファイルとデータの登録が完了しました。"_s, self, u"登録完了"_s);
+    co_await std::move(notice);
+    holder().record().isEditing = false;
+    holder().clear();
+    if (self)
+        closePage();
+}
+
+// A pending document is registered and the next one shown; after the last, the page closes.
+QCoro::Task<void> FileAddAreaView::registerPending()
+{
+    QPointer<FileAddAreaView> self(this);
+    const QString path = m_shownPending;
+    DialogQuestions questions(this);
+    PendingRegistration registration(questions, pending());
+    auto registering = registration.run(holder().record());
+    const PendingRegistration::Result result = co_await std::move(registering);
+    if (result.outcome != DocumentRegistration::Outcome::registered || !self)
+        co_return;
+    if (!result.afterwards.isEmpty())
+        MyDialog::alertDialog(result.afterwards, this, u"ファイルの登録"_s);
+    MyDialog::showSnackBar(this, u"「"_s % QFileInfo(path).fileName() % u"」を登録しました。"_s);
+    if (m_shownPending != path)
+        co_return; // the list moved on meanwhile
+    const QString next = pending().nextPending(path);
+    if (!next.isEmpty()) {
+        choosePending(next);
+        co_return;
+    }
+    m_shownPending.clear();
+    auto notice = MyDialog::noticeDialog(u"取り込み待ちの文書をすべて登録しました。"_s, self, u"登録完了"_s);
+    co_await std::move(notice);
+    holder().clear();
+    if (self)
+        closePage();
 }
 
 } // namespace hozonix

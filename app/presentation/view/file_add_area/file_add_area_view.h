@@ -14,19 +14,28 @@ namespace hozonix {
 class DocumentFrame;
 class FileAddParameterView;
 class GroupRow;
+class PendingListPanel;
 
-// Registering one new document: drop a file, see it, put it into a group, fill the information
-// tabs and register. Everything entered lives in the shared registration record.
+// Registering new documents: drop a file, see it, put it into a group, fill the information tabs
+// and register. Several files or a folder (and the intake folder) fill the pending list beside the
+// form: choosing one shows it with what was read from it, registering it moves on to the next.
+// Everything entered lives in the shared registration record; what was entered for another pending
+// document waits in the list.
 class FileAddAreaView : public FullPage
 {
     Q_OBJECT
 public:
     explicit FileAddAreaView(QWidget *parent = nullptr);
+    ~FileAddAreaView() override;
 
-    // What dropping these files does (one file of a registrable type only).
+    // One file goes into the form; several files or folders join the pending list.
     QCoro::Task<void> dropFiles(QStringList paths);
     QCoro::Task<void> _action();
     void cancel();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void redraw();
@@ -38,6 +47,18 @@ private:
     // Replaces the record and redraws, keeping the keyboard focus in the field that had it.
     void setRecordKeepingFocus(const FileInformationCreate &record);
 
+    void listFiles(const QStringList &paths);
+    // Shows the pending document in the form, keeping what was entered for the one shown before.
+    void choosePending(const QString &path);
+    void showReadingState(const QString &path);
+    void pendingDocumentRead(const QString &path);
+    void pendingDocumentsAdded();
+    // The shown pending document left the list: the next one, or an empty form.
+    void pendingDocumentsRemoved();
+    void excludePending(const QString &path);
+    QCoro::Task<void> registerPending();
+    QCoro::Task<void> registerSingle();
+
     DocumentFrame *m_preview;
     QLabel *m_readingState;
     QVBoxLayout *m_fileNameSlot;
@@ -45,6 +66,9 @@ private:
     GroupRow *m_group;
     QPushButton *m_register;
     FileAddParameterView *m_tabs;
+    PendingListPanel *m_pendingPanel;
+    // The pending document in the form; empty while one file is registered on its own.
+    QString m_shownPending;
     bool m_busy = false;
 };
 

@@ -9,6 +9,7 @@
 #include "presentation/ui_kit/url_opener.h"
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/view/change_history/change_history_view.h"
+#include "presentation/view/information_area/intake_folder_row.h"
 #include "presentation/widgets/my_button.h"
 #include "presentation/widgets/page_header.h"
 #include "utilities/data_runner.h"
@@ -116,6 +117,8 @@ CompanyView::CompanyView(QWidget *parent)
     layout->addLayout(historyButtons);
     scaled::addSpacing(layout, 8);
     layout->addWidget(m_timestampLine);
+    scaled::addSpacing(layout, 24);
+    layout->addWidget(new IntakeFolderRow(this));
     layout->addStretch();
     UserAction::startUnlocked(this, u"CompanyView.showNewestTimestamp"_s, [this] { return showNewestTimestamp(); });
 }

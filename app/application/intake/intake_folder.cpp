@@ -1,0 +1,190 @@
+#include "intake_folder.h"
+
+#include "domain/providers/file_types_list.h"
+#include "pending_documents.h"
+#include "utilities/error_text.h"
+#include "utilities/logging.h"
+#include "utilities/utility_file_access.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+constexpr int regularScanMs = 60 * 1000;
+// Changes announced together (a scanner writing several pages) bring one look.
+constexpr int announcedScanDelayMs = 300;
+
+QSettings settings()
+{
+    return QSettings(QDir(UtilityFileAccess::localPath()).filePath(u"settings.ini"_s), QSettings::IniFormat);
+}
+
+const QString folderKey = u"intake/folder"_s;
+
+// "請求書.pdf", then "請求書 (2).pdf", "請求書 (3).pdf" and so on.
+QString freeName(const QDir &folder, const QFileInfo &file)
+{
+    QString candidate = folder.filePath(file.fileName());
+    const QString suffix = file.suffix().isEmpty() ? QString() : u"."_s % file.suffix();
+    for (int number = 2; QFileInfo::exists(candidate); ++number)
+        candidate = folder.filePath(file.completeBaseName() % u" ("_s % QString::number(number) % u")"_s % suffix);
+    return candidate;
+}
+
+} // namespace
+
+IntakeFolder &IntakeFolder::instance()
+{
+    static auto *folder = new IntakeFolder;
+    return *folder;
+}
+
+IntakeFolder::IntakeFolder(QObject *parent)
+    : QObject(parent)
+{
+    m_regular.setInterval(regularScanMs);
+    m_next.setSingleShot(true);
+    connect(&m_regular, &QTimer::timeout, this, &IntakeFolder::scan);
+    connect(&m_next, &QTimer::timeout, this, &IntakeFolder::scan);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { scheduleScan(announcedScanDelayMs); });
+}
+
+QString IntakeFolder::configuredPath()
+{
+    return settings().value(folderKey).toString();
+}
+
+void IntakeFolder::setConfiguredPath(const QString &path)
+{
+    QSettings stored = settings();
+    if (path.isEmpty())
+        stored.remove(folderKey);
+    else
+        stored.setValue(folderKey, QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    stored.sync();
+    if (stored.status() != QSettings::NoError)
+        throw runtimeError(u"設定を保存できません。"_s);
+}
+
+void IntakeFolder::setIntervals(int settleMs, int scanMs)
+{
+    m_settleMs = settleMs;
+    m_regular.setInterval(scanMs);
+}
+
+void IntakeFolder::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    restart();
+}
+
+void IntakeFolder::restart()
+{
+    if (!m_watcher.directories().isEmpty())
+        m_watcher.removePaths(m_watcher.directories());
+    m_folder = configuredPath();
+    m_growing.clear();
+    m_taken.clear();
+    if (m_folder.isEmpty()) {
+        m_regular.stop();
+        m_next.stop();
+        setProblem({});
+        return;
+    }
+    m_regular.start();
+    scan();
+}
+
+void IntakeFolder::scheduleScan(int delayMs)
+{
+    if (!m_next.isActive() || m_next.remainingTime() > delayMs)
+        m_next.start(delayMs);
+}
+
+void IntakeFolder::scan()
+{
+    if (m_folder.isEmpty())
+        return;
+    const QDir folder(m_folder);
+    if (!QFileInfo(m_folder).isDir() || !folder.isReadable()) {
+        // The pending documents keep what they have; the next look tries again.
+        setProblem(u"取り込みフォルダ「"_s % QDir::toNativeSeparators(m_folder)
+                   % u"」を読めません。フォルダがあるか、読み取りの権限を確かめてください。"_s);
+        return;
+    }
+    if (!m_watcher.directories().contains(m_folder))
+        m_watcher.addPath(m_folder);
+    setProblem({});
+
+    PendingDocuments &pending = PendingDocuments::instance();
+    QSet<QString> present;
+    QStringList complete;
+    bool waiting = false;
+    for (const QFileInfo &file : folder.entryInfoList(QDir::Files, QDir::Name)) {
+        const QString path = file.absoluteFilePath();
+        present.insert(path);
+        if (m_taken.contains(path) || !FileTypesList::extensionCheck(UtilityFileAccess::getExtension(path)))
+            continue;
+        const qint64 size = file.size();
+        const auto seen = m_growing.constFind(path);
+        if (size > 0 && seen != m_growing.cend() && *seen == size) {
+            m_growing.remove(path);
+            m_taken.insert(path);
+            complete << path;
+            continue;
+        }
+        // An empty file is looked at again only while it is new: a scanner that starts a file fills it at once.
+        waiting |= size > 0 || seen == m_growing.cend();
+        m_growing.insert(path, size);
+    }
+    // Files gone from the folder: a pending one leaves the list, and a new file of the same name
+    // will be taken again.
+    for (auto it = m_taken.begin(); it != m_taken.end();) {
+        if (present.contains(*it)) {
+            ++it;
+            continue;
+        }
+        if (const PendingDocument *document = pending.find(*it); document && document->isPending())
+            pending.remove(*it);
+        it = m_taken.erase(it);
+    }
+    m_growing.removeIf([&present](const auto &entry) { return !present.contains(entry.key()); });
+    if (!complete.isEmpty())
+        pending.add(complete, true);
+    if (waiting)
+        scheduleScan(m_settleMs);
+}
+
+void IntakeFolder::setProblem(const QString &problem)
+{
+    if (problem == m_problem)
+        return;
+    if (!problem.isEmpty())
+        qCWarning(lcService).noquote() << u"IntakeFolder: "_s % problem;
+    m_problem = problem;
+    Q_EMIT problemChanged();
+}
+
+QString IntakeFolder::moveInto(const QString &file, const QString &subfolder)
+{
+    const QFileInfo source(file);
+    const QDir parent = source.dir();
+    const QString failure = u"「"_s % source.fileName() % u"」を取り込みフォルダの「"_s % subfolder % u"」へ移せませんでした。"_s;
+    if (!parent.mkpath(subfolder))
+        throw runtimeError(failure % u"フォルダを作れません。"_s);
+    const QString target = freeName(QDir(parent.filePath(subfolder)), source);
+    // A rename within the folder never overwrites: a name taken meanwhile fails instead.
+    if (!QFile::rename(file, target))
+        throw runtimeError(failure % u"ファイルが使用中か、書き込みの権限がありません。"_s);
+    return target;
+}
+
+} // namespace hozonix

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+namespace hozonix {
+
+// The folder where a scanner or a mail program saves documents ("取り込みフォルダ", [intake] folder in
+// "settings.ini", none by default). Its PDF, JPG and PNG files join the pending documents, each once:
+// at start, when the folder announces a change, and every minute for network folders that announce
+// nothing. A file whose size still changes is being written and waits for the next look. A
+// registered document's file moves into "登録済み", an excluded one into "除外" (never deleted).
+class IntakeFolder : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString registeredFolder = QStringLiteral("登録済み");
+    static inline const QString excludedFolder = QStringLiteral("除外");
+
+    static IntakeFolder &instance();
+
+    static QString configuredPath();
+    static void setConfiguredPath(const QString &path);
+
+    // Starts watching the configured folder (once; later calls do nothing).
+    void start();
+    // Watches the configured folder anew (the setting changed).
+    void restart();
+    // What keeps the folder from being read, in words for the user; empty while all is well.
+    QString problem() const { return m_problem; }
+    // Moves the intake file into the subfolder, under a free name ("請求書 (2).pdf" when the name is
+    // taken); the new path. Raises, naming the file, when it cannot be moved.
+    static QString moveInto(const QString &file, const QString &subfolder);
+
+    // The time a file's size must stay the same before it is taken, and between regular looks.
+    void setIntervals(int settleMs, int scanMs);
+
+Q_SIGNALS:
+    void problemChanged();
+
+private:
+    explicit IntakeFolder(QObject *parent = nullptr);
+    void scan();
+    void scheduleScan(int delayMs);
+    void setProblem(const QString &problem);
+
+    QString m_folder;
+    QFileSystemWatcher m_watcher;
+    QTimer m_regular;
+    QTimer m_next;
+    // Files seen still growing, with the size they had at the last look.
+    QHash<QString, qint64> m_growing;
+    // Files handed to the pending documents in this run.
+    QSet<QString> m_taken;
+    QString m_problem;
+    int m_settleMs = 2000;
+    bool m_started = false;
+};
+
+} // namespace hozonix

@@ -1,0 +1,362 @@
+#include "pending_documents.h"
+
+#include "application/use_cases/document_records.h"
+#include "application/use_cases/document_suggestion.h"
+#include "utilities/error_text.h"
+#include "utilities/logging.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+// Entries looked at per turn of the event loop while a folder is walked.
+constexpr int listingBatch = 250;
+
+bool hasEverySuggestion(const DocumentSuggestions &suggestions)
+{
+    return suggestions.tradingDate && suggestions.amount && suggestions.supplier;
+}
+
+} // namespace
+
+QString PendingDocument::name() const
+{
+    return QFileInfo(path).fileName();
+}
+
+QString PendingDocument::stateText() const
+{
+    switch (state) {
+    case State::reading:
+        return u"読み取り中"_s;
+    case State::suggested:
+        return u"候補あり"_s;
+    case State::needsInput:
+        return u"要入力"_s;
+    case State::registered:
+        return u"登録済み"_s;
+    case State::unreadable:
+        return u"読み取りできません"_s;
+    }
+    return {};
+}
+
+QString PendingDocument::suggestionLine() const
+{
+    if (!suggestions)
+        return {};
+    QStringList parts;
+    if (suggestions->tradingDate)
+        parts << suggestions->tradingDate->toString(u"yyyy/MM/dd"_s);
+    if (suggestions->amount)
+        parts << QLocale(QLocale::Japanese).toString(*suggestions->amount) % u"円"_s;
+    if (suggestions->supplier)
+        parts << *suggestions->supplier;
+    return parts.join(u"　"_s);
+}
+
+bool PendingDocument::unchangedOnDisk() const
+{
+    const QFileInfo file(path);
+    return file.isFile() && file.size() == size && file.lastModified() == modified;
+}
+
+PendingDocuments &PendingDocuments::instance()
+{
+    // Lives as long as the program: its reading may be waiting when the program ends.
+    static auto *documents = new PendingDocuments;
+    return *documents;
+}
+
+PendingDocuments::PendingDocuments(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void PendingDocuments::add(const QStringList &paths, bool fromIntake)
+{
+    for (const QString &path : paths)
+        m_toCheck.emplace_back(QFileInfo(path).absoluteFilePath(), fromIntake);
+    listSome();
+}
+
+// Looks at a batch of the given paths and of the folders' entries, lists what can be registered,
+// and comes back with the next turn of the event loop while more is left.
+void PendingDocuments::listSome()
+{
+    m_listingScheduled = false;
+    QList<PendingDocument> found;
+    QStringList refusals;
+    const auto take = [&](const QFileInfo &file, bool fromIntake) {
+        const QString path = file.absoluteFilePath();
+        if (m_listed.contains(path))
+            return;
+        m_listed.insert(path);
+        found.append({.path = path, .fromIntake = fromIntake, .size = file.size(), .modified = file.lastModified()});
+    };
+    int looked = 0;
+    while (looked < listingBatch && !m_toCheck.empty()) {
+        const auto [path, fromIntake] = m_toCheck.front();
+        m_toCheck.pop_front();
+        ++looked;
+        const QFileInfo file(path);
+        if (file.isDir()) {
+            m_walks.emplace_back(std::make_unique<QDirIterator>(path, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                                                                QDirIterator::Subdirectories),
+                                 fromIntake);
+        } else if (const std::optional<QString> reason = unregistrableFileReason(path)) {
+            refusals << file.fileName() % u"："_s % *reason;
+        } else {
+            take(file, fromIntake);
+        }
+    }
+    while (looked < listingBatch && !m_walks.empty()) {
+        auto &[walk, fromIntake] = m_walks.front();
+        if (!walk->hasNext()) {
+            m_walks.pop_front();
+            continue;
+        }
+        walk->next();
+        ++looked;
+        const QFileInfo file = walk->fileInfo();
+        // Files of other types and empty ones in a folder are simply not documents to register.
+        if (file.isFile() && !unregistrableFileReason(file.absoluteFilePath()))
+            take(file, fromIntake);
+    }
+    append(std::move(found));
+    if (!refusals.isEmpty())
+        Q_EMIT refused(refusals);
+    if (isListing() && !m_listingScheduled) {
+        m_listingScheduled = true;
+        QTimer::singleShot(0, this, &PendingDocuments::listSome);
+    }
+    Q_EMIT readingProgressChanged();
+}
+
+void PendingDocuments::append(QList<PendingDocument> documents)
+{
+    if (documents.isEmpty())
+        return;
+    beginInsertRows({}, int(m_documents.size()), int(m_documents.size() + documents.size() - 1));
+    m_documents.append(std::move(documents));
+    endInsertRows();
+    recount();
+    startReading();
+}
+
+void PendingDocuments::startReading()
+{
+    if (m_reading)
+        return;
+    auto reading = readAll();
+    QCoro::connect(std::move(reading), this, [] {});
+}
+
+int PendingDocuments::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_documents.size());
+}
+
+QVariant PendingDocuments::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_documents.size())
+        return {};
+    const PendingDocument &document = m_documents.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return document.name();
+    case Qt::ToolTipRole:
+        return document.failure.isEmpty() ? document.path : document.path % u"\n"_s % document.failure;
+    case stateRole:
+        return document.stateText();
+    case suggestionRole:
+        return document.suggestionLine();
+    case pathRole:
+        return document.path;
+    case pendingRole:
+        return document.isPending();
+    default:
+        return {};
+    }
+}
+
+const PendingDocument *PendingDocuments::find(const QString &path) const
+{
+    const int row = rowOf(path);
+    return row < 0 ? nullptr : &m_documents.at(row);
+}
+
+int PendingDocuments::rowOf(const QString &path) const
+{
+    if (!m_listed.contains(path))
+        return -1;
+    for (int row = 0; row < m_documents.size(); ++row) {
+        if (m_documents.at(row).path == path)
+            return row;
+    }
+    return -1;
+}
+
+QString PendingDocuments::nextPending(const QString &path) const
+{
+    const int from = rowOf(path);
+    const int count = int(m_documents.size());
+    for (int step = 1; step <= count; ++step) {
+        const PendingDocument &document = m_documents.at((from + step + count) % count);
+        if (document.isPending() && document.path != path)
+            return document.path;
+    }
+    return {};
+}
+
+void PendingDocuments::saveDraft(const QString &path, const FileInformationCreate &record)
+{
+    if (const int row = rowOf(path); row >= 0 && m_documents.at(row).isPending())
+        m_documents[row].draft = record;
+}
+
+void PendingDocuments::setDigest(const QString &path, const QString &sha256)
+{
+    if (const int row = rowOf(path); row >= 0 && m_documents.at(row).unchangedOnDisk())
+        m_documents[row].sha256 = sha256;
+}
+
+void PendingDocuments::markRegistered(const QString &path)
+{
+    const int row = rowOf(path);
+    if (row < 0)
+        return;
+    m_documents[row].state = PendingDocument::State::registered;
+    m_documents[row].draft.reset();
+    changed(row);
+    recount();
+}
+
+void PendingDocuments::remove(const QString &path)
+{
+    const int row = rowOf(path);
+    if (row < 0)
+        return;
+    beginRemoveRows({}, row, row);
+    m_documents.removeAt(row);
+    m_listed.remove(path);
+    endRemoveRows();
+    recount();
+}
+
+void PendingDocuments::relist(const QString &path)
+{
+    const int row = rowOf(path);
+    if (row < 0)
+        return;
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        remove(path);
+        return;
+    }
+    PendingDocument &document = m_documents[row];
+    document.size = file.size();
+    document.modified = file.lastModified();
+    document.state = PendingDocument::State::reading;
+    document.suggestions.reset();
+    document.failure.clear();
+    document.sha256.clear();
+    changed(row);
+    recount();
+    startReading();
+}
+
+void PendingDocuments::removeRegistered()
+{
+    for (int row = int(m_documents.size()) - 1; row >= 0; --row) {
+        if (m_documents.at(row).isPending())
+            continue;
+        beginRemoveRows({}, row, row);
+        m_listed.remove(m_documents.takeAt(row).path);
+        endRemoveRows();
+    }
+    recount();
+}
+
+void PendingDocuments::readFirst(const QString &path)
+{
+    m_readFirst = path;
+}
+
+void PendingDocuments::changed(int row)
+{
+    const QModelIndex at = index(row);
+    Q_EMIT dataChanged(at, at);
+}
+
+void PendingDocuments::recount()
+{
+    const int pendingBefore = m_pending;
+    const int readBefore = m_read;
+    m_pending = 0;
+    m_read = 0;
+    for (const PendingDocument &document : std::as_const(m_documents)) {
+        m_pending += document.isPending() ? 1 : 0;
+        m_read += document.state != PendingDocument::State::reading ? 1 : 0;
+    }
+    if (m_pending != pendingBefore)
+        Q_EMIT countChanged();
+    if (m_read != readBefore || m_pending != pendingBefore)
+        Q_EMIT readingProgressChanged();
+}
+
+// One document at a time: the one chosen first, else the first unread one in list order.
+QCoro::Task<void> PendingDocuments::readAll()
+{
+    m_reading = true;
+    QPointer<PendingDocuments> self(this);
+    for (;;) {
+        const PendingDocument *next = nullptr;
+        if (const PendingDocument *chosen = find(m_readFirst); chosen && chosen->state == PendingDocument::State::reading)
+            next = chosen;
+        for (int row = 0; !next && row < m_documents.size(); ++row) {
+            if (m_documents.at(row).state == PendingDocument::State::reading)
+                next = &m_documents.at(row);
+        }
+        if (!next)
+            break;
+        const QString path = next->path;
+        DocumentSuggestion suggestion;
+        try {
+            auto suggesting = DocumentSuggestion::of(path);
+            suggestion = co_await std::move(suggesting);
+        } catch (const std::exception &error) {
+            suggestion.failure = errorText(error);
+        }
+        if (!self)
+            co_return;
+        // The document may have left the list, or been registered, while it was read.
+        const int row = rowOf(path);
+        if (row < 0 || m_documents.at(row).state != PendingDocument::State::reading)
+            continue;
+        PendingDocument &document = m_documents[row];
+        if (suggestion.suggestions) {
+            document.suggestions = suggestion.suggestions;
+            document.state = hasEverySuggestion(*suggestion.suggestions) ? PendingDocument::State::suggested
+                                                                         : PendingDocument::State::needsInput;
+        } else {
+            document.failure = suggestion.failure;
+            document.state = PendingDocument::State::unreadable;
+        }
+        changed(row);
+        recount();
+        Q_EMIT documentRead(path);
+    }
+    m_reading = false;
+}
+
+} // namespace hozonix

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "application/services/reading/document_suggestions.h"
+#include "domain/entities/file_information.h"
+
+#include <QAbstractListModel>
+#include <QCoroTask>
+#include <QDateTime>
+#include <QDirIterator>
+#include <QSet>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+
+
+namespace hozonix {
+
+// A file waiting to be registered: dropped or chosen with others, or found in the intake folder.
+struct PendingDocument
+{
+    enum class State { reading, suggested, needsInput, registered, unreadable };
+
+    QString path;
+    bool fromIntake = false;
+    // The file as it was listed: registering it checks that it is still the same.
+    qint64 size = 0;
+    QDateTime modified;
+    State state = State::reading;
+    std::optional<DocumentSuggestions> suggestions;
+    QString failure; // why it could not be read
+    // What the user entered for it before choosing another one.
+    std::optional<FileInformationCreate> draft;
+    // The SHA-256 of its bytes, once a comparison needed it.
+    QString sha256;
+
+    QString name() const;
+    QString stateText() const;
+    // "2024/01/15　12,345円　山田商事" from what was read, or empty.
+    QString suggestionLine() const;
+    bool isPending() const { return state != State::registered; }
+    // Whether the file is still there with the size and time it had when listed.
+    bool unchangedOnDisk() const;
+};
+
+// The documents waiting to be registered, for the whole program: the registration screen shows and
+// works through them, the intake folder feeds them, the main view counts them. Each file is listed
+// once. Folders are walked in batches between events, so that ten thousand files never stop the
+// window; their hidden files and folders are left out. What is listed is read in the background, one
+// document at a time in list order (a document the user chose first), for its suggestions.
+class PendingDocuments : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    enum Role { stateRole = Qt::UserRole + 1, suggestionRole, pathRole, pendingRole };
+
+    static PendingDocuments &instance();
+
+    // Files are checked as a drop is (type, presence, content); those refused are announced with
+    // `refused`. Folders are walked for their PDF, JPG and PNG files.
+    void add(const QStringList &paths, bool fromIntake = false);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    const PendingDocument *find(const QString &path) const;
+    int rowOf(const QString &path) const;
+    const PendingDocument &at(int row) const { return m_documents.at(row); }
+    // Documents not registered yet.
+    int pendingCount() const { return m_pending; }
+    int readCount() const { return m_read; }
+    bool isListing() const { return !m_walks.empty() || !m_toCheck.empty(); }
+    // The first pending document after `path` in list order (wrapping), or empty.
+    QString nextPending(const QString &path) const;
+
+    void saveDraft(const QString &path, const FileInformationCreate &record);
+    // Keeps the digest of a listed file that is still as listed.
+    void setDigest(const QString &path, const QString &sha256);
+    void markRegistered(const QString &path);
+    void remove(const QString &path);
+    // Lists the document anew as its file is now (read again), or removes it when the file is gone.
+    void relist(const QString &path);
+    // Registered documents leave the list (the registration screen has closed).
+    void removeRegistered();
+    // The document is read before the others still waiting.
+    void readFirst(const QString &path);
+
+Q_SIGNALS:
+    void countChanged();
+    void readingProgressChanged();
+    void documentRead(const QString &path);
+    // Files given by name that cannot be registered, with the reasons ("a.txt: 対象外のファイルです。").
+    void refused(const QStringList &reasons);
+
+private:
+    explicit PendingDocuments(QObject *parent = nullptr);
+
+    void listSome();
+    void append(QList<PendingDocument> documents);
+    void changed(int row);
+    void recount();
+    void startReading();
+    QCoro::Task<void> readAll();
+
+    QList<PendingDocument> m_documents;
+    QSet<QString> m_listed; // absolute paths of what is in the list
+    std::deque<std::pair<QString, bool>> m_toCheck; // given paths still to look at, and whether from intake
+    std::deque<std::pair<std::unique_ptr<QDirIterator>, bool>> m_walks; // folders being walked
+    QString m_readFirst;
+    int m_pending = 0;
+    int m_read = 0;
+    bool m_reading = false;
+    bool m_listingScheduled = false;
+};
+
+} // namespace hozonix

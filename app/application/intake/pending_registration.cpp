@@ -1,0 +1,156 @@
+#include "pending_registration.h"
+
+#include "application/use_cases/document_records.h"
+#include "intake_folder.h"
+#include "pending_documents.h"
+#include "utilities/data_runner.h"
+#include "utilities/error_text.h"
+#include "utilities/file_digest.h"
+#include "utilities/logging.h"
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+struct Trade
+{
+    QDate date;
+    qint64 amount = 0;
+    QString supplier; // in full width, as stored
+
+    bool operator==(const Trade &) const = default;
+};
+
+QList<Trade> tradesOf(const QList<Archive> &archives)
+{
+    QList<Trade> trades;
+    for (const Archive &archive : archives) {
+        if (archive.archivesTradingDate && archive.archivesMoney && archive.archivesSupliersName)
+            trades.append({archive.archivesTradingDate->value().date(), archive.archivesMoney->value(),
+                           fullWidth(archive.archivesSupliersName)->value()});
+    }
+    return trades;
+}
+
+// What a waiting document will most likely be registered with: what the user entered, else what was read.
+QList<Trade> tradesOf(const PendingDocument &document)
+{
+    if (document.draft)
+        return tradesOf(document.draft->archives);
+    const auto &read = document.suggestions;
+    if (!read || !read->tradingDate || !read->amount || !read->supplier)
+        return {};
+    try {
+        return {{*read->tradingDate, *read->amount,
+                 fullWidth(std::optional(ArchivesSuppliersName(read->supplier->left(100))))->value()}};
+    } catch (const std::exception &) {
+        return {}; // a supplier the form would not take either
+    }
+}
+
+std::optional<FileDigest> digestOf(const QString &path)
+{
+    try {
+        return FileDigest::ofFile(path);
+    } catch (const std::exception &error) {
+        qCWarning(lcService).noquote() << u"PendingRegistration: "_s % path % u" not compared: "_s % errorText(error);
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+PendingRegistration::PendingRegistration(UserQuestions &questions, PendingDocuments &documents)
+    : m_questions(questions)
+    , m_documents(documents)
+{
+}
+
+QCoro::Task<PendingRegistration::Result> PendingRegistration::run(FileInformationCreate record)
+{
+    const QString path = record.physicalFile.originalFilename->value();
+    const PendingDocument *listed = m_documents.find(path);
+    if (!listed)
+        throw runtimeError(u"この文書は取り込み待ちの一覧にありません。"_s);
+    if (!listed->unchangedOnDisk()) {
+        const QString name = listed->name();
+        m_documents.relist(path);
+        throw runtimeError(u"「"_s % name % u"」は一覧に入れた後で変更されたか、見つからなくなりました。登録していません。"_s);
+    }
+    auto comparing = listedAlike(record);
+    QList<ListedDuplicate> alike = co_await std::move(comparing);
+    DocumentRegistration registration(m_questions);
+    auto registering = registration.run(record, std::move(alike));
+    Result result {co_await std::move(registering), {}};
+    if (result.outcome != DocumentRegistration::Outcome::registered)
+        co_return result;
+    const PendingDocument *registered = m_documents.find(path);
+    const bool fromIntake = registered && registered->fromIntake;
+    m_documents.markRegistered(path);
+    if (fromIntake) {
+        try {
+            IntakeFolder::moveInto(path, IntakeFolder::registeredFolder);
+        } catch (const std::exception &error) {
+            result.afterwards = errorText(error) % u"文書は登録されています。"_s;
+        }
+    }
+    co_return result;
+}
+
+// The other waiting documents of the same bytes (compared by size first, then by digest, computed
+// on the data thread once per file) or with the same supplier, trading date and amount as one of the
+// record's.
+QCoro::Task<QList<ListedDuplicate>> PendingRegistration::listedAlike(FileInformationCreate record)
+{
+    const PendingDocument &chosen = *m_documents.find(record.physicalFile.originalFilename->value());
+    const QList<Trade> trades = tradesOf(record.archives);
+    QList<ListedDuplicate> alike;
+    QHash<QString, QString> digests; // path -> digest, empty while not computed
+    for (int row = 0; row < m_documents.rowCount(); ++row) {
+        const PendingDocument &other = m_documents.at(row);
+        if (!other.isPending() || other.path == chosen.path)
+            continue;
+        if (other.size == chosen.size)
+            digests.insert(other.path, other.sha256);
+        const QList<Trade> otherTrades = tradesOf(other);
+        if (std::any_of(otherTrades.cbegin(), otherTrades.cend(),
+                        [&trades](const Trade &trade) { return trades.contains(trade); }))
+            alike.append({other.name(), false});
+    }
+    if (digests.isEmpty())
+        co_return alike;
+    digests.insert(chosen.path, chosen.sha256);
+    const QString chosenPath = chosen.path;
+    auto hashing = DataRunner::run([digests]() mutable {
+        for (auto it = digests.begin(); it != digests.end(); ++it) {
+            if (it.value().isEmpty())
+                it.value() = digestOf(it.key()).value_or(FileDigest {}).sha256;
+        }
+        return digests;
+    });
+    digests = co_await std::move(hashing);
+    const QString chosenDigest = digests.value(chosenPath);
+    for (auto it = digests.cbegin(); it != digests.cend(); ++it) {
+        m_documents.setDigest(it.key(), it.value());
+        if (it.key() == chosenPath || chosenDigest.isEmpty() || it.value() != chosenDigest)
+            continue;
+        const QString name = QFileInfo(it.key()).fileName();
+        alike.removeIf([&name](const ListedDuplicate &listed) { return listed.name == name; });
+        alike.append({name, true});
+    }
+    co_return alike;
+}
+
+void PendingRegistration::exclude(PendingDocuments &documents, const QString &path)
+{
+    const PendingDocument *document = documents.find(path);
+    if (!document)
+        return;
+    if (document->fromIntake && QFileInfo::exists(path))
+        IntakeFolder::moveInto(path, IntakeFolder::excludedFolder);
+    documents.remove(path);
+}
+
+} // namespace hozonix

@@ -1,0 +1,100 @@
+#include "intake_folder_row.h"
+
+#include "application/intake/intake_folder.h"
+#include "presentation/ui_kit/design_scale.h"
+#include "presentation/ui_kit/file_dialogs.h"
+#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/palette.h"
+#include "presentation/ui_kit/user_action.h"
+#include "utilities/error_text.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+IntakeFolderRow::IntakeFolderRow(QWidget *parent)
+    : QWidget(parent)
+    , m_folder(new QLabel(this))
+    , m_problem(new QLabel(this))
+    , m_release(new QPushButton(u"解除"_s, this))
+{
+    setObjectName(u"intakeFolderRow"_s);
+    auto *title = new QLabel(u"取り込みフォルダ"_s, this);
+    scaled::setStyleSheet(title, u"font-size: 13pt; color: %1;"_s.arg(palette::primary.name()));
+    m_folder->setObjectName(u"intakeFolder"_s);
+    m_folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    scaled::setMinimumWidth(m_folder, 300);
+    m_problem->setObjectName(u"intakeProblem"_s);
+    m_problem->setWordWrap(true);
+    m_problem->setAlignment(Qt::AlignCenter);
+    m_problem->setStyleSheet(u"color: %1;"_s.arg(palette::alert.name()));
+    auto *choose = new QPushButton(u"フォルダを選択…"_s, this);
+    choose->setObjectName(u"chooseIntakeFolderButton"_s);
+    connect(choose, &QPushButton::clicked, this,
+            UserAction::starter(this, u"IntakeFolderRow.choose"_s, [this] { return this->choose(); }));
+    m_release->setObjectName(u"releaseIntakeFolderButton"_s);
+    connect(m_release, &QPushButton::clicked, this,
+            [this] { UserAction::run(this, u"IntakeFolderRow.release"_s, [this] { release(); }); });
+    for (QPushButton *button : {choose, m_release})
+        scaled::setMinimumHeight(button, 32);
+    connect(&IntakeFolder::instance(), &IntakeFolder::problemChanged, this, &IntakeFolderRow::refresh);
+
+    auto *row = new QHBoxLayout;
+    scaled::setSpacing(row, 12);
+    row->addStretch();
+    row->addWidget(title);
+    row->addWidget(m_folder);
+    row->addWidget(choose);
+    row->addWidget(m_release);
+    row->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(row);
+    layout->addWidget(m_problem);
+    refresh();
+}
+
+QCoro::Task<void> IntakeFolderRow::choose()
+{
+    QPointer<IntakeFolderRow> self(this);
+    auto choosing = FileDialogs::instance().existingFolder(window());
+    const std::optional<QString> chosen = co_await std::move(choosing);
+    if (self && chosen)
+        apply(*chosen);
+}
+
+void IntakeFolderRow::release()
+{
+    apply({});
+}
+
+void IntakeFolderRow::apply(const QString &folder)
+{
+    try {
+        IntakeFolder::setConfiguredPath(folder);
+    } catch (const std::exception &error) {
+        MyDialog::alertDialog(errorText(error), this, u"取り込みフォルダ"_s);
+        return;
+    }
+    IntakeFolder::instance().restart();
+    refresh();
+    MyDialog::showSnackBar(this, folder.isEmpty() ? u"取り込みフォルダを解除しました"_s : u"取り込みフォルダを設定しました"_s);
+}
+
+void IntakeFolderRow::refresh()
+{
+    const QString folder = IntakeFolder::configuredPath();
+    m_folder->setText(folder.isEmpty() ? u"（なし）"_s : QDir::toNativeSeparators(folder));
+    m_release->setEnabled(!folder.isEmpty());
+    m_problem->setText(IntakeFolder::instance().problem());
+    m_problem->setVisible(!m_problem->text().isEmpty());
+}
+
+} // namespace hozonix

@@ -1,0 +1,457 @@
+#include "application/intake/intake_folder.h"
+#include "application/intake/pending_documents.h"
+#include "domain/providers/file_information_lists.h"
+#include "invoice_set/invoice_set.h"
+#include "presentation/ui_kit/full_page.h"
+#include "presentation/ui_kit/snack_bar.h"
+#include "presentation/view/app_main/app_main_view.h"
+#include "presentation/view/file_add_area/file_add_area_view.h"
+#include "presentation/view/file_add_area/pending_list_panel.h"
+#include "presentation/widgets/file_drop_area.h"
+#include "presentation/widgets/my_text_box.h"
+#include "support/sample_documents.h"
+#include "support/test_data_root.h"
+#include "support/widget_helpers.h"
+#include "utilities/clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListView>
+#include <QMainWindow>
+#include <QTest>
+
+#include <optional>
+
+using namespace hozonix;
+using namespace hozonix::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+PendingDocuments &pending()
+{
+    return PendingDocuments::instance();
+}
+
+QStringList listedNames()
+{
+    QStringList names;
+    for (int row = 0; row < pending().rowCount(); ++row)
+        names << pending().at(row).name();
+    return names;
+}
+
+QString stateOf(const QString &name)
+{
+    for (int row = 0; row < pending().rowCount(); ++row) {
+        if (pending().at(row).name() == name)
+            return pending().at(row).stateText();
+    }
+    return u"(not listed)"_s;
+}
+
+QString shownFile()
+{
+    const auto &original = fileInformationCreateProvider().record().physicalFile.originalFilename;
+    return original ? QFileInfo(original->value()).fileName() : QString();
+}
+
+QString snackBarText(QWidget *window)
+{
+    auto *bar = window->findChild<SnackBar *>();
+    return bar ? bar->findChild<QLabel *>(u"snackBarMessage"_s)->text() : QString();
+}
+
+QString writeFile(const QString &path, const QByteArray &content = "%PDF-1.4 sample")
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+} // namespace
+
+class TestPendingDocuments : public QObject
+{
+    Q_OBJECT
+    std::optional<TestDataRoot> root;
+    std::optional<QTemporaryDir> sources;
+    std::optional<QMainWindow> window;
+    QPointer<FileAddAreaView> page;
+
+    void openPage()
+    {
+        page = new FileAddAreaView;
+        FullPage::open(window->centralWidget(), page);
+    }
+
+    QListView *list() { return page->findChild<QListView *>(u"pendingList"_s); }
+
+    void clickRow(const QString &name)
+    {
+        const QModelIndex at = pending().index(pending().rowOf(sources->filePath(name)));
+        QVERIFY(at.isValid());
+        list()->scrollTo(at);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualRect(at).center());
+    }
+
+    // The date as the picker would leave it; the texts typed.
+    void fill(const QString &supplier, const QString &money)
+    {
+        auto &holder = fileInformationCreateProvider();
+        holder.getArchive(1).archivesTradingDate = ArchivesTradingDate(QDateTime(QDate(2026, 11, 30), QTime()));
+        holder.setState({holder.record()});
+        typeText(page->findChild<MyTextBox *>(u"supliersName"_s)->entry(), supplier);
+        typeText(page->findChild<MyTextBox *>(u"money"_s)->entry(), money);
+    }
+
+    void pressRegister() { QTest::keyClick(page, Qt::Key_Return, Qt::ControlModifier); }
+
+    void useIntakeFolder(const QString &folder)
+    {
+        IntakeFolder::setConfiguredPath(folder);
+        IntakeFolder::instance().restart();
+    }
+
+private Q_SLOTS:
+    // The reading sets' dates are recent only while the calendar is held near them.
+    void initTestCase() { Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(10, 0))); }
+    void cleanupTestCase() { Clock::setFixed(std::nullopt); }
+
+    void init()
+    {
+        root.emplace();
+        sources.emplace();
+        fileInformationCreateProvider().clear();
+        IntakeFolder::instance().setIntervals(400, 60000);
+        window.emplace();
+        window->setCentralWidget(new QWidget);
+        window->resize(1280, 900);
+        window->show();
+        openPage();
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        useIntakeFolder({});
+        QTRY_VERIFY(!pending().isListing());
+        while (pending().rowCount() > 0)
+            pending().remove(pending().at(0).path);
+        root.reset();
+    }
+
+    // Files and folders dropped together: registrable files once each, a folder's files below it
+    // but not in hidden folders, and what cannot be registered named in one message.
+    void severalFilesAndAFolderJoinTheListOnceEach()
+    {
+        const QString a = writeFile(sources->filePath(u"a.pdf"_s));
+        const QString b = writeFile(sources->filePath(u"b.pdf"_s), "other");
+        const QString notes = writeFile(sources->filePath(u"notes.txt"_s));
+        const QString folder = sources->filePath(u"スキャン"_s);
+        writeFile(folder % u"/c.png"_s, "png");
+        writeFile(folder % u"/d.jpg"_s, "jpg");
+        writeFile(folder % u"/upper.PDF"_s, "upper-case extensions are refused as in a drop");
+        writeFile(folder % u"/sub/f.pdf"_s, "sub");
+        writeFile(folder % u"/.hidden/e.pdf"_s, "hidden");
+        writeFile(folder % u"/empty.pdf"_s, {});
+        writeFile(folder % u"/readme.txt"_s);
+
+        dropFiles(page->findChild<FileDropArea *>(), {a, b, notes, folder, a});
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(dialogText(openDialog(&*window), u"dialogMessage"_s).contains(u"notes.txt：対象外のファイルです。"_s));
+        QVERIFY(answerDialog(&*window, u"OK"_s) || answerDialog(&*window, u"閉じる"_s));
+        QTRY_VERIFY(!pending().isListing());
+        QStringList names = listedNames();
+        std::sort(names.begin(), names.end());
+        QCOMPARE(names, (QStringList {u"a.pdf"_s, u"b.pdf"_s, u"c.png"_s, u"d.jpg"_s, u"f.pdf"_s}));
+        QCOMPARE(page->findChild<QLabel *>(u"pendingCount"_s)->text(), u"取り込み待ち 5件"_s);
+        QCOMPARE(shownFile(), u"a.pdf"_s);
+
+        // Dropped again on the list: still once.
+        dropFiles(page->findChild<PendingListPanel *>(), {b, folder});
+        QTRY_VERIFY(!pending().isListing());
+        QCOMPARE(pending().rowCount(), 5);
+    }
+
+    // A file in the form joins the list first, with what was typed for it, when more files come.
+    void aFileInTheFormHeadsTheListWhenMoreArrive()
+    {
+        const QString first = writeFile(sources->filePath(u"first.pdf"_s));
+        dropFiles(page->findChild<FileDropArea *>(), {first});
+        QTRY_COMPARE(shownFile(), u"first.pdf"_s);
+        QVERIFY(page->findChild<PendingListPanel *>()->isHidden());
+        typeText(page->findChild<MyTextBox *>(u"supliersName"_s)->entry(), u"先に入力"_s);
+
+        // More files dropped on the page: the shown one heads the list and keeps what was typed.
+        const QString second = writeFile(sources->filePath(u"second.pdf"_s), "2");
+        const QString third = writeFile(sources->filePath(u"third.pdf"_s), "3");
+        dropFiles(page, {second, third});
+        QTRY_COMPARE(listedNames(), (QStringList {u"first.pdf"_s, u"second.pdf"_s, u"third.pdf"_s}));
+        QVERIFY(page->findChild<PendingListPanel *>()->isVisible());
+        QCOMPARE(shownFile(), u"first.pdf"_s);
+        clickRow(u"third.pdf"_s);
+        QCOMPARE(shownFile(), u"third.pdf"_s);
+        QCOMPARE(page->findChild<MyTextBox *>(u"supliersName"_s)->text(), QString());
+        clickRow(u"first.pdf"_s);
+        QCOMPARE(page->findChild<MyTextBox *>(u"supliersName"_s)->text(), u"先に入力"_s);
+
+        // Closing the page keeps the list; the page opens on it again.
+        QTest::mouseClick(buttonWithText(page, u"キャンセル"_s), Qt::LeftButton);
+        QTRY_VERIFY(!page);
+        QCOMPARE(pending().pendingCount(), 3);
+        openPage();
+        QCOMPARE(shownFile(), u"first.pdf"_s);
+        QCOMPARE(page->findChild<MyTextBox *>(u"supliersName"_s)->text(), u"先に入力"_s);
+    }
+
+    // Several files chosen in the real file dialog of the drop area.
+    void theFileDialogTakesSeveralFiles()
+    {
+        writeFile(sources->filePath(u"請求書1.pdf"_s), "1");
+        writeFile(sources->filePath(u"請求書2.pdf"_s), "2");
+        QTest::mouseClick(page->findChild<QPushButton *>(u"chooseFilesButton"_s), Qt::LeftButton);
+        QFileDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = visibleFileDialog()));
+        dialog->setDirectory(sources->path());
+        dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(u"\"請求書1.pdf\" \"請求書2.pdf\""_s);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open), Qt::LeftButton);
+        QTRY_COMPARE(listedNames(), (QStringList {u"請求書1.pdf"_s, u"請求書2.pdf"_s}));
+        QCOMPARE(shownFile(), u"請求書1.pdf"_s);
+    }
+
+    // Ten thousand files: the list grows in batches while the window goes on answering.
+    void aFolderOfTenThousandFilesIsListedInBatches()
+    {
+        const QString folder = sources->filePath(u"many"_s);
+        QDir().mkpath(folder);
+        for (int i = 0; i < 10000; ++i)
+            writeFile(folder % u"/"_s % QString::number(i).rightJustified(5, u'0') % u".pdf"_s, "x");
+        dropFiles(page->findChild<FileDropArea *>(), {folder});
+        QVERIFY(pending().rowCount() < 10000);
+        QVERIFY(pending().isListing());
+        std::optional<bool> listingWhenAnswered;
+        QTimer::singleShot(0, this, [&listingWhenAnswered] { listingWhenAnswered = pending().isListing(); });
+        QTRY_VERIFY(listingWhenAnswered);
+        QVERIFY(*listingWhenAnswered);
+        QTRY_VERIFY_WITH_TIMEOUT(!pending().isListing(), 60000);
+        QCOMPARE(pending().rowCount(), 10000);
+        QCOMPARE(page->findChild<QLabel *>(u"pendingCount"_s)->text(), u"取り込み待ち 10000件"_s);
+    }
+
+    // Each document's state as it is read; a document checked with a glance and Ctrl+Enter, the next
+    // one shown; one excluded; the last registered closes the page.
+    void documentsAreReadAndRegisteredOneAfterAnother()
+    {
+        const invoice_set::InvoiceSample sample = invoice_set::samples(1).constFirst();
+        const QString invoice = sources->filePath(u"invoice.pdf"_s);
+        invoice_set::writeTextPdf(sample, invoice);
+        const QString blank = writePdf(sources->filePath(u"blank.pdf"_s));
+        const QString broken = writeFile(sources->filePath(u"broken.pdf"_s), "%PDF-1.7\n1 0 obj <<");
+        dropFiles(page->findChild<FileDropArea *>(), {invoice, blank, broken});
+        QTRY_VERIFY_WITH_TIMEOUT(pending().readCount() == 3, 60000);
+        QCOMPARE(stateOf(u"invoice.pdf"_s), u"候補あり"_s);
+        QCOMPARE(stateOf(u"blank.pdf"_s), u"要入力"_s);
+        QCOMPARE(stateOf(u"broken.pdf"_s), u"読み取りできません"_s);
+        QVERIFY(pending().at(0).suggestionLine().contains(QLocale(QLocale::Japanese).toString(sample.total)));
+        QVERIFY(!page->findChild<QLabel *>(u"pendingProgress"_s)->isVisible());
+
+        // The chosen document shows what was read from it.
+        QCOMPARE(shownFile(), u"invoice.pdf"_s);
+        const Archive &first = fileInformationCreateProvider().record().archives.first();
+        QCOMPARE(first.archivesTradingDate->value().date(), sample.issued);
+        QCOMPARE(first.archivesMoney->value(), sample.total);
+        clickRow(u"broken.pdf"_s);
+        QVERIFY(page->findChild<QLabel *>(u"readingState"_s)->isVisible());
+        QCOMPARE(page->findChild<QLabel *>(u"readingState"_s)->text(), u"読み取りできません"_s);
+        clickRow(u"invoice.pdf"_s);
+
+        pressRegister();
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_COMPARE(stateOf(u"invoice.pdf"_s), u"登録済み"_s);
+        QCOMPARE(snackBarText(&*window), u"「invoice.pdf」を登録しました。"_s);
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 1);
+        QCOMPARE(shownFile(), u"blank.pdf"_s);
+        QCOMPARE(page->findChild<QLabel *>(u"pendingCount"_s)->text(), u"取り込み待ち 2件"_s);
+
+        // A registered document is not shown again for registering.
+        clickRow(u"invoice.pdf"_s);
+        QCOMPARE(shownFile(), u"blank.pdf"_s);
+
+        clickRow(u"broken.pdf"_s);
+        QTest::mouseClick(page->findChild<QPushButton *>(u"excludeButton"_s), Qt::LeftButton);
+        QCOMPARE(stateOf(u"broken.pdf"_s), u"(not listed)"_s);
+        QVERIFY(QFile::exists(broken)); // excluded, not deleted
+        QCOMPARE(shownFile(), u"blank.pdf"_s);
+
+        fill(u"手入力商事"_s, u"500"_s);
+        pressRegister();
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), u"取り込み待ちの文書をすべて登録しました。"_s);
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+        QTRY_VERIFY(!page);
+        QCOMPARE(pending().rowCount(), 0);
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 2);
+    }
+
+    // The duplicate question also names pending documents of the same bytes or the same trade; a file
+    // changed or gone since it was listed is refused with its name, and nothing is stored.
+    void pendingDocumentsAreComparedAndCheckedBeforeStoring()
+    {
+        const QString a = writeFile(sources->filePath(u"a.pdf"_s), "same bytes");
+        writeFile(sources->filePath(u"copy of a.pdf"_s), "same bytes");
+        const QString c = writeFile(sources->filePath(u"c.pdf"_s), "c");
+        const QString d = writeFile(sources->filePath(u"d.pdf"_s), "d");
+        dropFiles(page->findChild<FileDropArea *>(), {a, sources->filePath(u"copy of a.pdf"_s), c, d});
+        QTRY_VERIFY_WITH_TIMEOUT(pending().readCount() == 4, 60000);
+
+        fill(u"山田商事"_s, u"1200"_s);
+        pressRegister();
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), u"重複の確認"_s);
+        QVERIFY(dialogText(openDialog(&*window), u"dialogMessage"_s).contains(u"・取り込み待ち「copy of a.pdf」（同じファイル）"_s));
+        QVERIFY(answerDialog(&*window, u"いいえ"_s));
+
+        // What was entered for a.pdf makes d.pdf with the same trade a lookalike.
+        clickRow(u"d.pdf"_s);
+        fill(u"山田商事"_s, u"1200"_s);
+        pressRegister();
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(dialogText(openDialog(&*window), u"dialogMessage"_s).contains(u"・取り込み待ち「a.pdf」（同じ取引先・取引日・金額）"_s));
+        QVERIFY(answerDialog(&*window, u"いいえ"_s));
+
+        clickRow(u"c.pdf"_s);
+        fill(u"別商店"_s, u"300"_s);
+        writeFile(c, "c, changed after it was listed");
+        pressRegister();
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s),
+                 u"「c.pdf」は一覧に入れた後で変更されたか、見つからなくなりました。登録していません。"_s);
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+        QCOMPARE(pending().find(c)->size, qint64(QFileInfo(c).size())); // listed anew as it is now
+
+        QVERIFY(QFile::remove(c));
+        QTRY_VERIFY_WITH_TIMEOUT(pending().readCount() == 4, 60000);
+        pressRegister();
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(dialogText(openDialog(&*window), u"dialogMessage"_s).startsWith(u"「c.pdf」"_s));
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+        QCOMPARE(stateOf(u"c.pdf"_s), u"(not listed)"_s);
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 0);
+    }
+
+    // A scanner saving into the intake folder while the program runs: complete files join the list
+    // once each, a file still being written waits, registered and excluded files move into their
+    // subfolders, a deleted one leaves the list.
+    void theIntakeFolderFeedsTheList()
+    {
+        const QString intake = sources->filePath(u"intake"_s);
+        writeFile(intake % u"/scan1.pdf"_s, "scan 1");
+        writeFile(intake % u"/notes.txt"_s, "not a document");
+        writeFile(intake % u"/登録済み/scan1.pdf"_s, "an earlier scan of the same name");
+        useIntakeFolder(intake);
+        QTRY_COMPARE(listedNames(), QStringList {u"scan1.pdf"_s});
+        QVERIFY(pending().at(0).fromIntake);
+
+        // Written slowly: not taken while its size grows.
+        QFile slow(intake % u"/scan2.pdf"_s);
+        QVERIFY(slow.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 30; ++i) {
+            slow.write(QByteArray(1000, 'x'));
+            slow.flush();
+            QTest::qWait(40);
+            QCOMPARE(pending().rowCount(), 1);
+        }
+        slow.close();
+        writeFile(intake % u"/scan3.pdf"_s, "scan 3");
+        QTRY_COMPARE(listedNames(), (QStringList {u"scan1.pdf"_s, u"scan2.pdf"_s, u"scan3.pdf"_s}));
+        QCOMPARE(pending().at(1).size, qint64(30000));
+
+        // The open page takes up the first document that came in.
+        QCOMPARE(shownFile(), u"scan1.pdf"_s);
+        fill(u"山田商事"_s, u"1000"_s);
+        pressRegister();
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_COMPARE(stateOf(u"scan1.pdf"_s), u"登録済み"_s);
+        QVERIFY(!QFile::exists(intake % u"/scan1.pdf"_s));
+        QCOMPARE(fileContent(intake % u"/登録済み/scan1 (2).pdf"_s), QByteArray("scan 1"));
+        QCOMPARE(fileContent(intake % u"/登録済み/scan1.pdf"_s), QByteArray("an earlier scan of the same name"));
+
+        QCOMPARE(shownFile(), u"scan2.pdf"_s);
+        QTest::mouseClick(page->findChild<QPushButton *>(u"excludeButton"_s), Qt::LeftButton);
+        QCOMPARE(fileContent(intake % u"/除外/scan2.pdf"_s).size(), 30000);
+        QCOMPARE(shownFile(), u"scan3.pdf"_s);
+
+        // Deleted from the folder while pending: it leaves the list and the form.
+        QVERIFY(QFile::remove(intake % u"/scan3.pdf"_s));
+        QTRY_COMPARE(stateOf(u"scan3.pdf"_s), u"(not listed)"_s);
+        QCOMPARE(shownFile(), QString());
+        // Moved files are not taken again.
+        QTest::qWait(1000);
+        QCOMPARE(listedNames(), QStringList {u"scan1.pdf"_s});
+    }
+
+    // The folder gone: a clear message, and the list keeps what it had. A registered file that
+    // cannot be moved: the document is stored, and the message names the file.
+    void intakeFolderProblemsAreToldAndLoseNothing()
+    {
+        const QString intake = sources->filePath(u"intake"_s);
+        writeFile(intake % u"/scan.pdf"_s, "scan");
+        writeFile(intake % u"/登録済み"_s, "a file where the subfolder belongs");
+        // A folder that is renamed away may announce nothing: the regular look finds it gone.
+        IntakeFolder::instance().setIntervals(400, 1000);
+        useIntakeFolder(intake);
+        QTRY_COMPARE(listedNames(), QStringList {u"scan.pdf"_s});
+
+        QVERIFY(QDir().rename(intake, intake % u" (gone)"_s));
+        QTRY_VERIFY(page->findChild<QLabel *>(u"intakeProblem"_s)->isVisible());
+        QVERIFY(page->findChild<QLabel *>(u"intakeProblem"_s)->text().startsWith(u"取り込みフォルダ「"_s));
+        QCOMPARE(listedNames(), QStringList {u"scan.pdf"_s});
+        QVERIFY(QDir().rename(intake % u" (gone)"_s, intake));
+        IntakeFolder::instance().restart();
+        QTRY_VERIFY(!page->findChild<QLabel *>(u"intakeProblem"_s)->isVisible());
+
+        fill(u"山田商事"_s, u"1000"_s);
+        pressRegister();
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY(openDialog(&*window));
+        const QString message = dialogText(openDialog(&*window), u"dialogMessage"_s);
+        QVERIFY2(message.startsWith(u"「scan.pdf」を取り込みフォルダの「登録済み」へ移せませんでした。"_s), qPrintable(message));
+        QVERIFY(message.endsWith(u"文書は登録されています。"_s));
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 1);
+        QVERIFY(QFile::exists(intake % u"/scan.pdf"_s));
+    }
+
+    // The main view counts the pending documents and opens the registration screen on them.
+    void theMainViewCountsPendingDocumentsAndOpensTheList()
+    {
+        window.reset();
+        window.emplace();
+        auto *main = new AppMainView;
+        window->setCentralWidget(main);
+        window->resize(1280, 900);
+        window->show();
+        auto *button = main->findChild<QPushButton *>(u"pendingDocumentsButton"_s);
+        QVERIFY(!button->isVisible());
+        pending().add({writeFile(sources->filePath(u"a.pdf"_s), "a"), writeFile(sources->filePath(u"b.pdf"_s), "b")});
+        QTRY_VERIFY(button->isVisible());
+        QCOMPARE(button->text(), u"取り込み待ち 2件"_s);
+        QTest::mouseClick(button, Qt::LeftButton);
+        FileAddAreaView *opened = nullptr;
+        QTRY_VERIFY((opened = window->findChild<FileAddAreaView *>()));
+        QVERIFY(opened->findChild<PendingListPanel *>()->isVisible());
+        QCOMPARE(shownFile(), u"a.pdf"_s);
+    }
+};
+
+QTEST_MAIN(TestPendingDocuments)
+#include "tst_pending_documents.moc"
