@@ -19,6 +19,8 @@ sync
 "$bin/hozonix_bench_store" duplicates "$work/large"
 "$bin/hozonix_bench_store" contents "$work/large"
 "$bin/hozonix_bench_store" startup "$bin/fumidex" "$bin/hozonix_minimal_window" "$work/large"
-"$bin/hozonix_bench_store" register "$work/large" 200
+# Before the registrations, whose reference leaves rows without files that every later check would
+# try to read.
 "$bin/hozonix_bench_store" pending "$work/large" 100
+"$bin/hozonix_bench_store" register "$work/large" 200
 "$bin/hozonix_bench_pending_list" "$work/large" 500

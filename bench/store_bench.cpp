@@ -570,7 +570,13 @@ public:
     QCoro::Task<bool> confirm(QString, QString) override { co_return true; }
     QCoro::Task<std::optional<QString>> chooseSavePath(QString, QStringList) override { co_return std::nullopt; }
     QCoro::Task<std::optional<Secret>> askPassword(QString, bool) override { co_return std::nullopt; }
-    std::unique_ptr<Progress> showProgress(QString) override { return nullptr; }
+    std::unique_ptr<Progress> showProgress(QString) override { return std::make_unique<Unseen>(); }
+
+private:
+    struct Unseen final : Progress
+    {
+        ProgressCallback reporter() override { return {}; }
+    };
 };
 
 // Pending documents already read, registered one after another as the registration screen does
@@ -579,15 +585,18 @@ public:
 int pendingRegistrations(int count)
 {
     QTemporaryDir sources(QDir(QDir::tempPath()).filePath(u"hozonix-pending-XXXXXX"_s));
-    const QStringList paths = randomSources(sources, count, 23);
+    const int warmUp = 10;
+    const QStringList paths = randomSources(sources, count + warmUp, 23);
     PendingDocuments &pending = PendingDocuments::instance();
     pending.add(paths);
-    while (pending.readCount() < count)
+    while (pending.readCount() < paths.size())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     YesAnswers answers;
     QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < paths.size(); ++i) {
+        // The first ones are not counted: they warm the store up, as earlier registrations have.
+        if (i == warmUp)
+            timer.start();
         FileInformationCreate record = FileInformationCreate::startingForm();
         record.physicalFile.originalFilename = PhysicalFileOriginalFilename(paths[i]);
         record.physicalFile.fileTypeId = FileTypeId(1);

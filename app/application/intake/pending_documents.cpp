@@ -3,6 +3,8 @@
 #include "application/use_cases/document_records.h"
 #include "application/use_cases/document_suggestion.h"
 #include "utilities/error_text.h"
+#include "utilities/file_digest.h"
+#include "utilities/reading_runner.h"
 #include "utilities/logging.h"
 
 #include <QDir>
@@ -337,6 +339,15 @@ QCoro::Task<void> PendingDocuments::readAll()
         } catch (const std::exception &error) {
             suggestion.failure = errorText(error);
         }
+        // Its digest too, for the comparisons before a registration (the file is in the cache now).
+        auto hashing = ReadingRunner::runAtOnce([path] {
+            try {
+                return FileDigest::ofFile(path).sha256;
+            } catch (const std::exception &) {
+                return QString(); // computed again when needed, or the registration says why not
+            }
+        });
+        const QString sha256 = co_await std::move(hashing);
         if (!self)
             co_return;
         // The document may have left the list, or been registered, while it was read.
@@ -344,6 +355,8 @@ QCoro::Task<void> PendingDocuments::readAll()
         if (row < 0 || m_documents.at(row).state != PendingDocument::State::reading)
             continue;
         PendingDocument &document = m_documents[row];
+        if (document.unchangedOnDisk())
+            document.sha256 = sha256;
         if (suggestion.suggestions) {
             document.suggestions = suggestion.suggestions;
             document.state = hasEverySuggestion(*suggestion.suggestions) ? PendingDocument::State::suggested

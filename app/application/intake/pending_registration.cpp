@@ -81,8 +81,12 @@ QCoro::Task<PendingRegistration::Result> PendingRegistration::run(FileInformatio
     }
     auto comparing = listedAlike(record);
     QList<ListedDuplicate> alike = co_await std::move(comparing);
+    DocumentRegistration::KnownFile known;
+    known.listedAlike = std::move(alike);
+    if (const PendingDocument *compared = m_documents.find(path); compared && compared->unchangedOnDisk())
+        known.sha256 = compared->sha256;
     DocumentRegistration registration(m_questions);
-    auto registering = registration.run(record, std::move(alike));
+    auto registering = registration.run(record, std::move(known));
     Result result {co_await std::move(registering), {}};
     if (result.outcome != DocumentRegistration::Outcome::registered)
         co_return result;
@@ -123,17 +127,20 @@ QCoro::Task<QList<ListedDuplicate>> PendingRegistration::listedAlike(FileInforma
         co_return alike;
     digests.insert(chosen.path, chosen.sha256);
     const QString chosenPath = chosen.path;
-    auto hashing = DataRunner::run([digests]() mutable {
-        for (auto it = digests.begin(); it != digests.end(); ++it) {
-            if (it.value().isEmpty())
-                it.value() = digestOf(it.key()).value_or(FileDigest {}).sha256;
-        }
-        return digests;
-    });
-    digests = co_await std::move(hashing);
+    if (std::any_of(digests.cbegin(), digests.cend(), [](const QString &sha256) { return sha256.isEmpty(); })) {
+        auto hashing = DataRunner::run([digests]() mutable {
+            for (auto it = digests.begin(); it != digests.end(); ++it) {
+                if (it.value().isEmpty())
+                    it.value() = digestOf(it.key()).value_or(FileDigest {}).sha256;
+            }
+            return digests;
+        });
+        digests = co_await std::move(hashing);
+        for (auto it = digests.cbegin(); it != digests.cend(); ++it)
+            m_documents.setDigest(it.key(), it.value());
+    }
     const QString chosenDigest = digests.value(chosenPath);
     for (auto it = digests.cbegin(); it != digests.cend(); ++it) {
-        m_documents.setDigest(it.key(), it.value());
         if (it.key() == chosenPath || chosenDigest.isEmpty() || it.value() != chosenDigest)
             continue;
         const QString name = QFileInfo(it.key()).fileName();

@@ -33,12 +33,9 @@ FileInformationCreateCommand DocumentRegistration::command(const FileInformation
             archivesAddCommands(record)};
 }
 
-QCoro::Task<DocumentRegistration::Outcome> DocumentRegistration::run(FileInformationCreate record,
-                                                                    QList<ListedDuplicate> listedAlike)
+QCoro::Task<DocumentRegistration::Outcome> DocumentRegistration::run(FileInformationCreate record, KnownFile known)
 {
-    auto checking = requireCurrentDatabase();
-    co_await std::move(checking);
-    auto duplicateCheck = confirmNotDuplicate(record, listedAlike);
+    auto duplicateCheck = confirmNotDuplicate(record, known);
     if (!co_await std::move(duplicateCheck))
         co_return Outcome::declined;
     auto question = m_questions.confirm(u"情報の登録"_s, u"選んだファイルと入力した情報を登録してもよろしいですか？"_s);
@@ -55,25 +52,32 @@ QCoro::Task<DocumentRegistration::Outcome> DocumentRegistration::run(FileInforma
     co_return Outcome::registered;
 }
 
-// Files stored before their digests were kept are read once, the first time a check needs them.
-QCoro::Task<bool> DocumentRegistration::confirmNotDuplicate(const FileInformationCreate &record,
-                                                           const QList<ListedDuplicate> &listedAlike)
+// The version check and the search for lookalikes are one trip. Files stored before their digests
+// were kept are read once, the first time a check needs them.
+QCoro::Task<bool> DocumentRegistration::confirmNotDuplicate(const FileInformationCreate &record, const KnownFile &known)
 {
-    auto counting = DataRunner::run([] { return DuplicateCheckService().filesAwaitingDigest(); });
-    if (co_await std::move(counting) > 0) {
+    // Nothing while stored files await their digests, unless they have been read for it already.
+    const auto find = [chosen = record.physicalFile.originalFilename->value(), records = archivesAddCommands(record),
+                       sha256 = known.sha256](bool digestsRecorded) -> std::optional<QList<DuplicateDocument>> {
+        ensureCurrentDatabase();
+        DuplicateCheckService service;
+        if (!digestsRecorded && service.filesAwaitingDigest() > 0)
+            return std::nullopt;
+        return service.findDuplicates(chosen, records, sha256);
+    };
+    auto finding = DataRunner::run([find] { return find(false); });
+    std::optional<QList<DuplicateDocument>> duplicates = co_await std::move(finding);
+    if (!duplicates) {
         const auto progress = m_questions.showProgress(u"登録済みファイルの確認"_s);
         auto recording = DataRunner::run(
             [reporter = progress->reporter()] { DuplicateCheckService().recordMissingDigests(reporter); });
         co_await std::move(recording);
+        auto findingAgain = DataRunner::run([find] { return find(true); });
+        duplicates = co_await std::move(findingAgain);
     }
-    auto finding = DataRunner::run([chosen = record.physicalFile.originalFilename->value(),
-                                    records = archivesAddCommands(record)] {
-        return DuplicateCheckService().findDuplicates(chosen, records);
-    });
-    const QList<DuplicateDocument> duplicates = co_await std::move(finding);
-    if (duplicates.isEmpty() && listedAlike.isEmpty())
+    if (duplicates->isEmpty() && known.listedAlike.isEmpty())
         co_return true;
-    auto question = m_questions.confirm(duplicatesTitle, DuplicateCheckService::question(duplicates, listedAlike));
+    auto question = m_questions.confirm(duplicatesTitle, DuplicateCheckService::question(*duplicates, known.listedAlike));
     co_return co_await std::move(question);
 }
 

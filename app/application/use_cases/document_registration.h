@@ -27,16 +27,24 @@ public:
     {
     }
 
-    // `record` is complete (every required field present) and validated by its form. `listedAlike`
-    // are documents waiting to be registered that look the same: the duplicate question names them too.
-    QCoro::Task<Outcome> run(FileInformationCreate record, QList<ListedDuplicate> listedAlike = {});
+    // What is known already of a file from the pending list.
+    struct KnownFile
+    {
+        QString sha256; // its digest, when computed since it was listed as it is
+        // Documents waiting to be registered that look the same: the duplicate question names them too.
+        QList<ListedDuplicate> listedAlike;
+    };
+
+    // `record` is complete (every required field present) and validated by its form.
+    QCoro::Task<Outcome> run(FileInformationCreate record, KnownFile known = {});
 
     // The stored form of a record whose file is in the store: texts in full width.
     static FileInformationCreateCommand command(const FileInformationCreate &record);
 
 private:
-    // true when no stored document looks the same or the user registers it all the same.
-    QCoro::Task<bool> confirmNotDuplicate(const FileInformationCreate &record, const QList<ListedDuplicate> &listedAlike);
+    // Checks the data's version; true when no stored document looks the same or the user registers
+    // it all the same.
+    QCoro::Task<bool> confirmNotDuplicate(const FileInformationCreate &record, const KnownFile &known);
 
     UserQuestions &m_questions;
 };

@@ -56,12 +56,12 @@ void DuplicateCheckService::recordMissingDigests(const ProgressCallback &progres
 }
 
 QList<DuplicateDocument> DuplicateCheckService::findDuplicates(
-    const QString &chosenFile, const QList<ArchivesAddCommand> &records)
+    const QString &chosenFile, const QList<ArchivesAddCommand> &records, const QString &chosenSha256)
 {
     SQLite::Database &database = m_hozonixDatabase.database()->database();
     QMap<qint64, bool> found; // document -> same file
-    const FileDigest digest = FileDigest::ofFile(chosenFile);
-    for (const qint64 id : m_hozonixDatabase.fileHashes.electricFileIdsWithSha256(database, digest.sha256))
+    const QString sha256 = chosenSha256.isEmpty() ? FileDigest::ofFile(chosenFile).sha256 : chosenSha256;
+    for (const qint64 id : m_hozonixDatabase.fileHashes.electricFileIdsWithSha256(database, sha256))
         found.insert(id, true);
     for (const ArchivesAddCommand &record : records) {
         if (record.tradingDate.isNoDate())

@@ -44,7 +44,9 @@ public:
     // The documents with a stored file (current or replaced) of the same bytes as `chosenFile`,
     // or with a record of the same supplier, trading date and amount as one of `records` (records
     // without a trading date are not compared). Oldest first.
-    QList<DuplicateDocument> findDuplicates(const QString &chosenFile, const QList<ArchivesAddCommand> &records);
+    // `chosenSha256` is the file's digest when it is known already (else the file is read for it).
+    QList<DuplicateDocument> findDuplicates(const QString &chosenFile, const QList<ArchivesAddCommand> &records,
+                                            const QString &chosenSha256 = {});
 
     // The question that names the documents before anything is stored: those stored, then those
     // still waiting to be registered.
