@@ -224,6 +224,24 @@ private Q_SLOTS:
         QCOMPARE(shownFile(), u"請求書1.pdf"_s);
     }
 
+    // A folder typed into the real folder dialog, key by key as a user types it.
+    void theFolderDialogTakesAFolder()
+    {
+        const QString folder = sources->filePath(u"inbox"_s);
+        writeFile(folder % u"/請求書.pdf"_s, "1");
+        QTest::mouseClick(page->findChild<QPushButton *>(u"chooseFolderButton"_s), Qt::LeftButton);
+        QFileDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = visibleFileDialog()));
+        // The dialog is the active window, as on a desktop: typing in it moves its selection along.
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClicks(name, folder);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open), Qt::LeftButton);
+        QTRY_COMPARE(listedNames(), QStringList {u"請求書.pdf"_s});
+    }
+
     // Ten thousand files: the list grows in batches while the window goes on answering.
     void aFolderOfTenThousandFilesIsListedInBatches()
     {

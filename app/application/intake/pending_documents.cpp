@@ -8,7 +8,6 @@
 #include "utilities/logging.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
@@ -112,9 +111,7 @@ void PendingDocuments::listSome()
         ++looked;
         const QFileInfo file(path);
         if (file.isDir()) {
-            m_walks.emplace_back(std::make_unique<QDirIterator>(path, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                                                                QDirIterator::Subdirectories),
-                                 fromIntake);
+            walkInto(path, fromIntake);
         } else if (const std::optional<QString> reason = unregistrableFileReason(path)) {
             refusals << file.fileName() % u"："_s % *reason;
         } else {
@@ -122,17 +119,20 @@ void PendingDocuments::listSome()
         }
     }
     while (looked < listingBatch && !m_walks.empty()) {
-        auto &[walk, fromIntake] = m_walks.front();
-        if (!walk->hasNext()) {
+        FolderWalk &walk = m_walks.front();
+        if (walk.next >= walk.entries.size()) {
             m_walks.pop_front();
             continue;
         }
-        walk->next();
+        const QFileInfo file = walk.entries.at(walk.next++);
         ++looked;
-        const QFileInfo file = walk->fileInfo();
-        // Files of other types and empty ones in a folder are simply not documents to register.
-        if (file.isFile() && !unregistrableFileReason(file.absoluteFilePath()))
-            take(file, fromIntake);
+        if (file.isDir()) {
+            if (!file.isSymLink())
+                walkInto(file.absoluteFilePath(), walk.fromIntake);
+        } else if (!unregistrableFileReason(file.absoluteFilePath())) {
+            // Files of other types and empty ones in a folder are simply not documents to register.
+            take(file, walk.fromIntake);
+        }
     }
     append(std::move(found));
     if (!refusals.isEmpty())
@@ -142,6 +142,15 @@ void PendingDocuments::listSome()
         QTimer::singleShot(0, this, &PendingDocuments::listSome);
     }
     Q_EMIT readingProgressChanged();
+}
+
+// The folder's entries are listed at once (sorted, files first) and looked at in batches; a
+// subfolder is walked after what is already queued.
+void PendingDocuments::walkInto(const QString &folder, bool fromIntake)
+{
+    m_walks.push_back({QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                                                  QDir::Name | QDir::DirsLast),
+                       0, fromIntake});
 }
 
 void PendingDocuments::append(QList<PendingDocument> documents)

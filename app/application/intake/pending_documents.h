@@ -6,11 +6,10 @@
 #include <QAbstractListModel>
 #include <QCoroTask>
 #include <QDateTime>
-#include <QDirIterator>
+#include <QFileInfo>
 #include <QSet>
 
 #include <deque>
-#include <memory>
 #include <optional>
 
 
@@ -47,7 +46,8 @@ struct PendingDocument
 // The documents waiting to be registered, for the whole program: the registration screen shows and
 // works through them, the intake folder feeds them, the main view counts them. Each file is listed
 // once. Folders are walked in batches between events, so that ten thousand files never stop the
-// window; their hidden files and folders are left out. What is listed is read in the background, one
+// window: each folder's files by name, then its subfolders; hidden files and folders and links to
+// folders are left out. What is listed is read in the background, one
 // document at a time in list order (a document the user chose first), for its suggestions.
 class PendingDocuments : public QAbstractListModel
 {
@@ -97,6 +97,7 @@ private:
     explicit PendingDocuments(QObject *parent = nullptr);
 
     void listSome();
+    void walkInto(const QString &folder, bool fromIntake);
     void append(QList<PendingDocument> documents);
     void changed(int row);
     void recount();
@@ -106,7 +107,14 @@ private:
     QList<PendingDocument> m_documents;
     QSet<QString> m_listed; // absolute paths of what is in the list
     std::deque<std::pair<QString, bool>> m_toCheck; // given paths still to look at, and whether from intake
-    std::deque<std::pair<std::unique_ptr<QDirIterator>, bool>> m_walks; // folders being walked
+    // A folder being walked: its entries by name, how far they have been looked at, whether from intake.
+    struct FolderWalk
+    {
+        QFileInfoList entries;
+        qsizetype next = 0;
+        bool fromIntake = false;
+    };
+    std::deque<FolderWalk> m_walks;
     QString m_readFirst;
     int m_pending = 0;
     int m_read = 0;

@@ -1,6 +1,7 @@
 #include "file_drop_area.h"
 
 #include "icon_mark.h"
+#include "my_button.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/file_dialogs.h"
 #include "presentation/ui_kit/palette.h"
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -27,16 +27,14 @@ FileDropArea::FileDropArea(QWidget *parent)
     m_text->setObjectName(u"dropText"_s);
     m_text->setAlignment(Qt::AlignCenter);
     scaled::setStyleSheet(m_text, u"font-size: 16px;"_s);
-    auto *files = new QPushButton(u"ファイルを選択…"_s, this);
+    auto *files = new MyButton(u"ファイルを選択"_s,
+                               UserAction::starter(this, u"FileDropArea.chooseFiles"_s, [this] { return chooseFiles(); }),
+                               170, 44, this);
     files->setObjectName(u"chooseFilesButton"_s);
-    connect(files, &QPushButton::clicked, this,
-            UserAction::starter(this, u"FileDropArea.chooseFiles"_s, [this] { return chooseFiles(); }));
-    auto *folder = new QPushButton(u"フォルダを選択…"_s, this);
+    auto *folder = new MyButton(u"フォルダを選択"_s,
+                                UserAction::starter(this, u"FileDropArea.chooseFolder"_s, [this] { return chooseFolder(); }),
+                                170, 44, this);
     folder->setObjectName(u"chooseFolderButton"_s);
-    connect(folder, &QPushButton::clicked, this,
-            UserAction::starter(this, u"FileDropArea.chooseFolder"_s, [this] { return chooseFolder(); }));
-    for (QPushButton *button : {files, folder})
-        scaled::setMinimumSize(button, 150, 36);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(files);

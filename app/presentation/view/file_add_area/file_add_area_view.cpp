@@ -101,10 +101,10 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
                                       % (reasons.size() > 10 ? u"\nほか "_s % QString::number(reasons.size() - 10) % u"件"_s : QString()),
                                   this, u"ファイルの登録"_s);
     });
-    auto *columns = new QHBoxLayout;
-    columns->addWidget(m_pendingPanel);
-    columns->addLayout(left, 1);
-    columns->addWidget(m_tabs, 1);
+    m_columns = new QHBoxLayout;
+    m_columns->addWidget(m_pendingPanel);
+    m_columns->addLayout(left, 1);
+    m_columns->addWidget(m_tabs, 1);
 
     m_register = new MyButton(u"ファイルと情報の登録"_s,
                               UserAction::starter(this, u"FileAddAreaView._action"_s, [this] { return _action(); }),
@@ -119,7 +119,7 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     scaled::setContentsMargins(layout, 16, 12, 16, 12);
-    layout->addLayout(columns, 1);
+    layout->addLayout(m_columns, 1);
     layout->addLayout(actions);
     // Ctrl+Enter registers, so that a list of checked documents goes by with a glance and a key.
     auto *registerKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
@@ -130,7 +130,7 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
     connect(&holder(), &StateHolder::stateChanged, this, &FileAddAreaView::redraw);
     redraw();
     if (pending().pendingCount() > 0) {
-        m_pendingPanel->show();
+        showPendingList();
         choosePending(pending().nextPending({}));
     }
 }
@@ -221,12 +221,21 @@ void FileAddAreaView::listFiles(const QStringList &paths)
         pending().saveDraft(current, holder().record());
         m_shownPending = pending().find(current) ? current : QString();
     }
-    m_pendingPanel->show();
+    showPendingList();
     pending().add(paths);
     if (m_shownPending.isEmpty() && pending().pendingCount() > 0)
         choosePending(pending().nextPending({}));
     else
         m_pendingPanel->select(m_shownPending);
+}
+
+// The list takes the left; the form keeps the larger share of the rest.
+void FileAddAreaView::showPendingList()
+{
+    m_pendingPanel->show();
+    m_tabs->setCompactHeading(true);
+    m_columns->setStretchFactor(m_tabs, 3);
+    m_columns->setStretch(1, 2);
 }
 
 void FileAddAreaView::choosePending(const QString &path)
@@ -284,7 +293,7 @@ void FileAddAreaView::pendingDocumentsAdded()
     // A page waiting with nothing shown takes up what came in (the intake folder, say).
     if (fileChosen() || !m_shownPending.isEmpty() || m_busy)
         return;
-    m_pendingPanel->show();
+    showPendingList();
     choosePending(pending().nextPending({}));
 }
 

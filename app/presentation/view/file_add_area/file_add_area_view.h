@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -48,6 +49,7 @@ private:
     void setRecordKeepingFocus(const FileInformationCreate &record);
 
     void listFiles(const QStringList &paths);
+    void showPendingList();
     // Shows the pending document in the form, keeping what was entered for the one shown before.
     void choosePending(const QString &path);
     void showReadingState(const QString &path);
@@ -67,6 +69,7 @@ private:
     QPushButton *m_register;
     FileAddParameterView *m_tabs;
     PendingListPanel *m_pendingPanel;
+    QHBoxLayout *m_columns;
     // The pending document in the form; empty while one file is registered on its own.
     QString m_shownPending;
     bool m_busy = false;

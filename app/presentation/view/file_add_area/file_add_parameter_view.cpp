@@ -4,6 +4,8 @@
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/widgets/icon_mark.h"
 
+#include <QStyle>
+
 using namespace Qt::StringLiterals;
 
 namespace hozonix {
@@ -17,7 +19,9 @@ QWidget *registrationHeading()
     row->setSpacing(0);
     auto *icon = new IconMark(IconShape::upload, palette::primary, 36, heading);
     auto *text = new QLabel(u" 新しいファイルの登録 "_s, heading);
-    scaled::setStyleSheet(text, u"font-size: 30pt; color: %1;"_s.arg(palette::primary.name()));
+    text->setObjectName(u"registrationHeading"_s);
+    scaled::setStyleSheet(text, u"QLabel { font-size: 30pt; color: %1; } QLabel[compact=\"true\"] { font-size: 17pt; }"_s.arg(
+                                    palette::primary.name()));
     row->addWidget(icon);
     row->addWidget(text);
     return heading;
@@ -29,6 +33,15 @@ FileAddParameterView::FileAddParameterView(QWidget *parent)
 {
     setObjectName(u"fileAddParameterView"_s);
     redraw();
+}
+
+void FileAddParameterView::setCompactHeading(bool compact)
+{
+    if (auto *text = findChild<QLabel *>(u"registrationHeading"_s)) {
+        text->setProperty("compact", compact);
+        text->style()->unpolish(text);
+        text->style()->polish(text);
+    }
 }
 
 bool FileAddParameterView::isInputEnabled()

@@ -24,6 +24,9 @@ class FileAddParameterView : public ArchiveTabsPanel<FileInformationCreateList, 
 public:
     explicit FileAddParameterView(QWidget *parent = nullptr);
 
+    // A smaller heading, for the narrower column beside the pending list.
+    void setCompactHeading(bool compact);
+
 protected:
     bool isInputEnabled() override;
     // The supplier list belongs to the data in use: data of a newer program are refused.

@@ -102,8 +102,8 @@ PendingListPanel::PendingListPanel(QWidget *parent)
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_exclude->setObjectName(u"excludeButton"_s);
     scaled::setMinimumHeight(m_exclude, 36);
-    scaled::setMinimumWidth(this, 280);
-    scaled::setMaximumWidth(this, 360);
+    scaled::setMinimumWidth(this, 250);
+    scaled::setMaximumWidth(this, 320);
 
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         if (!m_selecting && current.isValid())
@@ -113,6 +113,8 @@ PendingListPanel::PendingListPanel(QWidget *parent)
         const QModelIndex current = m_list->currentIndex();
         if (current.isValid() && current.data(PendingDocuments::pendingRole).toBool())
             Q_EMIT excludeRequested(current.data(PendingDocuments::pathRole).toString());
+        // The arrow keys go on through the list.
+        m_list->setFocus();
     });
     const PendingDocuments &documents = PendingDocuments::instance();
     connect(&documents, &PendingDocuments::readingProgressChanged, this, &PendingListPanel::refresh);

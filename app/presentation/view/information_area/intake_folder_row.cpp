@@ -6,6 +6,7 @@
 #include "presentation/ui_kit/my_dialog.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
+#include "presentation/widgets/my_button.h"
 #include "utilities/error_text.h"
 
 #include <QDir>
@@ -23,27 +24,24 @@ IntakeFolderRow::IntakeFolderRow(QWidget *parent)
     : QWidget(parent)
     , m_folder(new QLabel(this))
     , m_problem(new QLabel(this))
-    , m_release(new QPushButton(u"解除"_s, this))
+    , m_release(new MyButton(u"解除"_s, [this] { UserAction::run(this, u"IntakeFolderRow.release"_s, [this] { release(); }); },
+                             100, 40, this))
 {
     setObjectName(u"intakeFolderRow"_s);
     auto *title = new QLabel(u"取り込みフォルダ"_s, this);
     scaled::setStyleSheet(title, u"font-size: 13pt; color: %1;"_s.arg(palette::primary.name()));
     m_folder->setObjectName(u"intakeFolder"_s);
     m_folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    scaled::setMinimumWidth(m_folder, 300);
+    scaled::setMinimumWidth(m_folder, 200);
     m_problem->setObjectName(u"intakeProblem"_s);
     m_problem->setWordWrap(true);
     m_problem->setAlignment(Qt::AlignCenter);
     m_problem->setStyleSheet(u"color: %1;"_s.arg(palette::alert.name()));
-    auto *choose = new QPushButton(u"フォルダを選択…"_s, this);
+    auto *choose = new MyButton(u"フォルダを選択"_s,
+                                UserAction::starter(this, u"IntakeFolderRow.choose"_s, [this] { return this->choose(); }),
+                                160, 40, this);
     choose->setObjectName(u"chooseIntakeFolderButton"_s);
-    connect(choose, &QPushButton::clicked, this,
-            UserAction::starter(this, u"IntakeFolderRow.choose"_s, [this] { return this->choose(); }));
     m_release->setObjectName(u"releaseIntakeFolderButton"_s);
-    connect(m_release, &QPushButton::clicked, this,
-            [this] { UserAction::run(this, u"IntakeFolderRow.release"_s, [this] { release(); }); });
-    for (QPushButton *button : {choose, m_release})
-        scaled::setMinimumHeight(button, 32);
     connect(&IntakeFolder::instance(), &IntakeFolder::problemChanged, this, &IntakeFolderRow::refresh);
 
     auto *row = new QHBoxLayout;
