@@ -604,7 +604,8 @@ int pendingRegistrations(int count)
         first.documentTypeId = DocumentTypeId(1);
         first.itemName = ArchivesItemName(u"事務用品"_s);
         first.archivesTradingDate = ArchivesTradingDate(QDate(2026, 12, 1).startOfDay());
-        first.archivesSupliersName = ArchivesSuppliersName(supplierName(i));
+        // A month's documents come from the usual suppliers: ten here, met first in the warm-up.
+        first.archivesSupliersName = ArchivesSuppliersName(supplierName(i % warmUp));
         first.archivesMoney = ArchivesMoney(10800 + i);
         PendingRegistration registration(answers, pending);
         if (QCoro::waitFor(registration.run(record)).outcome != DocumentRegistration::Outcome::registered)

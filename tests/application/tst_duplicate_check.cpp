@@ -1,4 +1,5 @@
 #include "application/services/duplicates/duplicate_check_service.h"
+#include "application/services/store_changes.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 
@@ -90,6 +91,12 @@ private Q_SLOTS:
                  u"1,3"_s);
         QCOMPARE(service.filesAwaitingDigest(), 1);
         QCOMPARE(ids(service.findDuplicates(source(u"copy.pdf"_s, "document 2"), {})), QList<qint64> {3});
+
+        // The unreadable file is not read again before every registration of this run; a restore
+        // brings the count back, as its files may have been stored before digests were kept.
+        QVERIFY(!service.digestsToRecord());
+        StoreChanges::announceDataReplaced();
+        QVERIFY(service.digestsToRecord());
     }
 
     // The question names five documents, oldest first, and counts the rest.

@@ -61,7 +61,7 @@ QCoro::Task<bool> DocumentRegistration::confirmNotDuplicate(const FileInformatio
                        sha256 = known.sha256](bool digestsRecorded) -> std::optional<QList<DuplicateDocument>> {
         ensureCurrentDatabase();
         DuplicateCheckService service;
-        if (!digestsRecorded && service.filesAwaitingDigest() > 0)
+        if (!digestsRecorded && service.digestsToRecord())
             return std::nullopt;
         return service.findDuplicates(chosen, records, sha256);
     };

@@ -1,5 +1,6 @@
 #include "duplicate_check_service.h"
 
+#include "application/services/store_changes.h"
 #include "utilities/file_digest.h"
 #include "utilities/logging.h"
 #include "utilities/utility_file_access.h"
@@ -7,6 +8,8 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <QMap>
+#include <QMutex>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -17,11 +20,56 @@ namespace {
 // Files read between two short write transactions, so the window's own writes never wait long.
 constexpr int digestBatch = 100;
 
+// The stores (database files) whose digests have all been recorded or tried in this run.
+class SettledStores
+{
+public:
+    static SettledStores &instance()
+    {
+        static SettledStores stores;
+        return stores;
+    }
+    bool contains(const QString &store)
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_stores.contains(store);
+    }
+    void insert(const QString &store)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_stores.insert(store);
+    }
+
+private:
+    SettledStores()
+    {
+        // A restore brings files stored before digests were kept.
+        QObject::connect(&StoreChanges::instance(), &StoreChanges::dataReplaced, &StoreChanges::instance(), [this] {
+            const QMutexLocker lock(&m_mutex);
+            m_stores.clear();
+        });
+    }
+
+    QMutex m_mutex;
+    QSet<QString> m_stores;
+};
+
 } // namespace
 
 qint64 DuplicateCheckService::filesAwaitingDigest()
 {
     return m_hozonixDatabase.fileHashes.countWithoutDigest(m_hozonixDatabase.database()->database());
+}
+
+bool DuplicateCheckService::digestsToRecord()
+{
+    const QString store = m_hozonixDatabase.filePath();
+    if (SettledStores::instance().contains(store))
+        return false;
+    if (filesAwaitingDigest() > 0)
+        return true;
+    SettledStores::instance().insert(store);
+    return false;
 }
 
 void DuplicateCheckService::recordMissingDigests(const ProgressCallback &progress)
@@ -53,6 +101,8 @@ void DuplicateCheckService::recordMissingDigests(const ProgressCallback &progres
             m_hozonixDatabase.fileHashes.record(database, id, digest);
         transaction.commit();
     }
+    // What could not be read waits for the next run.
+    SettledStores::instance().insert(m_hozonixDatabase.filePath());
 }
 
 QList<DuplicateDocument> DuplicateCheckService::findDuplicates(

@@ -38,6 +38,11 @@ public:
 
     // Stored files whose digest is not recorded yet (stored before digests were kept).
     qint64 filesAwaitingDigest();
+    // Whether stored files await their digest and have not been read for it in this run of the
+    // program. Registrations and updates record their own digests, so once none awaits (or those left
+    // have been tried), the store is not counted again until its data are replaced: the count reads
+    // every stored file's row.
+    bool digestsToRecord();
     // Reads those files and records their digests. A file that cannot be read is logged and
     // left for a later run; the others are recorded all the same.
     void recordMissingDigests(const ProgressCallback &progress);
