@@ -160,10 +160,16 @@ private Q_SLOTS:
         writeFile(folder % u"/.hidden/e.pdf"_s, "hidden");
         writeFile(folder % u"/empty.pdf"_s, {});
         writeFile(folder % u"/readme.txt"_s);
+        // Deeper than the stored original name can be long.
+        const QString deep = folder % u"/"_s % QString(80, u'深') % u"/"_s % QString(80, u'層') % u"/"_s % QString(80, u'下');
+        writeFile(deep % u"/deep.pdf"_s, "deep");
 
         dropFiles(page->findChild<FileDropArea *>(), {a, b, notes, folder, a});
         QTRY_VERIFY(openDialog(&*window));
-        QVERIFY(dialogText(openDialog(&*window), u"dialogMessage"_s).contains(u"notes.txt：対象外のファイルです。"_s));
+        QTRY_VERIFY(!pending().isListing());
+        const QString refused = dialogText(openDialog(&*window), u"dialogMessage"_s);
+        QVERIFY2(refused.contains(u"notes.txt：対象外のファイルです。"_s), qPrintable(refused));
+        QVERIFY2(refused.contains(u"deep.pdf："_s), qPrintable(refused));
         QVERIFY(answerDialog(&*window, u"OK"_s) || answerDialog(&*window, u"閉じる"_s));
         QTRY_VERIFY(!pending().isListing());
         QStringList names = listedNames();

@@ -2,6 +2,8 @@
 
 #include "application/use_cases/document_records.h"
 #include "application/use_cases/document_suggestion.h"
+#include "domain/models/exceptions.h"
+#include "domain/values/physical_files/physical_files_values.h"
 #include "utilities/error_text.h"
 #include "utilities/file_digest.h"
 #include "utilities/reading_runner.h"
@@ -96,11 +98,18 @@ void PendingDocuments::listSome()
 {
     m_listingScheduled = false;
     QList<PendingDocument> found;
-    QStringList refusals;
+    QStringList &refusals = m_refusals;
     const auto take = [&](const QFileInfo &file, bool fromIntake) {
         const QString path = file.absoluteFilePath();
         if (m_listed.contains(path))
             return;
+        // A path longer than the store keeps (deep in a folder) could not be registered.
+        try {
+            static_cast<void>(PhysicalFileOriginalFilename(path));
+        } catch (const ValidationException &error) {
+            refusals << file.fileName() % u"："_s % error.message();
+            return;
+        }
         m_listed.insert(path);
         found.append({.path = path, .fromIntake = fromIntake, .size = file.size(), .modified = file.lastModified()});
     };
@@ -135,8 +144,9 @@ void PendingDocuments::listSome()
         }
     }
     append(std::move(found));
-    if (!refusals.isEmpty())
-        Q_EMIT refused(refusals);
+    // Said once, when the listing is over.
+    if (!isListing() && !m_refusals.isEmpty())
+        Q_EMIT refused(std::exchange(m_refusals, {}));
     if (isListing() && !m_listingScheduled) {
         m_listingScheduled = true;
         QTimer::singleShot(0, this, &PendingDocuments::listSome);

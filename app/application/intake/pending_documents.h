@@ -90,7 +90,8 @@ Q_SIGNALS:
     void countChanged();
     void readingProgressChanged();
     void documentRead(const QString &path);
-    // Files given by name that cannot be registered, with the reasons ("a.txt: 対象外のファイルです。").
+    // Files that cannot be registered, with the reasons ("a.txt：対象外のファイルです。"), once a listing
+    // is over: those given by name, and those in folders whose path is too long to be stored.
     void refused(const QStringList &reasons);
 
 private:
@@ -115,6 +116,7 @@ private:
         bool fromIntake = false;
     };
     std::deque<FolderWalk> m_walks;
+    QStringList m_refusals; // files of the listing in progress that cannot be registered, with why
     QString m_readFirst;
     int m_pending = 0;
     int m_read = 0;

@@ -250,16 +250,22 @@ void FileAddAreaView::choosePending(const QString &path)
         m_pendingPanel->select(m_shownPending);
         return;
     }
-    if (!m_shownPending.isEmpty() && fileChosen())
-        pending().saveDraft(m_shownPending, holder().record());
     FileInformationCreate record = document->draft.value_or(FileInformationCreate::startingForm());
     if (!document->draft) {
-        // The group chosen for the documents before is kept for the next.
-        record.electricFile.groupId = holder().record().electricFile.groupId;
-        record = withFile(std::move(record), path);
-        if (document->suggestions)
-            read_suggestions::apply(record, *document->suggestions);
+        try {
+            // The group chosen for the documents before is kept for the next.
+            record.electricFile.groupId = holder().record().electricFile.groupId;
+            record = withFile(std::move(record), path);
+            if (document->suggestions)
+                read_suggestions::apply(record, *document->suggestions);
+        } catch (const ValidationException &error) {
+            MyDialog::alertDialog(error.message(), this, u"ファイルの登録"_s);
+            m_pendingPanel->select(m_shownPending);
+            return;
+        }
     }
+    if (!m_shownPending.isEmpty() && fileChosen())
+        pending().saveDraft(m_shownPending, holder().record());
     m_shownPending = path;
     pending().readFirst(path);
     holder().setState({record});
