@@ -351,8 +351,21 @@ private Q_SLOTS:
         QVERIFY(dialogText(openDialog(&*window), u"dialogMessage"_s).contains(u"・取り込み待ち「a.pdf」（同じ取引先・取引日・金額）"_s));
         QVERIFY(answerDialog(&*window, u"いいえ"_s));
 
+        // A document stored before: Ctrl+Enter pressed twice leaves the question asked, not answered.
+        registerDocument(writeFile(sources->filePath(u"stored.pdf"_s), "c"), {SampleTab {}});
         clickRow(u"c.pdf"_s);
         fill(u"別商店"_s, u"300"_s);
+        pressRegister();
+        QTRY_VERIFY(openDialog(&*window));
+        pressRegister();
+        QTest::keyClick(openDialog(&*window), Qt::Key_Return, Qt::ControlModifier);
+        QTest::qWait(50);
+        QVERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), u"重複の確認"_s);
+        QVERIFY(dialogText(openDialog(&*window), u"dialogMessage"_s).contains(u"（同じファイル）"_s));
+        QVERIFY(answerDialog(&*window, u"いいえ"_s));
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 1);
+
         writeFile(c, "c, changed after it was listed");
         pressRegister();
         QTRY_VERIFY(openDialog(&*window));
@@ -368,7 +381,7 @@ private Q_SLOTS:
         QVERIFY(dialogText(openDialog(&*window), u"dialogMessage"_s).startsWith(u"「c.pdf」"_s));
         QVERIFY(answerDialog(&*window, u"OK"_s));
         QCOMPARE(stateOf(u"c.pdf"_s), u"(not listed)"_s);
-        QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 0);
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 1); // the one stored above
     }
 
     // A scanner saving into the intake folder while the program runs: complete files join the list

@@ -150,7 +150,10 @@ void ModalOverlay::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         dismiss();
-    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    } else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+               && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        // Return alone answers; with Ctrl it is the page's own key (Ctrl+Enter registers), pressed
+        // again while the question came up, and must not answer it.
         auto *focused = qobject_cast<QPushButton *>(focusWidget());
         if (!focused && m_card)
             focused = m_card->findChild<QPushButton *>(u"defaultButton"_s);
