@@ -3,12 +3,15 @@
 #include "domain/providers/file_types_list.h"
 #include "pending_documents.h"
 #include "utilities/error_text.h"
+#include "utilities/data_runner.h"
 #include "utilities/logging.h"
 #include "utilities/utility_file_access.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QCoroTask>
 #include <QSettings>
+#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +29,16 @@ QSettings settings()
 }
 
 const QString folderKey = u"intake/folder"_s;
+
+QThreadPool *folderReader()
+{
+    static QThreadPool *pool = [] {
+        auto *reader = new QThreadPool;
+        reader->setMaxThreadCount(1);
+        return reader;
+    }();
+    return pool;
+}
 
 // "請求書.pdf", then "請求書 (2).pdf", "請求書 (3).pdf" and so on.
 QString freeName(const QDir &folder, const QFileInfo &file)
@@ -109,16 +122,46 @@ void IntakeFolder::scheduleScan(int delayMs)
         m_next.start(delayMs);
 }
 
+// The folder is read on a thread of its own: a network folder that does not answer never stops
+// the window. One look at a time; a look asked for meanwhile follows the current one.
 void IntakeFolder::scan()
 {
     if (m_folder.isEmpty())
         return;
-    const QDir folder(m_folder);
-    if (!QFileInfo(m_folder).isDir() || !folder.isReadable()) {
+    if (m_scanning) {
+        m_scanAgain = true;
+        return;
+    }
+    m_scanning = true;
+    auto looking = look();
+    QCoro::connect(std::move(looking), this, [this] {
+        m_scanning = false;
+        if (std::exchange(m_scanAgain, false))
+            scan();
+    });
+}
+
+QCoro::Task<void> IntakeFolder::look()
+{
+    const QString folderPath = m_folder;
+    auto reading = detail::runOn(folderReader(), [folderPath]() -> std::optional<QFileInfoList> {
+        const QDir folder(folderPath);
+        if (!QFileInfo(folderPath).isDir() || !folder.isReadable())
+            return std::nullopt;
+        QFileInfoList files = folder.entryInfoList(QDir::Files, QDir::Name);
+        for (QFileInfo &file : files)
+            file.size(); // read now, on this thread
+        return files;
+    });
+    const std::optional<QFileInfoList> files = co_await std::move(reading);
+    // The setting may have changed while the folder was read.
+    if (folderPath != m_folder)
+        co_return;
+    if (!files) {
         // The pending documents keep what they have; the next look tries again.
         setProblem(u"取り込みフォルダ「"_s % QDir::toNativeSeparators(m_folder)
                    % u"」を読めません。フォルダがあるか、読み取りの権限を確かめてください。"_s);
-        return;
+        co_return;
     }
     if (!m_watcher.directories().contains(m_folder))
         m_watcher.addPath(m_folder);
@@ -128,7 +171,7 @@ void IntakeFolder::scan()
     QSet<QString> present;
     QStringList complete;
     bool waiting = false;
-    for (const QFileInfo &file : folder.entryInfoList(QDir::Files, QDir::Name)) {
+    for (const QFileInfo &file : *files) {
         const QString path = file.absoluteFilePath();
         present.insert(path);
         if (m_taken.contains(path) || !FileTypesList::extensionCheck(UtilityFileAccess::getExtension(path)))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
@@ -44,6 +45,7 @@ Q_SIGNALS:
 private:
     explicit IntakeFolder(QObject *parent = nullptr);
     void scan();
+    QCoro::Task<void> look();
     void scheduleScan(int delayMs);
     void setProblem(const QString &problem);
 
@@ -58,6 +60,8 @@ private:
     QString m_problem;
     int m_settleMs = 2000;
     bool m_started = false;
+    bool m_scanning = false;
+    bool m_scanAgain = false;
 };
 
 } // namespace hozonix
