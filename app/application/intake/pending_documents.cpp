@@ -199,6 +199,8 @@ QVariant PendingDocuments::data(const QModelIndex &index, int role) const
         return document.failure.isEmpty() ? document.path : document.path % u"\n"_s % document.failure;
     case stateRole:
         return document.stateText();
+    case stateKindRole:
+        return int(document.state);
     case suggestionRole:
         return document.suggestionLine();
     case pathRole:

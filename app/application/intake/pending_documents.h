@@ -53,7 +53,8 @@ class PendingDocuments : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    enum Role { stateRole = Qt::UserRole + 1, suggestionRole, pathRole, pendingRole };
+    // stateRole: the state's text; stateKindRole: the State itself (an int).
+    enum Role { stateRole = Qt::UserRole + 1, stateKindRole, suggestionRole, pathRole, pendingRole };
 
     static PendingDocuments &instance();
 

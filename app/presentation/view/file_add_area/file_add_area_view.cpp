@@ -135,10 +135,15 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
     }
 }
 
-FileAddAreaView::~FileAddAreaView()
+void FileAddAreaView::keepDraft()
 {
     if (!m_shownPending.isEmpty() && fileChosen())
         pending().saveDraft(m_shownPending, holder().record());
+}
+
+FileAddAreaView::~FileAddAreaView()
+{
+    keepDraft();
     pending().removeRegistered();
 }
 
@@ -264,8 +269,7 @@ void FileAddAreaView::choosePending(const QString &path)
             return;
         }
     }
-    if (!m_shownPending.isEmpty() && fileChosen())
-        pending().saveDraft(m_shownPending, holder().record());
+    keepDraft();
     m_shownPending = path;
     pending().readFirst(path);
     holder().setState({record});
@@ -382,8 +386,7 @@ void FileAddAreaView::setRecordKeepingFocus(const FileInformationCreate &record)
 void FileAddAreaView::cancel()
 {
     // Pending documents stay listed, with what was entered for them.
-    if (!m_shownPending.isEmpty() && fileChosen())
-        pending().saveDraft(m_shownPending, holder().record());
+    keepDraft();
     m_shownPending.clear();
     holder().clear();
     closePage();

@@ -50,6 +50,8 @@ private:
 
     void listFiles(const QStringList &paths);
     void showPendingList();
+    // What was entered for the shown pending document stays with it in the list.
+    void keepDraft();
     // Shows the pending document in the form, keeping what was entered for the one shown before.
     void choosePending(const QString &path);
     void showReadingState(const QString &path);

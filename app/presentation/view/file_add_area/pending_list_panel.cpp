@@ -18,15 +18,18 @@ namespace hozonix {
 
 namespace {
 
-QColor stateColor(const QString &state)
+QColor stateColor(PendingDocument::State state)
 {
-    if (state == u"候補あり"_s)
+    switch (state) {
+    case PendingDocument::State::suggested:
         return palette::notice;
-    if (state == u"要入力"_s)
+    case PendingDocument::State::needsInput:
         return palette::question;
-    if (state == u"読み取りできません"_s)
+    case PendingDocument::State::unreadable:
         return palette::alert;
-    return QColor(0x75, 0x75, 0x75);
+    default:
+        return QColor(0x75, 0x75, 0x75);
+    }
 }
 
 // Two lines per document: its name with its state at the right, and what was read from it.
@@ -58,7 +61,7 @@ public:
         painter->setFont(bold);
         const int stateWidth = QFontMetrics(bold).horizontalAdvance(state) + 12;
         const QRect stateRect(area.right() - stateWidth, area.top(), stateWidth, metrics.height());
-        painter->setPen(selected ? option.palette.highlightedText().color() : stateColor(state));
+        painter->setPen(selected ? option.palette.highlightedText().color() : stateColor(PendingDocument::State(index.data(PendingDocuments::stateKindRole).toInt())));
         painter->drawText(stateRect, Qt::AlignRight | Qt::AlignVCenter, state);
 
         const QColor textColor = selected ? option.palette.highlightedText().color()
