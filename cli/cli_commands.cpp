@@ -3,6 +3,7 @@
 #include "cli_answers.h"
 #include "command_parser.h"
 #include "import_command.h"
+#include "registry_command.h"
 #include "cli_output.h"
 
 #include "application/services/backup/backup_rotation.h"
@@ -359,6 +360,8 @@ QList<Command> commands()
         { u"import"_s, say(u"文書のファイルを登録します"_s, u"Register document files"_s), importCommand },
         { u"timestamp"_s, say(u"変更履歴にタイムスタンプを取得します"_s, u"Time-stamp the change history"_s),
             timestampCommand },
+        { u"registry"_s, say(u"適格請求書発行事業者の公表データを取り込み・照会します"_s,
+            u"Import or look up the register of qualified invoice issuers"_s), registryCommand },
     };
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "domain/entities/registered_issuer.h"
+#include "utilities/transfer_progress.h"
+
+#include <QStringList>
+
+#include <atomic>
+
+namespace hozonix {
+
+// Brings the tax agency's register files (the full data and daily differences, as ZIP or CSV,
+// in any order) into the held copy. Every file is looked at before anything is written, and the
+// held copy changes only when all of them were read to the end.
+class InvoiceRegisterImport
+{
+public:
+    struct Outcome
+    {
+        bool cancelled = false;
+        RegisterSummary summary;
+        qint64 rows = 0;
+        // Rows left out for a broken number or date.
+        qint64 broken = 0;
+        // For each file, what became of its signature.
+        QStringList signatures;
+    };
+
+    // Runs on the calling thread; progress is in bytes of CSV text. `cancel` is looked at
+    // between pieces of a few hundred kilobytes.
+    static Outcome run(const QStringList &files, const QString &keyFile, const ProgressCallback &progress,
+                       const std::atomic_bool &cancel);
+};
+
+} // namespace hozonix
