@@ -6,7 +6,7 @@
 
 #include "application/services/registry/invoice_register_import.h"
 #include "application/services/registry/register_signature.h"
-#include "application/services/registry/registration_check.h"
+#include "infrastructure/registry/invoice_register_database.h"
 #include "domain/values/registration/registration_number.h"
 #include "infrastructure/registry/invoice_register_database.h"
 #include "utilities/clock.h"
@@ -100,7 +100,7 @@ int lookupRegister(const QStringList &arguments)
         tell(written % u"："_s % say(u"登録番号の形が正しくありません"_s, u"not a registration number (T and 13 digits)"_s));
         return wrongUsage;
     }
-    const RegistrationCheck check = RegistrationCheck::of(number->text(), day);
+    const RegistrationCheck check = InvoiceRegisterDatabase::check(number->text(), day);
     print(number->text() % u"  "_s % check.message);
     if (const auto &issuer = check.issuer) {
         const auto line = [](const QString &label, const QString &value) {

@@ -4,6 +4,7 @@
 #include "application/services/reading/document_reading_service.h"
 #include "application/services/reading/reading_limits.h"
 #include "application/services/reading/supplier_clues.h"
+#include "infrastructure/registry/invoice_register_database.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
@@ -12,6 +13,25 @@
 using namespace Qt::StringLiterals;
 
 namespace hozonix {
+
+namespace {
+
+// The first registration number on the page that is worth offering: a number misread or
+// mistyped on the document (wrong in form, or unknown to the held register) is never suggested.
+std::optional<QString> suggestedRegistrationNumber(const QString &text)
+{
+    try {
+        for (const QString &number : supplier_clues::registrationNumbersIn(text)) {
+            if (InvoiceRegisterDatabase::check(number, std::nullopt).worthSuggesting())
+                return number;
+        }
+    } catch (const std::exception &error) {
+        qCWarning(lcService).noquote() << u"DocumentSuggestion: the register not read: "_s % errorText(error);
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 QCoro::Task<DocumentSuggestion> DocumentSuggestion::of(QString path)
 {
@@ -45,7 +65,11 @@ QCoro::Task<DocumentSuggestion> DocumentSuggestion::of(QString path)
         }
     });
     const std::optional<LearnedSupplier> learned = co_await std::move(learning);
-    co_return DocumentSuggestion {DocumentSuggestions::fromText(read.text, suppliers, learned), {}};
+    auto checking = DataRunner::run([text = read.text] { return suggestedRegistrationNumber(text); });
+    const std::optional<QString> registration = co_await std::move(checking);
+    DocumentSuggestions suggestions = DocumentSuggestions::fromText(read.text, suppliers, learned);
+    suggestions.registrationNumber = registration;
+    co_return DocumentSuggestion {suggestions, {}};
 }
 
 } // namespace hozonix

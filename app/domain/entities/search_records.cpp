@@ -60,7 +60,8 @@ void NewSearchParameter::debug() const
         .field(u"groupName"_s, groupName)
         .field(u"isTrash"_s, isTrash)
         .field(u"contentText"_s, contentText)
-        .line(u"unreadableOnly"_s, unreadableOnly ? u"true"_s : u"false"_s);
+        .line(u"unreadableOnly"_s, unreadableOnly ? u"true"_s : u"false"_s)
+        .line(u"registrationProblemsOnly"_s, registrationProblemsOnly ? u"true"_s : u"false"_s);
 }
 
 std::optional<QString> searchRangeError(const std::optional<ArchivesTradingDate> &tradingDateFrom,

@@ -58,6 +58,9 @@ struct NewSearchParameter
     std::optional<ElectricFileIsTrash> isTrash = ElectricFileIsTrash(0);
     std::optional<DocumentContentText> contentText;
     bool unreadableOnly = false;
+    // Only documents whose registration number needs a look (wrong in form, unknown to the held
+    // register, or not valid on the trading date).
+    bool registrationProblemsOnly = false;
 
     void debug() const;
 };

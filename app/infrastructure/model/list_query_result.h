@@ -50,6 +50,7 @@ struct NewSearchRequestOrder
     qint64 isTrash = 0;
     std::optional<QString> contentText;
     bool unreadableOnly = false;
+    bool registrationProblemsOnly = false;
 };
 
 // One condition of a WHERE text and its arguments.

@@ -111,7 +111,7 @@ HeldCopy &heldCopy()
     return copy;
 }
 
-void check(int result, sqlite3 *database)
+void require(int result, sqlite3 *database)
 {
     if (result != SQLITE_OK && result != SQLITE_DONE && result != SQLITE_ROW)
         throw SQLite::Exception(database, result);
@@ -160,6 +160,13 @@ std::optional<RegisterSummary> InvoiceRegisterDatabase::summary()
     return heldCopy().read([](SQLite::Database &database) { return summaryIn(database); });
 }
 
+RegistrationCheck InvoiceRegisterDatabase::check(const QString &text, const std::optional<QDate> &tradingDate)
+{
+    if (!summary())
+        return RegistrationCheck::of(text, tradingDate, {});
+    return RegistrationCheck::of(text, tradingDate, [](qint64 number) { return find(number); });
+}
+
 InvoiceRegisterDatabase::Update::Update()
     : m_path(newPath())
 {
@@ -175,7 +182,7 @@ InvoiceRegisterDatabase::Update::Update()
     m_database->exec(schema);
     m_database->exec("BEGIN");
     sqlite3 *handle = m_database->getHandle();
-    check(sqlite3_prepare_v2(handle, upsert, -1, &m_upsert, nullptr), handle);
+    require(sqlite3_prepare_v2(handle, upsert, -1, &m_upsert, nullptr), handle);
 }
 
 InvoiceRegisterDatabase::Update::~Update()
@@ -204,7 +211,7 @@ void InvoiceRegisterDatabase::Update::apply(const InvoiceRegisterCsv::Row &row)
     sqlite3_bind_int(m_upsert, 10, row.deleted ? 1 : 0);
     const int result = sqlite3_step(m_upsert);
     sqlite3_reset(m_upsert);
-    check(result, handle);
+    require(result, handle);
 }
 
 RegisterSummary InvoiceRegisterDatabase::Update::commit(int newestUpdate)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/registered_issuer.h"
+#include "domain/models/registration_check.h"
 #include "invoice_register_csv.h"
 
 #include <QString>
@@ -27,6 +28,8 @@ public:
     static std::optional<RegisteredIssuer> find(qint64 number);
     // How current the copy is; nothing when there is none.
     static std::optional<RegisterSummary> summary();
+    // What the held copy says of the first registration number in the text on the day.
+    static RegistrationCheck check(const QString &text, const std::optional<QDate> &tradingDate);
 
     // A new copy: the held one copied beside it, changed, and swapped in by commit(). Until
     // then the held copy stays as it was; an update dropped (an error, a cancel) or cut off

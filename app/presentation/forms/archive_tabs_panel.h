@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive_fields.h"
+#include "registration_notice.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
@@ -163,7 +164,8 @@ private:
         layout->addLayout(firstRow);
 
         auto *supplierRow = new QHBoxLayout;
-        supplierRow->addWidget(new typename Fields::SupliersName(number, enabled, m_holder, tab), 1);
+        auto *supplier = new typename Fields::SupliersName(number, enabled, m_holder, tab);
+        supplierRow->addWidget(supplier, 1);
         auto *choose = new MyButton(
             QStringLiteral("取引先の選択"),
             enabled ? UserAction::starter(this, QStringLiteral("ArchiveTabsPanel.chooseSupplier"),
@@ -174,16 +176,47 @@ private:
         supplierRow->addWidget(choose, 0, Qt::AlignBottom);
         layout->addLayout(supplierRow);
 
-        layout->addWidget(new typename Fields::TradingDate(number, enabled, m_holder, tab));
+        auto *tradingDate = new typename Fields::TradingDate(number, enabled, m_holder, tab);
+        layout->addWidget(tradingDate);
         layout->addWidget(new typename Fields::Money(number, enabled, m_holder, tab));
         layout->addWidget(new typename Fields::DenpyoNo(number, enabled, m_holder, tab));
         auto *typeRow = new QHBoxLayout;
         typeRow->addWidget(new typename Fields::DocumentType(number, 200, enabled, m_holder, tab));
         typeRow->addWidget(new typename Fields::DocumentTypeAppendName(number, enabled, m_holder, tab), 1);
         layout->addLayout(typeRow);
-        layout->addWidget(new typename Fields::Remarks(number, enabled, m_holder, tab));
+        auto *remarks = new typename Fields::Remarks(number, enabled, m_holder, tab);
+        layout->addWidget(remarks);
+        auto *notice = new RegistrationNotice([this, number] { return noticeInputs(number); },
+            enabled ? RegistrationNotice::TakeName([this, number](const QString &name) { takeSupplier(number, name); })
+                    : RegistrationNotice::TakeName(),
+            tab);
+        layout->addWidget(notice);
+        for (QLineEdit *entry : { supplier->entry(), tradingDate->entry(), remarks->entry() })
+            QObject::connect(entry, &QLineEdit::textChanged, notice, &RegistrationNotice::recheck);
         layout->addStretch();
         return tab;
+    }
+
+    RegistrationNotice::Inputs noticeInputs(qint64 number)
+    {
+        if (number > m_holder.record().archives.size())
+            return {};
+        const Archive &archive = m_holder.getArchive(number);
+        RegistrationNotice::Inputs inputs;
+        inputs.remarks = archive.archivesRemarks ? archive.archivesRemarks->value() : QString();
+        if (archive.archivesTradingDate)
+            inputs.tradingDate = archive.archivesTradingDate->value().date();
+        inputs.supplierEmpty = !archive.archivesSupliersName || archive.archivesSupliersName->value().trimmed().isEmpty();
+        return inputs;
+    }
+
+    void takeSupplier(qint64 number, const QString &name)
+    {
+        if (number > m_holder.record().archives.size())
+            return;
+        m_holder.getArchive(number).archivesSupliersName = ArchivesSuppliersName(name.left(100));
+        forgetReadValue(m_holder, number, QStringLiteral("supliersName"));
+        redraw();
     }
 
     QCoro::Task<void> chooseSupplier(qint64 number)
@@ -195,11 +228,8 @@ private:
             co_return;
         auto choosing = SupplierSelectDialog::show(this);
         const std::optional<QString> name = co_await std::move(choosing);
-        if (!self || !name || number > m_holder.record().archives.size())
-            co_return;
-        m_holder.getArchive(number).archivesSupliersName = ArchivesSuppliersName(*name);
-        forgetReadValue(m_holder, number, QStringLiteral("supliersName"));
-        redraw();
+        if (self && name)
+            takeSupplier(number, *name);
     }
 
     Holder &m_holder;

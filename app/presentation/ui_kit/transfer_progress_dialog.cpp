@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QPointer>
+#include <QPushButton>
 
 #include <memory>
 
@@ -59,6 +60,19 @@ ProgressCallback TransferProgressDialog::reporter()
     };
 }
 
+void TransferProgressDialog::allowCancel(std::function<void()> stop)
+{
+    auto *button = new QPushButton(u"キャンセル"_s, this);
+    button->setObjectName(u"cancelTransferButton"_s);
+    setCancelButton(button);
+    connect(this, &QProgressDialog::canceled, this, [this, button, stop = std::move(stop)] {
+        button->setEnabled(false);
+        m_stopping = true;
+        setLabelText(m_title % u"を中止しています…"_s);
+        stop();
+    });
+}
+
 void TransferProgressDialog::reject()
 {
 }
@@ -71,6 +85,8 @@ void TransferProgressDialog::closeEvent(QCloseEvent *event)
 // Work that does not know its bytes in advance (reading every stored file) counts files only.
 void TransferProgressDialog::display(const TransferProgress &progress)
 {
+    if (m_stopping)
+        return;
     const QLocale locale;
     QString text = m_title % u"中… "_s % QString::number(progress.filesDone) % u" / "_s
         % QString::number(progress.filesTotal) % u" ファイル"_s;

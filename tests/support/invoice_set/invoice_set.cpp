@@ -1,5 +1,7 @@
 #include "invoice_set.h"
 
+#include "corporate_number.h"
+
 #include <QFont>
 #include <QLocale>
 #include <QPainter>
@@ -232,7 +234,8 @@ QList<InvoiceSample> samples(int count)
         sample.total = net + sample.tax;
         sample.issuer = issuers[i % issuers.size()];
         sample.addressee = addressees[i % addressees.size()];
-        sample.registrationNumber = u"T%1"_s.arg(1000000000000LL + qint64(random.bounded(899999999)) * 10000 + i);
+        sample.registrationNumber = corporateRegistrationNumber(
+            QString::number(100000000000LL + qint64(random.bounded(899999999)) * 100 + i % 100));
         sample.allowedToFail = hard;
         list.append(sample);
     }

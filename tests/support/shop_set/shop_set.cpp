@@ -1,5 +1,7 @@
 #include "shop_set.h"
 
+#include "corporate_number.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLocale>
@@ -71,10 +73,7 @@ QString registrationOf(const QString &supplier)
     QString digits;
     for (int i = 0; i < 12; ++i)
         digits += QChar(u'0' + int(random.bounded(10)));
-    int sum = 0;
-    for (int fromRight = 1; fromRight <= 12; ++fromRight)
-        sum += digits[12 - fromRight].digitValue() * (fromRight % 2 == 1 ? 1 : 2);
-    return u"T"_s % QString::number(9 - sum % 9) % digits;
+    return corporateRegistrationNumber(digits);
 }
 
 struct Line

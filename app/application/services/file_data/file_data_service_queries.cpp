@@ -53,7 +53,7 @@ NewSearchRequestOrder orderOf(const NewSearchRequestCommand &command)
     return {rawValue(command.tradingDateFrom), rawValue(command.tradingDateTo), rawValue(command.moneyFrom),
             rawValue(command.moneyTo),         rawValue(command.suppliersName), rawValue(command.itemName),
             rawValue(command.groupName),       rawValue(command.remarks),       command.isTrash.value(),
-            rawValue(command.contentText),     command.unreadableOnly};
+            rawValue(command.contentText),     command.unreadableOnly,          command.registrationProblemsOnly};
 }
 
 } // namespace

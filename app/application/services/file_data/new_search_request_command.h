@@ -26,6 +26,7 @@ struct NewSearchRequestCommand
     std::optional<DocumentContentText> contentText;
     // Only documents whose current file could not be read.
     bool unreadableOnly = false;
+    bool registrationProblemsOnly = false;
 };
 
 } // namespace hozonix

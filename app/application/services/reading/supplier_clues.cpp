@@ -52,13 +52,17 @@ QStringList in(const QString &text)
     return clues.mid(0, 20);
 }
 
+QStringList registrationNumbersIn(const QString &text)
+{
+    QStringList numbers = in(text);
+    numbers.removeIf([](const QString &clue) { return clue.startsWith(telephonePrefix); });
+    return numbers;
+}
+
 std::optional<QString> registrationNumberIn(const QString &text)
 {
-    for (const QString &clue : in(text)) {
-        if (!clue.startsWith(telephonePrefix))
-            return clue;
-    }
-    return std::nullopt;
+    const QStringList numbers = registrationNumbersIn(text);
+    return numbers.isEmpty() ? std::nullopt : std::optional(numbers.constFirst());
 }
 
 std::optional<LearnedSupplier> learned(const QStringList &clues, const QList<ClueChoice> &choices)

@@ -25,7 +25,9 @@ namespace supplier_clues {
 // ("TEL0312345678"), each in one written form, the registration number first.
 QStringList in(const QString &text);
 
-// The first registration number of a qualified invoice in the text ("T1234567890123").
+// The registration numbers of qualified invoices in the text ("T1234567890123"), in order.
+QStringList registrationNumbersIn(const QString &text);
+// The first of them.
 std::optional<QString> registrationNumberIn(const QString &text);
 
 // The supplier of the first of `clues` that earlier documents name one supplier for. A clue

@@ -1,6 +1,7 @@
 #include "new_search_query_provider.h"
 
 #include "infrastructure/database/tables/table_access.h"
+#include "infrastructure/registry/registration_problem_function.h"
 #include "list_query_texts.h"
 
 
@@ -43,6 +44,8 @@ ResultQuery NewSearchQueryProvider::_makeWhere(const NewSearchRequestOrder &orde
         conditions.append(search_index::documentTextContaining(*order.contentText, available));
     if (order.unreadableOnly)
         conditions.append(search_index::documentTextUnreadable(available));
+    if (order.registrationProblemsOnly)
+        conditions.append({u"registration_problem(remarks, trading_date) = 1"_s, {}});
     conditions.append({u"is_trash = ?"_s, {QString::number(order.isTrash)}});
 
     ResultQuery result;
@@ -55,11 +58,18 @@ ResultQuery NewSearchQueryProvider::_makeWhere(const NewSearchRequestOrder &orde
     return result;
 }
 
+ResultQuery NewSearchQueryProvider::_where(SQLite::Database &connection, const NewSearchRequestOrder &order)
+{
+    if (order.registrationProblemsOnly)
+        installRegistrationProblemFunction(connection);
+    return _makeWhere(order, search_index::available(connection));
+}
+
 QList<NewSearchResult> NewSearchQueryProvider::selectSearch(SQLite::Database &connection,
                                                             const NewSearchRequestOrder &order)
 {
     return table_access::logged("NewSearchQueryProvider", "selectSearch", [&] {
-        const ResultQuery where = _makeWhere(order, search_index::available(connection));
+        const ResultQuery where = _where(connection, order);
         const QString query = list_query::baseSelect % u' ' % where.whereQuery % u' ' % list_query::orderBy
             % u" LIMIT "_s % QString::number(limit);
         qCDebug(lcDb).noquote() << u"NewSearchQueryProvider.selectSearch query -> ["_s % query % u"] value -> "_s
@@ -77,7 +87,7 @@ void NewSearchQueryProvider::visitSearch(SQLite::Database &connection, const New
                                          const std::function<void(const NewSearchResult &)> &visit)
 {
     table_access::logged("NewSearchQueryProvider", "visitSearch", [&] {
-        const ResultQuery where = _makeWhere(order, search_index::available(connection));
+        const ResultQuery where = _where(connection, order);
         SQLite::Statement query(connection,
                                 QString(list_query::baseSelect % u' ' % where.whereQuery % u' ' % list_query::orderBy).toStdString());
         sql_value::bindAll(query, where.valueQuerys);
@@ -89,7 +99,7 @@ void NewSearchQueryProvider::visitSearch(SQLite::Database &connection, const New
 qint64 NewSearchQueryProvider::selectCount(SQLite::Database &connection, const NewSearchRequestOrder &order)
 {
     return table_access::logged("NewSearchQueryProvider", "selectCount", [&] {
-        const ResultQuery where = _makeWhere(order, search_index::available(connection));
+        const ResultQuery where = _where(connection, order);
         const QString sql = list_query::countSelect % u' ' % where.whereQuery;
         CachedStatement query(connection, sql);
         sql_value::bindAll(*query, where.valueQuerys);

@@ -25,6 +25,10 @@ public:
     // The conditions, each served by the index structures the database has (none given: the plain
     // LIKE conditions on the columns, which give the same records).
     static ResultQuery _makeWhere(const NewSearchRequestOrder &order, const search_index::Available &available = {});
+
+private:
+    // The conditions for this connection, with the functions they call installed on it.
+    static ResultQuery _where(SQLite::Database &connection, const NewSearchRequestOrder &order);
 };
 
 } // namespace hozonix

@@ -10,6 +10,7 @@
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/view/change_history/change_history_view.h"
 #include "presentation/view/information_area/intake_folder_row.h"
+#include "presentation/view/information_area/invoice_register_row.h"
 #include "presentation/widgets/my_button.h"
 #include "presentation/widgets/page_header.h"
 #include "utilities/data_runner.h"
@@ -119,6 +120,8 @@ CompanyView::CompanyView(QWidget *parent)
     layout->addWidget(m_timestampLine);
     scaled::addSpacing(layout, 24);
     layout->addWidget(new IntakeFolderRow(this));
+    scaled::addSpacing(layout, 12);
+    layout->addWidget(new InvoiceRegisterRow(this));
     layout->addStretch();
     UserAction::startUnlocked(this, u"CompanyView.showNewestTimestamp"_s, [this] { return showNewestTimestamp(); });
 }

@@ -132,6 +132,7 @@ void NewSearchView::buildConditions()
     auto *checks = new QVBoxLayout;
     checks->addWidget(new NewSearchCheckboxIsTrash(holder, m_conditions));
     checks->addWidget(new NewSearchCheckboxUnreadable(holder, m_conditions));
+    checks->addWidget(new NewSearchCheckboxRegistrationProblems(holder, m_conditions));
     auto *checkColumn = new QWidget(m_conditions);
     scaled::setFixedWidth(checkColumn, 200);
     checkColumn->setLayout(checks);
@@ -188,7 +189,8 @@ std::optional<NewSearchRequestCommand> NewSearchView::conditionsOfForm()
                                     normalised(parameter.remarks),
                                     parameter.isTrash.value_or(ElectricFileIsTrash(0)),
                                     contentNormalised(parameter.contentText),
-                                    parameter.unreadableOnly};
+                                    parameter.unreadableOnly,
+                                    parameter.registrationProblemsOnly};
 }
 
 QCoro::Task<void> NewSearchView::_searchExecute()

@@ -167,4 +167,12 @@ NewSearchCheckboxUnreadable::NewSearchCheckboxUnreadable(NewSearchParameterFunct
 {
 }
 
+NewSearchCheckboxRegistrationProblems::NewSearchCheckboxRegistrationProblems(NewSearchParameterFunction &holder,
+                                                                             QWidget *parent)
+    : NewSearchCheckbox(u"登録番号に問題がある文書"_s, u"registrationProblemsBox"_s,
+                        holder.parameter().registrationProblemsOnly,
+                        [&holder](bool ticked) { holder.parameter().registrationProblemsOnly = ticked; }, parent)
+{
+}
+
 } // namespace hozonix

@@ -181,4 +181,12 @@ public:
     explicit NewSearchCheckboxUnreadable(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
 };
 
+// Only the documents whose registration number needs a look before the tax return.
+class NewSearchCheckboxRegistrationProblems : public NewSearchCheckbox
+{
+    Q_OBJECT
+public:
+    explicit NewSearchCheckboxRegistrationProblems(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+};
+
 } // namespace hozonix

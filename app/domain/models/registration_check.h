@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace hozonix {
@@ -50,8 +51,10 @@ struct RegistrationCheck
         return verdict == Verdict::registered || verdict == Verdict::unchecked || verdict == Verdict::notValidOnDate;
     }
 
-    // Looks the first number in the text up in the held copy (a data-thread call: it reads it).
-    static RegistrationCheck of(const QString &text, const std::optional<QDate> &tradingDate);
+    // Finds a number in the held copy of the register.
+    using Find = std::function<std::optional<RegisteredIssuer>(qint64 number)>;
+    // Judges the first number in the text; `find` is empty when no copy is held.
+    static RegistrationCheck of(const QString &text, const std::optional<QDate> &tradingDate, const Find &find);
 };
 
 } // namespace hozonix

@@ -1,7 +1,6 @@
 #include "registration_check.h"
 
 #include "domain/values/registration/registration_number.h"
-#include "infrastructure/registry/invoice_register_database.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +28,7 @@ QString invalidOn(const RegisteredIssuer &issuer, const QDate &tradingDate)
 
 } // namespace
 
-RegistrationCheck RegistrationCheck::of(const QString &text, const std::optional<QDate> &tradingDate)
+RegistrationCheck RegistrationCheck::of(const QString &text, const std::optional<QDate> &tradingDate, const Find &find)
 {
     RegistrationCheck check;
     const std::optional<RegistrationNumber> number = RegistrationNumber::findIn(text);
@@ -41,7 +40,7 @@ RegistrationCheck RegistrationCheck::of(const QString &text, const std::optional
         check.message = u"登録番号の形が正しくありません"_s;
         return check;
     }
-    if (!InvoiceRegisterDatabase::summary()) {
+    if (!find) {
         if (number->fitsCorporateCheckDigit()) {
             check.verdict = Verdict::unchecked;
             check.message = u"公表データを取り込むと、登録を確かめられます"_s;
@@ -51,7 +50,7 @@ RegistrationCheck RegistrationCheck::of(const QString &text, const std::optional
         }
         return check;
     }
-    check.issuer = InvoiceRegisterDatabase::find(number->value());
+    check.issuer = find(number->value());
     if (!check.issuer) {
         check.verdict = Verdict::unknown;
         check.message = u"公表データに見つかりません"_s;

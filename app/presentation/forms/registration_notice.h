@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QDate>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QTimer;
+
+namespace hozonix {
+
+// The line under the remarks of an information record: what the held copy of the tax agency's
+// register says of the registration number in them on the trading date ("公表データ：株式会社…",
+// "公表データに見つかりません", …), and "取引先にする" to take the registered name as the supplier
+// while the supplier is empty. It says nothing when the remarks hold no number.
+class RegistrationNotice : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Inputs
+    {
+        QString remarks;
+        std::optional<QDate> tradingDate;
+        bool supplierEmpty = false;
+    };
+    using Read = std::function<Inputs()>;
+    using TakeName = std::function<void(const QString &name)>;
+
+    // `take` is empty while the fields are read-only.
+    RegistrationNotice(Read read, TakeName take, QWidget *parent);
+
+    // Looks again after a short pause, once the typing has stopped.
+    void recheck();
+
+private:
+    QCoro::Task<void> check();
+
+    Read m_read;
+    TakeName m_take;
+    QLabel *m_message;
+    QLabel *m_offer;
+    QTimer *m_pause;
+    QString m_registeredName;
+    int m_checks = 0;
+};
+
+} // namespace hozonix

@@ -1,0 +1,143 @@
+#include "invoice_register_row.h"
+
+#include "application/services/registry/invoice_register_import.h"
+#include "application/services/registry/register_signature.h"
+#include "infrastructure/registry/invoice_register_database.h"
+#include "presentation/ui_kit/design_scale.h"
+#include "presentation/ui_kit/file_dialogs.h"
+#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/palette.h"
+#include "presentation/ui_kit/transfer_progress_dialog.h"
+#include "presentation/ui_kit/user_action.h"
+#include "presentation/widgets/my_button.h"
+#include "utilities/data_runner.h"
+#include "utilities/error_text.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+// The import reads a file of a gigabyte or more: on a thread of its own, one import at a time, so
+// that neither the screens nor their data work wait behind it.
+QThreadPool *importThread()
+{
+    static QThreadPool *pool = [] {
+        auto *threads = new QThreadPool;
+        threads->setMaxThreadCount(1);
+        threads->setExpiryTimeout(-1);
+        return threads;
+    }();
+    return pool;
+}
+
+QString describe(const std::optional<RegisterSummary> &summary)
+{
+    if (!summary)
+        return u"公表データは取り込まれていません"_s;
+    return u"公表データ：%1 時点、%2件"_s.arg(summary->asOf.toString(u"yyyy-MM-dd"_s),
+                                             QLocale(QLocale::Japanese).toString(summary->entries));
+}
+
+} // namespace
+
+InvoiceRegisterRow::InvoiceRegisterRow(QWidget *parent)
+    : QWidget(parent)
+    , m_state(new QLabel(this))
+{
+    setObjectName(u"invoiceRegisterRow"_s);
+    auto *title = new QLabel(u"インボイス登録番号"_s, this);
+    scaled::setStyleSheet(title, u"font-size: 13pt; color: %1;"_s.arg(palette::primary.name()));
+    m_state->setObjectName(u"invoiceRegisterState"_s);
+    scaled::setMinimumWidth(m_state, 200);
+    auto *import = new MyButton(u"公表データの取り込み"_s,
+                                UserAction::starter(this, u"InvoiceRegisterRow.import"_s, [this] { return importFiles(); }),
+                                220, 40, this);
+    import->setObjectName(u"importRegisterButton"_s);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    scaled::setSpacing(row, 12);
+    row->addStretch();
+    row->addWidget(title);
+    row->addWidget(m_state);
+    row->addWidget(import);
+    row->addStretch();
+    UserAction::startUnlocked(this, u"InvoiceRegisterRow.refresh"_s, [this] { return refresh(); });
+}
+
+InvoiceRegisterRow::~InvoiceRegisterRow()
+{
+    if (m_cancel)
+        m_cancel->store(true);
+}
+
+QCoro::Task<void> InvoiceRegisterRow::refresh()
+{
+    QPointer<InvoiceRegisterRow> self(this);
+    auto reading = DataRunner::run([] { return InvoiceRegisterDatabase::summary(); });
+    QString state;
+    try {
+        state = describe(co_await std::move(reading));
+    } catch (const std::exception &error) {
+        state = u"公表データを読めません（%1）。取り込み直してください。"_s.arg(errorText(error));
+    }
+    if (self)
+        m_state->setText(state);
+}
+
+QCoro::Task<void> InvoiceRegisterRow::importFiles()
+{
+    QPointer<InvoiceRegisterRow> self(this);
+    auto choosing = FileDialogs::instance().openFileNames(
+        window(), { u"国税庁の公表データ (*.zip *.csv)"_s, u"すべてのファイル (*)"_s });
+    const QStringList files = co_await std::move(choosing);
+    if (!self || files.isEmpty())
+        co_return;
+
+    auto cancel = std::make_shared<std::atomic_bool>(false);
+    m_cancel = cancel;
+    auto *progress = new TransferProgressDialog(u"公表データの取り込み"_s, window());
+    QPointer<TransferProgressDialog> shown(progress);
+    progress->allowCancel([cancel] { cancel->store(true); });
+    progress->show();
+    const QString key = RegisterSignature::configuredKey();
+    auto importing = detail::runOn(importThread(), [files, key, report = progress->reporter(), cancel] {
+        return InvoiceRegisterImport::run(files, key, report, *cancel);
+    });
+    std::optional<InvoiceRegisterImport::Outcome> outcome;
+    QString failure;
+    try {
+        outcome = co_await std::move(importing);
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
+    delete shown.data();
+    if (!self)
+        co_return;
+    m_cancel.reset();
+    if (!outcome) {
+        MyDialog::alertDialog(failure % u"\n公表データは元のままです。"_s, this, u"公表データの取り込み"_s);
+        co_return;
+    }
+    if (outcome->cancelled) {
+        MyDialog::showSnackBar(this, u"取り込みを中止しました。公表データは元のままです。"_s);
+        co_return;
+    }
+    m_state->setText(describe(outcome->summary));
+    const QLocale japanese(QLocale::Japanese);
+    QString report = u"%1行を取り込みました。"_s.arg(japanese.toString(outcome->rows));
+    if (outcome->broken > 0)
+        report += u"\n番号か日付の壊れた %1行は飛ばしました。"_s.arg(japanese.toString(outcome->broken));
+    report += u"\n"_s % outcome->signatures.join(u'\n') % u"\n"_s % describe(outcome->summary);
+    auto telling = MyDialog::noticeDialog(report, this, u"公表データの取り込み"_s);
+    co_await std::move(telling);
+}
+
+} // namespace hozonix
