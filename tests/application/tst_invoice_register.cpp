@@ -4,6 +4,7 @@
 #include "domain/providers/document_types_list.h"
 #include "domain/values/registration/registration_number.h"
 #include "infrastructure/registry/invoice_register_database.h"
+#include "support/agency_register.h"
 #include "support/corporate_number.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
@@ -25,61 +26,6 @@ using namespace hozonix::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// One row of the agency's CSV layout (24 columns), with what the program reads filled in.
-struct AgencyRow
-{
-    QString number;
-    QString name = u"株式会社山田商事"_s;
-    QString registered = u"2023-10-01"_s;
-    QString updated = u"2023-10-01"_s;
-    QString cancelled;
-    QString expired;
-    QString process = u"01"_s;
-    QString kind = u"2"_s;
-    QString latest = u"1"_s;
-    QString kana;
-    QString tradeName;
-};
-
-QByteArray quoted(const QString &field)
-{
-    QByteArray bytes = field.toUtf8();
-    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\n'))
-        return bytes;
-    return '"' + bytes.replace("\"", "\"\"") + '"';
-}
-
-QByteArray agencyCsv(const QList<AgencyRow> &rows, const QByteArray &lineEnd = "\n")
-{
-    QByteArray csv;
-    int sequence = 0;
-    for (const AgencyRow &row : rows) {
-        QStringList fields(24);
-        fields[0] = QString::number(++sequence);
-        fields[1] = row.number;
-        fields[2] = row.process;
-        fields[3] = u"0"_s;
-        fields[4] = row.kind;
-        fields[5] = u"1"_s;
-        fields[6] = row.latest;
-        fields[7] = row.registered;
-        fields[8] = row.updated;
-        fields[9] = row.cancelled;
-        fields[10] = row.expired;
-        fields[11] = u"東京都千代田区霞が関３丁目１－１"_s;
-        fields[12] = u"13"_s;
-        fields[13] = u"101"_s;
-        fields[17] = row.kana;
-        fields[18] = row.name;
-        fields[22] = row.tradeName;
-        QByteArrayList line;
-        for (const QString &field : fields)
-            line.append(quoted(field));
-        csv += line.join(',') + lineEnd;
-    }
-    return csv;
-}
 
 QString writeFile(const QString &path, const QByteArray &content)
 {
@@ -118,16 +64,6 @@ InvoiceRegisterImport::Outcome import(const QStringList &files, const QString &k
 
 const QString yamada = corporateRegistrationNumber(u"010401012345"_s);
 const QString soleTrader = u"T1234567890123"_s;
-
-// Rows enough for an import that reads its file in several pieces (about 2.6 MB).
-QByteArray manyRows()
-{
-    QList<AgencyRow> rows;
-    for (int i = 0; i < 12000; ++i)
-        rows.append({ .number = corporateRegistrationNumber(QString::number(200000000000LL + i)),
-                      .name = u"株式会社テスト%1"_s.arg(i) });
-    return agencyCsv(rows);
-}
 
 struct CliRun
 {
@@ -374,7 +310,7 @@ private Q_SLOTS:
                      error.what());
         }
         // A ZIP cut short is refused the same way.
-        QFile zip(writeZip(downloads.filePath(u"c.zip"_s), { { u"data.csv"_s, manyRows() } }));
+        QFile zip(writeZip(downloads.filePath(u"c.zip"_s), { { u"data.csv"_s, agencyCsvOfMany(12000) } }));
         QVERIFY(zip.open(QIODevice::ReadWrite));
         zip.resize(zip.size() / 2);
         zip.close();
@@ -390,7 +326,7 @@ private Q_SLOTS:
         QTemporaryDir downloads;
         import({ writeFile(downloads.filePath(u"held.csv"_s), agencyCsv({ { .number = yamada } })) });
         const QByteArray held = digestOf(InvoiceRegisterDatabase::path());
-        const QString big = writeFile(downloads.filePath(u"big.csv"_s), manyRows());
+        const QString big = writeFile(downloads.filePath(u"big.csv"_s), agencyCsvOfMany(12000));
 
         std::atomic_bool cancel = false;
         int pieces = 0;
