@@ -154,6 +154,7 @@ private Q_SLOTS:
         QTRY_COMPARE(page->findChild<QLabel *>(u"registrationMessage"_s)->text(), u"公表データ：株式会社山田商事"_s);
         auto *offer = page->findChild<QLabel *>(u"takeRegisteredName"_s);
         QVERIFY(offer->isVisible());
+        QVERIFY(offer->text().contains(u"「株式会社山田商事」を取引先にする"_s));
         QTest::mouseClick(offer, Qt::LeftButton, {}, QPoint(offer->width() / 2, offer->height() / 2));
         QTRY_COMPARE(entryOf(page, u"supliersName"_s)->text(), u"株式会社山田商事"_s);
         QTRY_VERIFY(!page->findChild<QLabel *>(u"takeRegisteredName"_s)->isVisible());

@@ -25,11 +25,13 @@ RegistrationNotice::RegistrationNotice(Read read, TakeName take, QWidget *parent
     , m_read(std::move(read))
     , m_take(std::move(take))
     , m_message(new QLabel(this))
-    , m_offer(new QLabel(u"<a href=\"take\">取引先にする</a>"_s, this))
+    , m_offer(new QLabel(this))
     , m_pause(new QTimer(this))
 {
     setObjectName(u"registrationNotice"_s);
     m_message->setObjectName(u"registrationMessage"_s);
+    // Names come from the downloaded register: shown as text, never as markup.
+    m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_offer->setObjectName(u"takeRegisteredName"_s);
@@ -81,8 +83,8 @@ QCoro::Task<void> RegistrationNotice::check()
     m_message->setText(check.message);
     const QColor colour = check.needsLook() ? palette::alert : palette::text;
     scaled::setStyleSheet(m_message, u"font-size: 12px; color: %1;"_s.arg(colour.name()));
-    m_offer->setVisible(m_take && inputs.supplierEmpty && !m_registeredName.isEmpty()
-                        && check.verdict != RegistrationCheck::Verdict::unknown);
+    m_offer->setText(u"<a href=\"take\">「%1」を取引先にする</a>"_s.arg(m_registeredName.toHtmlEscaped()));
+    m_offer->setVisible(m_take && inputs.supplierEmpty && !m_registeredName.isEmpty());
     setVisible(check.verdict != RegistrationCheck::Verdict::none);
 }
 

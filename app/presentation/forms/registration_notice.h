@@ -14,7 +14,7 @@ namespace hozonix {
 
 // The line under the remarks of an information record: what the held copy of the tax agency's
 // register says of the registration number in them on the trading date ("公表データ：株式会社…",
-// "公表データに見つかりません", …), and "取引先にする" to take the registered name as the supplier
+// "公表データに見つかりません", …), and "「…」を取引先にする" to take the registered name as the supplier
 // while the supplier is empty. It says nothing when the remarks hold no number.
 class RegistrationNotice : public QWidget
 {
