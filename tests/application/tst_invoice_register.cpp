@@ -13,6 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -26,14 +27,6 @@ using namespace hozonix::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
 
 // A ZIP as the agency's site hands it out, with the given entries.
 QString writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &entries)
@@ -206,13 +199,13 @@ private Q_SLOTS:
                                                   .tradeName = u"やまだ屋, 本店"_s },
                                                 { .number = u"T7000012050002"_s, .name = u"国税庁"_s } }) },
               { u"readme.txt"_s, "not the register" } });
-        const QString renamed = writeFile(downloads.filePath(u"sabun_20240601.csv"_s),
+        const QString renamed = writeSourceFile(downloads.path(), u"sabun_20240601.csv"_s,
             agencyCsv({ { .number = yamada, .name = u"株式会社山田\"新\"商事"_s, .updated = u"2024-04-30"_s,
                           .latest = u"0"_s },
                         { .number = yamada, .name = u"株式会社ヤマダ"_s, .updated = u"2024-06-01"_s,
                           .process = u"02"_s } },
                        "\r\n"));
-        const QString deleted = writeFile(downloads.filePath(u"sabun_20240701.csv"_s),
+        const QString deleted = writeSourceFile(downloads.path(), u"sabun_20240701.csv"_s,
             agencyCsv({ { .number = u"T7000012050002"_s, .registered = {}, .updated = u"2024-07-01"_s,
                           .process = u"99"_s },
                         { .number = soleTrader, .name = u"山田 太郎"_s, .updated = u"2024-07-01"_s,
@@ -278,9 +271,9 @@ private Q_SLOTS:
         QFETCH(qint64, broken);
         TestDataRoot root;
         QTemporaryDir downloads;
-        import({ writeFile(downloads.filePath(u"held.csv"_s), agencyCsv({ { .number = soleTrader, .kind = u"1"_s } })) });
+        import({ writeSourceFile(downloads.path(), u"held.csv"_s, agencyCsv({ { .number = soleTrader, .kind = u"1"_s } })) });
         const QByteArray held = digestOf(InvoiceRegisterDatabase::path());
-        const QString file = writeFile(downloads.filePath(u"data.csv"_s), content);
+        const QString file = writeSourceFile(downloads.path(), u"data.csv"_s, content);
         try {
             const InvoiceRegisterImport::Outcome outcome = import({ file });
             QVERIFY2(message.isEmpty(), "the file was taken");
@@ -324,9 +317,9 @@ private Q_SLOTS:
     {
         TestDataRoot root;
         QTemporaryDir downloads;
-        import({ writeFile(downloads.filePath(u"held.csv"_s), agencyCsv({ { .number = yamada } })) });
+        import({ writeSourceFile(downloads.path(), u"held.csv"_s, agencyCsv({ { .number = yamada } })) });
         const QByteArray held = digestOf(InvoiceRegisterDatabase::path());
-        const QString big = writeFile(downloads.filePath(u"big.csv"_s), agencyCsvOfMany(12000));
+        const QString big = writeSourceFile(downloads.path(), u"big.csv"_s, agencyCsvOfMany(12000));
 
         std::atomic_bool cancel = false;
         int pieces = 0;
@@ -375,7 +368,7 @@ private Q_SLOTS:
         QCOMPARE(import({ data }).signatures, QStringList { u"sabun.zip：公開鍵が設定されていないため、署名は確かめていません"_s });
 
         const QByteArray held = digestOf(InvoiceRegisterDatabase::path());
-        writeFile(data, fileContent(data) + "tampered");
+        writeSourceFile(QFileInfo(data).path(), QFileInfo(data).fileName(), fileContent(data) + "tampered");
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, import({ data }, key));
         QCOMPARE(digestOf(InvoiceRegisterDatabase::path()), held);
     }
@@ -384,7 +377,7 @@ private Q_SLOTS:
     {
         TestDataRoot root;
         QTemporaryDir downloads;
-        import({ writeFile(downloads.filePath(u"d.csv"_s),
+        import({ writeSourceFile(downloads.path(), u"d.csv"_s,
                            agencyCsv({ { .number = yamada, .expired = u"2025-04-01"_s, .kana = u"ヤマダ"_s } })) });
         const auto lookup = [](const QStringList &arguments) {
             QProcess process;
@@ -406,7 +399,7 @@ private Q_SLOTS:
     {
         TestDataRoot root;
         QTemporaryDir downloads;
-        import({ writeFile(downloads.filePath(u"d.csv"_s),
+        import({ writeSourceFile(downloads.path(), u"d.csv"_s,
                            agencyCsv({ { .number = yamada, .expired = u"2024-02-01"_s } })) });
         const QList<std::pair<QString, QDate>> documents {
             { u"T9010401012345"_s, QDate(2024, 1, 15) }, { u"Ｔ９０１０４０１０１２３４５"_s, QDate(2024, 2, 1) },

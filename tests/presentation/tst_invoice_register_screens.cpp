@@ -34,14 +34,6 @@ namespace {
 
 const QString yamada = u"T9010401012345"_s;
 
-QString writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
 QLineEdit *entryOf(QWidget *page, const QString &name)
 {
     return page->findChild<LabeledField *>(name)->findChild<QLineEdit *>();
@@ -74,7 +66,7 @@ class TestInvoiceRegisterScreens : public QObject
     void holdRegister(const QList<AgencyRow> &rows)
     {
         const std::atomic_bool notCancelled = false;
-        InvoiceRegisterImport::run({ writeFile(downloads->filePath(u"held.csv"_s), agencyCsv(rows)) }, {}, {},
+        InvoiceRegisterImport::run({ writeSourceFile(downloads->path(), u"held.csv"_s, agencyCsv(rows)) }, {}, {},
                                    notCancelled);
     }
 
@@ -106,7 +98,7 @@ private Q_SLOTS:
         auto *state = window->findChild<QLabel *>(u"invoiceRegisterState"_s);
         QTRY_COMPARE(state->text(), u"公表データは取り込まれていません"_s);
 
-        importThroughTheScreen(writeFile(downloads->filePath(u"zenken.csv"_s),
+        importThroughTheScreen(writeSourceFile(downloads->path(), u"zenken.csv"_s,
                                          agencyCsv({ { .number = yamada }, { .number = u"T90104010123"_s } })));
         QTRY_VERIFY(openDialog(&*window));
         QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s),
@@ -115,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(answerDialog(&*window, u"OK"_s));
         QCOMPARE(state->text(), u"公表データ：2023-10-01 時点、1件"_s);
 
-        importThroughTheScreen(writeFile(downloads->filePath(u"memo.csv"_s), "メモ\n"));
+        importThroughTheScreen(writeSourceFile(downloads->path(), u"memo.csv"_s, "メモ\n"));
         QTRY_VERIFY(openDialog(&*window));
         QVERIFY(dialogText(openDialog(&*window), u"dialogMessage"_s)
                     .endsWith(u"（1行目：列の数が24ではなく1です）\n公表データは元のままです。"_s));
@@ -126,7 +118,7 @@ private Q_SLOTS:
     void theImportStopsAtCancel()
     {
         showWindow(new CompanyView);
-        importThroughTheScreen(writeFile(downloads->filePath(u"zenken.csv"_s), agencyCsvOfMany(400000)));
+        importThroughTheScreen(writeSourceFile(downloads->path(), u"zenken.csv"_s, agencyCsvOfMany(400000)));
         QProgressDialog *progress = nullptr;
         QTRY_VERIFY((progress = window->findChild<QProgressDialog *>()));
         QTest::mouseClick(progress->findChild<QPushButton *>(u"cancelTransferButton"_s), Qt::LeftButton);

@@ -177,6 +177,8 @@ InvoiceRegisterDatabase::Update::Update()
         UtilityFileAccess::fileCopy(path(), m_path, UtilityFileAccess::CopyAccess::ownerOnly);
     m_database = std::make_unique<SQLite::Database>(
         QFile::encodeName(m_path).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    // Like every file of the store, its owner's only.
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // The new file is put in place only once complete and flushed: it needs no journal.
     m_database->exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -262144;");
     m_database->exec(schema);
