@@ -2,6 +2,7 @@
 #include "application/services/reading/document_reading_queue.h"
 #include "application/services/reading/document_reading_service.h"
 #include "application/services/reading/document_text.h"
+#include "application/services/registry/invoice_register_import.h"
 #include "domain/providers/file_information_lists.h"
 #include "domain/providers/new_search_parameter_function.h"
 #include "invoice_set/invoice_set.h"
@@ -16,6 +17,7 @@
 #include "presentation/widgets/my_date_picker_text_box.h"
 #include "presentation/widgets/my_text_box.h"
 #include "presentation/widgets/result_grid.h"
+#include "support/agency_register.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
@@ -143,6 +145,38 @@ private Q_SLOTS:
         QTest::mouseClick(openElsewhere, Qt::LeftButton);
         QCOMPARE(opener.opened, QList<QUrl> { QUrl::fromLocalFile(path) });
         QCOMPARE(fileInformationCreateProvider().record().archives.first().archivesSupliersName->value(), u"手入力商事"_s);
+    }
+
+    // A number on the page that the held register does not know is not put into the remarks;
+    // the line under them names it and says so. One it knows is put in, with its name.
+    void thePagesRegistrationNumberIsCheckedAgainstTheRegister()
+    {
+        const invoice_set::InvoiceSample sample = invoice_set::samples(1).constFirst();
+        const std::atomic_bool notCancelled = false;
+        InvoiceRegisterImport::run({ writeSourceFile(sources->path(), u"held.csv"_s,
+                                                     agencyCsv({ { .number = u"T9010401012345"_s } })) },
+                                   {}, {}, notCancelled);
+        const QString path = sources->filePath(u"invoice.pdf"_s);
+        invoice_set::writeTextPdf(sample, path);
+        for (const bool known : { false, true }) {
+            if (known)
+                InvoiceRegisterImport::run({ writeSourceFile(sources->path(), u"sabun.csv"_s,
+                                                             agencyCsv({ { .number = sample.registrationNumber,
+                                                                           .name = u"株式会社公表商事"_s,
+                                                                           .registered = u"2019-01-01"_s } })) },
+                                           {}, {}, notCancelled);
+            fileInformationCreateProvider().clear();
+            showWindow(new QWidget);
+            auto *page = new FileAddAreaView;
+            FullPage::open(window->centralWidget(), page);
+            dropFiles(page->findChild<FileDropArea *>(), { path });
+            QTRY_VERIFY_WITH_TIMEOUT(!page->findChild<QLabel *>(u"readingState"_s)->isVisible(), 30000);
+            auto *notice = page->findChild<QLabel *>(u"registrationMessage"_s);
+            const QString expected = known ? u"公表データ：株式会社公表商事"_s
+                                           : u"読み取った登録番号 %1：公表データに見つかりません"_s.arg(sample.registrationNumber);
+            QTRY_COMPARE(notice->text(), expected);
+            QCOMPARE(page->findChild<MyTextBox *>(u"remarks"_s)->text(), known ? sample.registrationNumber : QString());
+        }
     }
 
     // The edit screen says what reading the document gave, and "再読み取り" queues it again.

@@ -17,18 +17,31 @@ namespace hozonix {
 namespace {
 
 // The first registration number on the page that is worth offering: a number misread or
-// mistyped on the document (wrong in form, or unknown to the held register) is never suggested.
-std::optional<QString> suggestedRegistrationNumber(const QString &text)
+// mistyped on the document (wrong in form, or unknown to the held register) is never suggested,
+// only named.
+struct PageRegistration
 {
+    std::optional<QString> suggested;
+    std::optional<QString> unsuggested;
+};
+
+PageRegistration registrationNumberOnPage(const QString &text)
+{
+    PageRegistration page;
+    const QStringList numbers = supplier_clues::registrationNumbersIn(text);
     try {
-        for (const QString &number : supplier_clues::registrationNumbersIn(text)) {
-            if (InvoiceRegisterDatabase::check(number, std::nullopt).worthSuggesting())
-                return number;
+        for (const QString &number : numbers) {
+            if (InvoiceRegisterDatabase::check(number, std::nullopt).worthSuggesting()) {
+                page.suggested = number;
+                return page;
+            }
         }
     } catch (const std::exception &error) {
         qCWarning(lcService).noquote() << u"DocumentSuggestion: the register not read: "_s % errorText(error);
     }
-    return std::nullopt;
+    if (!numbers.isEmpty())
+        page.unsuggested = numbers.constFirst();
+    return page;
 }
 
 } // namespace
@@ -65,10 +78,11 @@ QCoro::Task<DocumentSuggestion> DocumentSuggestion::of(QString path)
         }
     });
     const std::optional<LearnedSupplier> learned = co_await std::move(learning);
-    auto checking = DataRunner::run([text = read.text] { return suggestedRegistrationNumber(text); });
-    const std::optional<QString> registration = co_await std::move(checking);
+    auto checking = DataRunner::run([text = read.text] { return registrationNumberOnPage(text); });
+    const PageRegistration registration = co_await std::move(checking);
     DocumentSuggestions suggestions = DocumentSuggestions::fromText(read.text, suppliers, learned);
-    suggestions.registrationNumber = registration;
+    suggestions.registrationNumber = registration.suggested;
+    suggestions.unsuggestedRegistrationNumber = registration.unsuggested;
     co_return DocumentSuggestion {suggestions, {}};
 }
 

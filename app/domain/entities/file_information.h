@@ -24,6 +24,9 @@ struct FileInformationCreate
     // value was read from the document and not yet changed by the user, each with why it was
     // suggested when that is more than the page's text (empty otherwise).
     QHash<QString, QString> readFields;
+    // The registration number the page shows when it was not suggested (wrong in form, or unknown
+    // to the held register), so that the screen can say what is wrong with it.
+    QString unsuggestedRegistrationNumber;
 
     // No group, not in the trash, one information record numbered 1.
     static FileInformationCreate startingForm();

@@ -207,6 +207,10 @@ private:
         if (archive.archivesTradingDate)
             inputs.tradingDate = archive.archivesTradingDate->value().date();
         inputs.supplierEmpty = !archive.archivesSupliersName || archive.archivesSupliersName->value().trimmed().isEmpty();
+        if constexpr (requires { m_holder.record().unsuggestedRegistrationNumber; }) {
+            if (number == 1)
+                inputs.unsuggestedNumber = m_holder.record().unsuggestedRegistrationNumber;
+        }
         return inputs;
     }
 

@@ -72,6 +72,14 @@ QCoro::Task<void> RegistrationNotice::check()
     RegistrationCheck check;
     try {
         check = co_await std::move(checking);
+        // Without a number in the remarks, the screen says what was wrong with the page's.
+        if (check.verdict == RegistrationCheck::Verdict::none && !inputs.unsuggestedNumber.isEmpty()) {
+            auto checkingPage = DataRunner::run(
+                [inputs] { return InvoiceRegisterDatabase::check(inputs.unsuggestedNumber, inputs.tradingDate); });
+            check = co_await std::move(checkingPage);
+            check.message = u"読み取った登録番号 %1：%2"_s.arg(check.number, check.message);
+            check.issuer.reset();
+        }
     } catch (const std::exception &error) {
         check.verdict = RegistrationCheck::Verdict::unknown;
         check.message = u"公表データを読めません（%1）"_s.arg(errorText(error));

@@ -23,6 +23,8 @@ public:
     struct Inputs
     {
         QString remarks;
+        // The number the page shows, when it was not suggested (registration only).
+        QString unsuggestedNumber;
         std::optional<QDate> tradingDate;
         bool supplierEmpty = false;
     };

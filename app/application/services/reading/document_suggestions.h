@@ -21,6 +21,8 @@ struct DocumentSuggestions
     // Why the supplier is suggested, when it is not simply read from the page.
     QString supplierReason;
     std::optional<QString> registrationNumber;
+    // The page's registration number when none of them is worth suggesting.
+    std::optional<QString> unsuggestedRegistrationNumber;
 
     bool isEmpty() const { return !tradingDate && !amount && !supplier && !registrationNumber; }
 

@@ -45,6 +45,7 @@ bool apply(FileInformationCreate &record, const DocumentSuggestions &suggestions
     filled |= fill(record, first.archivesSupliersName, supplierField,
         suggestions.supplier, [](const QString &name) { return ArchivesSuppliersName(name.left(100)); },
         suggestions.supplierReason);
+    record.unsuggestedRegistrationNumber = suggestions.unsuggestedRegistrationNumber.value_or(QString());
     if (isBlank(first.archivesRemarks) && suggestions.registrationNumber) {
         first.archivesRemarks.reset();
         filled |= fill(record, first.archivesRemarks, remarksField,
@@ -67,6 +68,7 @@ void forget(FileInformationCreate &record)
             first.archivesRemarks.reset();
     }
     record.readFields.clear();
+    record.unsuggestedRegistrationNumber.clear();
 }
 
 } // namespace hozonix::read_suggestions
