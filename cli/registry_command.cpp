@@ -57,8 +57,8 @@ int importRegister(const QStringList &arguments)
         ProgressLine progress(say(u"取り込み中"_s, u"Importing"_s));
         outcome = InvoiceRegisterImport::run(files, key, progress.callback(), interrupted);
     }
-    for (const QString &signature : outcome.signatures)
-        tell(signature);
+    for (const QString &note : outcome.notes())
+        tell(note);
     if (outcome.cancelled) {
         tell(say(u"取り込みを中止しました。公表データは元のままです。"_s,
             u"Import stopped; the held copy is unchanged."_s));

@@ -338,9 +338,16 @@ private Q_SLOTS:
         QVERIFY2(full.err.contains(u"hozonix-cli: "_s), qPrintable(full.err));
         QCOMPARE(digestOf(InvoiceRegisterDatabase::path()), held);
 
+        // A held copy that is no database any more is made anew, and the user is told.
+        QFile damaged(InvoiceRegisterDatabase::path());
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(8192, 'x'));
+        damaged.close();
+        QVERIFY_THROWS_EXCEPTION(std::exception, InvoiceRegisterDatabase::summary());
         const CliRun done = runCli({ u"registry"_s, u"import"_s, big });
+        QVERIFY2(done.err.contains(u"それまでの公表データは読めなかったため、作り直しました。"_s), qPrintable(done.err));
         QCOMPARE(done.code, 0);
-        QVERIFY2(done.err.contains(u"公表データ：2023-10-01 時点、12,001件"_s), qPrintable(done.err));
+        QVERIFY2(done.err.contains(u"公表データ：2023-10-01 時点、12,000件"_s), qPrintable(done.err));
         QVERIFY(!QFile::exists(InvoiceRegisterDatabase::path() + u".new"_s));
     }
 

@@ -2,6 +2,7 @@
 
 #include "utilities/crash_point.h"
 #include "utilities/error_text.h"
+#include "utilities/logging.h"
 #include "utilities/utility_file_access.h"
 
 #include <SQLiteCpp/Database.h>
@@ -173,8 +174,26 @@ InvoiceRegisterDatabase::Update::Update()
     UtilityFileAccess::createDirectory(QFileInfo(m_path).absolutePath());
     QFile::remove(m_path);
     QFile::remove(m_path + u"-journal"_s);
-    if (QFile::exists(path()))
-        UtilityFileAccess::fileCopy(path(), m_path, UtilityFileAccess::CopyAccess::ownerOnly);
+    if (!QFile::exists(path())) {
+        open();
+        return;
+    }
+    UtilityFileAccess::fileCopy(path(), m_path, UtilityFileAccess::CopyAccess::ownerOnly);
+    try {
+        open();
+    } catch (const SQLite::Exception &error) {
+        // A held copy that is not a database any more is dropped: it can be downloaded again.
+        qCWarning(lcDb).noquote() << u"InvoiceRegisterDatabase: the held copy is unreadable, started afresh: "_s
+                % QString::fromUtf8(error.what());
+        m_database.reset();
+        QFile::remove(m_path);
+        m_startedAfresh = true;
+        open();
+    }
+}
+
+void InvoiceRegisterDatabase::Update::open()
+{
     m_database = std::make_unique<SQLite::Database>(
         QFile::encodeName(m_path).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     // Like every file of the store, its owner's only.
@@ -182,6 +201,7 @@ InvoiceRegisterDatabase::Update::Update()
     // The new file is put in place only once complete and flushed: it needs no journal.
     m_database->exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -262144;");
     m_database->exec(schema);
+    summaryIn(*m_database);
     m_database->exec("BEGIN");
     sqlite3 *handle = m_database->getHandle();
     require(sqlite3_prepare_v2(handle, upsert, -1, &m_upsert, nullptr), handle);

@@ -46,12 +46,17 @@ public:
         void apply(const InvoiceRegisterCsv::Row &row);
         // Writes the new copy to disk and puts it in place of the held one.
         RegisterSummary commit(int newestUpdate);
+        // The held copy could not be read and the new one starts empty.
+        bool startedAfresh() const { return m_startedAfresh; }
 
     private:
+        void open();
+
         QString m_path;
         std::unique_ptr<SQLite::Database> m_database;
         sqlite3_stmt *m_upsert = nullptr;
         bool m_swapped = false;
+        bool m_startedAfresh = false;
     };
 };
 

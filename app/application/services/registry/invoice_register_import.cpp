@@ -15,6 +15,14 @@ using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
+QStringList InvoiceRegisterImport::Outcome::notes() const
+{
+    QStringList lines = signatures;
+    if (startedAfresh)
+        lines.append(u"それまでの公表データは読めなかったため、作り直しました。全件データを取り込んでください。"_s);
+    return lines;
+}
+
 InvoiceRegisterImport::Outcome InvoiceRegisterImport::run(const QStringList &files, const QString &keyFile,
                                                           const ProgressCallback &progress,
                                                           const std::atomic_bool &cancel)
@@ -70,6 +78,7 @@ InvoiceRegisterImport::Outcome InvoiceRegisterImport::run(const QStringList &fil
             progress(done);
     }
     outcome.summary = update.commit(newestUpdate);
+    outcome.startedAfresh = update.startedAfresh();
     qCDebug(lcService).noquote() << u"InvoiceRegisterImport.run end. rows -> "_s % QString::number(outcome.rows)
             % u" broken -> "_s % QString::number(outcome.broken);
     return outcome;

@@ -24,6 +24,11 @@ public:
         qint64 broken = 0;
         // For each file, what became of its signature.
         QStringList signatures;
+        // The held copy could not be read and was made anew from these files alone.
+        bool startedAfresh = false;
+
+        // What the user is told besides the figures, one line each.
+        QStringList notes() const;
     };
 
     // Runs on the calling thread; progress is in bytes of CSV text. `cancel` is looked at

@@ -135,7 +135,7 @@ QCoro::Task<void> InvoiceRegisterRow::importFiles()
     QString report = u"%1行を取り込みました。"_s.arg(japanese.toString(outcome->rows));
     if (outcome->broken > 0)
         report += u"\n番号か日付の壊れた %1行は飛ばしました。"_s.arg(japanese.toString(outcome->broken));
-    report += u"\n"_s % outcome->signatures.join(u'\n') % u"\n"_s % describe(outcome->summary);
+    report += u"\n"_s % outcome->notes().join(u'\n') % u"\n"_s % describe(outcome->summary);
     auto telling = MyDialog::noticeDialog(report, this, u"公表データの取り込み"_s);
     co_await std::move(telling);
 }
