@@ -1,4 +1,5 @@
 #include "application/services/registry/invoice_register_import.h"
+#include "application/services/registry/register_signature.h"
 #include "domain/providers/file_information_lists.h"
 #include "infrastructure/registry/invoice_register_database.h"
 #include "presentation/ui_kit/full_page.h"
@@ -113,6 +114,19 @@ private Q_SLOTS:
                     .endsWith(u"（1行目：列の数が24ではなく1です）\n公表データは元のままです。"_s));
         QVERIFY(answerDialog(&*window, u"OK"_s));
         QCOMPARE(InvoiceRegisterDatabase::summary()->entries, 1);
+    }
+
+    void theAgencysKeyIsChosenOnce()
+    {
+        showWindow(new CompanyView);
+        auto *key = window->findChild<QLabel *>(u"registerKey"_s);
+        QCOMPARE(key->text(), u"署名の公開鍵：（なし）"_s);
+        const QString file = writeSourceFile(downloads->path(), u"nta.asc"_s, "-----BEGIN PGP PUBLIC KEY BLOCK-----\n");
+        QTest::mouseClick(window->findChild<QPushButton *>(u"chooseRegisterKeyButton"_s), Qt::LeftButton);
+        QTRY_VERIFY(visibleFileDialog());
+        answerFileDialog(visibleFileDialog(), file);
+        QTRY_COMPARE(key->text(), u"署名の公開鍵："_s + file);
+        QCOMPARE(RegisterSignature::configuredKey(), file);
     }
 
     void theImportStopsAtCancel()

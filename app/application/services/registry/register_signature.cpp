@@ -47,10 +47,29 @@ std::optional<QString> run(const QString &program, const QStringList &arguments)
 
 } // namespace
 
+namespace {
+
+const QString keySetting = u"register/publicKey"_s;
+
+QSettings settings()
+{
+    return QSettings(QDir(UtilityFileAccess::localPath()).filePath(u"settings.ini"_s), QSettings::IniFormat);
+}
+
+} // namespace
+
 QString RegisterSignature::configuredKey()
 {
-    QSettings settings(QDir(UtilityFileAccess::localPath()).filePath(u"settings.ini"_s), QSettings::IniFormat);
-    return settings.value(u"register/publicKey"_s).toString().trimmed();
+    return settings().value(keySetting).toString().trimmed();
+}
+
+void RegisterSignature::setConfiguredKey(const QString &keyFile)
+{
+    QSettings stored = settings();
+    stored.setValue(keySetting, keyFile);
+    stored.sync();
+    if (stored.status() != QSettings::NoError)
+        throw runtimeError(u"設定ファイルに書き込めません："_s % QDir::toNativeSeparators(stored.fileName()));
 }
 
 RegisterSignature::Outcome RegisterSignature::check(const QString &dataFile, const QString &keyFile)

@@ -15,6 +15,7 @@ public:
 
     // The key set in the settings; empty when none.
     static QString configuredKey();
+    static void setConfiguredKey(const QString &keyFile);
 
     // Checks the file's signature when there is one and a key to check it with. A signature that
     // does not fit (or cannot be checked for another reason) raises with the user's message.

@@ -16,7 +16,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QDir>
 #include <QPointer>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +52,7 @@ QString describe(const std::optional<RegisterSummary> &summary)
 InvoiceRegisterRow::InvoiceRegisterRow(QWidget *parent)
     : QWidget(parent)
     , m_state(new QLabel(this))
+    , m_key(new QLabel(this))
 {
     setObjectName(u"invoiceRegisterRow"_s);
     auto *title = new QLabel(u"インボイス登録番号"_s, this);
@@ -60,15 +63,28 @@ InvoiceRegisterRow::InvoiceRegisterRow(QWidget *parent)
                                 UserAction::starter(this, u"InvoiceRegisterRow.import"_s, [this] { return importFiles(); }),
                                 220, 40, this);
     import->setObjectName(u"importRegisterButton"_s);
+    auto *key = new MyButton(u"公開鍵"_s,
+                             UserAction::starter(this, u"InvoiceRegisterRow.chooseKey"_s, [this] { return chooseKey(); }),
+                             100, 40, this);
+    key->setObjectName(u"chooseRegisterKeyButton"_s);
+    m_key->setObjectName(u"registerKey"_s);
+    m_key->setAlignment(Qt::AlignCenter);
+    m_key->setTextFormat(Qt::PlainText);
+    scaled::setStyleSheet(m_key, u"font-size: 11px; color: %1;"_s.arg(palette::text.name()));
+    showKey();
 
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *row = new QHBoxLayout;
     scaled::setSpacing(row, 12);
     row->addStretch();
     row->addWidget(title);
     row->addWidget(m_state);
     row->addWidget(import);
+    row->addWidget(key);
     row->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(row);
+    layout->addWidget(m_key);
     UserAction::startUnlocked(this, u"InvoiceRegisterRow.refresh"_s, [this] { return refresh(); });
 }
 
@@ -76,6 +92,26 @@ InvoiceRegisterRow::~InvoiceRegisterRow()
 {
     if (m_cancel)
         m_cancel->store(true);
+}
+
+// The agency's OpenPGP key, for the signature files that come with its downloads.
+QCoro::Task<void> InvoiceRegisterRow::chooseKey()
+{
+    QPointer<InvoiceRegisterRow> self(this);
+    auto choosing = FileDialogs::instance().openFileName(
+        window(), { u"国税庁の公開鍵 (*.asc *.gpg *.pub *.key *.txt)"_s, u"すべてのファイル (*)"_s });
+    const std::optional<QString> chosen = co_await std::move(choosing);
+    if (!self || !chosen)
+        co_return;
+    RegisterSignature::setConfiguredKey(*chosen);
+    showKey();
+    MyDialog::showSnackBar(this, u"署名を確かめる公開鍵を設定しました"_s);
+}
+
+void InvoiceRegisterRow::showKey()
+{
+    const QString key = RegisterSignature::configuredKey();
+    m_key->setText(key.isEmpty() ? u"署名の公開鍵：（なし）"_s : u"署名の公開鍵："_s % QDir::toNativeSeparators(key));
 }
 
 QCoro::Task<void> InvoiceRegisterRow::refresh()
