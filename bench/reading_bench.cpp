@@ -21,7 +21,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <thread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
 using namespace hozonix;
@@ -253,13 +254,54 @@ void measureReaderProcess(const QDir &folder, const Truth &first)
 
 } // namespace
 
+// Documents read per minute by the background reading: one reader, and two readers that each take
+// the next document as soon as they are done (as the reading does while the user is away). Each
+// keeps its thread, and so its warm reader, as the reading threads do.
+void measureThroughput(const QStringList &paths)
+{
+    const std::atomic_bool stop = false;
+    const auto readOne = [&stop](const QString &path) { DocumentReader(ReadingLimits {}, stop).read(path); };
+    QThreadPool beside;
+    beside.setMaxThreadCount(1);
+    beside.setExpiryTimeout(-1);
+    readOne(paths.constFirst());
+    QtConcurrent::run(&beside, readOne, paths.constFirst()).waitForFinished();
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString &path : paths)
+        readOne(path);
+    const double one = double(timer.elapsed());
+    timer.restart();
+    std::atomic<qsizetype> next = 0;
+    const auto lane = [&] {
+        for (qsizetype i = next++; i < paths.size(); i = next++)
+            readOne(paths[i]);
+    };
+    QFuture<void> second = QtConcurrent::run(&beside, lane);
+    lane();
+    second.waitForFinished();
+    const double two = double(timer.elapsed());
+    const auto perMinute = [&](double ms) { return double(paths.size()) * 60000.0 / ms; };
+    std::printf("\n| background reading of %lld scans | one reader | two readers (user away) | ratio |\n|---|---|---|---|\n",
+                qint64(paths.size()));
+    std::printf("| documents per minute | %.1f | %.1f | %.2fx |\n", perMinute(one), perMinute(two), one / two);
+}
+
 int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
     QStringList arguments = application.arguments().mid(1);
     const bool verbose = arguments.removeAll(u"--verbose"_s) > 0;
+    if (arguments.removeAll(u"--throughput"_s) > 0 && !arguments.isEmpty()) {
+        const QDir folder(arguments.constFirst());
+        QStringList scans;
+        for (const Truth &truth : readTruth(folder))
+            scans.append(folder.filePath(truth.name % u".jpg"_s));
+        measureThroughput(scans.mid(0, 16));
+        return 0;
+    }
     if (arguments.isEmpty()) {
-        std::fprintf(stderr, "usage: hozonix_bench_reading FOLDER... [--verbose]\n");
+        std::fprintf(stderr, "usage: hozonix_bench_reading FOLDER... [--verbose] | FOLDER --throughput\n");
         return 2;
     }
     const std::atomic_bool stop = false;
@@ -311,6 +353,10 @@ int main(int argc, char *argv[])
                     share(learning.fourthRight, learning.fourth));
     }
     measureRules(sets);
+    QStringList scans;
+    for (const Truth &truth : std::as_const(sets.constFirst().truths))
+        scans.append(QDir(arguments.constFirst()).filePath(truth.name % u".jpg"_s));
+    measureThroughput(scans.mid(0, 16));
     const QList<Truth> truths = readTruth(QDir(arguments.constFirst()));
     if (!truths.isEmpty())
         measureReaderProcess(QDir(arguments.constFirst()), truths.constFirst());

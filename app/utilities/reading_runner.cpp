@@ -30,6 +30,12 @@ QThreadPool *ReadingRunner::atOncePool()
     return instance;
 }
 
+QThreadPool *ReadingRunner::besidePool()
+{
+    static QThreadPool *instance = readingThread(QStringLiteral("hozonix reading beside"), QThread::LowestPriority);
+    return instance;
+}
+
 const std::atomic_bool &ReadingRunner::stopRequested()
 {
     return stopFlag;
@@ -40,6 +46,7 @@ void ReadingRunner::stopAndWait()
     stopFlag = true;
     pool()->waitForDone();
     atOncePool()->waitForDone();
+    besidePool()->waitForDone();
 }
 
 } // namespace hozonix

@@ -25,6 +25,13 @@ public:
     {
         return detail::runOn(atOncePool(), std::move(function));
     }
+    // The same as run() on a second thread of its own, for a second document read beside the
+    // first while the user is away.
+    template<typename Function>
+    static QCoro::Task<std::invoke_result_t<Function>> runBeside(Function function)
+    {
+        return detail::runOn(besidePool(), std::move(function));
+    }
 
     // Set when the program ends: a reading in progress gives up at its next chance.
     static const std::atomic_bool &stopRequested();
@@ -34,6 +41,7 @@ public:
 private:
     static QThreadPool *pool();
     static QThreadPool *atOncePool();
+    static QThreadPool *besidePool();
 };
 
 } // namespace hozonix

@@ -362,18 +362,25 @@ private Q_SLOTS:
         QVERIFY(!ReadingSettings().paused());
     }
 
-    // A stored file that kills its reader costs one try; the documents after it are read.
+    // A stored file that kills its reader costs one try; the documents after it are read. With the
+    // user away, two are read at a time: each document once, none left out.
     void aFileThatHangsDoesNotStallTheQueue()
     {
         QList<qint64> good;
         good.append(registerDocument(textPdf(files->filePath(u"1.pdf"_s), 1), { SampleTab {} }));
         const qint64 hanging = registerDocument(textPdf(files->filePath(u"2.pdf"_s), 1, "reader-hang-load"), { SampleTab {} });
-        good.append(registerDocument(textPdf(files->filePath(u"3.pdf"_s), 2), { SampleTab {} }));
+        for (int i = 3; i <= 6; ++i)
+            good.append(registerDocument(textPdf(files->filePath(u"%1.pdf"_s.arg(i)), 2), { SampleTab {} }));
         DocumentReadingQueue &queue = DocumentReadingQueue::instance();
         queue.setLimits(shortLimits());
+        queue.setSecondReaderAllowed(true);
         QSignalSpy read(&queue, &DocumentReadingQueue::documentRead);
         queue.start();
-        QTRY_COMPARE_WITH_TIMEOUT(read.size(), 3, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(read.size(), 6, 60000);
+        QSet<qint64> documents;
+        for (const QList<QVariant> &signal : read)
+            documents.insert(signal.constFirst().toLongLong());
+        QCOMPARE(documents.size(), 6);
         DocumentReadingService service;
         for (const qint64 id : good) {
             const std::optional<StoredFileText> text = service.currentText(id);
@@ -383,6 +390,7 @@ private Q_SLOTS:
         QVERIFY(!service.currentText(hanging));
         QCOMPARE(tries(service.unreadCurrentOf(hanging)->physicalFileId), 1);
         QTRY_VERIFY(!queue.hasWork());
+        queue.setSecondReaderAllowed(false);
     }
 
     // Last, as it ends the reading for this process: quitting kills a reader at work at once.

@@ -2,6 +2,7 @@
 #include "presentation/ui_kit/full_page.h"
 #include "presentation/ui_kit/transfer_progress_dialog.h"
 #include "presentation/ui_kit/user_action.h"
+#include "presentation/ui_kit/user_presence.h"
 #include "presentation/view/app_main/app_main_view.h"
 #include "presentation/view/file_add_area/file_add_area_view.h"
 #include "presentation/view/file_edit_area/file_edit_area_view.h"
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QSemaphore>
+#include <QSignalSpy>
+#include <QWheelEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -128,6 +131,28 @@ private Q_SLOTS:
         QVERIFY(progress.isVisible());
         progress.close();
         QVERIFY(progress.isVisible());
+    }
+
+    // Away after the quiet time, back at the next key, click or wheel on any window.
+    void theUserIsAwayAfterAQuietTimeAndBackAtTheNextInput()
+    {
+        QWidget *screen = showScreen(new QWidget);
+        UserPresence presence(std::chrono::milliseconds(300));
+        QSignalSpy changes(&presence, &UserPresence::awayChanged);
+        QTRY_VERIFY(presence.isAway());
+        QTest::keyClick(screen, Qt::Key_A);
+        QVERIFY(!presence.isAway());
+        QTRY_VERIFY(presence.isAway());
+        QTest::mouseClick(screen, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!presence.isAway());
+        QTest::qWait(150);
+        QWheelEvent wheel(QPointF(5, 5), screen->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(screen, &wheel);
+        QTest::qWait(200);
+        QVERIFY(!presence.isAway()); // the wheel started the quiet time again
+        QTRY_VERIFY(presence.isAway());
+        QCOMPARE(changes.size(), 5);
     }
 
     // The page opened over the list takes the keyboard; the list below gets it back afterwards.

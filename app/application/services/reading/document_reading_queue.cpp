@@ -11,6 +11,7 @@
 
 #include <QCoroSignal>
 #include <QCoroTimer>
+#include <QScopeGuard>
 
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
@@ -60,6 +61,8 @@ void DocumentReadingQueue::start()
 
 void DocumentReadingQueue::comeIn(Recount recount)
 {
+    if (recount == Recount::everything)
+        ++m_generation;
     m_recount = std::max(m_recount, recount);
     // Restored data may hold texts whose clues were never taken.
     m_cluesOfEarlierTexts = m_cluesOfEarlierTexts || recount == Recount::everything;
@@ -69,6 +72,46 @@ void DocumentReadingQueue::comeIn(Recount recount)
         m_idle = false;
         Q_EMIT woken();
     }
+}
+
+void DocumentReadingQueue::setSecondReaderAllowed(bool allowed)
+{
+    m_secondReaderAllowed = allowed;
+    startBeside();
+}
+
+// The second reader runs while the user is away, nothing is paused and the first reader has
+// counted what there is to read; it ends by itself when one of these ends or nothing is left.
+void DocumentReadingQueue::startBeside()
+{
+    if (m_besideRunning || !m_secondReaderAllowed || !m_started || m_paused || m_idle
+        || m_recount != Recount::none || !m_stopReason.isEmpty() || ReadingRunner::stopRequested())
+        return;
+    m_besideRunning = true;
+    readBeside();
+}
+
+QCoro::Task<void> DocumentReadingQueue::readBeside()
+{
+    try {
+        while (m_secondReaderAllowed && !m_paused && m_recount == Recount::none && !ReadingRunner::stopRequested()) {
+            const int generation = m_generation;
+            auto picking = pickNext();
+            const std::optional<UnreadStoredFile> next = co_await std::move(picking);
+            if (!next)
+                break;
+            auto reading = ReadingRunner::runBeside([path = DocumentReadingService::pathOf(*next), limits = m_limits] {
+                return DocumentReader(limits, ReadingRunner::stopRequested()).read(path);
+            });
+            const ReadDocument read = co_await std::move(reading);
+            auto storing = store(*next, read, generation);
+            co_await std::move(storing);
+        }
+    } catch (const std::exception &error) {
+        // The first reader goes on; what this one had taken is read again at the next start.
+        qCWarning(lcService).noquote() << u"DocumentReadingQueue: the second reader stopped: "_s % errorText(error);
+    }
+    m_besideRunning = false;
 }
 
 void DocumentReadingQueue::setPaused(bool paused)
@@ -82,6 +125,7 @@ void DocumentReadingQueue::setPaused(bool paused)
         m_waitingForResume = false;
         Q_EMIT resumed();
     }
+    startBeside();
 }
 
 QCoro::Task<void> DocumentReadingQueue::readAgain(qint64 electricFileId)
@@ -124,6 +168,14 @@ QCoro::Task<void> DocumentReadingQueue::recount()
 
 QCoro::Task<std::optional<UnreadStoredFile>> DocumentReadingQueue::pickNext()
 {
+    while (m_picking)
+        co_await qCoro(this, &DocumentReadingQueue::picked);
+    m_picking = true;
+    // The one waiting is woken from the event loop, not from inside this pick's end.
+    const auto done = qScopeGuard([this] {
+        m_picking = false;
+        QMetaObject::invokeMethod(this, [this] { Q_EMIT picked(); }, Qt::QueuedConnection);
+    });
     while (!m_askedAgain.isEmpty()) {
         auto asking = DataRunner::run([id = m_askedAgain.constFirst()] { return DocumentReadingService().unreadCurrentOf(id); });
         std::optional<UnreadStoredFile> asked = co_await std::move(asking);
@@ -154,6 +206,8 @@ QCoro::Task<void> DocumentReadingQueue::readNext()
         auto counting = recount();
         co_await std::move(counting);
     }
+    startBeside();
+    const int generation = m_generation;
     auto picking = pickNext();
     const std::optional<UnreadStoredFile> next = co_await std::move(picking);
     if (!next) {
@@ -167,14 +221,21 @@ QCoro::Task<void> DocumentReadingQueue::readNext()
         return DocumentReader(limits, ReadingRunner::stopRequested()).read(path);
     });
     const ReadDocument read = co_await std::move(reading);
-    // The program ends: the document is read again at the next start.
-    if (read.result == ReadDocument::Result::stopped)
+    auto storing = store(*next, read, generation);
+    co_await std::move(storing);
+}
+
+QCoro::Task<void> DocumentReadingQueue::store(UnreadStoredFile file, ReadDocument read, int generation)
+{
+    // The program ends: the document is read again at the next start. After a restore, the ids
+    // may name other files: it is read again if it is still there.
+    if (read.result == ReadDocument::Result::stopped || generation != m_generation)
         co_return;
-    auto storing = DataRunner::run([file = *next, read] { return DocumentReadingService().record(file, read); });
+    auto storing = DataRunner::run([file, read] { return DocumentReadingService().record(file, read); });
     co_await std::move(storing);
     m_done = std::min(m_done + 1, m_total);
     Q_EMIT progressChanged();
-    Q_EMIT documentRead(next->electricFileId);
+    Q_EMIT documentRead(file.electricFileId);
 }
 
 QCoro::Task<void> DocumentReadingQueue::run()

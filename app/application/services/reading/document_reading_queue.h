@@ -10,6 +10,7 @@
 
 namespace hozonix {
 
+struct ReadDocument;
 struct UnreadStoredFile;
 
 // Reads the text of every stored document that has none yet, one at a time through the reader on
@@ -41,6 +42,9 @@ public:
 
     // The limits of reading one document (from the settings; tests set their own).
     void setLimits(const ReadingLimits &limits) { m_limits = limits; }
+    // While the user is away, a second reader reads beside the first, on the other core; it stops
+    // after its document once they are back.
+    void setSecondReaderAllowed(bool allowed);
 
 Q_SIGNALS:
     void progressChanged();
@@ -49,6 +53,7 @@ Q_SIGNALS:
     // What the loop waits for while paused or with nothing to read.
     void resumed();
     void woken();
+    void picked();
 
 private:
     explicit DocumentReadingQueue(QObject *parent = nullptr);
@@ -58,6 +63,9 @@ private:
     QCoro::Task<void> readNext();
     QCoro::Task<void> recount();
     QCoro::Task<std::optional<UnreadStoredFile>> pickNext();
+    QCoro::Task<void> store(UnreadStoredFile file, ReadDocument read, int generation);
+    QCoro::Task<void> readBeside();
+    void startBeside();
     void comeIn(Recount recount);
 
     ReadingLimits m_limits;
@@ -72,6 +80,12 @@ private:
     qint64 m_total = 0;
     bool m_started = false;
     bool m_paused = false;
+    bool m_secondReaderAllowed = false;
+    bool m_besideRunning = false;
+    // One pick at a time: the second reader's and the first's would otherwise take the same file.
+    bool m_picking = false;
+    // Counts the restores: a reading begun before one is not stored (its ids may name other files).
+    int m_generation = 0;
     Recount m_recount = Recount::everything;
     // Whether the loop waits for `woken` or `resumed`; each is sent once per wait.
     bool m_idle = false;

@@ -11,6 +11,7 @@
 #include "presentation/ui_kit/full_page.h"
 #include "presentation/ui_kit/my_dialog.h"
 #include "presentation/ui_kit/user_action.h"
+#include "presentation/ui_kit/user_presence.h"
 #include "presentation/view/file_add_area/file_add_area_view.h"
 #include "presentation/view/file_edit_area/document_editor.h"
 #include "presentation/view/group/group_management_view.h"
@@ -113,8 +114,16 @@ AppMainView::AppMainView(QWidget *parent)
     // Documents without their text yet are read in the background once the start is over, so
     // that the OCR engine is not loaded while the first screen comes up.
     QTimer::singleShot(readingDelayMs, this, [] {
-        DocumentReadingQueue::instance().start();
+        DocumentReadingQueue &queue = DocumentReadingQueue::instance();
+        queue.start();
         IntakeFolder::instance().start();
+        // While the user is away for a minute, the reading takes the second core too.
+        static const UserPresence *presence = [&queue] {
+            auto *watching = new UserPresence(std::chrono::minutes(1), QCoreApplication::instance());
+            connect(watching, &UserPresence::awayChanged, &queue, &DocumentReadingQueue::setSecondReaderAllowed);
+            return watching;
+        }();
+        Q_UNUSED(presence);
     });
 }
 
