@@ -69,17 +69,17 @@ QCoro::Task<DocumentSuggestion> DocumentSuggestion::of(QString path)
         qCWarning(lcService).noquote() << u"DocumentSuggestion: 読み取りできません "_s % path % u": "_s % read.failure;
         co_return DocumentSuggestion {std::nullopt, read.failure};
     }
-    auto learning = DataRunner::run([text = read.text]() -> std::optional<LearnedSupplier> {
+    // What earlier documents taught and what the register says of the page's numbers, in one trip.
+    auto learning = DataRunner::run([text = read.text] {
+        std::optional<LearnedSupplier> learned;
         try {
-            return DocumentReadingService().learnedSupplier(supplier_clues::in(text));
+            learned = DocumentReadingService().learnedSupplier(supplier_clues::in(text));
         } catch (const std::exception &error) {
             qCWarning(lcService).noquote() << u"DocumentSuggestion: learned suppliers not read: "_s % errorText(error);
-            return std::nullopt;
         }
+        return std::pair(learned, registrationNumberOnPage(text));
     });
-    const std::optional<LearnedSupplier> learned = co_await std::move(learning);
-    auto checking = DataRunner::run([text = read.text] { return registrationNumberOnPage(text); });
-    const PageRegistration registration = co_await std::move(checking);
+    const auto [learned, registration] = co_await std::move(learning);
     DocumentSuggestions suggestions = DocumentSuggestions::fromText(read.text, suppliers, learned);
     suggestions.registrationNumber = registration.suggested;
     suggestions.unsuggestedRegistrationNumber = registration.unsuggested;

@@ -68,18 +68,19 @@ QCoro::Task<void> RegistrationNotice::check()
     QPointer<RegistrationNotice> self(this);
     const int asked = ++m_checks;
     const Inputs inputs = m_read();
-    auto checking = DataRunner::run([inputs] { return InvoiceRegisterDatabase::check(inputs.remarks, inputs.tradingDate); });
+    auto checking = DataRunner::run([inputs] {
+        RegistrationCheck found = InvoiceRegisterDatabase::check(inputs.remarks, inputs.tradingDate);
+        // Without a number in the remarks, the screen says what was wrong with the page's.
+        if (found.verdict == RegistrationCheck::Verdict::none && !inputs.unsuggestedNumber.isEmpty()) {
+            found = InvoiceRegisterDatabase::check(inputs.unsuggestedNumber, inputs.tradingDate);
+            found.message = u"読み取った登録番号 %1：%2"_s.arg(found.number, found.message);
+            found.issuer.reset();
+        }
+        return found;
+    });
     RegistrationCheck check;
     try {
         check = co_await std::move(checking);
-        // Without a number in the remarks, the screen says what was wrong with the page's.
-        if (check.verdict == RegistrationCheck::Verdict::none && !inputs.unsuggestedNumber.isEmpty()) {
-            auto checkingPage = DataRunner::run(
-                [inputs] { return InvoiceRegisterDatabase::check(inputs.unsuggestedNumber, inputs.tradingDate); });
-            check = co_await std::move(checkingPage);
-            check.message = u"読み取った登録番号 %1：%2"_s.arg(check.number, check.message);
-            check.issuer.reset();
-        }
     } catch (const std::exception &error) {
         check.verdict = RegistrationCheck::Verdict::unknown;
         check.message = u"公表データを読めません（%1）"_s.arg(errorText(error));

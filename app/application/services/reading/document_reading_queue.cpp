@@ -33,6 +33,14 @@ bool transient(const SQLite::Exception &error)
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
+// The reading of one stored file, on whichever reading thread takes it.
+auto readingOf(const UnreadStoredFile &file, const ReadingLimits &limits)
+{
+    return [path = DocumentReadingService::pathOf(file), limits] {
+        return DocumentReader(limits, ReadingRunner::stopRequested()).read(path);
+    };
+}
+
 } // namespace
 
 DocumentReadingQueue &DocumentReadingQueue::instance()
@@ -100,9 +108,7 @@ QCoro::Task<void> DocumentReadingQueue::readBeside()
             const std::optional<UnreadStoredFile> next = co_await std::move(picking);
             if (!next)
                 break;
-            auto reading = ReadingRunner::runBeside([path = DocumentReadingService::pathOf(*next), limits = m_limits] {
-                return DocumentReader(limits, ReadingRunner::stopRequested()).read(path);
-            });
+            auto reading = ReadingRunner::runBeside(readingOf(*next, m_limits));
             const ReadDocument read = co_await std::move(reading);
             auto storing = store(*next, read, generation);
             co_await std::move(storing);
@@ -217,9 +223,7 @@ QCoro::Task<void> DocumentReadingQueue::readNext()
         co_await qCoro(this, &DocumentReadingQueue::woken);
         co_return;
     }
-    auto reading = ReadingRunner::run([path = DocumentReadingService::pathOf(*next), limits = m_limits] {
-        return DocumentReader(limits, ReadingRunner::stopRequested()).read(path);
-    });
+    auto reading = ReadingRunner::run(readingOf(*next, m_limits));
     const ReadDocument read = co_await std::move(reading);
     auto storing = store(*next, read, generation);
     co_await std::move(storing);
