@@ -11,7 +11,6 @@
 #include "infrastructure/registry/invoice_register_database.h"
 #include "utilities/clock.h"
 
-#include <QLocale>
 
 #include <csignal>
 #include <cstdio>
@@ -23,12 +22,6 @@ namespace hozonix::cli {
 namespace {
 
 std::atomic_bool interrupted = false;
-
-QString summaryLine(const RegisterSummary &summary)
-{
-    return u"公表データ：%1 時点、%2件"_s.arg(
-        summary.asOf.toString(u"yyyy-MM-dd"_s), QLocale(QLocale::Japanese).toString(summary.entries));
-}
 
 int importRegister(const QStringList &arguments)
 {
@@ -68,7 +61,7 @@ int importRegister(const QStringList &arguments)
              u"%1 row(s) imported (%2 row(s) with a broken number or date skipped)."_s)
             .arg(outcome.rows)
             .arg(outcome.broken));
-    tell(summaryLine(outcome.summary));
+    tell(outcome.summary.text());
     return succeeded;
 }
 
@@ -116,7 +109,7 @@ int lookupRegister(const QStringList &arguments)
         line(u"更新年月日"_s, issuer->updated.toString(u"yyyy-MM-dd"_s));
     }
     if (const std::optional<RegisterSummary> summary = InvoiceRegisterDatabase::summary())
-        tell(summaryLine(*summary));
+        tell(summary->text());
     else
         tell(say(u"公表データが取り込まれていません（hozonix-cli registry import）。"_s,
             u"No copy of the register is held (hozonix-cli registry import)."_s));

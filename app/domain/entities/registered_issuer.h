@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 
 namespace hozonix {
@@ -38,6 +39,13 @@ struct RegisterSummary
     // The newest update date in the copy.
     QDate asOf;
     qint64 entries = 0;
+
+    // "公表データ：2026-12-16 時点、4,512,345件"
+    QString text() const
+    {
+        return QStringLiteral("公表データ：%1 時点、%2件")
+            .arg(asOf.toString(QStringLiteral("yyyy-MM-dd")), QLocale(QLocale::Japanese).toString(entries));
+    }
 };
 
 } // namespace hozonix

@@ -75,6 +75,28 @@ std::optional<RegisterSummary> summaryIn(SQLite::Database &database)
     return summary;
 }
 
+std::optional<RegisteredIssuer> issuerIn(SQLite::Database &database, qint64 number)
+{
+    SQLite::Statement query(database,
+        "SELECT kind, name, kana, trade_name, registered, cancelled, expired, updated FROM registrations "
+        "WHERE number = ? AND deleted = 0");
+    query.bind(1, int64_t(number));
+    if (!query.executeStep())
+        return std::nullopt;
+    RegisteredIssuer issuer;
+    issuer.number = number;
+    issuer.kind = query.getColumn(0).getInt() == 1 ? RegisteredIssuer::Kind::soleProprietor
+                                                   : RegisteredIssuer::Kind::corporation;
+    issuer.name = QString::fromStdString(query.getColumn(1).getString());
+    issuer.kana = QString::fromStdString(query.getColumn(2).getString());
+    issuer.tradeName = QString::fromStdString(query.getColumn(3).getString());
+    issuer.registered = dateOf(query.getColumn(4).getInt64());
+    issuer.cancelled = dateOf(query.getColumn(5).getInt64());
+    issuer.expired = dateOf(query.getColumn(6).getInt64());
+    issuer.updated = dateOf(query.getColumn(7).getInt64());
+    return issuer;
+}
+
 // The one reading connection of this process, reopened when another copy was put in place.
 class HeldCopy
 {
@@ -134,26 +156,7 @@ QString InvoiceRegisterDatabase::path()
 
 std::optional<RegisteredIssuer> InvoiceRegisterDatabase::find(qint64 number)
 {
-    return heldCopy().read([number](SQLite::Database &database) -> std::optional<RegisteredIssuer> {
-        SQLite::Statement query(database,
-            "SELECT kind, name, kana, trade_name, registered, cancelled, expired, updated FROM registrations "
-            "WHERE number = ? AND deleted = 0");
-        query.bind(1, int64_t(number));
-        if (!query.executeStep())
-            return std::nullopt;
-        RegisteredIssuer issuer;
-        issuer.number = number;
-        issuer.kind = query.getColumn(0).getInt() == 1 ? RegisteredIssuer::Kind::soleProprietor
-                                                       : RegisteredIssuer::Kind::corporation;
-        issuer.name = QString::fromStdString(query.getColumn(1).getString());
-        issuer.kana = QString::fromStdString(query.getColumn(2).getString());
-        issuer.tradeName = QString::fromStdString(query.getColumn(3).getString());
-        issuer.registered = dateOf(query.getColumn(4).getInt64());
-        issuer.cancelled = dateOf(query.getColumn(5).getInt64());
-        issuer.expired = dateOf(query.getColumn(6).getInt64());
-        issuer.updated = dateOf(query.getColumn(7).getInt64());
-        return issuer;
-    });
+    return heldCopy().read([number](SQLite::Database &database) { return issuerIn(database, number); });
 }
 
 std::optional<RegisterSummary> InvoiceRegisterDatabase::summary()
@@ -161,11 +164,15 @@ std::optional<RegisterSummary> InvoiceRegisterDatabase::summary()
     return heldCopy().read([](SQLite::Database &database) { return summaryIn(database); });
 }
 
+// One look at the held copy: the search calls this for every record with a number.
 RegistrationCheck InvoiceRegisterDatabase::check(const QString &text, const std::optional<QDate> &tradingDate)
 {
-    if (!summary())
-        return RegistrationCheck::of(text, tradingDate, {});
-    return RegistrationCheck::of(text, tradingDate, [](qint64 number) { return find(number); });
+    const std::optional<RegistrationCheck> held
+        = heldCopy().read([&](SQLite::Database &database) -> std::optional<RegistrationCheck> {
+              return RegistrationCheck::of(
+                  text, tradingDate, [&database](qint64 number) { return issuerIn(database, number); });
+          });
+    return held ? *held : RegistrationCheck::of(text, tradingDate, {});
 }
 
 InvoiceRegisterDatabase::Update::Update()

@@ -43,8 +43,7 @@ QString describe(const std::optional<RegisterSummary> &summary)
 {
     if (!summary)
         return u"公表データは取り込まれていません"_s;
-    return u"公表データ：%1 時点、%2件"_s.arg(summary->asOf.toString(u"yyyy-MM-dd"_s),
-                                             QLocale(QLocale::Japanese).toString(summary->entries));
+    return summary->text();
 }
 
 } // namespace
