@@ -2,6 +2,8 @@
 #include "infrastructure/database/hozonix_database_provider.h"
 #include "infrastructure/database/queries/list_query_texts.h"
 #include "infrastructure/database/queries/new_search_query_provider.h"
+#include "infrastructure/database/search/search_snapshot.h"
+#include "infrastructure/database/tables/table_access.h"
 #include "infrastructure/database/sql_value.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
@@ -48,6 +50,8 @@ QString randomCondition(QRandomGenerator &random)
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()) + from, length);
 }
 
+// Writes documents as registration does: a stored file or two (the newest is the current one,
+// whose read text or reading failure is kept for most), and one to four records.
 class RecordWriter
 {
 public:
@@ -59,6 +63,11 @@ public:
               "INSERT INTO archives (electric_file_id, archive_no, document_type_id, "
               "document_type_append_name, item_name, trading_date, suppliers_name, money, remarks, "
               "record_version) VALUES (?, ?, 1, '', ?, ?, ?, ?, ?, 0)")
+        , m_file(database,
+              "INSERT INTO physical_files (electric_file_id, filetype_id, original_filename, save_filename, "
+              "record_version) VALUES (?, 1, 'a.pdf', 'x.pdf', 0)")
+        , m_text(database,
+              "INSERT INTO document_texts (physical_file_id, electric_file_id, content, failure) VALUES (?, ?, ?, ?)")
         , m_database(database)
     {
     }
@@ -70,6 +79,21 @@ public:
         m_document.exec();
         m_document.reset();
         const int64_t document = m_database.getLastInsertRowid();
+        for (int version = 0, files = random.bounded(5) == 0 ? 2 : 1; version < files; ++version) {
+            m_file.bind(1, document);
+            m_file.exec();
+            m_file.reset();
+            if (random.bounded(5) == 0)
+                continue;
+            m_text.bind(1, m_database.getLastInsertRowid());
+            m_text.bind(2, document);
+            m_text.bind(3, randomText(random, 6).toStdString());
+            if (random.bounded(8) == 0)
+                m_text.bind(4, "読み取れません");
+            m_text.exec();
+            m_text.reset();
+            m_text.clearBindings();
+        }
         for (int no = 1, records = 1 + int(random.bounded(4)); no <= records; ++no) {
             m_record.bind(1, int64_t(document));
             m_record.bind(2, no);
@@ -87,8 +111,25 @@ public:
 private:
     SQLite::Statement m_document;
     SQLite::Statement m_record;
+    SQLite::Statement m_file;
+    SQLite::Statement m_text;
     SQLite::Database &m_database;
 };
+
+// Inside the caller's transaction.
+void writeDocuments(SQLite::Database &database, QRandomGenerator &random, int count)
+{
+    RecordWriter writer(database);
+    for (int i = 0; i < count; ++i)
+        writer.add(random);
+}
+
+void writeDocumentsCommitted(SQLite::Database &database, QRandomGenerator &random, int count)
+{
+    SQLite::Transaction transaction(database);
+    writeDocuments(database, random, count);
+    transaction.commit();
+}
 
 // Rows of the list's query with these conditions: every record's id, in the list's order.
 QList<qint64> matches(SQLite::Database &database, const ResultQuery &where)
@@ -115,10 +156,90 @@ QString queryPlan(SQLite::Database &database, const QString &sql, const QStringL
 
 QString describe(const NewSearchRequestOrder &order)
 {
-    return u"supplier=%1 item=%2 remarks=%3 group=%4 money=%5..%6 trash=%7"_s.arg(order.suppliersName.value_or(u"-"_s),
-        order.itemName.value_or(u"-"_s), order.remarks.value_or(u"-"_s), order.groupName.value_or(u"-"_s),
-        QString::number(order.moneyFrom.value_or(-1)), QString::number(order.moneyTo.value_or(-1)),
-        QString::number(order.isTrash));
+    return u"supplier=%1 item=%2 remarks=%3 group=%4 text=%5 money=%6..%7 dates=%8..%9 trash=%10 unreadable=%11"_s
+        .arg(order.suppliersName.value_or(u"-"_s), order.itemName.value_or(u"-"_s), order.remarks.value_or(u"-"_s),
+             order.groupName.value_or(u"-"_s), order.contentText.value_or(u"-"_s),
+             QString::number(order.moneyFrom.value_or(-1)), QString::number(order.moneyTo.value_or(-1)),
+             order.tradingDateFrom.value_or(QDateTime()).toString(u"yyyy-MM-dd"_s),
+             order.tradingDateTo.value_or(QDateTime()).toString(u"yyyy-MM-dd"_s))
+        .arg(order.isTrash)
+        .arg(order.unreadableOnly);
+}
+
+NewSearchRequestOrder randomOrder(QRandomGenerator &random)
+{
+    NewSearchRequestOrder order;
+    if (random.bounded(2))
+        order.suppliersName = randomCondition(random);
+    if (random.bounded(3) == 0)
+        order.itemName = randomCondition(random);
+    if (random.bounded(3) == 0)
+        order.remarks = randomCondition(random);
+    if (random.bounded(6) == 0)
+        order.groupName = randomCondition(random);
+    if (random.bounded(6) == 0)
+        order.contentText = randomCondition(random);
+    order.unreadableOnly = random.bounded(12) == 0;
+    if (random.bounded(4) == 0)
+        order.tradingDateFrom = QDate(2020, 1, 1).addDays(random.bounded(1800)).startOfDay();
+    if (random.bounded(4) == 0)
+        order.tradingDateTo = QDate(2021, 1, 1).addDays(random.bounded(1800)).startOfDay();
+    if (random.bounded(4) == 0)
+        order.moneyFrom = random.bounded(60000);
+    if (random.bounded(4) == 0)
+        order.moneyTo = random.bounded(40000, 100000);
+    order.isTrash = random.bounded(5) == 0 ? 1 : 0;
+    return order;
+}
+
+// For random conditions, the search gives exactly the rows, order and count of the plain LIKE
+// conditions on the tables. Returns how many of the searches found something.
+int expectThePlainSearchsRows(SQLite::Database &database, QRandomGenerator &random, int rounds)
+{
+    NewSearchQueryProvider search;
+    int withRows = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const NewSearchRequestOrder order = randomOrder(random);
+        const ResultQuery where = NewSearchQueryProvider::_makeWhere(order, search_index::plain(database));
+        const QList<qint64> plain = matches(database, where);
+        const qint64 count = search.selectCount(database, order);
+        const QString what = describe(order) % u": %1 rows, plain %2"_s.arg(count).arg(plain.size());
+        if (count != plain.size()) {
+            QTest::qFail(qPrintable(u"count: "_s % what), __FILE__, __LINE__);
+            return -1;
+        }
+        // A row with a value of the wrong kind cannot be shown: the search then fails as reading
+        // the plain page's rows does.
+        std::optional<NewSearchQueryProvider::Outcome> found;
+        try {
+            found = search.search(database, order);
+        } catch (const std::exception &) {
+        }
+        bool plainPageReads = true;
+        try {
+            table_access::selectAll(database, list_query::baseSelect % u' ' % where.whereQuery % u' ' % list_query::orderBy
+                    % u" LIMIT 100"_s, where.valueQuerys, ListQueryResult::read);
+        } catch (const std::exception &) {
+            plainPageReads = false;
+        }
+        QList<qint64> page;
+        for (const NewSearchResult &row : found ? found->rows : QList<NewSearchResult>())
+            page.append(row.archiveId);
+        if (found.has_value() != plainPageReads || (found && (found->count != plain.size() || page != plain.mid(0, NewSearchQueryProvider::limit)))) {
+            QTest::qFail(qPrintable(u"page: "_s % what), __FILE__, __LINE__);
+            return -1;
+        }
+        withRows += plain.isEmpty() ? 0 : 1;
+    }
+    return withRows;
+}
+
+// Whether the search's copy of the records is what answers on this connection.
+bool answeredFromTheCopy(SQLite::Database &database)
+{
+    const std::shared_ptr<SearchSnapshot> snapshot = SearchSnapshot::of(database);
+    std::lock_guard lock(snapshot->mutex());
+    return snapshot->update(database) && !snapshot->records().archiveIds.empty();
 }
 
 } // namespace
@@ -140,13 +261,7 @@ private Q_SLOTS:
         for (const QString &name : { u"案件Ａ"_s, u"決算%"_s, u"abc"_s })
             first.exec(u"INSERT INTO groups (name, record_version) VALUES ('%1', 0)"_s.arg(name).toStdString());
         dropSearchIndex();
-        {
-            SQLite::Transaction transaction(first);
-            RecordWriter writer(first);
-            for (int i = 0; i < 1500; ++i)
-                writer.add(random);
-            transaction.commit();
-        }
+        writeDocumentsCommitted(first, random, 1500);
         ConnectionRegistry::instance().closeAll();
 
         SQLite::Database &database = HozonixDatabaseProvider().database()->database();
@@ -164,40 +279,114 @@ private Q_SLOTS:
             transaction.commit();
         }
 
-        NewSearchQueryProvider search;
-        int withRows = 0;
         for (int round = 0; round < 300; ++round) {
-            NewSearchRequestOrder order;
-            if (random.bounded(2))
-                order.suppliersName = randomCondition(random);
-            if (random.bounded(3) == 0)
-                order.itemName = randomCondition(random);
-            if (random.bounded(3) == 0)
-                order.remarks = randomCondition(random);
-            if (random.bounded(6) == 0)
-                order.groupName = randomCondition(random);
-            if (random.bounded(4) == 0)
-                order.tradingDateFrom = QDate(2020, 1, 1).addDays(random.bounded(1800)).startOfDay();
-            if (random.bounded(4) == 0)
-                order.tradingDateTo = QDate(2021, 1, 1).addDays(random.bounded(1800)).startOfDay();
-            if (random.bounded(4) == 0)
-                order.moneyFrom = random.bounded(60000);
-            if (random.bounded(4) == 0)
-                order.moneyTo = random.bounded(40000, 100000);
-            order.isTrash = random.bounded(5) == 0 ? 1 : 0;
-
-            const QList<qint64> plain = matches(database, NewSearchQueryProvider::_makeWhere(order));
+            const NewSearchRequestOrder order = randomOrder(random);
+            const QList<qint64> plain = matches(database, NewSearchQueryProvider::_makeWhere(order, search_index::plain(database)));
             const QList<qint64> indexed = matches(database, NewSearchQueryProvider::_makeWhere(order, available));
             QVERIFY2(indexed == plain,
                 qPrintable(describe(order) % u": %1 rows, plain %2"_s.arg(indexed.size()).arg(plain.size())));
-            QCOMPARE(search.selectCount(database, order), plain.size());
-            QList<qint64> page;
-            for (const NewSearchResult &row : search.selectSearch(database, order))
-                page.append(row.archiveId);
-            QCOMPARE(page, plain.mid(0, NewSearchQueryProvider::limit));
-            withRows += plain.isEmpty() ? 0 : 1;
         }
+        QVERIFY(answeredFromTheCopy(database));
+        const int withRows = expectThePlainSearchsRows(database, random, 300);
         QVERIFY2(withRows > 100, qPrintable(QString::number(withRows))); // the conditions do find records
+    }
+
+    // The copy of the records that answers the search follows every write after it was read: one
+    // of another connection (another process), of its own connection, one rolled back, and more
+    // changes than the log keeps.
+    void theSearchFollowsEveryWriteToTheStore()
+    {
+        TestDataRoot root;
+        QRandomGenerator random(20261218);
+        SQLite::Database &database = HozonixDatabaseProvider().database()->database();
+        for (const QString &name : { u"案件Ａ"_s, u"決算%"_s, u"abc"_s })
+            database.exec(u"INSERT INTO groups (name, record_version) VALUES ('%1', 0)"_s.arg(name).toStdString());
+        writeDocumentsCommitted(database, random, 800);
+        QVERIFY(expectThePlainSearchsRows(database, random, 60) > 0);
+        QVERIFY(answeredFromTheCopy(database));
+
+        // Inside the caller's transaction.
+        const auto change = [&](SQLite::Database &writer) {
+            writeDocuments(writer, random, 150);
+            writer.exec("UPDATE archives SET suppliers_name = '鈴木物産', item_name = 'abc𠮷' WHERE id % 17 = 3");
+            writer.exec("UPDATE electric_files SET is_trash = 1 - is_trash WHERE id % 9 = 4");
+            writer.exec("UPDATE electric_files SET group_id = (id % 3) + 1 WHERE id % 11 = 5");
+            writer.exec("UPDATE groups SET name = name || '２' WHERE id = 2");
+            writer.exec("DELETE FROM archives WHERE id % 19 = 7");
+            writer.exec("DELETE FROM electric_files WHERE id = (SELECT max(id) FROM electric_files WHERE id % 23 = 0)");
+            // A record added to an old document: a new record id among that document's records.
+            writer.exec("INSERT INTO archives (electric_file_id, archive_no, document_type_id, document_type_append_name,"
+                        " item_name, trading_date, suppliers_name, money, remarks, record_version)"
+                        " VALUES (5, 5, 1, '', '追加の事務用品', '2022-05-05 00:00:00', '山田商事', 777, '', 0)");
+            // A replaced file: the text of the earlier one no longer counts.
+            writer.exec("INSERT INTO physical_files (electric_file_id, filetype_id, original_filename, save_filename,"
+                        " record_version) SELECT electric_file_id, 1, 'b.pdf', 'y.pdf', 0 FROM document_texts"
+                        " WHERE physical_file_id % 7 = 1");
+        };
+        const auto changeCommitted = [&](SQLite::Database &writer) {
+            SQLite::Transaction transaction(writer);
+            change(writer);
+            transaction.commit();
+        };
+        {
+            SQLite::Database other(root.file(u"current\\db\\hozonix.db"_s).toStdString(),
+                                   SQLite::OPEN_READWRITE);
+            changeCommitted(other);
+        }
+        QVERIFY(expectThePlainSearchsRows(database, random, 120) > 0);
+        changeCommitted(database);
+        QVERIFY(expectThePlainSearchsRows(database, random, 120) > 0);
+
+        // What a write of the connection itself has not committed is searched as it stands, and
+        // is gone from the copy when it is rolled back.
+        {
+            SQLite::Transaction transaction(database);
+            change(database);
+            QVERIFY(!answeredFromTheCopy(database));
+            QVERIFY(expectThePlainSearchsRows(database, random, 30) >= 0);
+        }
+        QVERIFY(answeredFromTheCopy(database));
+        QVERIFY(expectThePlainSearchsRows(database, random, 60) > 0);
+
+        {
+            SQLite::Database other(root.file(u"current\\db\\hozonix.db"_s).toStdString(),
+                                   SQLite::OPEN_READWRITE);
+            SQLite::Transaction transaction(other);
+            for (int i = 0; i < 25; ++i)
+                other.exec("UPDATE archives SET money = money + 1");
+            other.exec("UPDATE archives SET money = money - 25, item_name = item_name || 'Ｘ' WHERE id % 3 = 0");
+            transaction.commit();
+        }
+        QVERIFY(expectThePlainSearchsRows(database, random, 120) > 0);
+    }
+
+    // Values that the program never writes but a store may hold (typed by hand, written by other
+    // tools): dates in other forms, amounts as text, texts that are not UTF-8 or hold a NUL, a
+    // trash mark or group that is not a number, a record without its document. The search judges
+    // each of them as the plain conditions on the tables do.
+    void oddValuesAreJudgedAsThePlainConditionsJudgeThem()
+    {
+        TestDataRoot root;
+        QRandomGenerator random(7);
+        SQLite::Database &database = HozonixDatabaseProvider().database()->database();
+        for (const QString &name : { u"案件Ａ"_s, u"決算%"_s, u"abc"_s })
+            database.exec(u"INSERT INTO groups (name, record_version) VALUES ('%1', 0)"_s.arg(name).toStdString());
+        writeDocumentsCommitted(database, random, 400);
+        QVERIFY(expectThePlainSearchsRows(database, random, 20) > 0);
+        database.exec(
+            "UPDATE archives SET trading_date = CASE id % 6 WHEN 0 THEN '2022-01-01' WHEN 1 THEN 20220101"
+            " WHEN 2 THEN NULL WHEN 3 THEN '2022-01-01 24:00:00' WHEN 4 THEN '２０２２-01-01 00:00:00' ELSE x'3230' END"
+            " WHERE id % 10 = 0;"
+            "UPDATE archives SET money = CASE id % 4 WHEN 0 THEN NULL WHEN 1 THEN 'abc' WHEN 2 THEN 12.5"
+            " ELSE -9223372036854775808 END WHERE id % 10 = 1;"
+            "UPDATE archives SET item_name = CASE id % 4 WHEN 0 THEN x'e5b1b1' WHEN 1 THEN CAST(x'e5b1ff' AS TEXT)"
+            " WHEN 2 THEN 'ab' || char(0) || '山田' ELSE NULL END, suppliers_name = CASE id % 3 WHEN 0 THEN NULL"
+            " WHEN 1 THEN 42 ELSE CAST(x'ff41' AS TEXT) END, remarks = NULL WHERE id % 10 = 2;"
+            "UPDATE electric_files SET is_trash = CASE id % 3 WHEN 0 THEN NULL WHEN 1 THEN 'x' ELSE 2 END WHERE id % 10 = 3;"
+            "UPDATE electric_files SET group_id = CASE id % 3 WHEN 0 THEN 'x' WHEN 1 THEN 99 ELSE NULL END"
+            " WHERE id % 10 = 4;"
+            "UPDATE archives SET electric_file_id = CASE id % 2 WHEN 0 THEN 999999 ELSE NULL END WHERE id % 10 = 5;");
+        QVERIFY(expectThePlainSearchsRows(database, random, 300) > 50);
     }
 
     // Each condition of the search on its own is answered through its index, in the count and in

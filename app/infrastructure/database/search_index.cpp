@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -16,17 +17,8 @@ namespace hozonix::search_index {
 
 namespace {
 
-// The trigram index answers only for texts of at least three characters (code points).
+// The trigram indexes answer only for texts of at least three characters (code points).
 constexpr qsizetype shortestIndexedText = 3;
-
-// A phrase of the text for MATCH: only '"' has a meaning inside it. The index folds case more
-// widely than LIKE does, so it only narrows, and the LIKE decides.
-QString phraseOf(const QString &text)
-{
-    QString phrase = text;
-    phrase.replace(u'"', u"\"\""_s);
-    return u'"' % phrase % u'"';
-}
 
 const QStringList supplierNamesQueries {
     u"CREATE TABLE IF NOT EXISTS supplier_names (name TEXT PRIMARY KEY, records INTEGER NOT NULL) WITHOUT ROWID"_s,
@@ -93,6 +85,42 @@ void fillArchivesText(SQLite::Database &database, const PreparationProgress &pro
     }
 }
 
+// Which documents changed, in the order the changes were made: every write to a document, its
+// records or its stored files leaves the document's id here, whoever makes it, so that a copy of
+// the searched columns kept in memory can read again just what changed. Only the newest entries
+// are kept; a copy older than those is read anew.
+const QStringList searchChangesQueries {
+    u"CREATE TABLE IF NOT EXISTS search_changes (seq INTEGER PRIMARY KEY AUTOINCREMENT, electric_file_id INTEGER)"_s,
+    u"CREATE TRIGGER IF NOT EXISTS search_changes_kept AFTER INSERT ON search_changes BEGIN"
+    " DELETE FROM search_changes WHERE seq <= new.seq - 20000; END"_s,
+    u"CREATE TRIGGER IF NOT EXISTS search_changes_after_archive_insert AFTER INSERT ON archives BEGIN"
+    " INSERT INTO search_changes (electric_file_id) VALUES (new.electric_file_id); END"_s,
+    u"CREATE TRIGGER IF NOT EXISTS search_changes_after_archive_delete AFTER DELETE ON archives BEGIN"
+    " INSERT INTO search_changes (electric_file_id) VALUES (old.electric_file_id); END"_s,
+    u"CREATE TRIGGER IF NOT EXISTS search_changes_after_archive_update AFTER UPDATE OF id, electric_file_id,"
+    " trading_date, money, suppliers_name, item_name, remarks ON archives BEGIN"
+    " INSERT INTO search_changes (electric_file_id) VALUES (old.electric_file_id);"
+    " INSERT INTO search_changes (electric_file_id) SELECT new.electric_file_id"
+    " WHERE new.electric_file_id IS NOT old.electric_file_id; END"_s,
+    u"CREATE TRIGGER IF NOT EXISTS search_changes_after_document_insert AFTER INSERT ON electric_files BEGIN"
+    " INSERT INTO search_changes (electric_file_id) VALUES (new.id); END"_s,
+    u"CREATE TRIGGER IF NOT EXISTS search_changes_after_document_delete AFTER DELETE ON electric_files BEGIN"
+    " INSERT INTO search_changes (electric_file_id) VALUES (old.id); END"_s,
+    u"CREATE TRIGGER IF NOT EXISTS search_changes_after_document_update AFTER UPDATE OF id, is_trash, group_id"
+    " ON electric_files BEGIN"
+    " INSERT INTO search_changes (electric_file_id) VALUES (old.id);"
+    " INSERT INTO search_changes (electric_file_id) SELECT new.id WHERE new.id IS NOT old.id; END"_s,
+    u"CREATE TRIGGER IF NOT EXISTS search_changes_after_file_insert AFTER INSERT ON physical_files BEGIN"
+    " INSERT INTO search_changes (electric_file_id) VALUES (new.electric_file_id); END"_s,
+    u"CREATE TRIGGER IF NOT EXISTS search_changes_after_file_delete AFTER DELETE ON physical_files BEGIN"
+    " INSERT INTO search_changes (electric_file_id) VALUES (old.electric_file_id); END"_s,
+    u"CREATE TRIGGER IF NOT EXISTS search_changes_after_file_update AFTER UPDATE OF id, electric_file_id"
+    " ON physical_files BEGIN"
+    " INSERT INTO search_changes (electric_file_id) VALUES (old.electric_file_id);"
+    " INSERT INTO search_changes (electric_file_id) VALUES (new.electric_file_id); END"_s,
+};
+void fillNothing(SQLite::Database &, const PreparationProgress &) {}
+
 // Makes the table and its triggers and fills it from the records, all or nothing, when the table
 // is not there yet.
 bool ensureTable(SQLite::Database &database, const QString &table, const QStringList &queries,
@@ -110,12 +138,20 @@ bool ensureTable(SQLite::Database &database, const QString &table, const QString
 
 } // namespace
 
+QString phraseOf(const QString &text)
+{
+    QString phrase = text;
+    phrase.replace(u'"', u"\"\""_s);
+    return u'"' % phrase % u'"';
+}
+
 void ensure(SQLite::Database &database, const PreparationProgress &progress)
 {
     QElapsedTimer timer;
     timer.start();
     const bool supplierNamesMade = ensureTable(database, u"supplier_names"_s, supplierNamesQueries, fillSupplierNames, progress);
     const bool archivesTextMade = ensureTable(database, u"archives_text"_s, archivesTextQueries, fillArchivesText, progress);
+    ensureTable(database, u"search_changes"_s, searchChangesQueries, fillNothing, progress);
     if (!supplierNamesMade && !archivesTextMade)
         return;
     // The planner's figures on how the records spread over dates, amounts and names, so that it
@@ -126,9 +162,22 @@ void ensure(SQLite::Database &database, const PreparationProgress &progress)
 
 Available available(SQLite::Database &database)
 {
+    const bool documentTexts = table_access::tableExists(database, u"document_texts"_s);
     return { table_access::tableExists(database, u"supplier_names"_s),
-        table_access::tableExists(database, u"archives_text"_s),
-        table_access::tableExists(database, u"document_texts"_s) };
+        table_access::tableExists(database, u"archives_text"_s), documentTexts, documentTexts };
+}
+
+Available plain(SQLite::Database &database)
+{
+    return { false, false, table_access::tableExists(database, u"document_texts"_s), false };
+}
+
+bool textIndexMatchesLike(const QString &text)
+{
+    const bool asciiLetter = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    });
+    return !asciiLetter && text.toUcs4().size() >= shortestIndexedText;
 }
 
 ColumnQuery supplierContaining(const QString &text, const Available &available)
@@ -152,9 +201,8 @@ ColumnQuery textContaining(const QString &column, const QString &text, const Ava
 
 namespace {
 
-// Only the text of the document's current file counts.
-const QString currentFile = u"document_texts.physical_file_id = (SELECT max(id) FROM physical_files"
-                            " WHERE physical_files.electric_file_id = document_texts.electric_file_id)"_s;
+// Only the text of the document's current file (its newest stored file) counts.
+const QString currentFile = u"(SELECT max(id) FROM physical_files WHERE physical_files.electric_file_id = electric_files.id)"_s;
 
 } // namespace
 
@@ -162,24 +210,19 @@ ColumnQuery documentTextUnreadable(const Available &available)
 {
     if (!available.documentTexts)
         return { u"0"_s, {} };
-    return { u"EXISTS (SELECT 1 FROM document_texts WHERE document_texts.electric_file_id = electric_files.id AND "_s
-            % currentFile % u" AND document_texts.failure IS NOT NULL)"_s, {} };
+    return { u"EXISTS (SELECT 1 FROM document_texts WHERE document_texts.physical_file_id = "_s % currentFile
+            % u" AND document_texts.failure IS NOT NULL)"_s, {} };
 }
 
 ColumnQuery documentTextContaining(const QString &text, const Available &available)
 {
     if (!available.documentTexts)
         return { u"0"_s, {} };
-    if (text.toUcs4().size() < shortestIndexedText)
-        return { u"EXISTS (SELECT 1 FROM document_texts WHERE document_texts.electric_file_id = electric_files.id AND "_s
-                % currentFile % u" AND document_texts.content"_s % QLatin1StringView(sql_value::likeContaining)
-                % u")"_s,
+    if (!available.documentTextsIndex || !textIndexMatchesLike(text))
+        return { u"EXISTS (SELECT 1 FROM document_texts WHERE document_texts.physical_file_id = "_s % currentFile
+                % u" AND document_texts.content"_s % QLatin1StringView(sql_value::likeContaining) % u")"_s,
             { sql_value::containing(text) } };
-    // The index matches case-sensitively, exactly where LIKE does on the stored full-width texts.
-    return { u"electric_files.id IN (SELECT document_texts.electric_file_id FROM document_texts"
-             " WHERE document_texts.physical_file_id IN"
-             " (SELECT rowid FROM document_texts_index WHERE document_texts_index MATCH ?) AND "_s
-            % currentFile % u")"_s,
+    return { currentFile % u" IN (SELECT rowid FROM document_texts_index WHERE document_texts_index MATCH ?)"_s,
         { phraseOf(text) } };
 }
 

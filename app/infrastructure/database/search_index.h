@@ -19,6 +19,9 @@ namespace hozonix::search_index {
 // Made with IF NOT EXISTS at every open and filled in the same transaction when first made.
 void ensure(SQLite::Database &database, const PreparationProgress &progress);
 
+// The text as one phrase for MATCH: only '"' has a meaning inside it.
+QString phraseOf(const QString &text);
+
 // Which of them the database has (one that an older installation wrote and nothing has opened for
 // writing since has neither; the search then reads the records as they are).
 struct Available
@@ -26,8 +29,16 @@ struct Available
     bool supplierNames = false;
     bool archivesText = false;
     bool documentTexts = false;
+    bool documentTextsIndex = false;
 };
 Available available(SQLite::Database &database);
+// The same tables read without any index of the search's own: the plain LIKE conditions, which
+// every faster way must agree with.
+Available plain(SQLite::Database &database);
+
+// Whether the documents' case-sensitive text index matches a phrase of the text exactly where
+// LIKE finds it: for three characters or more without an ASCII letter (which LIKE folds).
+bool textIndexMatchesLike(const QString &text);
 
 // The documents whose current file could not be read (wholly or in part).
 ColumnQuery documentTextUnreadable(const Available &available);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 
 namespace hozonix {
@@ -29,6 +30,18 @@ public:
     // The connection as a CachingDatabase, or nullptr for a connection opened some other way.
     static CachingDatabase *of(const SQLite::Database &database);
 
+    // An object kept with the connection while it is open (what is known of its data, such as
+    // the search's copy of the records), made on first use; gone with the connection.
+    template<typename T>
+    std::shared_ptr<T> kept()
+    {
+        std::lock_guard lock(m_mutex);
+        std::shared_ptr<void> &slot = m_kept[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_shared<T>();
+        return std::static_pointer_cast<T>(slot);
+    }
+
 private:
     friend class CachedStatement;
     std::unique_ptr<SQLite::Statement> take(const std::string &sql);
@@ -38,6 +51,7 @@ private:
     std::condition_variable m_allBack;
     int m_inUse = 0;
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_idle;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_kept;
 };
 
 // A prepared statement for one use: the connection's kept one when it has it (and nobody is

@@ -76,10 +76,10 @@ NewSearchResultReturn FileDataService::newSearchRequest(const NewSearchRequestCo
 {
     return loggedCall(lcService(), "FileDataService", "newSearchRequest", [&] {
         const NewSearchRequestOrder order = orderOf(command);
+        const NewSearchQueryProvider::Outcome found = m_hozonixDatabase.newSearchQuery.search(mainDatabase(), order);
         NewSearchResultReturn result;
-        result.overLimit = m_hozonixDatabase.newSearchQuery.selectCount(mainDatabase(), order)
-            > NewSearchQueryProvider::limit;
-        for (const NewSearchResult &row : m_hozonixDatabase.newSearchQuery.selectSearch(mainDatabase(), order)) {
+        result.overLimit = found.count > NewSearchQueryProvider::limit;
+        for (const NewSearchResult &row : found.rows) {
             result.results.append(toResultDomain(row, documentTypes, false));
             result.results.constLast().debug();
         }

@@ -1,8 +1,12 @@
 #include "new_search_query_provider.h"
 
 #include "infrastructure/database/tables/table_access.h"
+#include "infrastructure/database/search/snapshot_search.h"
 #include "infrastructure/registry/registration_problem_function.h"
 #include "list_query_texts.h"
+
+#include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 
 using namespace Qt::StringLiterals;
@@ -65,22 +69,79 @@ ResultQuery NewSearchQueryProvider::_where(SQLite::Database &connection, const N
     return _makeWhere(order, search_index::available(connection));
 }
 
+NewSearchQueryProvider::Outcome NewSearchQueryProvider::search(SQLite::Database &connection,
+                                                                const NewSearchRequestOrder &order)
+{
+    return table_access::logged("NewSearchQueryProvider", "search", [&] {
+        // One read, so that the count and the rows agree even while another connection writes.
+        std::optional<SQLite::Transaction> reading;
+        if (connection.getHandle() && sqlite3_get_autocommit(connection.getHandle()))
+            reading.emplace(connection, SQLite::TransactionBehavior::DEFERRED);
+        Outcome outcome;
+        const ResultQuery plain = _makeWhere(order, search_index::plain(connection));
+        if (const std::optional<SearchMatches> matches = snapshot_search::run(connection, order, plain, limit)) {
+            outcome.count = matches->count;
+            outcome.rows = _rowsOf(connection, matches->firstArchiveIds);
+        } else {
+            const ResultQuery where = _where(connection, order);
+            outcome.count = _count(connection, where);
+            outcome.rows = _select(connection, where);
+        }
+        if (reading)
+            reading->commit();
+        return outcome;
+    });
+}
+
 QList<NewSearchResult> NewSearchQueryProvider::selectSearch(SQLite::Database &connection,
                                                             const NewSearchRequestOrder &order)
 {
-    return table_access::logged("NewSearchQueryProvider", "selectSearch", [&] {
-        const ResultQuery where = _where(connection, order);
-        const QString query = list_query::baseSelect % u' ' % where.whereQuery % u' ' % list_query::orderBy
-            % u" LIMIT "_s % QString::number(limit);
-        qCDebug(lcDb).noquote() << u"NewSearchQueryProvider.selectSearch query -> ["_s % query % u"] value -> "_s
-                % where.valueQuerys.join(u", "_s);
-        try {
-            return table_access::selectAll(connection, query, where.valueQuerys, ListQueryResult::read);
-        } catch (const std::exception &error) {
-            qCDebug(lcDb).noquote() << u"NewSearchResult.toList error "_s % QString::fromUtf8(error.what());
-            throw;
-        }
+    return search(connection, order).rows;
+}
+
+qint64 NewSearchQueryProvider::selectCount(SQLite::Database &connection, const NewSearchRequestOrder &order)
+{
+    return table_access::logged("NewSearchQueryProvider", "selectCount", [&] {
+        const ResultQuery plain = _makeWhere(order, search_index::plain(connection));
+        if (const std::optional<SearchMatches> matches = snapshot_search::run(connection, order, plain, 0))
+            return matches->count;
+        return _count(connection, _where(connection, order));
     });
+}
+
+QList<NewSearchResult> NewSearchQueryProvider::_select(SQLite::Database &connection, const ResultQuery &where)
+{
+    const QString query = list_query::baseSelect % u' ' % where.whereQuery % u' ' % list_query::orderBy % u" LIMIT "_s
+        % QString::number(limit);
+    qCDebug(lcDb).noquote() << u"NewSearchQueryProvider.selectSearch query -> ["_s % query % u"] value -> "_s
+            % where.valueQuerys.join(u", "_s);
+    try {
+        return table_access::selectAll(connection, query, where.valueQuerys, ListQueryResult::read);
+    } catch (const std::exception &error) {
+        qCDebug(lcDb).noquote() << u"NewSearchResult.toList error "_s % QString::fromUtf8(error.what());
+        throw;
+    }
+}
+
+// The rows of the records found, in the list's order.
+QList<NewSearchResult> NewSearchQueryProvider::_rowsOf(SQLite::Database &connection, const QList<qint64> &archiveIds)
+{
+    if (archiveIds.isEmpty())
+        return {};
+    QStringList ids;
+    for (const qint64 id : archiveIds)
+        ids.append(QString::number(id));
+    return _select(connection, {u"WHERE archives.id IN ("_s % ids.join(u',') % u')', {}});
+}
+
+qint64 NewSearchQueryProvider::_count(SQLite::Database &connection, const ResultQuery &where)
+{
+    const QString sql = list_query::countSelect % u' ' % where.whereQuery;
+    CachedStatement query(connection, sql);
+    sql_value::bindAll(*query, where.valueQuerys);
+    if (!query->executeStep() || !query->getColumn(0).isInteger())
+        return qint64(0);
+    return qint64(query->getColumn(0).getInt64());
 }
 
 void NewSearchQueryProvider::visitSearch(SQLite::Database &connection, const NewSearchRequestOrder &order,
@@ -93,19 +154,6 @@ void NewSearchQueryProvider::visitSearch(SQLite::Database &connection, const New
         sql_value::bindAll(query, where.valueQuerys);
         while (query.executeStep())
             visit(ListQueryResult::read(query));
-    });
-}
-
-qint64 NewSearchQueryProvider::selectCount(SQLite::Database &connection, const NewSearchRequestOrder &order)
-{
-    return table_access::logged("NewSearchQueryProvider", "selectCount", [&] {
-        const ResultQuery where = _where(connection, order);
-        const QString sql = list_query::countSelect % u' ' % where.whereQuery;
-        CachedStatement query(connection, sql);
-        sql_value::bindAll(*query, where.valueQuerys);
-        if (!query->executeStep() || !query->getColumn(0).isInteger())
-            return qint64(0);
-        return qint64(query->getColumn(0).getInt64());
     });
 }
 

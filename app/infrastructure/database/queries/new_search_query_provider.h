@@ -11,11 +11,21 @@
 
 namespace hozonix {
 
-// The information records that match the search conditions: at most 100, and their count.
+// The information records that match the search conditions: at most 100, and their count. Answered
+// from the connection's copy of the searched columns where it can be (SearchSnapshot), otherwise
+// by the statements through the indexes.
 class NewSearchQueryProvider
 {
 public:
     static constexpr int limit = 100;
+
+    struct Outcome
+    {
+        qint64 count = 0;
+        QList<NewSearchResult> rows; // the first `limit`
+    };
+    // The count and the rows, read together.
+    Outcome search(SQLite::Database &connection, const NewSearchRequestOrder &order);
 
     QList<NewSearchResult> selectSearch(SQLite::Database &connection, const NewSearchRequestOrder &order);
     qint64 selectCount(SQLite::Database &connection, const NewSearchRequestOrder &order);
@@ -29,6 +39,9 @@ public:
 private:
     // The conditions for this connection, with the functions they call installed on it.
     static ResultQuery _where(SQLite::Database &connection, const NewSearchRequestOrder &order);
+    static QList<NewSearchResult> _select(SQLite::Database &connection, const ResultQuery &where);
+    static QList<NewSearchResult> _rowsOf(SQLite::Database &connection, const QList<qint64> &archiveIds);
+    static qint64 _count(SQLite::Database &connection, const ResultQuery &where);
 };
 
 } // namespace hozonix

@@ -1,0 +1,218 @@
+#include "snapshot_search.h"
+
+#include "infrastructure/database/queries/list_query_texts.h"
+#include "infrastructure/database/search_index.h"
+#include "infrastructure/database/sql_value.h"
+#include "infrastructure/database/statement_cache.h"
+#include "infrastructure/database/tables/table_access.h"
+#include "search_snapshot.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <algorithm>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix::snapshot_search {
+
+namespace {
+
+// Beyond this many records with odd values, the database answers the whole search.
+constexpr size_t mostOddRecords = 5000;
+
+// A searched text as the copy's texts are kept (UTF-8, ASCII letters folded); nothing for a text
+// that LIKE would treat otherwise than "contains" (empty, or with a NUL).
+std::optional<std::string> needleOf(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::string();
+    std::string needle = text->toStdString();
+    if (needle.empty() || needle.find('\0') != std::string::npos)
+        return std::nullopt;
+    TextPool::fold(needle);
+    return needle;
+}
+
+// yyyymmdd of a bound, when its text is in the stored form ("yyyy" has four digits).
+std::optional<int32_t> dayOf(const QDateTime &time)
+{
+    const QDate date = time.date();
+    if (date.year() < 1000 || date.year() > 9999)
+        return std::nullopt;
+    return int32_t(date.year() * 10000 + date.month() * 100 + date.day());
+}
+
+std::vector<qint64> ids(SQLite::Database &database, const QString &sql, const QStringList &arguments = {})
+{
+    CachedStatement query(database, sql);
+    sql_value::bindAll(*query, arguments);
+    std::vector<qint64> result;
+    while (query->executeStep()) {
+        if (query->getColumn(0).isInteger())
+            result.push_back(query->getColumn(0).getInt64());
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+bool contains(const std::vector<qint64> &sorted, qint64 value)
+{
+    return std::binary_search(sorted.begin(), sorted.end(), value);
+}
+
+// The stored files whose text contains the searched text: through the text index where it
+// answers exactly, otherwise by reading the texts.
+std::vector<qint64> filesContaining(SQLite::Database &database, const QString &text)
+{
+    if (!table_access::tableExists(database, u"document_texts"_s))
+        return {};
+    if (search_index::textIndexMatchesLike(text))
+        return ids(database, u"SELECT rowid FROM document_texts_index WHERE document_texts_index MATCH ?"_s,
+            { search_index::phraseOf(text) });
+    return ids(database,
+        u"SELECT physical_file_id FROM document_texts WHERE content"_s % QLatin1StringView(sql_value::likeContaining),
+        { sql_value::containing(text) });
+}
+
+struct Bounds
+{
+    int32_t firstDay = std::numeric_limits<int32_t>::min();
+    int32_t lastDay = std::numeric_limits<int32_t>::max();
+    qint64 leastAmount = std::numeric_limits<qint64>::min();
+    qint64 mostAmount = std::numeric_limits<qint64>::max();
+};
+
+std::optional<Bounds> boundsOf(const NewSearchRequestOrder &order)
+{
+    Bounds bounds;
+    // A record without a date or amount meets no condition on it.
+    if (order.tradingDateFrom || order.tradingDateTo)
+        bounds.firstDay = SearchSnapshot::noDate + 1;
+    if (order.tradingDateFrom) {
+        const std::optional<int32_t> day = dayOf(*order.tradingDateFrom);
+        if (!day)
+            return std::nullopt;
+        bounds.firstDay = *day;
+    }
+    if (order.tradingDateTo) {
+        const std::optional<int32_t> day = dayOf(*order.tradingDateTo);
+        if (!day)
+            return std::nullopt;
+        bounds.lastDay = *day;
+    }
+    if (order.moneyFrom || order.moneyTo)
+        bounds.leastAmount = std::max(order.moneyFrom.value_or(SearchSnapshot::noValue), SearchSnapshot::noValue + 1);
+    if (order.moneyTo)
+        bounds.mostAmount = *order.moneyTo;
+    return bounds;
+}
+
+// The documents that meet the conditions on documents: the trash, the group, the text of the
+// current file.
+Bitmap documentsMeeting(SQLite::Database &database, const SearchSnapshot &snapshot, const NewSearchRequestOrder &order)
+{
+    std::optional<std::vector<qint64>> groups;
+    if (order.groupName)
+        groups = ids(database, u"SELECT id FROM groups WHERE name"_s % QLatin1StringView(sql_value::likeContaining),
+            { sql_value::containing(*order.groupName) });
+    std::optional<std::vector<qint64>> textFiles;
+    if (order.contentText)
+        textFiles = filesContaining(database, *order.contentText);
+    std::optional<std::vector<qint64>> unreadableFiles;
+    if (order.unreadableOnly)
+        unreadableFiles = table_access::tableExists(database, u"document_texts"_s)
+            ? ids(database, u"SELECT physical_file_id FROM document_texts WHERE failure IS NOT NULL"_s)
+            : std::vector<qint64>();
+
+    const std::vector<SearchSnapshot::Document> &documents = snapshot.documents();
+    Bitmap meeting(documents.size());
+    for (size_t d = 0; d < documents.size(); ++d) {
+        const SearchSnapshot::Document &document = documents[d];
+        if (document.trash == order.isTrash && (!groups || contains(*groups, document.group))
+            && (!textFiles || contains(*textFiles, document.currentFile))
+            && (!unreadableFiles || contains(*unreadableFiles, document.currentFile)))
+            meeting.set(d);
+    }
+    return meeting;
+}
+
+// Which of the odd records the plain conditions keep, asked of the database.
+std::vector<qint64> oddRecordsMeeting(
+    SQLite::Database &database, const SearchSnapshot::Records &records, const ResultQuery &plainWhere)
+{
+    if (records.odd.empty())
+        return {};
+    QStringList idTexts;
+    idTexts.reserve(qsizetype(records.odd.size()));
+    for (const size_t position : records.odd)
+        idTexts.append(QString::number(records.archiveIds[position]));
+    SQLite::Statement query(database,
+        QString(u"SELECT archives.id FROM electric_files INNER JOIN archives ON electric_files.id = "
+                u"archives.electric_file_id"
+                " LEFT JOIN groups ON groups.id = electric_files.group_id "_s
+            % plainWhere.whereQuery % u" AND archives.id IN ("_s % idTexts.join(u',') % u')')
+            .toStdString());
+    sql_value::bindAll(query, plainWhere.valueQuerys);
+    std::vector<qint64> meeting;
+    while (query.executeStep())
+        meeting.push_back(query.getColumn(0).getInt64());
+    std::sort(meeting.begin(), meeting.end());
+    return meeting;
+}
+
+} // namespace
+
+std::optional<SearchMatches> run(
+    SQLite::Database &database, const NewSearchRequestOrder &order, const ResultQuery &plainWhere, qsizetype firstCount)
+{
+    if (order.registrationProblemsOnly)
+        return std::nullopt;
+    const std::optional<Bounds> bounds = boundsOf(order);
+    const std::optional<std::string> supplier = needleOf(order.suppliersName);
+    const std::optional<std::string> item = needleOf(order.itemName);
+    const std::optional<std::string> remarks = needleOf(order.remarks);
+    if (!bounds || !supplier || !item || !remarks || !needleOf(order.groupName) || !needleOf(order.contentText))
+        return std::nullopt;
+    const std::shared_ptr<SearchSnapshot> snapshot = SearchSnapshot::of(database);
+    if (!snapshot)
+        return std::nullopt;
+    std::lock_guard lock(snapshot->mutex());
+    if (!snapshot->update(database))
+        return std::nullopt;
+    const SearchSnapshot::Records &records = snapshot->records();
+    if (records.odd.size() > mostOddRecords)
+        return std::nullopt;
+
+    const Bitmap documents = documentsMeeting(database, *snapshot, order);
+    const std::optional<Bitmap> suppliers
+        = supplier->empty() ? std::nullopt : std::optional(snapshot->supplierNames().containing(*supplier));
+    const std::optional<Bitmap> items = item->empty() ? std::nullopt : std::optional(records.items.containing(*item));
+    const std::optional<Bitmap> remarksMeeting
+        = remarks->empty() ? std::nullopt : std::optional(records.remarks.containing(*remarks));
+    const std::vector<qint64> oddMeeting = oddRecordsMeeting(database, records, plainWhere);
+
+    SearchMatches matches;
+    size_t nextOdd = 0;
+    for (size_t i = 0, count = records.archiveIds.size(); i < count; ++i) {
+        bool meets = false;
+        if (nextOdd < records.odd.size() && records.odd[nextOdd] == i) {
+            ++nextOdd;
+            meets = contains(oddMeeting, records.archiveIds[i]);
+        } else {
+            meets = documents.test(size_t(records.documents[i])) && records.dates[i] >= bounds->firstDay
+                && records.dates[i] <= bounds->lastDay && records.amounts[i] >= bounds->leastAmount
+                && records.amounts[i] <= bounds->mostAmount
+                && (!suppliers || suppliers->test(size_t(records.suppliers[i]))) && (!items || items->test(i))
+                && (!remarksMeeting || remarksMeeting->test(i));
+        }
+        if (!meets)
+            continue;
+        if (matches.firstArchiveIds.size() < firstCount)
+            matches.firstArchiveIds.append(records.archiveIds[i]);
+        ++matches.count;
+    }
+    return matches;
+}
+
+} // namespace hozonix::snapshot_search

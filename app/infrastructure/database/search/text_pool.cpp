@@ -1,0 +1,167 @@
+#include "text_pool.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace hozonix {
+
+namespace {
+
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isUtf8(std::string_view text)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *end = p + text.size();
+    while (p < end) {
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        int length = 0;
+        uint32_t code = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p < length)
+            return false;
+        for (int i = 1; i < length; ++i) {
+            if (!isContinuation(p[i]))
+                return false;
+            code = (code << 6) | (p[i] & 0x3F);
+        }
+        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
+            || (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+// The next place at or after `from` where `needle` (two bytes or more) stands. Sixteen places are
+// looked at together: those whose first and last byte fit are compared in full.
+const char *findNext(const char *from, const char *end, std::string_view needle)
+{
+    const size_t length = needle.size();
+    const char *p = from;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(needle.front());
+    const __m128i last = _mm_set1_epi8(needle.back());
+    for (; end - p >= std::ptrdiff_t(16 + length - 1); p += 16) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + length - 1));
+        unsigned mask
+            = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
+        while (mask != 0) {
+            const int offset = __builtin_ctz(mask);
+            if (std::memcmp(p + offset + 1, needle.data() + 1, length - 2) == 0)
+                return p + offset;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    if (end - p < std::ptrdiff_t(length))
+        return nullptr;
+    return static_cast<const char *>(::memmem(p, size_t(end - p), needle.data(), length));
+}
+
+} // namespace
+
+Bitmap::Bitmap(size_t size, bool set)
+    : m_size(size)
+    , m_words((size + 63) / 64, set ? ~uint64_t(0) : 0)
+{
+}
+
+bool TextPool::holds(std::string_view text)
+{
+    return text.find('\0') == std::string_view::npos && isUtf8(text);
+}
+
+void TextPool::fold(std::string &text, size_t from)
+{
+    for (size_t i = from; i < text.size(); ++i) {
+        if (text[i] >= 'A' && text[i] <= 'Z')
+            text[i] = char(text[i] - 'A' + 'a');
+    }
+}
+
+void TextPool::reserve(size_t entries, size_t bytes)
+{
+    m_starts.reserve(entries);
+    m_bytes.reserve(bytes);
+}
+
+bool TextPool::append(std::string_view text)
+{
+    if (m_bytes.size() + text.size() + 1 > std::numeric_limits<uint32_t>::max())
+        return false;
+    m_starts.push_back(uint32_t(m_bytes.size()));
+    const size_t at = m_bytes.size();
+    m_bytes.append(text);
+    fold(m_bytes, at);
+    m_bytes.push_back('\0');
+    return true;
+}
+
+std::string_view TextPool::text(size_t entry) const
+{
+    const size_t start = m_starts[entry];
+    const size_t end = entry + 1 < m_starts.size() ? m_starts[entry + 1] - 1 : m_bytes.size() - 1;
+    return std::string_view(m_bytes).substr(start, end - start);
+}
+
+// The entry that holds the byte at `offset`, looked for from `from` on in growing steps: the next
+// hit is usually in one of the next few entries.
+size_t TextPool::entryAt(uint32_t offset, size_t from) const
+{
+    size_t step = 1;
+    while (from + step < m_starts.size() && m_starts[from + step] <= offset)
+        step *= 2;
+    const auto first = m_starts.begin() + std::ptrdiff_t(from + step / 2);
+    const auto last = m_starts.begin() + std::ptrdiff_t(std::min(from + step, m_starts.size()));
+    return size_t(std::upper_bound(first, last, offset) - m_starts.begin()) - 1;
+}
+
+Bitmap TextPool::containing(std::string_view needle) const
+{
+    Bitmap found(size());
+    const char *begin = m_bytes.data();
+    const char *end = begin + m_bytes.size();
+    size_t entry = 0;
+    for (const char *at = begin; at < end;) {
+        const char *hit = needle.size() == 1
+            ? static_cast<const char *>(std::memchr(at, needle.front(), size_t(end - at)))
+            : findNext(at, end, needle);
+        if (!hit)
+            break;
+        // The entry the hit lies in; hits come in order, so the entry only moves on. The rest of
+        // that entry need not be looked at.
+        entry = entryAt(uint32_t(hit - begin), entry);
+        found.set(entry);
+        at = entry + 1 < m_starts.size() ? begin + m_starts[entry + 1] : end;
+    }
+    return found;
+}
+
+} // namespace hozonix
