@@ -19,6 +19,7 @@
 #include "infrastructure/database/queries/main_view_query_provider.h"
 #include "infrastructure/database/queries/new_search_query_provider.h"
 #include "infrastructure/database/queries/list_query_texts.h"
+#include "infrastructure/database/search/search_snapshot.h"
 #include "infrastructure/database/tables/document_history_content.h"
 #include "utilities/clock.h"
 
@@ -108,6 +109,11 @@ int generate(int documents)
           "DROP TRIGGER archives_text_after_update", "DROP INDEX archives_by_supplier",
           "DROP INDEX archives_by_trading_date", "DROP INDEX archives_by_money"})
         database.exec(statement);
+    for (const char *table : {"archive", "document", "file"}) {
+        for (const char *change : {"insert", "delete", "update"})
+            database.exec(std::string("DROP TRIGGER search_changes_after_") + table + "_" + change);
+    }
+    database.exec("DROP TABLE search_changes");
     database.exec("PRAGMA foreign_keys = ON");
     SQLite::Transaction transaction(database);
     const QDateTime start(QDate(2017, 1, 4), QTime(9, 0));
@@ -300,43 +306,83 @@ struct RawGroupData
     RawQuery firstRecord;
 };
 
-NewSearchRequestCommand searchCommand()
+// One search of the bench: its conditions and what they find in the generated store.
+struct SearchCase
 {
-    return {ArchivesTradingDate(QDate(2021, 4, 1).startOfDay()),
-            ArchivesTradingDate(QDate(2022, 3, 31).startOfDay()),
-            std::nullopt,
-            std::nullopt,
-            ArchivesSuppliersName(u"取引先0042"_s),
-            std::nullopt,
-            std::nullopt,
-            std::nullopt,
-            ElectricFileIsTrash(0)};
-}
+    QString what;
+    NewSearchRequestOrder order;
+};
 
-NewSearchRequestOrder searchOrder()
+NewSearchRequestOrder orderWith(const std::function<void(NewSearchRequestOrder &)> &set)
 {
     NewSearchRequestOrder order;
-    order.suppliersName = u"取引先0042"_s;
-    order.tradingDateFrom = QDate(2021, 4, 1).startOfDay();
-    order.tradingDateTo = QDate(2022, 3, 31).startOfDay();
-    order.isTrash = 0;
+    set(order);
     return order;
 }
 
-// An item text that one record in ten or so carries (the fourth record of a document).
-const QString searchedItem = u"第4回納"_s;
-
-NewSearchRequestCommand itemSearchCommand()
+// Every kind of condition alone, the common and the rare, and all of them together. The items are
+// "事務用品　第N回納品分" (N is the record's number, one to four), a third of the documents' first
+// records have the remarks "月末締め翌月払い", 5 % of the documents are in the trash.
+const QList<SearchCase> &searchCases()
 {
-    return {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, ArchivesItemName(searchedItem),
-            std::nullopt, std::nullopt, ElectricFileIsTrash(0)};
+    static const QList<SearchCase> cases {
+        {u"supplier and a year of dates"_s, orderWith([](NewSearchRequestOrder &o) {
+             o.suppliersName = u"取引先0042"_s;
+             o.tradingDateFrom = QDate(2021, 4, 1).startOfDay();
+             o.tradingDateTo = QDate(2022, 3, 31).startOfDay();
+         })},
+        // The fourth record of a document: one record in ten.
+        {u"item text in one record in ten"_s, orderWith([](NewSearchRequestOrder &o) { o.itemName = u"第4回納"_s; })},
+        {u"item text in every record"_s, orderWith([](NewSearchRequestOrder &o) { o.itemName = u"事務用品"_s; })},
+        {u"item text of one character, in every record"_s, orderWith([](NewSearchRequestOrder &o) { o.itemName = u"納"_s; })},
+        {u"remarks of two characters"_s, orderWith([](NewSearchRequestOrder &o) { o.remarks = u"月末"_s; })},
+        {u"ten years of dates and a wide amount range"_s, orderWith([](NewSearchRequestOrder &o) {
+             o.tradingDateFrom = QDate(2016, 1, 1).startOfDay();
+             o.tradingDateTo = QDate(2026, 12, 31).startOfDay();
+             o.moneyFrom = 1000;
+             o.moneyTo = 4'000'000;
+         })},
+        {u"a group name"_s, orderWith([](NewSearchRequestOrder &o) { o.groupName = u"案件1"_s; })},
+        {u"the trash"_s, orderWith([](NewSearchRequestOrder &o) { o.isTrash = 1; })},
+        {u"no condition (every record not in the trash)"_s, orderWith([](NewSearchRequestOrder &) {})},
+        {u"item, supplier, five years and an amount together"_s, orderWith([](NewSearchRequestOrder &o) {
+             o.itemName = u"第2回"_s;
+             o.suppliersName = u"取引先00"_s;
+             o.tradingDateFrom = QDate(2019, 1, 1).startOfDay();
+             o.tradingDateTo = QDate(2023, 12, 31).startOfDay();
+             o.moneyFrom = 10000;
+         })},
+    };
+    return cases;
 }
 
-NewSearchRequestOrder itemSearchOrder()
+// The same conditions as the search screen hands them over.
+NewSearchRequestCommand commandOf(const NewSearchRequestOrder &order)
 {
-    NewSearchRequestOrder order;
-    order.itemName = searchedItem;
-    return order;
+    const auto date = [](const std::optional<QDateTime> &time) {
+        return time ? std::optional(ArchivesTradingDate(*time)) : std::nullopt;
+    };
+    const auto money = [](const std::optional<qint64> &amount) {
+        return amount ? std::optional(ArchivesMoney(*amount)) : std::nullopt;
+    };
+    NewSearchRequestCommand command {date(order.tradingDateFrom), date(order.tradingDateTo), money(order.moneyFrom),
+                                     money(order.moneyTo), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                     ElectricFileIsTrash(order.isTrash)};
+    if (order.suppliersName)
+        command.suppliersName = ArchivesSuppliersName(*order.suppliersName);
+    if (order.itemName)
+        command.itemName = ArchivesItemName(*order.itemName);
+    if (order.groupName)
+        command.groupName = GroupName(*order.groupName);
+    if (order.remarks)
+        command.remarks = ArchivesRemarks(*order.remarks);
+    return command;
+}
+
+double searchMilliseconds(const SearchCase &search, int runs)
+{
+    const NewSearchRequestCommand command = commandOf(search.order);
+    return medianMilliseconds(runs, [&] { FileDataService().newSearchRequest(command, documentTypesListProvider()); });
 }
 
 // A copy of the main database with the program's indexes dropped: the tables exactly as they
@@ -354,6 +400,36 @@ QString copyWithoutIndexes(const QString &source, const QDir &folder)
         database.exec(u"DROP INDEX %1"_s.arg(name).toStdString());
     database.exec("ANALYZE");
     return copy;
+}
+
+// What the copy of the searched columns costs: its first read (at the first search after the
+// program's start), the memory it keeps, and bringing it up to date after a change.
+void searchCopy()
+{
+    ConnectionRegistry::instance().closeAll();
+    FileDataService().getGroups(); // the program's open, before any search
+    const SearchCase &everyRecord = searchCases().at(2);
+    QElapsedTimer timer;
+    timer.start();
+    FileDataService().newSearchRequest(commandOf(everyRecord.order), documentTypesListProvider());
+    const double first = milliseconds(timer);
+    const double later = searchMilliseconds(everyRecord, 15);
+    SQLite::Database &database = HozonixDatabaseProvider().database()->database();
+    const std::shared_ptr<SearchSnapshot> copy = SearchSnapshot::of(database);
+    printRow(u"search: the first after the start, reading the copy of the searched columns"_s, formatMilliseconds(first),
+             u"the same search later "_s % formatMilliseconds(later), u"%1x"_s.arg(first / later, 0, 'f', 1));
+    printRow(u"search: memory of the copy of the searched columns"_s,
+             u"%1 MB"_s.arg(double(copy->memoryBytes()) / (1024 * 1024), 0, 'f', 1),
+             u"database file %1 MB"_s.arg(double(QFileInfo(HozonixDatabaseProvider().filePath()).size()) / (1024 * 1024), 0, 'f', 0),
+             QString());
+    // A document edited before each search: the copy reads that document again.
+    qint64 round = 0;
+    const double afterChange = medianMilliseconds(15, [&] {
+        database.exec(u"UPDATE archives SET remarks = '変更%1' WHERE id = (SELECT max(id) / 2 FROM archives)"_s.arg(++round)
+                          .toStdString());
+        FileDataService().newSearchRequest(commandOf(everyRecord.order), documentTypesListProvider());
+    });
+    printTimes(u"search: the next one after a document was edited"_s, afterChange, u"without the edit"_s, later);
 }
 
 int queries()
@@ -375,21 +451,20 @@ int queries()
     printSpeedup(u"newest list"_s, oursNewest, u"no indexes"_s, bareNewestTime);
 
     // Searches (the count and the list) against the same conditions as plain LIKE conditions on the
-    // columns: what the indexes save.
-    const auto search = [&](const QString &what, const NewSearchRequestCommand &command, const NewSearchRequestOrder &order) {
-        const ResultQuery where = NewSearchQueryProvider::_makeWhere(order);
+    // columns: what the copy of the searched columns and the indexes save.
+    for (const SearchCase &search : searchCases()) {
+        const ResultQuery where = NewSearchQueryProvider::_makeWhere(search.order);
         RawQuery searchCount(raw, list_query::countSelect % u' ' % where.whereQuery);
         RawQuery searchList(raw, list_query::baseSelect % u' ' % where.whereQuery % u' ' % list_query::orderBy
                                      % u" LIMIT "_s % QString::number(NewSearchQueryProvider::limit));
-        const double ours = medianMilliseconds(runs, [&] { FileDataService().newSearchRequest(command, documentTypes); });
-        const double plain = medianMilliseconds(runs, [&] {
+        const double ours = searchMilliseconds(search, runs);
+        const double plain = medianMilliseconds(5, [&] {
             searchCount.run(where.valueQuerys);
             searchList.run(where.valueQuerys);
         });
-        printSpeedup(u"search: "_s % what % u" (count and list)"_s, ours, u"plain LIKE (raw SQL)"_s, plain);
-    };
-    search(u"supplier and a year of dates"_s, searchCommand(), searchOrder());
-    search(u"item text"_s, itemSearchCommand(), itemSearchOrder());
+        printSpeedup(u"search: "_s % search.what % u" (count and list)"_s, ours, u"plain LIKE (raw SQL)"_s, plain);
+    }
+    searchCopy();
 
     // Loading documents for the edit screen: ten spread over the store, one after another.
     const qint64 last = raw.execAndGet("SELECT max(id) FROM electric_files").getInt64();
@@ -739,17 +814,22 @@ int startup(const QString &program, const QString &minimal, const QString &dataH
 
 // One row of the scaling table: what the screens cost at this store's size (medians), the start to
 // the newest list, and the size of the main database.
-int scaleRow(const QString &program, const QString &dataHome)
+int scaleRow(const QString &program, const QString &dataHome, const QString &searchRows)
 {
     const QString path = HozonixDatabaseProvider().filePath();
     const DocumentTypesList &documentTypes = documentTypesListProvider();
     constexpr int runs = 15;
     const double newest = medianMilliseconds(runs, [&] { FileDataService().getMainViewResult(documentTypes); });
-    const double bySupplier =
-        medianMilliseconds(runs, [&] { FileDataService().newSearchRequest(searchCommand(), documentTypes); });
-    const double byItem =
-        medianMilliseconds(runs, [&] { FileDataService().newSearchRequest(itemSearchCommand(), documentTypes); });
+    // The first search reads the copy of the searched columns.
+    QElapsedTimer timer;
+    timer.start();
+    FileDataService().newSearchRequest(commandOf(searchCases().constFirst().order), documentTypes);
+    const double copyRead = milliseconds(timer);
+    QStringList searches;
+    for (const SearchCase &search : searchCases())
+        searches.append(formatMilliseconds(searchMilliseconds(search, runs)));
     SQLite::Database &database = HozonixDatabaseProvider().database()->database();
+    const double copyMemory = double(SearchSnapshot::of(database)->memoryBytes()) / (1024 * 1024);
     const qint64 documents = database.execAndGet("SELECT count(*) FROM electric_files").getInt64();
     const qint64 records = database.execAndGet("SELECT count(*) FROM archives").getInt64();
     const double edit = medianMilliseconds(runs, [&] {
@@ -764,11 +844,27 @@ int scaleRow(const QString &program, const QString &dataHome)
         starts.push_back(launch(program, dataHome).milliseconds);
     std::sort(starts.begin(), starts.end());
     std::printf("| %lld | %lld | %s | %s | %s | %s | %s | %s | %.0f MB |\n", static_cast<long long>(documents),
-                static_cast<long long>(records), qPrintable(formatMilliseconds(newest)),
-                qPrintable(formatMilliseconds(bySupplier)), qPrintable(formatMilliseconds(byItem)),
-                qPrintable(formatMilliseconds(edit)), qPrintable(formatMilliseconds(groups)),
+                static_cast<long long>(records), qPrintable(formatMilliseconds(newest)), qPrintable(searches.at(0)),
+                qPrintable(searches.at(1)), qPrintable(formatMilliseconds(edit)), qPrintable(formatMilliseconds(groups)),
                 qPrintable(formatMilliseconds(starts[1])), double(QFileInfo(path).size()) / (1024 * 1024));
     std::fflush(stdout);
+    QFile rows(searchRows);
+    if (!rows.open(QIODevice::Append | QIODevice::Text))
+        throw std::runtime_error("cannot write the search rows");
+    rows.write(QString(u"| %1 | "_s.arg(records) % searches.join(u" | "_s)
+                       % u" | %1 | %2 MB |\n"_s.arg(formatMilliseconds(copyRead)).arg(copyMemory, 0, 'f', 1))
+                   .toUtf8());
+    return 0;
+}
+
+// The head of the search rows that scaleRow writes.
+int scaleSearchHead()
+{
+    QStringList columns {u"records"_s};
+    for (const SearchCase &search : searchCases())
+        columns.append(search.what);
+    columns << u"first search (copy read)"_s << u"copy in memory"_s;
+    std::printf("| %s |\n|%s\n", qPrintable(columns.join(u" | "_s)), qPrintable(QString(u"---|"_s).repeated(columns.size())));
     return 0;
 }
 
@@ -878,7 +974,7 @@ int main(int argc, char *argv[])
 {
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s generate|history|queries|export|duplicates|contents|register|pending <data home> [count]\n"
-                             "       %s scale <data home> <fumidex>\n"
+                             "       %s scale <data home> <fumidex> <search rows file>\n"
                              "       %s startup <fumidex> <minimal window> <data home>\n",
                      argv[0], argv[0], argv[0]);
         return 2;
@@ -897,6 +993,10 @@ int main(int argc, char *argv[])
             return generate(count(100'000));
         if (mode == u"queries"_s)
             return queries();
+        if (mode == u"search-copy"_s) {
+            searchCopy();
+            return 0;
+        }
         if (mode == u"register"_s)
             return registrations(count(200));
         if (mode == u"pending"_s)
@@ -909,8 +1009,10 @@ int main(int argc, char *argv[])
             return duplicateCheck();
         if (mode == u"contents"_s)
             return contentSearch();
-        if (mode == u"scale"_s && argc == 4)
-            return scaleRow(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[2]));
+        if (mode == u"scale"_s && argc == 5)
+            return scaleRow(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[4]));
+        if (mode == u"scale-search-head"_s)
+            return scaleSearchHead();
         if (mode == u"startup"_s && argc == 5)
             return startup(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     } catch (const std::exception &error) {

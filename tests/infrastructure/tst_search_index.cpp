@@ -348,6 +348,40 @@ private Q_SLOTS:
         QVERIFY(answeredFromTheCopy(database));
         QVERIFY(expectThePlainSearchsRows(database, random, 60) > 0);
 
+        // A few documents at a time, as the program changes them: each change is put in its place.
+        const QStringList fewChanges {
+            u"UPDATE archives SET item_name = '山田ＡＢＣ', suppliers_name = 'abc商事' WHERE id = (SELECT max(id) FROM archives) - %1"_s,
+            u"UPDATE electric_files SET is_trash = 1 - is_trash WHERE id = %1 * 37 % (SELECT max(id) FROM electric_files) + 1"_s,
+            u"UPDATE electric_files SET group_id = %1 % 4 WHERE id = %1 * 13 % (SELECT max(id) FROM electric_files) + 1"_s,
+            u"DELETE FROM archives WHERE id = (SELECT min(id) FROM archives) + %1"_s,
+            u"DELETE FROM electric_files WHERE id = %1 * 7 % (SELECT max(id) FROM electric_files) + 1"_s,
+            // A document in the first gap of the ids: among the others, not after them.
+            u"INSERT INTO electric_files (id, group_id, archive_filename, is_trash, record_version)"
+            " SELECT min(id) + 1, 1, 'f.pdf', 0, 0 FROM electric_files e WHERE NOT EXISTS"
+            " (SELECT 1 FROM electric_files f WHERE f.id = e.id + 1) AND id < (SELECT max(id) FROM electric_files);"
+            " INSERT INTO archives (electric_file_id, archive_no, document_type_id, document_type_append_name, item_name,"
+            " trading_date, suppliers_name, money, remarks, record_version)"
+            " VALUES (last_insert_rowid(), 1, 1, '', '山田', '2022-03-04 00:00:00', '山田', %1, '', 0)"_s,
+            // A value the copy leaves to the database.
+            u"UPDATE archives SET money = 'abc', trading_date = '2022-1-1' WHERE id = (SELECT min(id) FROM archives) + %1 * 3"_s,
+            u"INSERT INTO archives (electric_file_id, archive_no, document_type_id, document_type_append_name,"
+            " item_name, trading_date, suppliers_name, money, remarks, record_version) VALUES"
+            " (%1 * 3 % (SELECT max(id) FROM electric_files) + 1, 2, 1, '', '事務用品%1', '2021-02-03 00:00:00',"
+            " '鈴木', %1, NULL, 0)"_s,
+            u"INSERT INTO physical_files (electric_file_id, filetype_id, original_filename, save_filename, record_version)"
+            " VALUES (%1 * 5 % (SELECT max(id) FROM electric_files) + 1, 1, 'c.pdf', 'z.pdf', 0)"_s,
+        };
+        for (int i = 0; i < 54; ++i) {
+            if (i % 6 == 5) {
+                SQLite::Transaction transaction(database);
+                writeDocuments(database, random, 1 + int(random.bounded(3)));
+                transaction.commit();
+            } else {
+                database.exec(fewChanges.at(i % fewChanges.size()).arg(i + 1).toStdString());
+            }
+            QVERIFY(expectThePlainSearchsRows(database, random, 4) >= 0);
+        }
+
         {
             SQLite::Database other(root.file(u"current\\db\\hozonix.db"_s).toStdString(),
                                    SQLite::OPEN_READWRITE);

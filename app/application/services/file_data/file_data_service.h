@@ -52,6 +52,8 @@ public:
     std::optional<QList<MainViewResultDomain>> getMainViewResult(const DocumentTypesList &documentTypes);
     NewSearchResultReturn newSearchRequest(const NewSearchRequestCommand &command,
                                            const DocumentTypesList &documentTypes);
+    // Reads what the search keeps in memory ahead of the first search (a large store takes a while).
+    void prepareSearch();
     // Every record that matches, in the search's order, with the number of them; for exports.
     void visitSearchResults(const NewSearchRequestCommand &command, const DocumentTypesList &documentTypes,
                             const std::function<void(qint64 total)> &counted,

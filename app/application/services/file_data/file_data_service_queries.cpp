@@ -87,6 +87,12 @@ NewSearchResultReturn FileDataService::newSearchRequest(const NewSearchRequestCo
     });
 }
 
+void FileDataService::prepareSearch()
+{
+    loggedCall(lcService(), "FileDataService", "prepareSearch",
+               [&] { m_hozonixDatabase.newSearchQuery.prepare(mainDatabase()); });
+}
+
 // One read transaction, so the count and the rows agree even while the program writes.
 void FileDataService::visitSearchResults(const NewSearchRequestCommand &command, const DocumentTypesList &documentTypes,
                                          const std::function<void(qint64 total)> &counted,

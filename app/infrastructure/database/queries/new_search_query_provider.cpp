@@ -93,6 +93,11 @@ NewSearchQueryProvider::Outcome NewSearchQueryProvider::search(SQLite::Database 
     });
 }
 
+void NewSearchQueryProvider::prepare(SQLite::Database &connection)
+{
+    snapshot_search::prepare(connection);
+}
+
 QList<NewSearchResult> NewSearchQueryProvider::selectSearch(SQLite::Database &connection,
                                                             const NewSearchRequestOrder &order)
 {

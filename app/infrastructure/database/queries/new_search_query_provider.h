@@ -26,6 +26,9 @@ public:
     };
     // The count and the rows, read together.
     Outcome search(SQLite::Database &connection, const NewSearchRequestOrder &order);
+    // Brings the connection's copy of the searched columns up to date, so that the next search
+    // need not read it.
+    void prepare(SQLite::Database &connection);
 
     QList<NewSearchResult> selectSearch(SQLite::Database &connection, const NewSearchRequestOrder &order);
     qint64 selectCount(SQLite::Database &connection, const NewSearchRequestOrder &order);

@@ -20,6 +20,17 @@ namespace {
 
 // More changed documents than this are read faster with the whole table.
 constexpr size_t mostChangedDocuments = 2000;
+// Up to this many changed documents are put in place one by one; more make a new copy.
+constexpr size_t mostSplicedDocuments = 16;
+
+qint64 idOf(const SearchSnapshot::Document &document)
+{
+    return document.id;
+}
+qint64 idOf(qint64 id)
+{
+    return id;
+}
 
 const QString recordColumns
     = u"SELECT id, electric_file_id, trading_date, money, suppliers_name, item_name, remarks FROM archives"_s;
@@ -45,19 +56,59 @@ std::optional<int32_t> dateKey(std::string_view text)
     return key;
 }
 
-std::string_view textOf(const SQLite::Column &column)
+// A statement prepared and read through SQLite's own calls: the copy reads every record, and the
+// wrapper's column objects would cost more than the reading.
+class RawStatement
 {
-    return std::string_view(static_cast<const char *>(column.getBlob()), size_t(column.getBytes()));
-}
+public:
+    RawStatement(SQLite::Database &database, const QString &sql)
+        : m_database(database.getHandle())
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_database, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
+            throw SQLite::Exception(m_database, sqlite3_errcode(m_database));
+    }
+    ~RawStatement() { sqlite3_finalize(m_statement); }
+    RawStatement(const RawStatement &) = delete;
+    RawStatement &operator=(const RawStatement &) = delete;
 
-// A value that only equality with an integer can meet: the integer, or one that meets nothing.
-std::pair<qint64, bool> integerOrNothing(const SQLite::Column &column)
-{
-    if (!column.isInteger())
-        return { SearchSnapshot::noValue, false };
-    const qint64 value = column.getInt64();
-    return { value, value == SearchSnapshot::noValue };
-}
+    // Runs it again from the start with this value for its one parameter.
+    void restart(qint64 value)
+    {
+        sqlite3_reset(m_statement);
+        sqlite3_bind_int64(m_statement, 1, value);
+    }
+    bool step()
+    {
+        const int result = sqlite3_step(m_statement);
+        if (result == SQLITE_ROW)
+            return true;
+        if (result == SQLITE_DONE)
+            return false;
+        throw SQLite::Exception(m_database, result);
+    }
+
+    int type(int column) const { return sqlite3_column_type(m_statement, column); }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    std::string_view text(int column) const
+    {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return std::string_view(bytes, size_t(sqlite3_column_bytes(m_statement, column)));
+    }
+    // A value that only equality with an integer can meet: the integer, or one that meets nothing
+    // (and whether the integer is the one that stands for nothing).
+    std::pair<qint64, bool> integerOrNothing(int column) const
+    {
+        if (type(column) != SQLITE_INTEGER)
+            return { SearchSnapshot::noValue, false };
+        const qint64 value = integer(column);
+        return { value, value == SearchSnapshot::noValue };
+    }
+
+private:
+    sqlite3 *m_database;
+    sqlite3_stmt *m_statement = nullptr;
+};
 
 } // namespace
 
@@ -79,12 +130,12 @@ struct SearchSnapshot::Fresh
     TextPool items;
     TextPool remarks;
 
-    void readDocument(SQLite::Statement &row)
+    void readDocument(const RawStatement &row)
     {
         Document document;
-        document.id = row.getColumn(0).getInt64();
-        const auto [trash, oddTrash] = integerOrNothing(row.getColumn(1));
-        const auto [group, oddGroup] = integerOrNothing(row.getColumn(2));
+        document.id = row.integer(0);
+        const auto [trash, oddTrash] = row.integerOrNothing(1);
+        const auto [group, oddGroup] = row.integerOrNothing(2);
         document.trash = trash;
         document.group = group;
         documents.push_back(document);
@@ -92,41 +143,46 @@ struct SearchSnapshot::Fresh
     }
 
     // False when a text does not fit the copy any more.
-    bool readRecord(SQLite::Statement &row, SearchSnapshot &snapshot)
+    bool readRecord(const RawStatement &row, SearchSnapshot &snapshot)
     {
-        const SQLite::Column document = row.getColumn(1);
-        if (!document.isInteger())
+        if (row.type(1) != SQLITE_INTEGER)
             return true; // joins no document
-        Record record { row.getColumn(0).getInt64(), document.getInt64(), noDate, noValue, 0, false };
-
-        const SQLite::Column date = row.getColumn(2);
-        if (date.isText()) {
-            const std::optional<int32_t> key = dateKey(textOf(date));
+        Record record { row.integer(0), row.integer(1), noDate, noValue, 0, false };
+        switch (row.type(2)) {
+        case SQLITE_TEXT: {
+            const std::optional<int32_t> key = dateKey(row.text(2));
             record.odd |= !key;
             record.date = key.value_or(noDate);
-        } else {
-            record.odd |= !date.isNull();
+            break;
         }
-        const SQLite::Column amount = row.getColumn(3);
-        if (amount.isInteger()) {
-            record.amount = amount.getInt64();
+        case SQLITE_NULL:
+            break;
+        default:
+            record.odd = true;
+        }
+        switch (row.type(3)) {
+        case SQLITE_INTEGER:
+            record.amount = row.integer(3);
             record.odd |= record.amount == noValue;
-        } else {
-            record.odd |= !amount.isNull();
+            break;
+        case SQLITE_NULL:
+            break;
+        default:
+            record.odd = true;
         }
-
-        const auto heldText = [&](const SQLite::Column &column) -> std::string_view {
-            if (column.isNull())
+        const auto heldText = [&](int column) -> std::string_view {
+            const int type = row.type(column);
+            if (type == SQLITE_NULL)
                 return {};
-            if (!column.isText() || !TextPool::holds(textOf(column))) {
+            const std::string_view text = type == SQLITE_TEXT ? row.text(column) : std::string_view();
+            if (type != SQLITE_TEXT || !TextPool::holds(text)) {
                 record.odd = true;
                 return {};
             }
-            return textOf(column);
+            return text;
         };
-        record.supplier = snapshot.supplierEntry(heldText(row.getColumn(4)));
-        if (record.supplier < 0 || !items.append(heldText(row.getColumn(5)))
-            || !remarks.append(heldText(row.getColumn(6))))
+        record.supplier = snapshot.supplierEntry(heldText(4));
+        if (record.supplier < 0 || !items.append(heldText(5)) || !remarks.append(heldText(6)))
             return false;
         records.push_back(record);
         return true;
@@ -211,22 +267,28 @@ void SearchSnapshot::load(SQLite::Database &database, qint64 changeSeq)
     m_supplierEntries.clear();
 
     Fresh fresh;
-    SQLite::Statement documents(database, QString(documentColumns % u" ORDER BY id"_s).toStdString());
-    while (documents.executeStep())
+    RawStatement documents(database, documentColumns % u" ORDER BY id"_s);
+    while (documents.step())
         fresh.readDocument(documents);
-    SQLite::Statement files(database,
-        "SELECT electric_file_id, max(id) FROM physical_files WHERE typeof(electric_file_id) = 'integer'"
-        " GROUP BY electric_file_id");
-    while (files.executeStep()) {
-        const qint64 id = files.getColumn(0).getInt64();
-        const auto found = std::lower_bound(fresh.documents.begin(), fresh.documents.end(), id,
-            [](const Document &document, qint64 id) { return document.id < id; });
-        if (found != fresh.documents.end() && found->id == id)
-            found->currentFile = files.getColumn(1).getInt64();
+    RawStatement files(database,
+        u"SELECT electric_file_id, max(id) FROM physical_files WHERE typeof(electric_file_id) = 'integer'"
+        " GROUP BY electric_file_id ORDER BY electric_file_id"_s);
+    auto next = fresh.documents.begin();
+    while (files.step()) {
+        const qint64 id = files.integer(0);
+        next = std::lower_bound(
+            next, fresh.documents.end(), id, [](const Document &document, qint64 id) { return document.id < id; });
+        if (next != fresh.documents.end() && next->id == id)
+            next->currentFile = files.integer(1);
     }
+    // Grown once instead of step by step: each step copies what was read and maps new memory.
+    const auto expected = size_t(database.execAndGet("SELECT count(*) FROM archives").getInt64());
+    fresh.records.reserve(expected);
+    fresh.items.reserve(expected, expected * 32);
+    fresh.remarks.reserve(expected, expected * 8);
     bool fits = true;
-    SQLite::Statement records(database, recordColumns.toStdString());
-    while (fits && records.executeStep())
+    RawStatement records(database, recordColumns);
+    while (fits && records.step())
         fits = fresh.readRecord(records, *this);
     std::vector<qint64> everything;
     everything.reserve(fresh.documents.size());
@@ -241,31 +303,126 @@ void SearchSnapshot::load(SQLite::Database &database, qint64 changeSeq)
 bool SearchSnapshot::refresh(SQLite::Database &database, const std::vector<qint64> &changed)
 {
     Fresh fresh;
-    CachedStatement document(database, documentColumns % u" WHERE id = ?"_s);
-    CachedStatement currentFile(database, u"SELECT max(id) FROM physical_files WHERE electric_file_id = ?"_s);
-    CachedStatement records(database, recordColumns % u" WHERE electric_file_id = ? ORDER BY id"_s);
+    RawStatement document(database, documentColumns % u" WHERE id = ?"_s);
+    RawStatement currentFile(database, u"SELECT max(id) FROM physical_files WHERE electric_file_id = ?"_s);
+    RawStatement records(database, recordColumns % u" WHERE electric_file_id = ? ORDER BY id"_s);
     for (const qint64 id : changed) {
-        document->reset();
-        document->bind(1, int64_t(id));
-        if (!document->executeStep())
+        document.restart(id);
+        if (!document.step())
             continue;
-        fresh.readDocument(*document);
-        currentFile->reset();
-        currentFile->bind(1, int64_t(id));
-        if (currentFile->executeStep() && currentFile->getColumn(0).isInteger())
-            fresh.documents.back().currentFile = currentFile->getColumn(0).getInt64();
-        records->reset();
-        records->bind(1, int64_t(id));
-        while (records->executeStep()) {
-            if (!fresh.readRecord(*records, *this))
+        fresh.readDocument(document);
+        currentFile.restart(id);
+        if (currentFile.step() && currentFile.type(0) == SQLITE_INTEGER)
+            fresh.documents.back().currentFile = currentFile.integer(0);
+        records.restart(id);
+        while (records.step()) {
+            if (!fresh.readRecord(records, *this))
                 return false;
         }
     }
-    return rebuild(fresh, changed);
+    if (changed.size() > mostSplicedDocuments)
+        return rebuild(fresh, changed);
+    size_t next = 0;
+    for (size_t d = 0; d < fresh.documents.size(); ++d) {
+        const qint64 id = fresh.documents[d].id;
+        size_t end = next;
+        while (end < fresh.records.size() && fresh.records[end].documentId == id)
+            ++end;
+        if (!splice(id, &fresh, d, next, end))
+            return false;
+        next = end;
+    }
+    // Documents that are gone.
+    for (const qint64 id : changed) {
+        const bool read = std::binary_search(fresh.documents.begin(), fresh.documents.end(), id,
+            [](const auto &a, const auto &b) { return idOf(a) < idOf(b); });
+        if (!read && !splice(id, nullptr, 0, 0, 0))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Replaces [first, last) of the column by `values`.
+template <typename T> void replaceRange(std::vector<T> &column, size_t first, size_t last, const std::vector<T> &values)
+{
+    const size_t removed = last - first;
+    if (values.size() > removed)
+        column.insert(column.begin() + std::ptrdiff_t(last), values.size() - removed, T {});
+    else
+        column.erase(column.begin() + std::ptrdiff_t(first + values.size()), column.begin() + std::ptrdiff_t(last));
+    std::copy(values.begin(), values.end(), column.begin() + std::ptrdiff_t(first));
+}
+
+} // namespace
+
+// Puts one document as read afresh (`fresh` with its document `d` and records [first, last)), or
+// takes it out (`fresh` null), in place: only what follows it in the copy moves.
+bool SearchSnapshot::splice(qint64 id, const Fresh *fresh, size_t d, size_t first, size_t last)
+{
+    Records &records = m_records;
+    const auto at = std::lower_bound(m_documents.begin(), m_documents.end(), id,
+        [](const Document &document, qint64 id) { return document.id < id; });
+    const auto index = int32_t(at - m_documents.begin());
+    const bool known = at != m_documents.end() && at->id == id;
+    const auto run = std::equal_range(records.documents.begin(), records.documents.end(), index);
+    const auto begin = size_t(run.first - records.documents.begin());
+    const auto end = known ? size_t(run.second - records.documents.begin()) : begin;
+    if (!fresh && !known)
+        return true;
+
+    // The document's records in the copy's order (by id, newest first), with their marks.
+    std::vector<qint64> archiveIds;
+    std::vector<int32_t> dates;
+    std::vector<qint64> amounts;
+    std::vector<int32_t> suppliers;
+    std::vector<std::string_view> items;
+    std::vector<std::string_view> remarks;
+    std::vector<size_t> odd;
+    for (size_t k = last; fresh && k-- > first;) {
+        const Fresh::Record &record = fresh->records[k];
+        if (record.odd || fresh->oddDocuments[d])
+            odd.push_back(begin + archiveIds.size());
+        archiveIds.push_back(record.archiveId);
+        dates.push_back(record.date);
+        amounts.push_back(record.amount);
+        suppliers.push_back(record.supplier);
+        items.push_back(fresh->items.text(k));
+        remarks.push_back(fresh->remarks.text(k));
+    }
+    if (!records.items.replace(begin, end, items) || !records.remarks.replace(begin, end, remarks))
+        return false;
+    replaceRange(records.archiveIds, begin, end, archiveIds);
+    replaceRange(records.dates, begin, end, dates);
+    replaceRange(records.amounts, begin, end, amounts);
+    replaceRange(records.suppliers, begin, end, suppliers);
+    replaceRange(records.documents, begin, end, std::vector<int32_t>(archiveIds.size(), index));
+    const auto shift = std::ptrdiff_t(archiveIds.size()) - std::ptrdiff_t(end - begin);
+    const auto oddFrom = std::lower_bound(records.odd.begin(), records.odd.end(), begin);
+    const auto oddTo = std::lower_bound(oddFrom, records.odd.end(), end);
+    for (auto later = oddTo; later != records.odd.end(); ++later)
+        *later = size_t(std::ptrdiff_t(*later) + shift);
+    records.odd.insert(records.odd.erase(oddFrom, oddTo), odd.begin(), odd.end());
+
+    // A document added or taken out in the middle moves the index of every later one.
+    const size_t after = begin + archiveIds.size();
+    if (fresh && known) {
+        *at = fresh->documents[d];
+    } else if (fresh) {
+        m_documents.insert(at, fresh->documents[d]);
+        for (size_t i = after; i < records.documents.size(); ++i)
+            ++records.documents[i];
+    } else {
+        m_documents.erase(at);
+        for (size_t i = after; i < records.documents.size(); ++i)
+            --records.documents[i];
+    }
+    return true;
 }
 
 // The new copy: the documents named in `replaced` as read afresh (or gone), every other one as it
-// was, all records in the list's order.
+// was.
 bool SearchSnapshot::rebuild(Fresh &fresh, const std::vector<qint64> &replaced)
 {
     const auto isReplaced = [&](qint64 id) { return std::binary_search(replaced.begin(), replaced.end(), id); };
@@ -300,13 +457,17 @@ bool SearchSnapshot::rebuild(Fresh &fresh, const std::vector<qint64> &replaced)
     // run of records in the old copy.
     std::vector<size_t> freshStarts(documents.size() + 1, 0);
     std::vector<int32_t> freshDocument(fresh.records.size(), -1);
+    auto nextDocument = documents.begin();
     for (size_t i = 0; i < fresh.records.size(); ++i) {
         const qint64 id = fresh.records[i].documentId;
-        const auto found = std::lower_bound(documents.begin(), documents.end(), id,
-            [](const Document &document, qint64 id) { return document.id < id; });
-        if (found == documents.end() || found->id != id || freshOfNew[size_t(found - documents.begin())] < 0)
+        // Records come by id, which mostly follows their documents: look near the last one first.
+        if (nextDocument == documents.end() || nextDocument->id != id)
+            nextDocument = std::lower_bound(documents.begin(), documents.end(), id,
+                [](const Document &document, qint64 id) { return document.id < id; });
+        if (nextDocument == documents.end() || nextDocument->id != id
+            || freshOfNew[size_t(nextDocument - documents.begin())] < 0)
             continue;
-        freshDocument[i] = int32_t(found - documents.begin());
+        freshDocument[i] = int32_t(nextDocument - documents.begin());
         ++freshStarts[size_t(freshDocument[i]) + 1];
     }
     for (size_t i = 1; i < freshStarts.size(); ++i)
@@ -338,44 +499,64 @@ bool SearchSnapshot::rebuild(Fresh &fresh, const std::vector<qint64> &replaced)
     records.dates.reserve(count);
     records.amounts.reserve(count);
     records.suppliers.reserve(count);
-    records.items.reserve(count, 0);
-    records.remarks.reserve(count, 0);
-    const std::vector<size_t> &oldOdd = old.odd;
-    size_t nextOldOdd = 0;
-    for (size_t d = documents.size(); d-- > 0;) {
-        const bool oddDocument = oddDocuments[d];
-        if (freshOfNew[d] >= 0) {
-            for (size_t k = freshStarts[d]; k < freshStarts[d + 1]; ++k) {
-                const Fresh::Record &record = fresh.records[freshOrder[k]];
-                if (record.odd || oddDocument)
-                    records.odd.push_back(records.archiveIds.size());
-                records.archiveIds.push_back(record.archiveId);
-                records.documents.push_back(int32_t(d));
-                records.dates.push_back(record.date);
-                records.amounts.push_back(record.amount);
-                records.suppliers.push_back(record.supplier);
-                if (!records.items.append(fresh.items.text(freshOrder[k]))
-                    || !records.remarks.append(fresh.remarks.text(freshOrder[k])))
-                    return false;
-            }
+    records.items.reserve(count, old.items.bytes() + fresh.items.bytes());
+    records.remarks.reserve(count, old.remarks.bytes() + fresh.remarks.bytes());
+    // Kept documents whose runs follow each other in the old copy are copied as one block.
+    size_t blockBegin = 0;
+    size_t blockEnd = 0;
+    const auto copyBlock = [&]() {
+        if (blockBegin == blockEnd)
+            return true;
+        const size_t at = records.archiveIds.size();
+        const auto firstOdd = std::lower_bound(old.odd.begin(), old.odd.end(), blockBegin);
+        for (auto odd = firstOdd; odd != old.odd.end() && *odd < blockEnd; ++odd)
+            records.odd.push_back(*odd - blockBegin + at);
+        const auto append = [&](auto &to, const auto &from) {
+            to.insert(to.end(), from.begin() + std::ptrdiff_t(blockBegin), from.begin() + std::ptrdiff_t(blockEnd));
+        };
+        append(records.archiveIds, old.archiveIds);
+        append(records.dates, old.dates);
+        append(records.amounts, old.amounts);
+        append(records.suppliers, old.suppliers);
+        for (size_t i = blockBegin; i < blockEnd; ++i)
+            records.documents.push_back(newIndexOfOld[size_t(old.documents[i])]);
+        const bool fits = records.items.append(old.items, blockBegin, blockEnd)
+            && records.remarks.append(old.remarks, blockBegin, blockEnd);
+        blockBegin = blockEnd = 0;
+        return fits;
+    };
+    for (size_t d = 0; d < documents.size(); ++d) {
+        if (freshOfNew[d] < 0) {
+            const auto [begin, end] = oldRuns[d];
+            if (begin == end)
+                continue;
+            if (blockBegin != blockEnd && begin != blockEnd && !copyBlock())
+                return false;
+            if (blockBegin == blockEnd)
+                blockBegin = begin;
+            blockEnd = end;
             continue;
         }
-        const auto [begin, end] = oldRuns[d];
-        nextOldOdd = size_t(std::lower_bound(oldOdd.begin(), oldOdd.end(), begin) - oldOdd.begin());
-        for (size_t i = begin; i < end; ++i) {
-            if (nextOldOdd < oldOdd.size() && oldOdd[nextOldOdd] == i) {
+        if (!copyBlock())
+            return false;
+        const bool oddDocument = oddDocuments[d];
+        // Newest record first, so that the copy read backwards is the list's order.
+        for (size_t k = freshStarts[d + 1]; k-- > freshStarts[d];) {
+            const Fresh::Record &record = fresh.records[freshOrder[k]];
+            if (record.odd || oddDocument)
                 records.odd.push_back(records.archiveIds.size());
-                ++nextOldOdd;
-            }
-            records.archiveIds.push_back(old.archiveIds[i]);
+            records.archiveIds.push_back(record.archiveId);
             records.documents.push_back(int32_t(d));
-            records.dates.push_back(old.dates[i]);
-            records.amounts.push_back(old.amounts[i]);
-            records.suppliers.push_back(old.suppliers[i]);
-            if (!records.items.append(old.items.text(i)) || !records.remarks.append(old.remarks.text(i)))
+            records.dates.push_back(record.date);
+            records.amounts.push_back(record.amount);
+            records.suppliers.push_back(record.supplier);
+            if (!records.items.append(fresh.items, freshOrder[k], freshOrder[k] + 1)
+                || !records.remarks.append(fresh.remarks, freshOrder[k], freshOrder[k] + 1))
                 return false;
         }
     }
+    if (!copyBlock())
+        return false;
     m_documents = std::move(documents);
     m_records = std::move(records);
     return true;

@@ -15,8 +15,8 @@
 
 namespace hozonix {
 
-// The searched columns of every information record and its document, held in memory in the order
-// of the search's list (newest document first, its records by id), so that any combination of
+// The searched columns of every information record and its document, held in memory in the
+// reverse order of the search's list (oldest document first), so that any combination of
 // conditions is one pass over memory instead of a walk through the tables. Brought up to date
 // before each search from the database's change log ("search_changes"): only the documents that
 // changed since are read again, whoever changed them.
@@ -40,11 +40,12 @@ public:
         qint64 currentFile = noValue; // the newest stored file's id
     };
 
-    // The records, in the list's order; each vector has one entry per record.
+    // The records, each document's together, the documents by id and their records newest first:
+    // read backwards, the list's order. Each vector has one entry per record.
     struct Records
     {
         std::vector<qint64> archiveIds;
-        std::vector<int32_t> documents; // index into documents
+        std::vector<int32_t> documents; // index into documents, ascending
         std::vector<int32_t> dates;
         std::vector<qint64> amounts;
         std::vector<int32_t> suppliers; // entry of supplierNames
@@ -75,6 +76,7 @@ private:
     void load(SQLite::Database &database, qint64 changeSeq);
     bool refresh(SQLite::Database &database, const std::vector<qint64> &changed);
     bool rebuild(Fresh &fresh, const std::vector<qint64> &replaced);
+    bool splice(qint64 id, const Fresh *fresh, size_t d, size_t first, size_t last);
     // The entry of a supplier's name, added when new; -1 when the names do not fit any more.
     int32_t supplierEntry(std::string_view name);
 

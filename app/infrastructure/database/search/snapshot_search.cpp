@@ -163,6 +163,14 @@ std::vector<qint64> oddRecordsMeeting(
 
 } // namespace
 
+void prepare(SQLite::Database &database)
+{
+    if (const std::shared_ptr<SearchSnapshot> snapshot = SearchSnapshot::of(database)) {
+        std::lock_guard lock(snapshot->mutex());
+        snapshot->update(database);
+    }
+}
+
 std::optional<SearchMatches> run(
     SQLite::Database &database, const NewSearchRequestOrder &order, const ResultQuery &plainWhere, qsizetype firstCount)
 {
@@ -192,12 +200,13 @@ std::optional<SearchMatches> run(
         = remarks->empty() ? std::nullopt : std::optional(records.remarks.containing(*remarks));
     const std::vector<qint64> oddMeeting = oddRecordsMeeting(database, records, plainWhere);
 
+    // Backwards through the copy: the list's order.
     SearchMatches matches;
-    size_t nextOdd = 0;
-    for (size_t i = 0, count = records.archiveIds.size(); i < count; ++i) {
+    size_t oddLeft = records.odd.size();
+    for (size_t i = records.archiveIds.size(); i-- > 0;) {
         bool meets = false;
-        if (nextOdd < records.odd.size() && records.odd[nextOdd] == i) {
-            ++nextOdd;
+        if (oddLeft > 0 && records.odd[oddLeft - 1] == i) {
+            --oddLeft;
             meets = contains(oddMeeting, records.archiveIds[i]);
         } else {
             meets = documents.test(size_t(records.documents[i])) && records.dates[i] >= bounds->firstDay

@@ -29,6 +29,9 @@ namespace snapshot_search {
 std::optional<SearchMatches> run(SQLite::Database &database, const NewSearchRequestOrder &order,
     const ResultQuery &plainWhere, qsizetype firstCount);
 
+// Brings the connection's copy up to date.
+void prepare(SQLite::Database &database);
+
 } // namespace snapshot_search
 
 } // namespace hozonix

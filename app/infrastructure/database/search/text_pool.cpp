@@ -124,6 +124,48 @@ bool TextPool::append(std::string_view text)
     return true;
 }
 
+bool TextPool::append(const TextPool &other, size_t first, size_t last)
+{
+    if (first == last)
+        return true;
+    const size_t from = other.m_starts[first];
+    const size_t to = last < other.m_starts.size() ? other.m_starts[last] : other.m_bytes.size();
+    if (m_bytes.size() + (to - from) > std::numeric_limits<uint32_t>::max())
+        return false;
+    const auto shift = int64_t(m_bytes.size()) - int64_t(from);
+    for (size_t i = first; i < last; ++i)
+        m_starts.push_back(uint32_t(int64_t(other.m_starts[i]) + shift));
+    m_bytes.append(other.m_bytes, from, to - from);
+    return true;
+}
+
+bool TextPool::replace(size_t first, size_t last, const std::vector<std::string_view> &texts)
+{
+    const size_t from = first < m_starts.size() ? m_starts[first] : m_bytes.size();
+    const size_t to = last < m_starts.size() ? m_starts[last] : m_bytes.size();
+    std::string bytes;
+    std::vector<uint32_t> starts;
+    for (const std::string_view text : texts) {
+        starts.push_back(uint32_t(from + bytes.size()));
+        bytes.append(text);
+        bytes.push_back('\0');
+    }
+    if (m_bytes.size() - (to - from) + bytes.size() > std::numeric_limits<uint32_t>::max())
+        return false;
+    m_bytes.replace(from, to - from, bytes);
+    const auto shift = int64_t(bytes.size()) - int64_t(to - from);
+    for (size_t i = last; i < m_starts.size(); ++i)
+        m_starts[i] = uint32_t(int64_t(m_starts[i]) + shift);
+    const size_t removed = last - first;
+    if (starts.size() > removed)
+        m_starts.insert(m_starts.begin() + std::ptrdiff_t(last), starts.size() - removed, 0);
+    else
+        m_starts.erase(
+            m_starts.begin() + std::ptrdiff_t(first + starts.size()), m_starts.begin() + std::ptrdiff_t(last));
+    std::copy(starts.begin(), starts.end(), m_starts.begin() + std::ptrdiff_t(first));
+    return true;
+}
+
 std::string_view TextPool::text(size_t entry) const
 {
     const size_t start = m_starts[entry];

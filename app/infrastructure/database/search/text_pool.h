@@ -37,7 +37,12 @@ public:
     void reserve(size_t entries, size_t bytes);
     // Adds the next entry's text (one that the pool holds); returns false when the pool is full.
     bool append(std::string_view text);
+    // Adds entries [first, last) of another pool, whose texts are folded already.
+    bool append(const TextPool &other, size_t first, size_t last);
+    // Puts `texts` (folded already) in the place of entries [first, last).
+    bool replace(size_t first, size_t last, const std::vector<std::string_view> &texts);
     size_t size() const { return m_starts.size(); }
+    size_t bytes() const { return m_bytes.size(); }
     std::string_view text(size_t entry) const;
     size_t memoryBytes() const { return m_bytes.capacity() + m_starts.capacity() * sizeof(uint32_t); }
 

@@ -103,6 +103,19 @@ NewSearchView::NewSearchView(QWidget *parent)
     layout->addLayout(gridMargins, 1);
     buildConditions();
     showResult();
+    UserAction::startUnlocked(this, u"NewSearchView.prepareSearch"_s, [this] { return prepareSearch(); });
+}
+
+// What the search keeps in memory is read while the user fills the conditions. Whatever goes
+// wrong here, the search itself meets and tells.
+QCoro::Task<void> NewSearchView::prepareSearch()
+{
+    auto preparing = DataRunner::run([] { FileDataService().prepareSearch(); });
+    try {
+        co_await std::move(preparing);
+    } catch (const std::exception &error) {
+        qCDebug(lcUi) << "NewSearchView.prepareSearch:" << error.what();
+    }
 }
 
 // The fields show the conditions as they are when they are made.

@@ -38,6 +38,7 @@ private:
     // are not valid.
     std::optional<NewSearchRequestCommand> conditionsOfForm();
     QCoro::Task<void> _searchExecute();
+    QCoro::Task<void> prepareSearch();
     QCoro::Task<void> openDocument(qint64 electricFileId);
     void buildConditions();
     void showResult();
