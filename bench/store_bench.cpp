@@ -929,9 +929,21 @@ int contentSearch()
         printSpeedup(u"search: 本文 \""_s % text % u"\" and a quarter of dates (count and list)"_s, ours,
                      u"scan of the texts (raw SQL count)"_s, plain);
     }
-    const double shortText = medianMilliseconds(runs, [&] { FileDataService().newSearchRequest(contentCommand(u"照明"_s), documentTypes); });
-    printRow(u"search: 本文 of two characters and a quarter of dates (scanned)"_s, formatMilliseconds(shortText),
-             u"goal 50 ms"_s, shortText <= 50 ? u"met"_s : u"not met"_s);
+    // One or two characters: the trigrams that start with them, and the texts' last two characters.
+    RawQuery scanAll(raw, list_query::countSelect
+                         % u" WHERE is_trash = 0 AND electric_files.id IN (SELECT electric_file_id FROM document_texts"
+                           " WHERE content LIKE ?)"_s);
+    for (const QString &text : { u"照明"_s, u"紙"_s }) {
+        for (const bool dated : { true, false }) {
+            NewSearchRequestCommand command = contentCommand(text);
+            if (!dated)
+                command.tradingDateFrom = command.tradingDateTo = std::nullopt;
+            const double ours = medianMilliseconds(runs, [&] { FileDataService().newSearchRequest(command, documentTypes); });
+            const double plain = medianMilliseconds(3, [&] { (dated ? scan : scanAll).run({ u'%' % text % u'%' }); });
+            printSpeedup(u"search: 本文 \""_s % text % (dated ? u"\" and a quarter of dates"_s : u"\" alone"_s)
+                    % u" (count and list)"_s, ours, u"scan of the texts (raw SQL count)"_s, plain);
+        }
+    }
     return 0;
 }
 

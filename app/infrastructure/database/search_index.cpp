@@ -172,12 +172,25 @@ Available plain(SQLite::Database &database)
     return { false, false, table_access::tableExists(database, u"document_texts"_s), false };
 }
 
+namespace {
+
+bool hasAsciiLetter(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); });
+}
+
+} // namespace
+
 bool textIndexMatchesLike(const QString &text)
 {
-    const bool asciiLetter = std::any_of(text.begin(), text.end(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    });
-    return !asciiLetter && text.toUcs4().size() >= shortestIndexedText;
+    return !hasAsciiLetter(text) && text.toUcs4().size() >= shortestIndexedText;
+}
+
+bool shortTextIndexMatchesLike(const QString &text)
+{
+    const qsizetype length = text.toUcs4().size();
+    return !hasAsciiLetter(text) && length >= 1 && length < shortestIndexedText;
 }
 
 ColumnQuery supplierContaining(const QString &text, const Available &available)

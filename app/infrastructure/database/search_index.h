@@ -39,6 +39,9 @@ Available plain(SQLite::Database &database);
 // Whether the documents' case-sensitive text index matches a phrase of the text exactly where
 // LIKE finds it: for three characters or more without an ASCII letter (which LIKE folds).
 bool textIndexMatchesLike(const QString &text);
+// Whether the text is one or two characters without an ASCII letter: the trigrams that start with
+// it and the texts' endings find it exactly where LIKE does.
+bool shortTextIndexMatchesLike(const QString &text);
 
 // The documents whose current file could not be read (wholly or in part).
 ColumnQuery documentTextUnreadable(const Available &available);

@@ -1,5 +1,7 @@
 #include "search_snapshot.h"
 
+#include "raw_statement.h"
+
 #include "infrastructure/database/statement_cache.h"
 #include "infrastructure/database/tables/table_access.h"
 #include "utilities/logging.h"
@@ -56,60 +58,6 @@ std::optional<int32_t> dateKey(std::string_view text)
     return key;
 }
 
-// A statement prepared and read through SQLite's own calls: the copy reads every record, and the
-// wrapper's column objects would cost more than the reading.
-class RawStatement
-{
-public:
-    RawStatement(SQLite::Database &database, const QString &sql)
-        : m_database(database.getHandle())
-    {
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_database, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
-            throw SQLite::Exception(m_database, sqlite3_errcode(m_database));
-    }
-    ~RawStatement() { sqlite3_finalize(m_statement); }
-    RawStatement(const RawStatement &) = delete;
-    RawStatement &operator=(const RawStatement &) = delete;
-
-    // Runs it again from the start with this value for its one parameter.
-    void restart(qint64 value)
-    {
-        sqlite3_reset(m_statement);
-        sqlite3_bind_int64(m_statement, 1, value);
-    }
-    bool step()
-    {
-        const int result = sqlite3_step(m_statement);
-        if (result == SQLITE_ROW)
-            return true;
-        if (result == SQLITE_DONE)
-            return false;
-        throw SQLite::Exception(m_database, result);
-    }
-
-    int type(int column) const { return sqlite3_column_type(m_statement, column); }
-    qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
-    std::string_view text(int column) const
-    {
-        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-        return std::string_view(bytes, size_t(sqlite3_column_bytes(m_statement, column)));
-    }
-    // A value that only equality with an integer can meet: the integer, or one that meets nothing
-    // (and whether the integer is the one that stands for nothing).
-    std::pair<qint64, bool> integerOrNothing(int column) const
-    {
-        if (type(column) != SQLITE_INTEGER)
-            return { SearchSnapshot::noValue, false };
-        const qint64 value = integer(column);
-        return { value, value == SearchSnapshot::noValue };
-    }
-
-private:
-    sqlite3 *m_database;
-    sqlite3_stmt *m_statement = nullptr;
-};
-
 } // namespace
 
 // What was read from the database: whole tables, or the changed documents.
@@ -134,8 +82,8 @@ struct SearchSnapshot::Fresh
     {
         Document document;
         document.id = row.integer(0);
-        const auto [trash, oddTrash] = row.integerOrNothing(1);
-        const auto [group, oddGroup] = row.integerOrNothing(2);
+        const auto [trash, oddTrash] = row.integerOr(1, noValue);
+        const auto [group, oddGroup] = row.integerOr(2, noValue);
         document.trash = trash;
         document.group = group;
         documents.push_back(document);

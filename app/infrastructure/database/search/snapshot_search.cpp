@@ -5,6 +5,7 @@
 #include "infrastructure/database/sql_value.h"
 #include "infrastructure/database/statement_cache.h"
 #include "infrastructure/database/tables/table_access.h"
+#include "raw_statement.h"
 #include "search_snapshot.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -43,22 +44,86 @@ std::optional<int32_t> dayOf(const QDateTime &time)
     return int32_t(date.year() * 10000 + date.month() * 100 + date.day());
 }
 
+// The integers of the first column, ascending.
 std::vector<qint64> ids(SQLite::Database &database, const QString &sql, const QStringList &arguments = {})
 {
-    CachedStatement query(database, sql);
-    sql_value::bindAll(*query, arguments);
+    RawStatement query(database, sql);
+    query.bindTexts(arguments);
     std::vector<qint64> result;
-    while (query->executeStep()) {
-        if (query->getColumn(0).isInteger())
-            result.push_back(query->getColumn(0).getInt64());
+    while (query.step()) {
+        if (query.type(0) == SQLITE_INTEGER)
+            result.push_back(query.integer(0));
     }
-    std::sort(result.begin(), result.end());
+    if (!std::is_sorted(result.begin(), result.end()))
+        std::sort(result.begin(), result.end());
     return result;
 }
 
 bool contains(const std::vector<qint64> &sorted, qint64 value)
 {
     return std::binary_search(sorted.begin(), sorted.end(), value);
+}
+
+// Ids (ascending) asked after for every document: one bit each where they lie close together.
+class IdSet
+{
+public:
+    explicit IdSet(std::vector<qint64> ids)
+        : m_ids(std::move(ids))
+    {
+        if (!m_ids.empty() && m_ids.front() >= 0 && m_ids.back() < (qint64(1) << 28)) {
+            m_bits = Bitmap(size_t(m_ids.back()) + 1);
+            for (const qint64 id : m_ids)
+                m_bits.set(size_t(id));
+        }
+    }
+    bool contains(qint64 id) const
+    {
+        if (m_bits.size() > 0)
+            return id >= 0 && id < qint64(m_bits.size()) && m_bits.test(size_t(id));
+        return hozonix::snapshot_search::contains(m_ids, id);
+    }
+
+private:
+    std::vector<qint64> m_ids;
+    Bitmap m_bits;
+};
+
+// The stored files whose text contains a text of one or two characters (without an ASCII letter):
+// those with a trigram in the text index that starts with it, and those where it stands in the
+// last two characters, which start no trigram.
+std::vector<qint64> filesContainingShort(SQLite::Database &database, const QString &text)
+{
+    database.exec("CREATE VIRTUAL TABLE IF NOT EXISTS temp.document_texts_terms"
+                  " USING fts5vocab(main, document_texts_index, row)");
+    QList<uint> afterLast = text.toUcs4();
+    afterLast.last() += 1;
+    const bool bounded = afterLast.last() <= 0x10FFFF;
+    RawStatement terms(database,
+        bounded ? u"SELECT term FROM temp.document_texts_terms WHERE term >= ? AND term < ?"_s
+                : u"SELECT term FROM temp.document_texts_terms WHERE term >= ?"_s);
+    terms.bindTexts(bounded ? QStringList { text,
+                        QString::fromUcs4(reinterpret_cast<const char32_t *>(afterLast.constData()), afterLast.size()) }
+                            : QStringList { text });
+    const std::string prefix = text.toStdString();
+    std::vector<qint64> files;
+    RawStatement term(database, u"SELECT rowid FROM document_texts_index WHERE document_texts_index MATCH ?"_s);
+    while (terms.step()) {
+        const std::string_view found = terms.text(0);
+        if (found.substr(0, prefix.size()) != prefix)
+            continue;
+        term.reset();
+        term.bindTexts({ search_index::phraseOf(QString::fromUtf8(found.data(), qsizetype(found.size()))) });
+        while (term.step())
+            files.push_back(term.integer(0));
+    }
+    RawStatement endings(database, u"SELECT physical_file_id FROM document_text_endings WHERE instr(ending, ?) > 0"_s);
+    endings.bindTexts({ text });
+    while (endings.step())
+        files.push_back(endings.integer(0));
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    return files;
 }
 
 // The stored files whose text contains the searched text: through the text index where it
@@ -70,6 +135,8 @@ std::vector<qint64> filesContaining(SQLite::Database &database, const QString &t
     if (search_index::textIndexMatchesLike(text))
         return ids(database, u"SELECT rowid FROM document_texts_index WHERE document_texts_index MATCH ?"_s,
             { search_index::phraseOf(text) });
+    if (search_index::shortTextIndexMatchesLike(text))
+        return filesContainingShort(database, text);
     return ids(database,
         u"SELECT physical_file_id FROM document_texts WHERE content"_s % QLatin1StringView(sql_value::likeContaining),
         { sql_value::containing(text) });
@@ -116,22 +183,22 @@ Bitmap documentsMeeting(SQLite::Database &database, const SearchSnapshot &snapsh
     if (order.groupName)
         groups = ids(database, u"SELECT id FROM groups WHERE name"_s % QLatin1StringView(sql_value::likeContaining),
             { sql_value::containing(*order.groupName) });
-    std::optional<std::vector<qint64>> textFiles;
+    std::optional<IdSet> textFiles;
     if (order.contentText)
-        textFiles = filesContaining(database, *order.contentText);
-    std::optional<std::vector<qint64>> unreadableFiles;
+        textFiles.emplace(filesContaining(database, *order.contentText));
+    std::optional<IdSet> unreadableFiles;
     if (order.unreadableOnly)
-        unreadableFiles = table_access::tableExists(database, u"document_texts"_s)
-            ? ids(database, u"SELECT physical_file_id FROM document_texts WHERE failure IS NOT NULL"_s)
-            : std::vector<qint64>();
+        unreadableFiles.emplace(table_access::tableExists(database, u"document_texts"_s)
+                ? ids(database, u"SELECT physical_file_id FROM document_texts WHERE failure IS NOT NULL"_s)
+                : std::vector<qint64>());
 
     const std::vector<SearchSnapshot::Document> &documents = snapshot.documents();
     Bitmap meeting(documents.size());
     for (size_t d = 0; d < documents.size(); ++d) {
         const SearchSnapshot::Document &document = documents[d];
         if (document.trash == order.isTrash && (!groups || contains(*groups, document.group))
-            && (!textFiles || contains(*textFiles, document.currentFile))
-            && (!unreadableFiles || contains(*unreadableFiles, document.currentFile)))
+            && (!textFiles || textFiles->contains(document.currentFile))
+            && (!unreadableFiles || unreadableFiles->contains(document.currentFile)))
             meeting.set(d);
     }
     return meeting;

@@ -38,6 +38,20 @@ QStringList createQueries()
         " INSERT INTO document_texts_index (document_texts_index, rowid, content)"
         " VALUES ('delete', old.physical_file_id, old.content);"
         " INSERT INTO document_texts_index (rowid, content) VALUES (new.physical_file_id, new.content); END"_s,
+        // The last two characters of each text, where the text index has no trigram that starts
+        // with them: with it, a text of one or two characters is found through the index too.
+        u"CREATE TABLE IF NOT EXISTS document_text_endings (physical_file_id INTEGER PRIMARY KEY,"
+        " ending TEXT NOT NULL)"_s,
+        u"CREATE TRIGGER IF NOT EXISTS document_text_endings_after_insert AFTER INSERT ON document_texts BEGIN"
+        " INSERT OR REPLACE INTO document_text_endings (physical_file_id, ending)"
+        " VALUES (new.physical_file_id, substr(new.content, -2)); END"_s,
+        u"CREATE TRIGGER IF NOT EXISTS document_text_endings_after_delete AFTER DELETE ON document_texts BEGIN"
+        " DELETE FROM document_text_endings WHERE physical_file_id = old.physical_file_id; END"_s,
+        u"CREATE TRIGGER IF NOT EXISTS document_text_endings_after_update AFTER UPDATE OF physical_file_id, content"
+        " ON document_texts BEGIN"
+        " DELETE FROM document_text_endings WHERE physical_file_id = old.physical_file_id;"
+        " INSERT OR REPLACE INTO document_text_endings (physical_file_id, ending)"
+        " VALUES (new.physical_file_id, substr(new.content, -2)); END"_s,
         u"CREATE TABLE IF NOT EXISTS document_reading_tries (physical_file_id INTEGER PRIMARY KEY,"
         " tries INTEGER NOT NULL, last_failure TEXT NOT NULL)"_s,
         u"CREATE TABLE IF NOT EXISTS document_clues (clue TEXT NOT NULL, physical_file_id INTEGER NOT NULL,"
@@ -64,10 +78,14 @@ void DocumentTextsTableProvider::ensure(SQLite::Database &connection)
     SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
     const bool indexed = table_access::tableExists(connection, u"document_texts_index"_s);
     const bool cluesKept = table_access::tableExists(connection, u"document_clues"_s);
+    const bool endingsKept = table_access::tableExists(connection, u"document_text_endings"_s);
     for (const QString &query : createQueries())
         connection.exec(query.toStdString());
     if (!indexed)
         connection.exec("INSERT INTO document_texts_index (document_texts_index) VALUES ('rebuild')");
+    if (!endingsKept)
+        connection.exec("INSERT INTO document_text_endings (physical_file_id, ending)"
+                        " SELECT physical_file_id, substr(content, -2) FROM document_texts");
     // Texts read before their clues were kept have theirs taken in the background.
     if (!cluesKept)
         connection.exec("INSERT INTO document_clues_pending (physical_file_id) SELECT physical_file_id FROM document_texts");
