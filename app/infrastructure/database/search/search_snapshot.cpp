@@ -153,6 +153,16 @@ size_t SearchSnapshot::memoryBytes() const
 
 int32_t SearchSnapshot::supplierEntry(std::string_view name)
 {
+    // A document's records mostly name one supplier.
+    if (m_lastSupplier >= 0 && name == m_lastSupplierName)
+        return m_lastSupplier;
+    m_lastSupplierName.assign(name);
+    m_lastSupplier = foldedSupplierEntry(name);
+    return m_lastSupplier;
+}
+
+int32_t SearchSnapshot::foldedSupplierEntry(std::string_view name)
+{
     m_folded.assign(name);
     TextPool::fold(m_folded);
     const std::string_view folded = m_folded;
@@ -213,8 +223,12 @@ void SearchSnapshot::load(SQLite::Database &database, qint64 changeSeq)
     m_records = Records();
     m_supplierNames = TextPool();
     m_supplierEntries.clear();
+    m_lastSupplier = -1;
 
     Fresh fresh;
+    const auto documentCount = size_t(database.execAndGet("SELECT count(*) FROM electric_files").getInt64());
+    fresh.documents.reserve(documentCount);
+    fresh.oddDocuments.reserve(documentCount);
     RawStatement documents(database, documentColumns % u" ORDER BY id"_s);
     while (documents.step())
         fresh.readDocument(documents);

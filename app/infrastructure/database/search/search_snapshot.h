@@ -79,6 +79,7 @@ private:
     bool splice(qint64 id, const Fresh *fresh, size_t d, size_t first, size_t last);
     // The entry of a supplier's name, added when new; -1 when the names do not fit any more.
     int32_t supplierEntry(std::string_view name);
+    int32_t foldedSupplierEntry(std::string_view name);
 
     struct NameHash
     {
@@ -94,6 +95,8 @@ private:
     TextPool m_supplierNames;
     std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>> m_supplierEntries;
     std::string m_folded;
+    std::string m_lastSupplierName;
+    int32_t m_lastSupplier = -1;
 };
 
 } // namespace hozonix
