@@ -1,14 +1,15 @@
 #pragma once
 
+#include "backup_plan.h"
 #include "utilities/secret.h"
 #include "utilities/transfer_progress.h"
 
-#include <zip.h>
-
+#include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
-#include <QList>
 #include <QString>
+
+#include <vector>
 
 namespace hozonix {
 
@@ -19,39 +20,34 @@ namespace hozonix {
 // With a password, the content of every file entry is encrypted with WinZip AES-256, which other
 // ZIP tools read with the same password; the entries' names stay readable. The last entry is the
 // manifest (backup_manifest.h), with the SHA-256 of every file entry computed as it was written.
+//
+// Two threads share the work: one reads each file once, takes its digest, deflates and encrypts
+// it; the other authenticates the encrypted bytes and writes the archive (ZipArchiveWriter).
 class BackupArchiveWriter
 {
 public:
-    // Deflate level for entries that are compressed: on text-heavy documents level 5 takes two
-    // thirds of the time of zip's default 6 for an archive about 6 % larger. (libzip reads 0 as 9.)
-    static constexpr int deflateLevel = 5;
-
     // `substitutes` maps a file below current\db (by file name) to the file whose content the
     // entry gets instead: the consistent snapshots of the databases.
     // An empty `password` writes the entries as they are. `manifestHistory` is the manifest's
     // "history".
     BackupArchiveWriter(QString dataFolder, QString databaseFolder, QHash<QString, QString> substitutes,
-                        Secret password, QJsonObject manifestHistory);
+        Secret password, QJsonObject manifestHistory);
 
     void write(const QString &targetPath, const ProgressCallback &progress);
 
 private:
-    struct PlannedEntry
+    // What was written of an entry, for the check that reads it back.
+    struct WrittenEntry
     {
-        QString name;
-        QString source; // empty for a folder
-        qint64 size = 0;
-        qint64 modified = 0; // seconds since the epoch
-        quint32 mode = 0;
-        bool deflate = false;
+        QByteArray name;
+        qint64 dataOffset = 0;
+        qint64 storedSize = 0;
+        quint32 storedCrc = 0; // of the stored bytes: what the disk must give back
     };
 
-    QList<PlannedEntry> plan() const;
-    void planFolder(QList<PlannedEntry> &entries, const QString &folder, const QString &prefix, bool databases,
-                    class CompressibilityProbe &probe) const;
-    void writeArchive(const QString &path, const QList<PlannedEntry> &entries, const ProgressCallback &progress) const;
-    void addEntry(zip_t *archive, zip_source_t *source, const PlannedEntry &entry) const;
-    void verify(const QString &path, const QList<PlannedEntry> &entries) const;
+    std::vector<WrittenEntry> writeArchive(
+        int fd, const QList<PlannedEntry> &entries, const ProgressCallback &progress) const;
+    void verify(int fd, const QString &path, const std::vector<WrittenEntry> &entries) const;
 
     QString m_dataFolder;
     QString m_databaseFolder;

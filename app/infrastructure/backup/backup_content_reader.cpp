@@ -1,0 +1,234 @@
+#include "backup_content_reader.h"
+
+#include "backup_manifest.h"
+#include "utilities/error_text.h"
+#include "utilities/sha256.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix {
+
+namespace {
+
+constexpr qsizetype chunkSize = 1 << 20;
+// What deflate level 5 gives on documents that are text: two thirds of the time of zip's level 6,
+// for an archive about 6 % larger.
+constexpr int deflateLevel = 5;
+
+class FileCloser
+{
+public:
+    explicit FileCloser(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileCloser() { ::close(m_fd); }
+    FileCloser(const FileCloser &) = delete;
+    FileCloser &operator=(const FileCloser &) = delete;
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+// One entry's content on its way into chunks: digest, compression and encryption, in this order.
+class BackupContentReader::Encoder
+{
+public:
+    explicit Encoder(ArchiveChunkQueue &queue)
+        : m_queue(queue)
+    {
+        if (deflateInit2(&m_stream, deflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw runtimeError(u"圧縮の準備ができません。"_s);
+    }
+    ~Encoder() { deflateEnd(&m_stream); }
+    Encoder(const Encoder &) = delete;
+    Encoder &operator=(const Encoder &) = delete;
+
+    bool begin(const ZipArchiveWriter::Entry &entry, const Secret &password)
+    {
+        m_entry = entry;
+        m_digest = std::make_unique<Sha256>();
+        m_crc = crc32(0, nullptr, 0);
+        m_cipher.reset();
+        ArchiveChunk chunk;
+        chunk.kind = ArchiveChunk::Kind::begin;
+        chunk.entry = entry;
+        if (entry.encrypted) {
+            const std::array<unsigned char, winzip_aes::saltSize> salt = winzip_aes::newSalt();
+            auto keys = std::make_shared<const winzip_aes::Keys>(winzip_aes::derive(password, salt.data()));
+            m_cipher = std::make_unique<winzip_aes::CounterCipher>(*keys);
+            chunk.data = QByteArray(reinterpret_cast<const char *>(salt.data()), qsizetype(salt.size()))
+                + QByteArray(reinterpret_cast<const char *>(keys->verifier.data()), qsizetype(keys->verifier.size()));
+            chunk.keys = std::move(keys);
+        }
+        if (entry.method == ZipArchiveWriter::Method::deflated)
+            deflateReset(&m_stream);
+        return m_queue.push(std::move(chunk));
+    }
+
+    // Takes the buffer: a stored entry's bytes travel on in it.
+    bool add(QByteArray content)
+    {
+        m_digest->add(content);
+        const auto size = qint64(content.size());
+        // Bytes stored as they are get their CRC where they are written.
+        if (takesCrc())
+            m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef *>(content.constData()), size_t(content.size()));
+        if (m_entry.method == ZipArchiveWriter::Method::stored)
+            return handOver(std::move(content), size);
+        return compress(content, Z_NO_FLUSH, size);
+    }
+
+    // The entry's digest, or nothing when the queue was stopped.
+    std::optional<QString> end()
+    {
+        if (m_entry.method == ZipArchiveWriter::Method::deflated && !compress({}, Z_FINISH, 0))
+            return std::nullopt;
+        ArchiveChunk chunk;
+        chunk.kind = ArchiveChunk::Kind::end;
+        if (takesCrc())
+            chunk.contentCrc = quint32(m_crc);
+        if (!m_queue.push(std::move(chunk)))
+            return std::nullopt;
+        return m_digest->hex();
+    }
+
+private:
+    bool takesCrc() const { return m_entry.method == ZipArchiveWriter::Method::deflated || m_entry.encrypted; }
+
+    bool compress(const QByteArray &content, int flush, qint64 contentBytes)
+    {
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(content.constData()));
+        m_stream.avail_in = uInt(content.size());
+        int result = Z_OK;
+        do {
+            m_stream.next_out = reinterpret_cast<Bytef *>(m_output.data());
+            m_stream.avail_out = uInt(m_output.size());
+            result = deflate(&m_stream, flush);
+            if (result == Z_STREAM_ERROR)
+                throw runtimeError(u"圧縮に失敗しました："_s % QString::fromUtf8(m_entry.name));
+            const qsizetype produced = m_output.size() - qsizetype(m_stream.avail_out);
+            // The content's bytes are counted with the first piece they give.
+            if (produced > 0 && !handOver(QByteArray(m_output.constData(), produced), std::exchange(contentBytes, 0)))
+                return false;
+        } while (m_stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+        return contentBytes == 0 || handOver({}, contentBytes);
+    }
+
+    bool handOver(QByteArray bytes, qint64 contentBytes)
+    {
+        if (m_cipher)
+            m_cipher->apply(bytes.data(), bytes.size());
+        ArchiveChunk chunk;
+        chunk.data = std::move(bytes);
+        chunk.contentBytes = contentBytes;
+        return m_queue.push(std::move(chunk));
+    }
+
+    ArchiveChunkQueue &m_queue;
+    z_stream m_stream {};
+    QByteArray m_output = QByteArray(chunkSize, Qt::Uninitialized);
+    ZipArchiveWriter::Entry m_entry;
+    std::unique_ptr<Sha256> m_digest;
+    uLong m_crc = 0;
+    std::unique_ptr<winzip_aes::CounterCipher> m_cipher;
+};
+
+BackupContentReader::BackupContentReader(
+    const QList<PlannedEntry> &entries, Secret password, QJsonObject manifestHistory, ArchiveChunkQueue &queue)
+    : m_entries(entries)
+    , m_password(std::move(password))
+    , m_manifestHistory(std::move(manifestHistory))
+    , m_queue(queue)
+{
+}
+
+BackupContentReader::~BackupContentReader() = default;
+
+void BackupContentReader::run()
+{
+    try {
+        m_encoder = std::make_unique<Encoder>(m_queue);
+        QJsonObject digests;
+        for (const PlannedEntry &planned : m_entries) {
+            if (!readFile(planned, digests))
+                return;
+        }
+        const QByteArray manifest
+            = QJsonDocument(QJsonObject { { u"files"_s, digests }, { u"history"_s, m_manifestHistory } }).toJson();
+        const ZipArchiveWriter::Entry entry { backup_manifest::entryName.toUtf8(), QDateTime::currentSecsSinceEpoch(),
+            S_IFREG | 0600, ZipArchiveWriter::Method::deflated, !m_password.isEmpty(), manifest.size() };
+        if (!m_encoder->begin(entry, m_password) || !m_encoder->add(manifest) || !m_encoder->end())
+            return;
+        ArchiveChunk finished;
+        finished.kind = ArchiveChunk::Kind::finished;
+        m_queue.push(std::move(finished));
+    } catch (...) {
+        ArchiveChunk failed;
+        failed.kind = ArchiveChunk::Kind::failed;
+        failed.error = std::current_exception();
+        m_queue.push(std::move(failed));
+    }
+}
+
+// A folder's entry, or a file read to the size that was planned. False when the queue stopped.
+bool BackupContentReader::readFile(const PlannedEntry &planned, QJsonObject &digests)
+{
+    ZipArchiveWriter::Entry entry { planned.name.toUtf8(), planned.modified, planned.mode,
+        planned.deflate ? ZipArchiveWriter::Method::deflated : ZipArchiveWriter::Method::stored, false, planned.size };
+    if (planned.source.isEmpty()) {
+        ArchiveChunk folder;
+        folder.kind = ArchiveChunk::Kind::begin;
+        folder.entry = std::move(entry);
+        return m_queue.push(std::move(folder));
+    }
+    entry.encrypted = !m_password.isEmpty();
+    const int fd = ::open(QFile::encodeName(planned.source).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw runtimeError(u"ファイルを読み込めません："_s % QDir::toNativeSeparators(planned.source) % u"（"_s
+            % systemErrorText(errno) % u"）"_s);
+    FileCloser closer(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (!m_encoder->begin(entry, m_password))
+        return false;
+    for (qint64 left = planned.size; left > 0;) {
+        QByteArray chunk(qsizetype(std::min<qint64>(left, chunkSize)), Qt::Uninitialized);
+        qsizetype got = 0;
+        while (got < chunk.size()) {
+            const ssize_t read = ::read(fd, chunk.data() + got, size_t(chunk.size() - got));
+            if (read < 0 && errno == EINTR)
+                continue;
+            if (read < 0)
+                throw runtimeError(u"ファイルを読み込めません："_s % QDir::toNativeSeparators(planned.source) % u"（"_s
+                    % systemErrorText(errno) % u"）"_s);
+            if (read == 0)
+                throw runtimeError(
+                    u"バックアップの途中でファイルが短くなりました："_s % QDir::toNativeSeparators(planned.source));
+            got += read;
+        }
+        left -= chunk.size();
+        if (!m_encoder->add(std::move(chunk)))
+            return false;
+    }
+    const std::optional<QString> digest = m_encoder->end();
+    if (!digest)
+        return false;
+    digests.insert(planned.name, *digest);
+    return true;
+}
+
+} // namespace hozonix

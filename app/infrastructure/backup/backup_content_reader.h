@@ -1,0 +1,39 @@
+#pragma once
+
+#include "archive_chunks.h"
+#include "backup_plan.h"
+#include "utilities/secret.h"
+
+#include <QJsonObject>
+#include <QList>
+
+#include <memory>
+
+namespace hozonix {
+
+// The reading half of writing a backup, meant for a thread of its own beside the one that writes
+// the archive: each planned file is read once, its SHA-256 taken for the manifest, deflated where
+// the plan says so and encrypted when there is a password, and handed over in chunks. The
+// manifest follows the last file. A failure is handed over as well; a stopped queue ends it.
+class BackupContentReader
+{
+public:
+    BackupContentReader(
+        const QList<PlannedEntry> &entries, Secret password, QJsonObject manifestHistory, ArchiveChunkQueue &queue);
+    ~BackupContentReader();
+
+    void run();
+
+private:
+    class Encoder;
+
+    bool readFile(const PlannedEntry &planned, QJsonObject &digests);
+
+    const QList<PlannedEntry> &m_entries;
+    Secret m_password;
+    QJsonObject m_manifestHistory;
+    ArchiveChunkQueue &m_queue;
+    std::unique_ptr<Encoder> m_encoder;
+};
+
+} // namespace hozonix
