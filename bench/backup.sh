@@ -13,6 +13,9 @@ ours() { sync; "$ours" "$@"; }
 warm() { find "$1" -type f -exec cat {} + >/dev/null; }
 size() { stat -c %s "$1"; }
 ratio() { echo "scale=2; $1 / $2" | bc; }
+# The median of three runs of a command that prints its seconds.
+median3() { { "$@"; echo; "$@"; echo; "$@"; echo; } | grep -v '^$' | sort -n | sed -n 2p; }
+copy_and_sync() { rm -rf "$2"; seconds sh -c 'cp -r "$1" "$2" && sync' sh "$1" "$2"; }
 
 run_store() {
     local label=$1 kind=$2 count=$3
@@ -21,10 +24,11 @@ run_store() {
     warm "$current"
 
     local t_ours t_zip t_cp t_restore t_discard t_unzip t_bsdtar
-    t_ours=$(ours backup "$home" "$work/ours.bak")
-    t_zip=$(cd "$current" && seconds zip -r -q "$work/zip.zip" data db)
-    t_cp=$(seconds cp -r "$current" "$work/copy")
+    # The backup and the plain copy change places in the disk's queue from run to run: medians.
+    t_ours=$(median3 ours backup "$home" "$work/ours.bak")
+    t_cp=$(median3 copy_and_sync "$current" "$work/copy")
     rm -rf "$work/copy"
+    t_zip=$(cd "$current" && seconds zip -r -q "$work/zip.zip" data db)
 
     mkdir -p "$work/unzip" "$work/bsdtar"
     warm "$work/ours.bak"
@@ -37,9 +41,10 @@ run_store() {
     s_ours=$(size "$work/ours.bak")
     s_zip=$(size "$work/zip.zip")
     printf '| %s backup | %.2f s | zip -r -q %.2f s | %sx faster |\n' "$label" "$t_ours" "$t_zip" "$(ratio "$t_zip" "$t_ours")"
+    printf '| %s backup, read-back check and flush included | %.2f s | cp -r + sync %.2f s | %sx |\n' "$label" "$t_ours" "$t_cp" "$(ratio "$t_ours" "$t_cp")"
     if [[ "$kind" == documents ]]; then
         local t_protected
-        t_protected=$(ours backup-protected "$home" "$work/protected.bak")
+        t_protected=$(median3 ours backup-protected "$home" "$work/protected.bak")
         rm -f "$work/protected.bak"
         printf '| %s backup protected by a password (AES-256) | %.2f s | the same unprotected %.2f s | %sx |\n' \
             "$label" "$t_protected" "$t_ours" "$(ratio "$t_protected" "$t_ours")"
@@ -48,7 +53,6 @@ run_store() {
     printf '| %s restore | %.2f s | bsdtar -xf %.2f s | %sx bsdtar |\n' "$label" "$t_restore" "$t_bsdtar" "$(ratio "$t_restore" "$t_bsdtar")"
     printf '| %s restore | %.2f s | unzip -q %.2f s | %sx faster |\n' "$label" "$t_restore" "$t_unzip" "$(ratio "$t_unzip" "$t_restore")"
     printf '| %s removing the replaced data, after the restore | %.2f s | | |\n' "$label" "$t_discard"
-    printf '| %s copy | | cp -r %.2f s | |\n' "$label" "$t_cp"
     rm -rf "$home" "$work/ours.bak" "$work/zip.zip"
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace hozonix {
 
@@ -21,7 +22,7 @@ struct ArchiveChunk
 
     Kind kind = Kind::data;
     ZipArchiveWriter::Entry entry; // begin
-    QByteArray data; // begin: the encryption's salt and password check; data: the stored bytes
+    QByteArray data; // begin: the encryption's salt and password check; data: the bytes to encrypt and store
     std::shared_ptr<const winzip_aes::Keys> keys; // begin of an encrypted entry
     qint64 contentBytes = 0; // data: how much of the content these bytes stand for
     std::optional<quint32> contentCrc; // end: the content's CRC, unless the stored bytes are the content
@@ -34,6 +35,8 @@ class ArchiveChunkQueue
 {
 public:
     static constexpr qsizetype mostBytes = 16 << 20;
+    static constexpr qsizetype spareSize = 1 << 20;
+    static constexpr size_t spareBuffers = 40;
 
     // False once the other side has stopped.
     bool push(ArchiveChunk chunk)
@@ -60,6 +63,28 @@ public:
         return taken;
     }
 
+    // A buffer of `size` bytes, one given back if there is one: memory that has been written
+    // once costs the system nothing more, new memory costs it a fault for every page.
+    QByteArray buffer(qsizetype size)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_spare.empty()) {
+                QByteArray spare = std::move(m_spare.back());
+                m_spare.pop_back();
+                spare.resize(size);
+                return spare;
+            }
+        }
+        return QByteArray(size, Qt::Uninitialized);
+    }
+    void giveBack(QByteArray buffer)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_spare.size() < spareBuffers && buffer.capacity() >= spareSize)
+            m_spare.push_back(std::move(buffer));
+    }
+
     void stop()
     {
         std::lock_guard lock(m_mutex);
@@ -72,6 +97,7 @@ private:
     std::condition_variable m_ready;
     std::condition_variable m_room;
     std::deque<ArchiveChunk> m_chunks;
+    std::vector<QByteArray> m_spare;
     qsizetype m_bytes = 0;
     bool m_stopped = false;
 };

@@ -73,9 +73,8 @@ QList<EntryPlan> planEntries(zip_t *archive, bool passwordGiven)
             refuse(u"同じ名前の項目が複数あります"_s, name);
         seen.insert(relative);
 
-        EntryPlan plan {zip_uint64_t(i), name, relative, name.endsWith(u'/') || name.endsWith(u'\\'),
-                        zip_support::isEncrypted(stat), qint64(stat.size),
-                        (stat.valid & ZIP_STAT_MTIME) ? qint64(stat.mtime) : 0};
+        EntryPlan plan { zip_uint64_t(i), name, relative, name.endsWith(u'/') || name.endsWith(u'\\'),
+            zip_support::isEncrypted(stat), qint64(stat.size), (stat.valid & ZIP_STAT_MTIME) ? qint64(stat.mtime) : 0 };
         if (const std::optional<quint32> mode = unixMode(archive, zip_uint64_t(i))) {
             const quint32 type = *mode & S_IFMT;
             if (type != S_IFREG && type != S_IFDIR && type != 0)
@@ -102,23 +101,23 @@ void requireFreeSpace(const QString &folder, qint64 needed)
     const QStorageInfo storage(folder);
     if (storage.isValid() && storage.bytesAvailable() < needed)
         throw runtimeError(u"ディスクの空き容量が足りないため復元できません（必要："_s
-                           % QLocale::system().formattedDataSize(needed) % u"、空き："_s
-                           % QLocale::system().formattedDataSize(storage.bytesAvailable()) % u"）。"_s);
+            % QLocale::system().formattedDataSize(needed) % u"、空き："_s
+            % QLocale::system().formattedDataSize(storage.bytesAvailable()) % u"）。"_s);
 }
 
 void unpackFile(zip_t *archive, const EntryPlan &plan, const QString &path, const std::function<void(qint64)> &onBytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw runtimeError(u"ファイルを書き込めません："_s % QDir::toNativeSeparators(path) % u"（"_s % failureReason(file.errorString())
-                           % u"）"_s);
+        throw runtimeError(u"ファイルを書き込めません："_s % QDir::toNativeSeparators(path) % u"（"_s
+            % failureReason(file.errorString()) % u"）"_s);
     store_permissions::restrictOpenFile(file.handle(), path);
     qint64 written = 0;
     zip_support::readEntry(archive, plan.index, plan.name, [&](const char *data, qint64 size) {
         written += size;
         if (written > plan.size || file.write(data, size) != size)
             throw runtimeError(u"ファイルを書き込めません："_s % QDir::toNativeSeparators(path) % u"（"_s
-                               % failureReason(file.errorString()) % u"）"_s);
+                % failureReason(file.errorString()) % u"）"_s);
         onBytes(size);
     });
     // Start writing the file out now, so that the final flush of the whole restore has little
@@ -128,8 +127,8 @@ void unpackFile(zip_t *archive, const EntryPlan &plan, const QString &path, cons
     if (!file.flush()
         || (plan.modified > 0
             && !file.setFileTime(QDateTime::fromSecsSinceEpoch(plan.modified), QFileDevice::FileModificationTime)))
-        throw runtimeError(u"ファイルを書き込めません："_s % QDir::toNativeSeparators(path) % u"（"_s % failureReason(file.errorString())
-                           % u"）"_s);
+        throw runtimeError(u"ファイルを書き込めません："_s % QDir::toNativeSeparators(path) % u"（"_s
+            % failureReason(file.errorString()) % u"）"_s);
 }
 
 // One call flushes everything just written on that file system.
@@ -179,8 +178,8 @@ bool BackupArchiveReader::passwordOpens(const QString &backupPath, const Secret 
     if (!smallest)
         return true;
     try {
-        zip_support::readEntry(archive.get(), smallest->index, QString::fromUtf8(smallest->name),
-                               [](const char *, qint64) {});
+        zip_support::readEntry(
+            archive.get(), smallest->index, QString::fromUtf8(smallest->name), [](const char *, qint64) {});
     } catch (const zip_support::WrongPassword &) {
         return false;
     }

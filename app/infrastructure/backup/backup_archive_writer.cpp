@@ -31,13 +31,15 @@ namespace hozonix {
 namespace {
 
 const QString writeFailure = u"バックアップファイルを作成できません："_s;
+constexpr qint64 writebackStep = 64 << 20;
 
-// The entry being written: its CRC of the stored bytes, and for an encrypted one the code that
-// authenticates them.
+// The entry being written: the CRC of its stored bytes, and for an encrypted one its encryption
+// and the code that authenticates the encrypted bytes.
 struct OpenEntry
 {
     ZipArchiveWriter::Entry entry;
     uLong storedCrc = crc32(0, nullptr, 0);
+    std::unique_ptr<winzip_aes::CounterCipher> cipher;
     std::unique_ptr<winzip_aes::Authenticator> authenticator;
 };
 
@@ -55,7 +57,10 @@ BackupArchiveWriter::BackupArchiveWriter(QString dataFolder, QString databaseFol
 
 void BackupArchiveWriter::write(const QString &targetPath, const ProgressCallback &progress)
 {
+    QElapsedTimer timer;
+    timer.start();
     const QList<PlannedEntry> entries = planBackup(m_dataFolder, m_databaseFolder, m_substitutes);
+    const qint64 plannedMilliseconds = timer.restart();
     const QFileInfo target(targetPath);
     // What a backup to the same file left when the program was cut off: never a finished backup.
     for (const QFileInfo &leftover : target.absoluteDir().entryInfoList(
@@ -66,8 +71,6 @@ void BackupArchiveWriter::write(const QString &targetPath, const ProgressCallbac
         throw runtimeError(writeFailure % QDir::toNativeSeparators(targetPath) % u"（"_s
             % failureReason(partial.errorString()) % u"）"_s);
 
-    QElapsedTimer timer;
-    timer.start();
     std::vector<WrittenEntry> written;
     try {
         written = writeArchive(partial.handle(), entries, progress);
@@ -86,8 +89,9 @@ void BackupArchiveWriter::write(const QString &targetPath, const ProgressCallbac
     if (!flushed.get())
         throw runtimeError(
             u"バックアップファイルをディスクに書き込めません："_s % QDir::toNativeSeparators(targetPath));
-    qCDebug(lcService) << "BackupArchiveWriter.write: written in" << writtenMilliseconds << "ms, read back in"
-                       << checkedMilliseconds << "ms, on disk" << timer.elapsed() << "ms later";
+    qCDebug(lcService) << "BackupArchiveWriter.write: planned in" << plannedMilliseconds << "ms, written in"
+                       << writtenMilliseconds << "ms, read back in" << checkedMilliseconds << "ms, on disk"
+                       << timer.elapsed() << "ms later";
     partial.close();
     if (std::rename(QFile::encodeName(partial.fileName()).constData(), QFile::encodeName(targetPath).constData()) != 0)
         throw runtimeError(u"バックアップファイルを保存できません："_s % QDir::toNativeSeparators(targetPath) % u"（"_s
@@ -96,7 +100,7 @@ void BackupArchiveWriter::write(const QString &targetPath, const ProgressCallbac
     UtilityFileAccess::syncDirectory(target.absolutePath());
 }
 
-// This thread writes while another reads, digests, deflates and encrypts (BackupContentReader).
+// This thread encrypts and writes while another reads, digests and deflates (BackupContentReader).
 std::vector<BackupArchiveWriter::WrittenEntry> BackupArchiveWriter::writeArchive(
     int fd, const QList<PlannedEntry> &entries, const ProgressCallback &progress) const
 {
@@ -118,6 +122,7 @@ std::vector<BackupArchiveWriter::WrittenEntry> BackupArchiveWriter::writeArchive
     std::vector<WrittenEntry> written;
     written.reserve(size_t(entries.size()) + 1);
     std::optional<OpenEntry> open;
+    qint64 handedToDisk = 0;
     for (bool finished = false; !finished;) {
         for (ArchiveChunk &chunk : queue.takeAll()) {
             switch (chunk.kind) {
@@ -130,20 +135,31 @@ std::vector<BackupArchiveWriter::WrittenEntry> BackupArchiveWriter::writeArchive
                 }
                 open.emplace();
                 open->entry = chunk.entry;
-                if (chunk.keys)
+                if (chunk.keys) {
+                    open->cipher = std::make_unique<winzip_aes::CounterCipher>(*chunk.keys);
                     open->authenticator = std::make_unique<winzip_aes::Authenticator>(*chunk.keys);
+                }
                 zip.beginFile(chunk.entry);
                 open->storedCrc = crc32_z(open->storedCrc, reinterpret_cast<const Bytef *>(chunk.data.constData()),
                     size_t(chunk.data.size()));
                 zip.write(chunk.data.constData(), chunk.data.size());
                 break;
             case ArchiveChunk::Kind::data:
-                if (open->authenticator)
+                if (open->cipher) {
+                    open->cipher->apply(chunk.data.data(), chunk.data.size());
                     open->authenticator->add(chunk.data.constData(), chunk.data.size());
+                }
                 open->storedCrc = crc32_z(open->storedCrc, reinterpret_cast<const Bytef *>(chunk.data.constData()),
                     size_t(chunk.data.size()));
                 zip.write(chunk.data.constData(), chunk.data.size());
                 done.bytesDone += chunk.contentBytes;
+                queue.giveBack(std::move(chunk.data));
+                // The disk starts on what is written while the rest is still being made: the
+                // flush at the end then has little left to wait for.
+                if (zip.bytesInFile() - handedToDisk >= writebackStep) {
+                    ::sync_file_range(fd, handedToDisk, zip.bytesInFile() - handedToDisk, SYNC_FILE_RANGE_WRITE);
+                    handedToDisk = zip.bytesInFile();
+                }
                 break;
             case ArchiveChunk::Kind::end: {
                 // Bytes stored as they are: their CRC is the content's.

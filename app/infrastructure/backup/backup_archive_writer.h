@@ -21,8 +21,8 @@ namespace hozonix {
 // ZIP tools read with the same password; the entries' names stay readable. The last entry is the
 // manifest (backup_manifest.h), with the SHA-256 of every file entry computed as it was written.
 //
-// Two threads share the work: one reads each file once, takes its digest, deflates and encrypts
-// it; the other authenticates the encrypted bytes and writes the archive (ZipArchiveWriter).
+// Two threads share the work: one reads each file once, takes its digest and deflates it; the
+// other encrypts, authenticates and writes the archive (ZipArchiveWriter).
 class BackupArchiveWriter
 {
 public:

@@ -26,6 +26,7 @@ constexpr qsizetype chunkSize = 1 << 20;
 // What deflate level 5 gives on documents that are text: two thirds of the time of zip's level 6,
 // for an archive about 6 % larger.
 constexpr int deflateLevel = 5;
+constexpr qint64 sampleSize = 16 * 1024;
 
 class FileCloser
 {
@@ -44,7 +45,49 @@ private:
 
 } // namespace
 
-// One entry's content on its way into chunks: digest, compression and encryption, in this order.
+// Decides whether deflate is worth it for a file: a 16 KiB sample from its middle (the headers of
+// PDFs are text and would mislead) must shrink by at least 3 % at level 1. Already compressed
+// documents (JPEG, PNG, most PDFs) are stored as they are, which costs a fraction of deflating
+// them and loses nothing. One deflate stream serves every file, since setting one up costs more
+// than compressing the sample.
+class BackupContentReader::CompressibilityProbe
+{
+public:
+    CompressibilityProbe()
+        : m_sample(sampleSize, Qt::Uninitialized)
+        , m_output(qsizetype(compressBound(sampleSize)), Qt::Uninitialized)
+    {
+        if (deflateInit(&m_stream, 1) != Z_OK)
+            throw runtimeError(u"圧縮の準備ができません。"_s);
+    }
+    ~CompressibilityProbe() { deflateEnd(&m_stream); }
+    CompressibilityProbe(const CompressibilityProbe &) = delete;
+    CompressibilityProbe &operator=(const CompressibilityProbe &) = delete;
+
+    bool worthCompressing(int fd, qint64 size)
+    {
+        const ssize_t read
+            = ::pread(fd, m_sample.data(), size_t(m_sample.size()), std::max<qint64>(0, size / 2 - sampleSize / 2));
+        if (read <= 0)
+            return false;
+        deflateReset(&m_stream);
+        m_stream.next_in = reinterpret_cast<Bytef *>(m_sample.data());
+        m_stream.avail_in = uInt(read);
+        m_stream.next_out = reinterpret_cast<Bytef *>(m_output.data());
+        m_stream.avail_out = uInt(m_output.size());
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            return true;
+        return double(m_stream.total_out) < 0.97 * double(read);
+    }
+
+private:
+    z_stream m_stream {};
+    QByteArray m_sample;
+    QByteArray m_output;
+};
+
+// One entry's content on its way into chunks: its digest, CRC and compression, and for an
+// encrypted entry its keys (the encryption itself is the writing side's, which has more time).
 class BackupContentReader::Encoder
 {
 public:
@@ -63,14 +106,12 @@ public:
         m_entry = entry;
         m_digest = std::make_unique<Sha256>();
         m_crc = crc32(0, nullptr, 0);
-        m_cipher.reset();
         ArchiveChunk chunk;
         chunk.kind = ArchiveChunk::Kind::begin;
         chunk.entry = entry;
         if (entry.encrypted) {
             const std::array<unsigned char, winzip_aes::saltSize> salt = winzip_aes::newSalt();
             auto keys = std::make_shared<const winzip_aes::Keys>(winzip_aes::derive(password, salt.data()));
-            m_cipher = std::make_unique<winzip_aes::CounterCipher>(*keys);
             chunk.data = QByteArray(reinterpret_cast<const char *>(salt.data()), qsizetype(salt.size()))
                 + QByteArray(reinterpret_cast<const char *>(keys->verifier.data()), qsizetype(keys->verifier.size()));
             chunk.keys = std::move(keys);
@@ -131,8 +172,6 @@ private:
 
     bool handOver(QByteArray bytes, qint64 contentBytes)
     {
-        if (m_cipher)
-            m_cipher->apply(bytes.data(), bytes.size());
         ArchiveChunk chunk;
         chunk.data = std::move(bytes);
         chunk.contentBytes = contentBytes;
@@ -145,7 +184,6 @@ private:
     ZipArchiveWriter::Entry m_entry;
     std::unique_ptr<Sha256> m_digest;
     uLong m_crc = 0;
-    std::unique_ptr<winzip_aes::CounterCipher> m_cipher;
 };
 
 BackupContentReader::BackupContentReader(
@@ -163,6 +201,7 @@ void BackupContentReader::run()
 {
     try {
         m_encoder = std::make_unique<Encoder>(m_queue);
+        m_probe = std::make_unique<CompressibilityProbe>();
         QJsonObject digests;
         for (const PlannedEntry &planned : m_entries) {
             if (!readFile(planned, digests))
@@ -189,7 +228,7 @@ void BackupContentReader::run()
 bool BackupContentReader::readFile(const PlannedEntry &planned, QJsonObject &digests)
 {
     ZipArchiveWriter::Entry entry { planned.name.toUtf8(), planned.modified, planned.mode,
-        planned.deflate ? ZipArchiveWriter::Method::deflated : ZipArchiveWriter::Method::stored, false, planned.size };
+        ZipArchiveWriter::Method::stored, false, planned.size };
     if (planned.source.isEmpty()) {
         ArchiveChunk folder;
         folder.kind = ArchiveChunk::Kind::begin;
@@ -203,10 +242,12 @@ bool BackupContentReader::readFile(const PlannedEntry &planned, QJsonObject &dig
             % systemErrorText(errno) % u"）"_s);
     FileCloser closer(fd);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (planned.database || m_probe->worthCompressing(fd, planned.size))
+        entry.method = ZipArchiveWriter::Method::deflated;
     if (!m_encoder->begin(entry, m_password))
         return false;
     for (qint64 left = planned.size; left > 0;) {
-        QByteArray chunk(qsizetype(std::min<qint64>(left, chunkSize)), Qt::Uninitialized);
+        QByteArray chunk = m_queue.buffer(qsizetype(std::min<qint64>(left, chunkSize)));
         qsizetype got = 0;
         while (got < chunk.size()) {
             const ssize_t read = ::read(fd, chunk.data() + got, size_t(chunk.size() - got));

@@ -12,8 +12,9 @@
 namespace hozonix {
 
 // The reading half of writing a backup, meant for a thread of its own beside the one that writes
-// the archive: each planned file is read once, its SHA-256 taken for the manifest, deflated where
-// the plan says so and encrypted when there is a password, and handed over in chunks. The
+// the archive: each planned file is read once, its SHA-256 taken for the manifest, deflated when
+// it is a database or a sample shows that it shrinks, and handed over in chunks; with a password,
+// each entry's keys are derived here for the writing side to encrypt with. The
 // manifest follows the last file. A failure is handed over as well; a stopped queue ends it.
 class BackupContentReader
 {
@@ -26,6 +27,7 @@ public:
 
 private:
     class Encoder;
+    class CompressibilityProbe;
 
     bool readFile(const PlannedEntry &planned, QJsonObject &digests);
 
@@ -34,6 +36,7 @@ private:
     QJsonObject m_manifestHistory;
     ArchiveChunkQueue &m_queue;
     std::unique_ptr<Encoder> m_encoder;
+    std::unique_ptr<CompressibilityProbe> m_probe;
 };
 
 } // namespace hozonix

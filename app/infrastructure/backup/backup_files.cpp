@@ -14,12 +14,11 @@ using namespace Qt::StringLiterals;
 namespace hozonix {
 
 void BackupFiles::zipEncode(const QString &backupPath, const QHash<QString, QString> &databaseSnapshots,
-                            const Secret &password, const ProgressCallback &progress,
-                            const QJsonObject &manifestHistory)
+    const Secret &password, const ProgressCallback &progress, const QJsonObject &manifestHistory)
 {
     try {
-        BackupArchiveWriter(UtilityFileAccess::resolve(u"current\\data"_s), UtilityFileAccess::resolve(u"current\\db"_s),
-                            databaseSnapshots, password, manifestHistory)
+        BackupArchiveWriter(UtilityFileAccess::resolve(u"current\\data"_s),
+            UtilityFileAccess::resolve(u"current\\db"_s), databaseSnapshots, password, manifestHistory)
             .write(backupPath, progress);
     } catch (const std::exception &error) {
         qCDebug(lcService).noquote() << u"BackupFiles.zipEncode error. "_s % QString::fromUtf8(error.what());
@@ -38,7 +37,8 @@ void BackupFiles::zipDecode(const QString &backupPath, const Secret &password, c
     } catch (const std::exception &error) {
         qCDebug(lcService).noquote() << u"BackupFiles.zipDecode error. "_s % QString::fromUtf8(error.what());
         if (!QDir(DataFolders::restore()).removeRecursively())
-            qCWarning(lcService) << "BackupFiles.zipDecode: the partly unpacked restore folder stays until the next restore";
+            qCWarning(lcService)
+                << "BackupFiles.zipDecode: the partly unpacked restore folder stays until the next restore";
         throw;
     }
     qCDebug(lcService) << "BackupFiles.zipDecode end.";

@@ -17,8 +17,7 @@ public:
     // their content from the snapshots named in `databaseSnapshots` (file name -> snapshot).
     // With a password, the entries are encrypted. `manifestHistory` goes into the backup's manifest.
     static void zipEncode(const QString &backupPath, const QHash<QString, QString> &databaseSnapshots,
-                          const Secret &password, const ProgressCallback &progress = {},
-                          const QJsonObject &manifestHistory = {});
+        const Secret &password, const ProgressCallback &progress = {}, const QJsonObject &manifestHistory = {});
     // Unpacks a backup file (with its password when it is protected) into an emptied data
     // root\restore; a failed unpacking leaves no restore folder behind.
     static void zipDecode(const QString &backupPath, const Secret &password, const ProgressCallback &progress = {});

@@ -7,7 +7,7 @@
 namespace hozonix {
 
 // One entry of a backup as it will be written: a folder, or a file with where its content comes
-// from and whether deflate is worth it.
+// from. A database is always deflated; for a document, a sample decides when it is read.
 struct PlannedEntry
 {
     QString name;
@@ -15,7 +15,7 @@ struct PlannedEntry
     qint64 size = 0;
     qint64 modified = 0; // seconds since the epoch
     quint32 mode = 0;
-    bool deflate = false;
+    bool database = false;
 };
 
 // The entries of a backup of the data folder ("data/yyyyMM/" folders and their files) and the

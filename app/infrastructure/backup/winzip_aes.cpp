@@ -10,8 +10,14 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <stdexcept>
 
 namespace hozonix::winzip_aes {
@@ -141,9 +147,8 @@ struct CounterCipher::State
     void makeStream(int blocks)
     {
         for (int b = 0; b < blocks; ++b) {
-            uint64_t counter = nextCounter++;
-            for (int i = 0; i < 8; ++i, counter >>= 8)
-                counters[b * 16 + i] = static_cast<unsigned char>(counter);
+            const uint64_t counter = qToLittleEndian(nextCounter++);
+            std::memcpy(counters + b * 16, &counter, sizeof counter);
         }
         int written = 0;
         if (EVP_EncryptUpdate(cipher, stream, &written, counters, blocks * 16) != 1 || written != blocks * 16)
@@ -175,7 +180,15 @@ void CounterCipher::apply(char *data, qsizetype size)
         }
         const auto count = int(std::min<qsizetype>(size, state.streamEnd - state.streamAt));
         const unsigned char *stream = state.stream + state.streamAt;
-        for (int i = 0; i < count; ++i)
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 16 <= count; i += 16) {
+            const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+            const __m128i key = _mm_loadu_si128(reinterpret_cast<const __m128i *>(stream + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + i), _mm_xor_si128(word, key));
+        }
+#endif
+        for (; i < count; ++i)
             bytes[i] ^= stream[i];
         bytes += count;
         size -= count;

@@ -44,6 +44,9 @@ public:
     // The central directory and the end records, then everything is in the file.
     void finish();
 
+    // How much of the archive has been handed to the file so far.
+    qint64 bytesInFile() const { return m_flushed; }
+
     // The largest stored size that an entry of this content size can reach.
     static qint64 largestStoredSize(qint64 size, Method method, bool encrypted);
 

@@ -53,8 +53,7 @@ std::optional<zip_stat_t> smallestEncryptedEntry(zip_t *archive);
 // Reads an entry to its end, which lets libzip verify its CRC (and for an encrypted entry its
 // authentication code), handing each chunk to `sink`. A password that does not fit raises
 // WrongPassword.
-template<typename Sink>
-void readEntry(zip_t *archive, zip_uint64_t index, const QString &name, Sink sink);
+template <typename Sink> void readEntry(zip_t *archive, zip_uint64_t index, const QString &name, Sink sink);
 
 } // namespace hozonix::zip_support
 
