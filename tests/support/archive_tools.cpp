@@ -1,0 +1,100 @@
+#include "archive_tools.h"
+
+#include <zip.h>
+
+#include <QFile>
+#include <QProcess>
+
+using namespace Qt::StringLiterals;
+
+namespace hozonix::test {
+
+namespace {
+
+struct Outcome
+{
+    bool ok = false;
+    QString output;
+};
+
+Outcome run(const QString &program, const QStringList &arguments, const QString &success)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForFinished(600'000))
+        return { false, program % u" did not finish"_s };
+    const QString output = QString::fromUtf8(process.readAll());
+    return { process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && output.contains(success),
+        output.right(2000) };
+}
+
+// Reads every entry to its end: libzip checks the CRC, and decrypting, the authentication code.
+QString libzipProblems(const QString &archive, const QString &password, QMap<QString, QByteArray> *contents)
+{
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!zip)
+        return u"libzip does not open it (error %1)"_s.arg(error);
+    if (!password.isEmpty())
+        zip_set_default_password(zip, password.toUtf8().constData());
+    QString problems;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (zip_int64_t i = 0, count = zip_get_num_entries(zip, 0); i < count; ++i) {
+        const QString name = QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW));
+        zip_file_t *entry = zip_fopen_index(zip, zip_uint64_t(i), 0);
+        if (!entry) {
+            problems += u"libzip: %1: %2\n"_s.arg(name, QString::fromUtf8(zip_strerror(zip)));
+            continue;
+        }
+        QByteArray content;
+        for (zip_int64_t got; (got = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()))) != 0;) {
+            if (got < 0) {
+                problems += u"libzip: %1: %2\n"_s.arg(name, QString::fromUtf8(zip_file_strerror(entry)));
+                break;
+            }
+            if (contents)
+                content.append(buffer.constData(), qsizetype(got));
+        }
+        zip_fclose(entry);
+        if (contents && !name.endsWith(u'/'))
+            contents->insert(name, content);
+    }
+    zip_discard(zip);
+    return problems;
+}
+
+} // namespace
+
+QString problemsFoundByEveryReader(const QString &archive, const QString &password)
+{
+    QString problems = libzipProblems(archive, password, nullptr);
+    QStringList sevenZip { u"t"_s, archive };
+    if (!password.isEmpty())
+        sevenZip.insert(1, u"-p"_s % password);
+    if (const Outcome tested = run(u"7z"_s, sevenZip, u"Everything is Ok"_s); !tested.ok)
+        problems += u"7z t: "_s % tested.output % u'\n';
+    if (password.isEmpty()) {
+        if (const Outcome tested = run(u"unzip"_s, { u"-t"_s, u"-qq"_s, archive }, QString()); !tested.ok)
+            problems += u"unzip -t: "_s % tested.output % u'\n';
+        const QString python = u"import sys, zipfile\n"
+                               "with zipfile.ZipFile(sys.argv[1]) as archive:\n"
+                               "    bad = archive.testzip()\n"
+                               "    print('bad entry', bad) if bad else print('sound', len(archive.infolist()))\n"_s;
+        if (const Outcome tested = run(u"python3"_s, { u"-c"_s, python, archive }, u"sound"_s); !tested.ok)
+            problems += u"python zipfile: "_s % tested.output % u'\n';
+    }
+    return problems;
+}
+
+QMap<QString, QByteArray> entriesReadByLibzip(const QString &archive, const QString &password)
+{
+    QMap<QString, QByteArray> contents;
+    const QString problems = libzipProblems(archive, password, &contents);
+    if (!problems.isEmpty())
+        qWarning("%s", qPrintable(problems));
+    return contents;
+}
+
+} // namespace hozonix::test
