@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStorageInfo>
 #include <QTest>
 
 #include <optional>
@@ -72,6 +73,9 @@ private Q_SLOTS:
         QFETCH(QString, password);
         TestDataRoot root;
         QTemporaryDir outside;
+        // The document and its archive side by side.
+        if (QStorageInfo(outside.path()).bytesAvailable() < (qint64(10) << 30))
+            QSKIP("less than 10 GiB free on the disk of the temporary folder");
         const QString month = root.file(u"current\\data\\202401"_s);
         QVERIFY(QDir().mkpath(month));
         QByteArray block(1024 * 1024, Qt::Uninitialized);
