@@ -6,6 +6,7 @@
 #include "utilities/reading_runner.h"
 #include "utilities/clock.h"
 #include "utilities/logging.h"
+#include "utilities/startup_probe.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -14,6 +15,7 @@
 // the program path). Returns 0 once the program has started.
 HOZONIX_APP_EXPORT int hozonix_app_main(QMainWindow *window, int argc, const char *const *argv)
 {
+    hozonix::startup_probe::mark("app module entered");
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromUtf8(argv[i]));

@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -754,6 +755,8 @@ struct StartupFigures
 {
     double milliseconds = 0;
     double residentMegabytes = 0;
+    // The program's own marks of its start ("startup <step> <ms since launch>" on its error output).
+    QMap<QString, double> steps;
 };
 
 // Starts a program that reports, once its window shows its content, the milliseconds since it
@@ -772,7 +775,14 @@ StartupFigures launch(const QString &program, const QString &dataHome, const QSt
     const QStringList figures = QString::fromUtf8(process.readAllStandardOutput()).trimmed().split(u' ');
     if (figures.size() != 2)
         throw std::runtime_error(qPrintable(program % u" printed no figures"_s));
-    return {figures[0].toDouble(), figures[1].toDouble() / 1024};
+    StartupFigures started {figures[0].toDouble(), figures[1].toDouble() / 1024, {}};
+    for (const QString &line : QString::fromUtf8(process.readAllStandardError()).split(u'\n')) {
+        if (!line.startsWith(u"startup "_s))
+            continue;
+        const qsizetype lastSpace = line.lastIndexOf(u' ');
+        started.steps.insert(line.mid(8, lastSpace - 8), line.mid(lastSpace + 1).toDouble());
+    }
+    return started;
 }
 
 int startup(const QString &program, const QString &minimal, const QString &dataHome)
@@ -807,6 +817,33 @@ int startup(const QString &program, const QString &minimal, const QString &dataH
     };
     memoryRow(u"minimal Qt window"_s, empty);
     memoryRow(u"the same with one Japanese label"_s, text);
+    // Where the start goes, from the program's own marks (medians): the splash's time on screen is
+    // left out of the figure above, so the steps after it are counted from its end.
+    const auto step = [&](const QString &name) {
+        std::vector<double> values;
+        for (const StartupFigures &run : ours)
+            values.push_back(run.steps.value(name));
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const auto stepDuration = [&](const QString &from, const QString &to) {
+        std::vector<double> values;
+        for (const StartupFigures &run : ours)
+            values.push_back(run.steps.value(to) - run.steps.value(from));
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    printRow(u"start: launch to the app module (program and libraries loaded, Qt set up)"_s,
+             formatMilliseconds(step(u"app module entered"_s)), u"minimal Qt window, all of it "_s
+             % formatMilliseconds(median(empty, &StartupFigures::milliseconds)), QString());
+    printRow(u"start: app module to the splash on screen (locale, fonts, window, splash)"_s,
+             formatMilliseconds(stepDuration(u"app module entered"_s, u"splash shown"_s)), QString(), QString());
+    printRow(u"start: splash over to the main view built"_s,
+             formatMilliseconds(stepDuration(u"splash over"_s, u"main view built"_s)), QString(), QString());
+    printRow(u"start: main view built to the newest list read (its first frame drawn meanwhile)"_s,
+             formatMilliseconds(stepDuration(u"main view built"_s, u"newest list read"_s)), QString(), QString());
+    printRow(u"start: newest list read to drawn"_s, formatMilliseconds(stepDuration(u"newest list read"_s, u"drawn"_s)),
+             QString(), QString());
     return 0;
 }
 

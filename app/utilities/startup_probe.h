@@ -8,5 +8,8 @@ namespace hozonix::startup_probe {
 // and the resident memory in kB, and quits. Without the variable both do nothing.
 void leaveOut(int milliseconds);
 void contentShown();
+// Writes the milliseconds since the launch at a step of the start to the error output, so that
+// the bench can tell where the time goes.
+void mark(const char *step);
 
 } // namespace hozonix::startup_probe

@@ -106,10 +106,10 @@ AppMainView::AppMainView(QWidget *parent)
     layout->addWidget(line);
     layout->addLayout(buttons);
 
-    // Set up after the first frame, without waiting.
+    // Set up after the first frame, without waiting: the newest list first.
     QTimer::singleShot(0, this, [this] {
-        UserAction::startUnlocked(this, u"AppMainView._initData"_s, [this] { return _initData(); });
         UserAction::startUnlocked(this, u"AppMainView._getMainData"_s, [this] { return _getMainData(); });
+        UserAction::startUnlocked(this, u"AppMainView._initData"_s, [this] { return _initData(); });
     });
     // Documents without their text yet are read in the background once the start is over, so
     // that the OCR engine is not loaded while the first screen comes up.
@@ -170,6 +170,7 @@ QCoro::Task<void> AppMainView::_getMainData()
         std::optional<QList<MainViewResultDomain>> rows = co_await std::move(reading);
         if (!self)
             co_return;
+        startup_probe::mark("newest list read");
         m_loaded = rows.value_or(QList<MainViewResultDomain>());
         _isRefresh = false;
         showList();

@@ -4,6 +4,7 @@
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/my_dialog.h"
 #include "presentation/view/splash/splash_screen.h"
+#include "utilities/startup_probe.h"
 #include "window_manager.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QMainWindow>
+#include <QTimer>
 #include <QTranslator>
 
 using namespace Qt::StringLiterals;
@@ -34,7 +36,10 @@ QLocale MyApp::resolveLocale(const QLocale &system)
 void MyApp::start()
 {
     installLocale();
-    m_window->setWindowIcon(QIcon(u":/images/icons/hozonix-icon-256.png"_s));
+    // The first frame does without the icon: it is read once the window shows.
+    QTimer::singleShot(0, m_window, [window = m_window] {
+        window->setWindowIcon(QIcon(u":/images/icons/hozonix-icon-256.png"_s));
+    });
     m_windowManager->prepare(
         {DesignScale::designSize, true, DesignScale::designSize, DesignScale::largestSize, u"Hozonix"_s});
     DesignScale::instance().follow(m_window);
@@ -47,6 +52,7 @@ void MyApp::start()
     connect(splash, &SplashScreen::finished, this, &MyApp::showMainView);
     m_window->setCentralWidget(splash);
     m_windowManager->showAndFocus();
+    startup_probe::mark("splash made");
 }
 
 void MyApp::tellAlreadyRunning()
@@ -73,7 +79,9 @@ void MyApp::installLocale()
 
 void MyApp::showMainView()
 {
+    startup_probe::mark("splash over");
     m_window->setCentralWidget(new MainView(m_windowManager, MainView::pages()));
+    startup_probe::mark("main view built");
 }
 
 } // namespace hozonix

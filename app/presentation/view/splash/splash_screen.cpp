@@ -54,7 +54,7 @@ SplashScreen::SplashScreen(QWidget *parent)
     DesignScale &scale = DesignScale::instance();
     scale.bind(picture, [picture, &scale] { picture->setFixedSize(scale.square(400)); });
     picture->setScaledContents(true);
-    picture->setPixmap(QPixmap(u":/images/icons/hozonix-splash-400x400.png"_s));
+    m_picture = picture;
     m_opacity = new QGraphicsOpacityEffect(picture);
     m_opacity->setOpacity(0.0);
     picture->setGraphicsEffect(m_opacity);
@@ -90,7 +90,9 @@ void SplashScreen::showEvent(QShowEvent *event)
         return;
     m_started = true;
 
+    // The picture is still invisible in the first frames: it is read when it starts to appear.
     QTimer::singleShot(fadeDelayMilliseconds, this, [this] {
+        m_picture->setPixmap(QPixmap(u":/images/icons/hozonix-splash-400x400.png"_s));
         auto *fade = new QPropertyAnimation(m_opacity, "opacity", this);
         fade->setDuration(fadeMilliseconds);
         fade->setStartValue(0.0);
@@ -99,6 +101,7 @@ void SplashScreen::showEvent(QShowEvent *event)
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     });
     m_shown.start();
+    startup_probe::mark("splash shown");
     _start();
     QTimer::singleShot(displayMilliseconds, this, [this] {
         m_displayed = true;

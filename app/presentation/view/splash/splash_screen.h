@@ -41,6 +41,7 @@ private:
     void showPreparation(qint64 done, qint64 total);
     void finishWhenReady();
 
+    QLabel *m_picture;
     QGraphicsOpacityEffect *m_opacity;
     QLabel *m_preparation;
     QProgressBar *m_preparationBar;
