@@ -116,6 +116,13 @@ private:
     SQLite::Database &m_database;
 };
 
+// Groups whose names overlap the random conditions, LIKE's own characters among them.
+void addGroups(SQLite::Database &database)
+{
+    for (const QString &name : { u"案件Ａ"_s, u"決算%"_s, u"abc"_s })
+        database.exec(u"INSERT INTO groups (name, record_version) VALUES ('%1', 0)"_s.arg(name).toStdString());
+}
+
 // Inside the caller's transaction.
 void writeDocuments(SQLite::Database &database, QRandomGenerator &random, int count)
 {
@@ -258,8 +265,7 @@ private Q_SLOTS:
         QRandomGenerator random(20261217);
         HozonixDatabaseProvider provider;
         SQLite::Database &first = provider.database()->database();
-        for (const QString &name : { u"案件Ａ"_s, u"決算%"_s, u"abc"_s })
-            first.exec(u"INSERT INTO groups (name, record_version) VALUES ('%1', 0)"_s.arg(name).toStdString());
+        addGroups(first);
         dropSearchIndex();
         writeDocumentsCommitted(first, random, 1500);
         ConnectionRegistry::instance().closeAll();
@@ -299,8 +305,7 @@ private Q_SLOTS:
         TestDataRoot root;
         QRandomGenerator random(20261218);
         SQLite::Database &database = HozonixDatabaseProvider().database()->database();
-        for (const QString &name : { u"案件Ａ"_s, u"決算%"_s, u"abc"_s })
-            database.exec(u"INSERT INTO groups (name, record_version) VALUES ('%1', 0)"_s.arg(name).toStdString());
+        addGroups(database);
         writeDocumentsCommitted(database, random, 800);
         QVERIFY(expectThePlainSearchsRows(database, random, 60) > 0);
         QVERIFY(answeredFromTheCopy(database));
@@ -403,8 +408,7 @@ private Q_SLOTS:
         TestDataRoot root;
         QRandomGenerator random(7);
         SQLite::Database &database = HozonixDatabaseProvider().database()->database();
-        for (const QString &name : { u"案件Ａ"_s, u"決算%"_s, u"abc"_s })
-            database.exec(u"INSERT INTO groups (name, record_version) VALUES ('%1', 0)"_s.arg(name).toStdString());
+        addGroups(database);
         writeDocumentsCommitted(database, random, 400);
         QVERIFY(expectThePlainSearchsRows(database, random, 20) > 0);
         database.exec(

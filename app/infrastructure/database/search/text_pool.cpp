@@ -1,5 +1,7 @@
 #include "text_pool.h"
 
+#include "utilities/utf8.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -12,51 +14,6 @@
 namespace hozonix {
 
 namespace {
-
-bool isContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isUtf8(std::string_view text)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
-    const auto *end = p + text.size();
-    while (p < end) {
-        const unsigned char lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        int length = 0;
-        uint32_t code = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p < length)
-            return false;
-        for (int i = 1; i < length; ++i) {
-            if (!isContinuation(p[i]))
-                return false;
-            code = (code << 6) | (p[i] & 0x3F);
-        }
-        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
-            || (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
-            return false;
-        p += length;
-    }
-    return true;
-}
 
 // The next place at or after `from` where `needle` (two bytes or more) stands. Sixteen places are
 // looked at together: those whose first and last byte fit are compared in full.
@@ -95,7 +52,7 @@ Bitmap::Bitmap(size_t size, bool set)
 
 bool TextPool::holds(std::string_view text)
 {
-    return text.find('\0') == std::string_view::npos && isUtf8(text);
+    return text.find('\0') == std::string_view::npos && utf8::isValid(text);
 }
 
 void TextPool::fold(std::string &text, size_t from)
