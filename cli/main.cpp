@@ -2,9 +2,12 @@
 
 #include "infrastructure/database/connection_registry.h"
 #include "utilities/clock.h"
+#include "utilities/module_library.h"
 #include "utilities/work_folder.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -23,6 +26,11 @@ int main(int argc, char *argv[])
     QTranslator qtTexts;
     if (qtTexts.load(QLocale::system(), u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTexts);
+
+    // Installed, the command line is apart from the program's folder; in a build it sits beside it.
+    const QString modulesBeside = QDir(QCoreApplication::applicationDirPath()).filePath(u"data"_s);
+    hozonix::module_library::setFolder(QFileInfo::exists(modulesBeside) ? modulesBeside
+                                                                        : QStringLiteral(HOZONIX_INSTALLED_MODULES));
 
     hozonix::Clock::readLocalZoneOnce();
     hozonix::WorkFolder::removeLeftovers();

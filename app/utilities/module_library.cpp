@@ -14,6 +14,26 @@ using namespace Qt::StringLiterals;
 
 namespace hozonix::module_library {
 
+namespace {
+
+QString &folderSet()
+{
+    static QString folder;
+    return folder;
+}
+
+QString folder()
+{
+    return folderSet().isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(u"data"_s) : folderSet();
+}
+
+} // namespace
+
+void setFolder(const QString &folder)
+{
+    folderSet() = folder;
+}
+
 const void *functionTable(const QString &fileName, const char *entrySymbol, const QString &failureText)
 {
     using Entry = const void *(*)();
@@ -25,7 +45,7 @@ const void *functionTable(const QString &fileName, const char *entrySymbol, cons
     QElapsedTimer timer;
     timer.start();
     // Never unloaded: documents and views made by the module live until the program ends.
-    auto *module = new QLibrary(QDir(QCoreApplication::applicationDirPath()).filePath(u"data/"_s % fileName));
+    auto *module = new QLibrary(QDir(folder()).filePath(fileName));
     const auto entry = reinterpret_cast<Entry>(module->resolve(entrySymbol));
     if (!entry) {
         const QString reason = module->errorString();
