@@ -10,6 +10,9 @@ trap 'rm -rf "$work"' EXIT
 # Every timed step starts with nothing left to write out from the one before.
 seconds() { sync; local start=$(date +%s.%N); "$@" >/dev/null; echo "$(date +%s.%N) - $start" | bc; }
 ours() { sync; "$ours" "$@"; }
+# A backup into a new file, as the copy below goes into a new folder: replacing an archive of the
+# last run would time the freeing of its 1.4 GB as well.
+fresh_backup() { rm -f "$3"; ours "$@"; }
 warm() { find "$1" -type f -exec cat {} + >/dev/null; }
 size() { stat -c %s "$1"; }
 ratio() { echo "scale=2; $1 / $2" | bc; }
@@ -25,7 +28,7 @@ run_store() {
 
     local t_ours t_zip t_cp t_restore t_discard t_unzip t_bsdtar
     # The backup and the plain copy change places in the disk's queue from run to run: medians.
-    t_ours=$(median3 ours backup "$home" "$work/ours.bak")
+    t_ours=$(median3 fresh_backup backup "$home" "$work/ours.bak")
     t_cp=$(median3 copy_and_sync "$current" "$work/copy")
     rm -rf "$work/copy"
     t_zip=$(cd "$current" && seconds zip -r -q "$work/zip.zip" data db)
@@ -44,7 +47,7 @@ run_store() {
     printf '| %s backup, read-back check and flush included | %.2f s | cp -r + sync %.2f s | %sx |\n' "$label" "$t_ours" "$t_cp" "$(ratio "$t_ours" "$t_cp")"
     if [[ "$kind" == documents ]]; then
         local t_protected
-        t_protected=$(median3 ours backup-protected "$home" "$work/protected.bak")
+        t_protected=$(median3 fresh_backup backup-protected "$home" "$work/protected.bak")
         rm -f "$work/protected.bak"
         printf '| %s backup protected by a password (AES-256) | %.2f s | the same unprotected %.2f s | %sx |\n' \
             "$label" "$t_protected" "$t_ours" "$(ratio "$t_protected" "$t_ours")"
