@@ -4,6 +4,7 @@
 #include "zip_archive_writer.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <condition_variable>
 #include <deque>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace hozonix {
@@ -24,13 +26,15 @@ struct ArchiveChunk
     ZipArchiveWriter::Entry entry; // begin
     QByteArray data; // begin: the encryption's salt and password check; data: the bytes to encrypt and store
     std::shared_ptr<const winzip_aes::Keys> keys; // begin of an encrypted entry
+    bool writerDigests = false; // begin: the writing side takes the content's SHA-256 (bytes stored as they are)
     qint64 contentBytes = 0; // data: how much of the content these bytes stand for
     std::optional<quint32> contentCrc; // end: the content's CRC, unless the stored bytes are the content
     std::exception_ptr error; // failed
 };
 
 // Chunks in order from one thread to another, with a limit on the bytes in between so that
-// reading never runs far ahead of writing. Either side can stop the other.
+// reading never runs far ahead of writing, and the digests that the writing side took going
+// back. Either side can stop the other.
 class ArchiveChunkQueue
 {
 public:
@@ -85,17 +89,37 @@ public:
             m_spare.push_back(std::move(buffer));
     }
 
+    using Digest = std::pair<QString, QString>; // the entry's name and its SHA-256 in hex
+    void digestTaken(Digest digest)
+    {
+        std::lock_guard lock(m_mutex);
+        m_digests.push_back(std::move(digest));
+        m_digestsTaken.notify_one();
+    }
+    // The `count` digests the writing side takes; nothing once it has stopped.
+    std::optional<std::vector<Digest>> waitForDigests(size_t count)
+    {
+        std::unique_lock lock(m_mutex);
+        m_digestsTaken.wait(lock, [&] { return m_stopped || m_digests.size() >= count; });
+        if (m_digests.size() < count)
+            return std::nullopt;
+        return std::move(m_digests);
+    }
+
     void stop()
     {
         std::lock_guard lock(m_mutex);
         m_stopped = true;
         m_room.notify_all();
+        m_digestsTaken.notify_all();
     }
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::condition_variable m_room;
+    std::condition_variable m_digestsTaken;
+    std::vector<Digest> m_digests;
     std::deque<ArchiveChunk> m_chunks;
     std::vector<QByteArray> m_spare;
     qsizetype m_bytes = 0;

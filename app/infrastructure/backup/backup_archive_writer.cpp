@@ -4,6 +4,7 @@
 #include "utilities/crash_point.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
+#include "utilities/sha256.h"
 #include "utilities/utility_file_access.h"
 #include "zip_archive_writer.h"
 #include "zip_support.h"
@@ -41,6 +42,7 @@ struct OpenEntry
     uLong storedCrc = crc32(0, nullptr, 0);
     std::unique_ptr<winzip_aes::CounterCipher> cipher;
     std::unique_ptr<winzip_aes::Authenticator> authenticator;
+    std::unique_ptr<Sha256> digest; // of an entry whose digest this side takes
 };
 
 } // namespace
@@ -139,6 +141,8 @@ std::vector<BackupArchiveWriter::WrittenEntry> BackupArchiveWriter::writeArchive
                     open->cipher = std::make_unique<winzip_aes::CounterCipher>(*chunk.keys);
                     open->authenticator = std::make_unique<winzip_aes::Authenticator>(*chunk.keys);
                 }
+                if (chunk.writerDigests)
+                    open->digest = std::make_unique<Sha256>();
                 zip.beginFile(chunk.entry);
                 open->storedCrc = crc32_z(open->storedCrc, reinterpret_cast<const Bytef *>(chunk.data.constData()),
                     size_t(chunk.data.size()));
@@ -149,6 +153,8 @@ std::vector<BackupArchiveWriter::WrittenEntry> BackupArchiveWriter::writeArchive
                     open->cipher->apply(chunk.data.data(), chunk.data.size());
                     open->authenticator->add(chunk.data.constData(), chunk.data.size());
                 }
+                if (open->digest)
+                    open->digest->add(chunk.data);
                 open->storedCrc = crc32_z(open->storedCrc, reinterpret_cast<const Bytef *>(chunk.data.constData()),
                     size_t(chunk.data.size()));
                 zip.write(chunk.data.constData(), chunk.data.size());
@@ -171,6 +177,8 @@ std::vector<BackupArchiveWriter::WrittenEntry> BackupArchiveWriter::writeArchive
                     zip.write(code.constData(), code.size());
                 }
                 const auto [dataOffset, storedSize] = zip.endFile(contentCrc);
+                if (open->digest)
+                    queue.digestTaken({ QString::fromUtf8(open->entry.name), open->digest->hex() });
                 written.push_back({ open->entry.name, dataOffset, storedSize, quint32(open->storedCrc) });
                 open.reset();
                 ++done.filesDone;

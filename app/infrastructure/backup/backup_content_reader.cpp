@@ -35,6 +35,8 @@ void startDeflate(z_stream &stream)
     deflateTune(&stream, 8, 16, 32, deflateChainLength);
 }
 constexpr qint64 sampleSize = 16 * 1024;
+// One byte in this many of the files stored as they are is hashed by the writing side.
+constexpr qint64 writerDigestShare = 4;
 
 class FileCloser
 {
@@ -109,14 +111,16 @@ public:
     Encoder(const Encoder &) = delete;
     Encoder &operator=(const Encoder &) = delete;
 
-    bool begin(const ZipArchiveWriter::Entry &entry, const Secret &password)
+    // `writerDigests`: the writing side takes the digest of this entry, stored as it is.
+    bool begin(const ZipArchiveWriter::Entry &entry, const Secret &password, bool writerDigests = false)
     {
         m_entry = entry;
-        m_digest = std::make_unique<Sha256>();
+        m_digest = writerDigests ? nullptr : std::make_unique<Sha256>();
         m_crc = crc32(0, nullptr, 0);
         ArchiveChunk chunk;
         chunk.kind = ArchiveChunk::Kind::begin;
         chunk.entry = entry;
+        chunk.writerDigests = writerDigests;
         if (entry.encrypted) {
             const std::array<unsigned char, winzip_aes::saltSize> salt = winzip_aes::newSalt();
             auto keys = std::make_shared<const winzip_aes::Keys>(winzip_aes::derive(password, salt.data()));
@@ -132,7 +136,8 @@ public:
     // Takes the buffer: a stored entry's bytes travel on in it.
     bool add(QByteArray content)
     {
-        m_digest->add(content);
+        if (m_digest)
+            m_digest->add(content);
         const auto size = qint64(content.size());
         // Bytes stored as they are get their CRC where they are written.
         if (takesCrc())
@@ -142,19 +147,20 @@ public:
         return compress(content, Z_NO_FLUSH, size);
     }
 
-    // The entry's digest, or nothing when the queue was stopped.
-    std::optional<QString> end()
+    // False when the queue was stopped.
+    bool end()
     {
         if (m_entry.method == ZipArchiveWriter::Method::deflated && !compress({}, Z_FINISH, 0))
-            return std::nullopt;
+            return false;
         ArchiveChunk chunk;
         chunk.kind = ArchiveChunk::Kind::end;
         if (takesCrc())
             chunk.contentCrc = quint32(m_crc);
-        if (!m_queue.push(std::move(chunk)))
-            return std::nullopt;
-        return m_digest->hex();
+        return m_queue.push(std::move(chunk));
     }
+
+    // The digest of the entry just ended, unless the writing side takes it.
+    std::optional<QString> digest() { return m_digest ? std::optional(m_digest->hex()) : std::nullopt; }
 
 private:
     bool takesCrc() const { return m_entry.method == ZipArchiveWriter::Method::deflated || m_entry.encrypted; }
@@ -215,6 +221,12 @@ void BackupContentReader::run()
             if (!readFile(planned, digests))
                 return;
         }
+        const std::optional<std::vector<ArchiveChunkQueue::Digest>> writerDigests
+            = m_queue.waitForDigests(m_writerDigestEntries);
+        if (!writerDigests)
+            return;
+        for (const auto &[name, digest] : *writerDigests)
+            digests.insert(name, digest);
         const QByteArray manifest
             = QJsonDocument(QJsonObject { { u"files"_s, digests }, { u"history"_s, m_manifestHistory } }).toJson();
         const ZipArchiveWriter::Entry entry { backup_manifest::entryName.toUtf8(), QDateTime::currentSecsSinceEpoch(),
@@ -252,7 +264,13 @@ bool BackupContentReader::readFile(const PlannedEntry &planned, QJsonObject &dig
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     if (planned.database || m_probe->worthCompressing(fd, planned.size))
         entry.method = ZipArchiveWriter::Method::deflated;
-    if (!m_encoder->begin(entry, m_password))
+    // Reading and hashing are this side's larger share of the work: the writing side, which only
+    // takes the CRC and writes what is stored as it is, takes the digest of some of those files.
+    const bool writerDigests = entry.method == ZipArchiveWriter::Method::stored && !entry.encrypted
+        && m_writerDigestBytes * (writerDigestShare - 1) < m_readerDigestBytes;
+    (writerDigests ? m_writerDigestBytes : m_readerDigestBytes) += planned.size;
+    m_writerDigestEntries += writerDigests ? 1 : 0;
+    if (!m_encoder->begin(entry, m_password, writerDigests))
         return false;
     for (qint64 left = planned.size; left > 0;) {
         QByteArray chunk = m_queue.buffer(qsizetype(std::min<qint64>(left, chunkSize)));
@@ -273,10 +291,10 @@ bool BackupContentReader::readFile(const PlannedEntry &planned, QJsonObject &dig
         if (!m_encoder->add(std::move(chunk)))
             return false;
     }
-    const std::optional<QString> digest = m_encoder->end();
-    if (!digest)
+    if (!m_encoder->end())
         return false;
-    digests.insert(planned.name, *digest);
+    if (const std::optional<QString> digest = m_encoder->digest())
+        digests.insert(planned.name, *digest);
     return true;
 }
 
