@@ -199,18 +199,17 @@ std::vector<BackupArchiveWriter::WrittenEntry> BackupArchiveWriter::writeArchive
 }
 
 // The finished archive must open consistently in libzip, as the restore opens it (its central
-// directory agreeing with every local header), name every entry with the size it was written
-// with, and every entry's stored bytes must read back from the disk as they were written. Two
-// readers take every other entry, so that both cores check.
+// directory agreeing with every local header), and name every entry with the size it was written
+// with; then every entry's stored bytes must read back from the disk as they were written, checked
+// by two readers that take every other entry, so that both cores check.
 void BackupArchiveWriter::verify(int fd, const QString &path, const std::vector<WrittenEntry> &entries) const
 {
     const QString failure = u"作成したバックアップファイルを読み直せません："_s;
-    const auto check = [&](size_t first) {
+    {
         zip_support::Archive archive = zip_support::open(path, ZIP_RDONLY | ZIP_CHECKCONS, failure);
         if (zip_get_num_entries(archive.get(), 0) != zip_int64_t(entries.size()))
             throw runtimeError(failure % u"項目の数が合いません"_s);
-        QByteArray buffer(1 << 20, Qt::Uninitialized);
-        for (size_t i = first; i < entries.size(); i += 2) {
+        for (size_t i = 0; i < entries.size(); ++i) {
             const WrittenEntry &entry = entries[i];
             zip_stat_t stat;
             zip_stat_init(&stat);
@@ -218,6 +217,12 @@ void BackupArchiveWriter::verify(int fd, const QString &path, const std::vector<
                 || entry.name != QByteArrayView(stat.name) || !(stat.valid & ZIP_STAT_COMP_SIZE)
                 || stat.comp_size != zip_uint64_t(entry.storedSize))
                 throw runtimeError(failure % QString::fromUtf8(entry.name));
+        }
+    }
+    const auto readBack = [&](size_t first) {
+        QByteArray buffer(1 << 20, Qt::Uninitialized);
+        for (size_t i = first; i < entries.size(); i += 2) {
+            const WrittenEntry &entry = entries[i];
             uLong crc = crc32(0, nullptr, 0);
             for (qint64 at = 0; at < entry.storedSize;) {
                 const auto wanted = size_t(std::min<qint64>(buffer.size(), entry.storedSize - at));
@@ -232,8 +237,8 @@ void BackupArchiveWriter::verify(int fd, const QString &path, const std::vector<
                 throw runtimeError(failure % QString::fromUtf8(entry.name) % u"（書き込んだ内容と違います）"_s);
         }
     };
-    auto second = std::async(std::launch::async, check, 1);
-    check(0);
+    auto second = std::async(std::launch::async, readBack, 1);
+    readBack(0);
     second.get();
 }
 

@@ -35,24 +35,9 @@ constexpr qsizetype bufferSize = 1 << 20;
 class Fields
 {
 public:
-    Fields &u16(quint16 value)
-    {
-        for (int i = 0; i < 2; ++i)
-            m_bytes.append(char(value >> (8 * i)));
-        return *this;
-    }
-    Fields &u32(quint32 value)
-    {
-        for (int i = 0; i < 4; ++i)
-            m_bytes.append(char(value >> (8 * i)));
-        return *this;
-    }
-    Fields &u64(quint64 value)
-    {
-        for (int i = 0; i < 8; ++i)
-            m_bytes.append(char(value >> (8 * i)));
-        return *this;
-    }
+    Fields &u16(quint16 value) { return little(value, 2); }
+    Fields &u32(quint32 value) { return little(value, 4); }
+    Fields &u64(quint64 value) { return little(value, 8); }
     Fields &bytes(const QByteArray &value)
     {
         m_bytes.append(value);
@@ -61,6 +46,13 @@ public:
     const QByteArray &data() const { return m_bytes; }
 
 private:
+    Fields &little(quint64 value, int size)
+    {
+        for (int i = 0; i < size; ++i)
+            m_bytes.append(char(value >> (8 * i)));
+        return *this;
+    }
+
     QByteArray m_bytes;
 };
 
