@@ -27,6 +27,12 @@ QCoro::Task<bool> CommandLineAnswers::confirm(QString, QString)
     co_return true;
 }
 
+QCoro::Task<bool> CommandLineAnswers::confirmDespite(QString, QString question)
+{
+    tell(question);
+    co_return m_yesDespite;
+}
+
 QCoro::Task<std::optional<QString>> CommandLineAnswers::chooseSavePath(QString, QStringList)
 {
     co_return std::nullopt;

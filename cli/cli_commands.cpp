@@ -3,7 +3,9 @@
 #include "cli_answers.h"
 #include "command_parser.h"
 #include "import_command.h"
+#include "password_input.h"
 #include "registry_command.h"
+#include "restore_command.h"
 #include "cli_output.h"
 
 #include "application/services/backup/backup_rotation.h"
@@ -30,12 +32,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include <QScopeGuard>
-
 #include <cstdio>
-#include <cstring>
-#include <termios.h>
-#include <unistd.h>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -43,95 +40,6 @@ using namespace Qt::StringLiterals;
 namespace hozonix::cli {
 
 namespace {
-
-// A password never comes as an argument (other users see the command lines of running
-// programs): only from a file or standard input.
-QCommandLineOption passwordFileOption(const QString &use)
-{
-    return { u"password-file"_s, use, u"FILE"_s };
-}
-
-// The longest password taken, in bytes (UTF-8).
-constexpr qsizetype longestPassword = 4096;
-
-// Whether a password typed at a terminal is asked twice (a new backup's, which a typing slip would
-// make unreadable).
-enum class Typed { once, twice };
-
-// One line typed at the terminal on standard input, not shown while it is typed; the prompt goes to
-// standard error. Reads a few bytes past the limit, so that a longer line is seen as such.
-QByteArray lineFromTerminal(const QString &prompt)
-{
-    termios shown {};
-    const bool terminal = ::tcgetattr(STDIN_FILENO, &shown) == 0;
-    termios hidden = shown;
-    hidden.c_lflag &= ~tcflag_t(ECHO);
-    if (terminal)
-        ::tcsetattr(STDIN_FILENO, TCSANOW, &hidden);
-    const auto restore = qScopeGuard([&] {
-        if (terminal)
-            ::tcsetattr(STDIN_FILENO, TCSANOW, &shown);
-        std::fprintf(stderr, "\n");
-    });
-    // The prompt shows once nothing typed is shown any more.
-    std::fprintf(stderr, "%s", prompt.toLocal8Bit().constData());
-    std::fflush(stderr);
-    QByteArray line;
-    line.reserve(longestPassword + 8);
-    char c = 0;
-    while (line.size() < longestPassword + 8 && ::read(STDIN_FILENO, &c, 1) == 1 && c != '\n')
-        line.append(c);
-    return line;
-}
-
-// The password in a line as read: a byte-order mark and the line's end dropped, the line wiped.
-// An empty password, or one over the limit, is refused rather than cut.
-Secret passwordIn(QByteArray &line)
-{
-    const auto wipe = qScopeGuard([&line] { explicit_bzero(line.data(), size_t(line.size())); });
-    const qsizetype start = line.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    qsizetype end = line.size();
-    while (end > start && (line[end - 1] == '\n' || line[end - 1] == '\r'))
-        --end;
-    if (end - start > longestPassword)
-        throw UsageError { say(u"パスワードが長すぎます（%1バイトまで）。"_s, u"The password is longer than %1 bytes."_s)
-                               .arg(QLocale(QLocale::English).toString(longestPassword)) };
-    if (end == start)
-        throw UsageError { say(u"パスワードが空です。"_s, u"The password is empty."_s) };
-    return Secret(line.constData() + start, end - start);
-}
-
-// The first line of the file named by --password-file ("-": standard input), or no password. At a
-// terminal the password is typed without being shown, and a new one twice.
-Secret passwordFrom(const CommandParser &command, Typed typed = Typed::once)
-{
-    if (!command.isSet(u"password-file"_s))
-        return Secret();
-    const QString name = command.value(u"password-file"_s);
-    if (name == u"-"_s && ::isatty(STDIN_FILENO)) {
-        QByteArray first = lineFromTerminal(say(u"パスワード: "_s, u"Password: "_s));
-        Secret password = passwordIn(first);
-        if (typed == Typed::twice) {
-            QByteArray again = lineFromTerminal(say(u"もう一度入力してください: "_s, u"Type it again: "_s));
-            if (passwordIn(again) != password)
-                throw UsageError { say(u"パスワードが一致しません。"_s, u"The passwords do not match."_s) };
-        }
-        return password;
-    }
-    QFile file;
-    bool opened = false;
-    if (name == u"-"_s) {
-        opened = file.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered);
-    } else {
-        file.setFileName(name);
-        opened = file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    if (!opened)
-        throw runtimeError(say(u"パスワードのファイルを読めません："_s, u"Cannot read the password file: "_s)
-            % QDir::toNativeSeparators(name));
-    QByteArray line = file.readLine(longestPassword + 8);
-    return passwordIn(line);
-}
 
 int backupCommand(const QStringList &arguments)
 {
@@ -357,6 +265,8 @@ QList<Command> commands()
         { u"verify"_s, say(u"保存データかバックアップを検証します"_s, u"Check the store or a backup"_s),
             verifyCommand },
         { u"export"_s, say(u"検索結果をCSVに書き出します"_s, u"Write search results as CSV"_s), exportCommand },
+        { u"restore"_s, say(u"バックアップから保存データを復元します"_s, u"Restore the store from a backup"_s),
+            restoreCommand },
         { u"import"_s, say(u"文書のファイルを登録します"_s, u"Register document files"_s), importCommand },
         { u"timestamp"_s, say(u"変更履歴にタイムスタンプを取得します"_s, u"Time-stamp the change history"_s),
             timestampCommand },
@@ -368,10 +278,10 @@ QList<Command> commands()
 QString mainHelp()
 {
     QString text
-        = say(u"使い方: hozonix-cli <コマンド> [オプション]\n\nHozonix の保存データのバックアップ・検証・書き出しと"
-              "文書の登録を、ウィンドウを開かずに行います。登録のほかは Hozonix の起動中にも使えます。\n\nコマンド:\n"_s,
-            u"Usage: hozonix-cli <command> [options]\n\nBacks up, checks and exports the Hozonix store and "
-            "registers documents without a window; all but the registration also while Hozonix is running."
+        = say(u"使い方: hozonix-cli <コマンド> [オプション]\n\nHozonix の保存データのバックアップ・リストア・検証・書き出しと"
+              "文書の登録を、ウィンドウを開かずに行います。登録とリストアのほかは Hozonix の起動中にも使えます。\n\nコマンド:\n"_s,
+            u"Usage: hozonix-cli <command> [options]\n\nBacks up, restores, checks and exports the Hozonix store and "
+            "registers documents without a window; all but the registration and the restore also while Hozonix is running."
             "\n\nCommands:\n"_s);
     for (const Command &command : commands())
         text += u"  "_s % command.name.leftJustified(10) % command.summary % u'\n';

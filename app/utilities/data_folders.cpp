@@ -23,6 +23,16 @@ QString DataFolders::temp()
     return UtilityFileAccess::resolve(u"temp"_s);
 }
 
+QString DataFolders::kept()
+{
+    return UtilityFileAccess::resolve(u"before-restore"_s);
+}
+
+QString DataFolders::discarded()
+{
+    return UtilityFileAccess::resolve(u"before-restore.discarded"_s);
+}
+
 bool DataFolders::liveDataAwaitRecovery()
 {
     return QFileInfo(temp()).isDir() && !QFileInfo(current()).exists();

@@ -5,13 +5,17 @@
 namespace hozonix {
 
 // The folders under the data root that a restore swaps: "current" (the live data), "restore"
-// (an unpacked backup) and "temp" (the previous live data during the swap).
+// (an unpacked backup), "temp" (the previous live data during the swap), "before-restore" (what
+// the last restore replaced, kept whole until the next one) and "before-restore.discarded" (the
+// set kept before that, on its way out).
 class DataFolders
 {
 public:
     static QString current();
     static QString restore();
     static QString temp();
+    static QString kept();
+    static QString discarded();
 
     // An interrupted swap left the live data in "temp" and no "current".
     static bool liveDataAwaitRecovery();

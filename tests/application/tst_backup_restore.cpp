@@ -203,10 +203,44 @@ private Q_SLOTS:
         QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM suppliers"_s), 3);
         QVERIFY(!QFileInfo::exists(DataFolders::restore()));
         QVERIFY(!QFileInfo::exists(root->file(u"current\\stale"_s)));
-        QVERIFY(QFileInfo::exists(DataFolders::temp()));
-        BackupRestoreService().discardReplacedData();
         QVERIFY(!QFileInfo::exists(DataFolders::temp()));
         QCOMPARE(VersionService().databaseVersionCheck(DbSelect::mydb), VersionStatus::same);
+        // The replaced data are kept whole, with the document registered after the backup.
+        QCOMPARE(treeOf(DataFolders::kept() % u"/data"_s).size(), dataAtBackup.size() + 2);
+        QVERIFY(BackupRestoreService::keptData()->bytes > 300000);
+    }
+
+    // What a restore replaced comes back with the undo, byte for byte, and what the undo replaced
+    // is kept in its turn; the next restore keeps only what it replaced.
+    void whatARestoreReplacedComesBack()
+    {
+        registerTwoMonths();
+        QVERIFY(BackupRestoreService().backupExecute(backupPath(), {}));
+        registerDocument(writeSourceFile(outside->path(), u"later.pdf"_s), {{u"後から"_s}});
+        ConnectionRegistry::instance().closeAll();
+        const QMap<QString, QByteArray> live = treeOf(DataFolders::current());
+        QVERIFY(!BackupRestoreService::keptData());
+
+        QVERIFY(BackupRestoreService().restoreExecute(backupPath(), {}));
+        BackupRestoreService().discardReplacedData();
+        QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 2);
+        ConnectionRegistry::instance().closeAll();
+        const QMap<QString, QByteArray> restored = treeOf(DataFolders::current());
+        QCOMPARE(treeOf(DataFolders::kept()), live);
+        QVERIFY(qAbs(BackupRestoreService::keptData()->keptAt.secsTo(QDateTime::currentDateTime())) < 60);
+
+        BackupRestoreService().undoRestore();
+        BackupRestoreService().discardReplacedData();
+        QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 3);
+        ConnectionRegistry::instance().closeAll();
+        QCOMPARE(treeOf(DataFolders::current()), live);
+        QCOMPARE(treeOf(DataFolders::kept()), restored);
+
+        QVERIFY(BackupRestoreService().restoreExecute(backupPath(), {}));
+        BackupRestoreService().discardReplacedData();
+        ConnectionRegistry::instance().closeAll();
+        QCOMPARE(treeOf(DataFolders::kept()), live);
+        QVERIFY(!QFileInfo::exists(DataFolders::discarded()));
     }
 
     void backingUpOntoAFileReplacesIt()
@@ -256,7 +290,8 @@ private Q_SLOTS:
     void anOlderBackupIsRestoredAndTheRunningVersionRecorded()
     {
         recordVersion(u"0.9.0"_s, u"3"_s);
-        BackupFiles::zipEncode(backupPath(), {}, {});
+        HozonixDatabaseProvider().database(); // an older release's store, with nothing registered yet
+        QVERIFY(BackupRestoreService().backupExecute(backupPath(), {}));
         QVERIFY(BackupRestoreService().restoreExecute(backupPath(), {}));
         const Version newest = VersionService().getHozonixVersion();
         QCOMPARE(newest.appVersion + u'+' + newest.appBuildNo, u"1.0.0+8"_s);
@@ -273,7 +308,7 @@ private Q_SLOTS:
                                       SQLite::OPEN_READWRITE);
             versions.exec("CREATE TRIGGER refuse BEFORE INSERT ON version BEGIN SELECT RAISE(ABORT, 'refused'); END");
         }
-        BackupFiles::zipEncode(backupPath(), {}, {});
+        QVERIFY(BackupRestoreService().backupExecute(backupPath(), {}));
         ConnectionRegistry::instance().closeAll();
         {
             SQLite::Database versions(QFile::encodeName(root->file(u"current\\db\\hozonix_version.db"_s)).toStdString(),
@@ -374,14 +409,21 @@ private Q_SLOTS:
         QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 2);
     }
 
-    void aFinishedSwapDropsThePreviousData()
+    // A swap cut off after both renames: the previous data become the kept set, in place of the
+    // one kept before, which goes.
+    void aFinishedSwapKeepsThePreviousData()
     {
         registerTwoMonths();
+        ConnectionRegistry::instance().closeAll();
         const QMap<QString, QByteArray> restored = treeOf(DataFolders::current());
-        QDir().mkpath(DataFolders::temp() + u"/data"_s);
-        FileDataService::recoverDataFolders();
+        QVERIFY(QDir().mkpath(DataFolders::temp() % u"/data"_s) && QDir().mkpath(DataFolders::kept() % u"/data"_s));
+        writeSourceFile(QDir(DataFolders::temp() % u"/data"_s), u"previous.pdf"_s);
+        writeSourceFile(QDir(DataFolders::kept() % u"/data"_s), u"kept before.pdf"_s);
+        FileDataService::recoverAtStart();
         QVERIFY(!QFileInfo::exists(DataFolders::temp()));
+        QVERIFY(!QFileInfo::exists(DataFolders::discarded()));
         QCOMPARE(treeOf(DataFolders::current()), restored);
+        QCOMPARE(treeOf(DataFolders::kept()).keys(), (QStringList {u"data"_s, u"data/previous.pdf"_s}));
     }
 };
 

@@ -9,6 +9,8 @@
 #include "utilities/data_folders.h"
 #include "utilities/utility_file_access.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +104,8 @@ private Q_SLOTS:
         QTest::newRow("restore: live data moved aside") << u"restore-current-moved"_s << restore << Afterwards::unchanged;
         QTest::newRow("restore: restored data moved in") << u"restore-restore-moved"_s << restore
                                                          << Afterwards::asBackedUp;
+        QTest::newRow("restore: the set kept before moved aside") << u"restore-kept-set-set-aside"_s << restore
+                                                                  << Afterwards::asBackedUp;
     }
 
     // A restore whose step fails (as a failing disk would make it) from a backup of an older
@@ -126,7 +130,7 @@ private Q_SLOTS:
             versions.versionTable().insert(versions.database()->database(), {u"0.9.0"_s, u"1"_s});
         }
         const QString olderBackup = QDir(sources->path()).filePath(u"older.zip"_s);
-        BackupFiles::zipEncode(olderBackup, {}, {});
+        QVERIFY(BackupRestoreService().backupExecute(olderBackup, {}));
         const QStringList restored = documentSummary();
         registerDocument(writeSourceFile(QDir(sources->path()), u"後から.pdf"_s), {SampleTab {}});
         const QStringList live = documentSummary();
@@ -177,9 +181,14 @@ private Q_SLOTS:
         case Afterwards::oneMoreDocument:
             QCOMPARE(documentSummary(), before + QStringList {u"5:0:0:1:1"_s});
             break;
-        case Afterwards::asBackedUp:
+        case Afterwards::asBackedUp: {
             QCOMPARE(documentSummary(), backedUp);
+            // What the restore replaced is kept whole.
+            SQLite::Database kept(QFile::encodeName(DataFolders::kept() % u"/db/hozonix.db"_s).toStdString(),
+                                  SQLite::OPEN_READONLY);
+            QCOMPARE(kept.execAndGet("SELECT count(*) FROM electric_files").getInt(), int(before.size()));
             break;
+        }
         }
         QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM groups"_s), 1);
         QCOMPARE(fileContent(backupFile), earlierBackup);

@@ -495,6 +495,8 @@ private Q_SLOTS:
                                              "older = os.path.join(work, 'older.bak')\n"
                                              "with zipfile.ZipFile(older, 'w') as new:\n"
                                              "    for item in old.infolist():\n"
+                                             "        if item.filename == 'hozonix-manifest.json':\n"
+                                             "            continue\n"
                                              "        data = old.read(item)\n"
                                              "        if item.filename == 'db/hozonix.db':\n"
                                              "            path = os.path.join(work, 'hozonix.db')\n"
@@ -512,7 +514,9 @@ private Q_SLOTS:
         QCOMPARE(python.exitCode(), 0);
         FileDataService().updateElectricFileGroupId(document, 2);
 
-        QVERIFY(BackupRestoreService().restoreExecute(backup, {}));
+        // Such a backup has no manifest either: restored once the user agrees to what cannot be checked.
+        QVERIFY(BackupRestoreService().prepareRestore(backup, {}).unlisted);
+        BackupRestoreService().completeRestore(backup);
         const QList<DocumentHistory> entries = historyOf(document);
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries[0].kind, history_kind::existing);

@@ -113,7 +113,10 @@ private Q_SLOTS:
         ConnectionRegistry::instance().closeAll();
         QStringList open = openEntries(storeEntries());
         open.removeAll(u". 755"_s); // the store's own folder is left as it was; the start narrows it
+        // The replaced data are kept as they were, in a folder that only its owner can enter.
+        open.removeIf([](const QString &entry) { return entry.startsWith(u"before-restore/"_s); });
         QCOMPARE(open, QStringList());
+        QCOMPARE(storeEntries().value(u"before-restore"_s).mode, store_permissions::folderMode);
     }
 
     // An older store open to others is narrowed once, every file's bytes kept; a second start
@@ -199,7 +202,7 @@ private Q_SLOTS:
 
         QCOMPARE(namesIn(temporary.path()), QStringList());
         QCOMPARE(namesIn(outside->path()), (QStringList {u"b.bak"_s, u"p.bak"_s, u"請求書.pdf"_s}));
-        QCOMPARE(namesIn(UtilityFileAccess::localPath()), QStringList {u"current"_s});
+        QCOMPARE(namesIn(UtilityFileAccess::localPath()), (QStringList {u"before-restore"_s, u"current"_s}));
     }
 };
 

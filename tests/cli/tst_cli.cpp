@@ -510,7 +510,7 @@ private Q_SLOTS:
             << QStringList {u"内容の一覧にない項目がバックアップにあります：data/202401/extra.pdf"_s};
         QTest::newRow("the manifest taken out")
             << u"hozonix-manifest.json"_s << QString() << QByteArray() << true
-            << QStringList {u"バックアップに内容の一覧（hozonix-manifest.json）がありません。"_s};
+            << QStringList {u"このバックアップには内容の一覧（hozonix-manifest.json）がありません。"_s};
         QTest::newRow("the newest history entries cut off")
             << u"db/hozonix.db"_s
             << u"DROP TRIGGER document_history_never_deleted; DELETE FROM document_history WHERE id >= 3;"

@@ -1,6 +1,7 @@
 #include "backup_transfers.h"
 
 #include "application/services/backup/backup_restore_service.h"
+#include "application/services/verification/backup_content_check.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
@@ -33,10 +34,13 @@ QCoro::Task<void> discardReplacedData()
         auto discarding = DataRunner::run([] { BackupRestoreService().discardReplacedData(); });
         co_await std::move(discarding);
     } catch (const std::exception &error) {
-        qCWarning(lcService).noquote() << u"BackupRestoration: replaced data left for the next start: "_s
+        qCWarning(lcService).noquote() << u"BackupRestoration: the earlier kept data left for the next start: "_s
                 % errorText(error);
     }
 }
+
+const QString unlistedQuestion = u"\n\nそれでもリストアを実行しますか？　（現在のデータはリストア前のデータとして保存され、"
+                                 "「リストアを取り消す」で戻せます）"_s;
 
 } // namespace
 
@@ -68,10 +72,38 @@ QCoro::Task<BackupRestoration::Password> BackupRestoration::password(QString pat
 
 QCoro::Task<TransferOutcome> BackupRestoration::run(QString path, Secret password, TransferQuestion question)
 {
-    auto running = askAndRun(m_questions, std::move(question),
-                             [path, secret = std::exchange(password, Secret())](const ProgressCallback &progress) {
-                                 return BackupRestoreService().restoreExecute(path, secret, progress);
-                             });
+    auto asking = m_questions.confirm(question.title, question.question);
+    if (!co_await std::move(asking))
+        co_return TransferOutcome::declined;
+    auto progress = m_questions.showProgress(question.title);
+    auto preparing = DataRunner::run([path, secret = std::exchange(password, Secret()), reporter = progress->reporter()] {
+        return BackupRestoreService().prepareRestore(path, secret, reporter);
+    });
+    const BackupRestoreService::Preparation preparation = co_await std::move(preparing);
+    if (preparation.newer)
+        co_return TransferOutcome::refused;
+    if (preparation.unlisted) {
+        progress.reset();
+        auto despite = m_questions.confirmDespite(question.title, BackupContentCheck::missingManifestText() % unlistedQuestion);
+        if (!co_await std::move(despite)) {
+            auto abandoning = DataRunner::run([] { BackupRestoreService().abandonRestore(); });
+            co_await std::move(abandoning);
+            co_return TransferOutcome::declined;
+        }
+        progress = m_questions.showProgress(question.title);
+    }
+    auto completing = DataRunner::run([path] { BackupRestoreService().completeRestore(path); });
+    co_await std::move(completing);
+    discardReplacedData();
+    co_return TransferOutcome::done;
+}
+
+QCoro::Task<TransferOutcome> RestoreUndo::run(TransferQuestion question)
+{
+    auto running = askAndRun(m_questions, std::move(question), [](const ProgressCallback &) {
+        BackupRestoreService().undoRestore();
+        return true;
+    });
     const TransferOutcome outcome = co_await std::move(running);
     if (outcome == TransferOutcome::done)
         discardReplacedData();

@@ -36,8 +36,11 @@ private:
     UserQuestions &m_questions;
 };
 
-// Replacing all data with those of a backup file. What the restore replaced is removed on the data
-// thread afterwards, while the user reads the outcome (at the latest by the next start).
+// Replacing all data with those of a backup file. The backup is unpacked and checked completely
+// before anything is replaced; a finding refuses it (RestoreRefused), and one without a manifest is
+// restored only when the user says so after being told what could not be checked. What the restore
+// replaced is kept whole ("リストア前のデータ") in place of what the restore before it replaced, which
+// is removed on the data thread afterwards, while the user reads the outcome.
 class BackupRestoration
 {
 public:
@@ -58,6 +61,21 @@ public:
     // A protected backup's password, asked and tried on the backup before anything is unpacked.
     QCoro::Task<Password> password(QString path, QString title);
     QCoro::Task<TransferOutcome> run(QString path, Secret password, TransferQuestion question);
+
+private:
+    UserQuestions &m_questions;
+};
+
+// Bringing back what the last restore replaced; the data it replaces are kept in their turn.
+class RestoreUndo
+{
+public:
+    explicit RestoreUndo(UserQuestions &questions)
+        : m_questions(questions)
+    {
+    }
+
+    QCoro::Task<TransferOutcome> run(TransferQuestion question);
 
 private:
     UserQuestions &m_questions;

@@ -29,6 +29,9 @@ public:
     virtual ~UserQuestions() = default;
 
     virtual QCoro::Task<bool> confirm(QString title, QString question) = 0;
+    // Whether to go on although something could not be made sure of. The window asks it as any
+    // other question; a command answers it yes only when told so beforehand.
+    virtual QCoro::Task<bool> confirmDespite(QString title, QString question) { return confirm(title, question); }
     // Where to write a new file: `suggestedName` in the usual folder, of the kinds in `filters`
     // ("CSV (*.csv)"). Nothing when the user gives up.
     virtual QCoro::Task<std::optional<QString>> chooseSavePath(QString suggestedName, QStringList filters) = 0;

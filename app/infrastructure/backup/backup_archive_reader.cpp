@@ -1,6 +1,7 @@
 #include "backup_archive_reader.h"
 
 #include "backup_manifest.h"
+#include "utilities/sha256.h"
 #include "utilities/crash_point.h"
 #include "utilities/error_text.h"
 #include "utilities/store_permissions.h"
@@ -53,9 +54,15 @@ std::optional<quint32> unixMode(zip_t *archive, zip_uint64_t index)
     return mode == 0 ? std::nullopt : std::optional(mode);
 }
 
-QList<EntryPlan> planEntries(zip_t *archive, bool passwordGiven)
+struct Plans
 {
-    QList<EntryPlan> plans;
+    QList<EntryPlan> entries;
+    std::optional<EntryPlan> manifest;
+};
+
+Plans planEntries(zip_t *archive, bool passwordGiven)
+{
+    Plans plans;
     QSet<QString> seen;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -81,14 +88,16 @@ QList<EntryPlan> planEntries(zip_t *archive, bool passwordGiven)
                 refuse(u"リンクなど通常のファイルでない項目があります"_s, name);
             plan.directory = plan.directory || type == S_IFDIR;
         }
-        if (relative != backup_manifest::entryName)
-            plans.append(plan);
+        if (relative == backup_manifest::entryName)
+            plans.manifest = plan;
+        else
+            plans.entries.append(plan);
     }
     // In a protected backup every file is encrypted: one put in beside them unencrypted could be
     // anything, and the password check would not have looked at it.
     const auto encrypted = [](const EntryPlan &plan) { return plan.encrypted; };
-    if (std::any_of(plans.cbegin(), plans.cend(), encrypted)) {
-        for (const EntryPlan &plan : std::as_const(plans)) {
+    if (std::any_of(plans.entries.cbegin(), plans.entries.cend(), encrypted)) {
+        for (const EntryPlan &plan : std::as_const(plans.entries)) {
             if (!plan.directory && !plan.encrypted)
                 refuse(u"パスワードで保護されているのに暗号化されていない項目があります"_s, plan.name);
         }
@@ -105,7 +114,8 @@ void requireFreeSpace(const QString &folder, qint64 needed)
             % QLocale::system().formattedDataSize(storage.bytesAvailable()) % u"）。"_s);
 }
 
-void unpackFile(zip_t *archive, const EntryPlan &plan, const QString &path, const std::function<void(qint64)> &onBytes)
+// Writes the entry's content into a new file and returns the digest of the bytes written.
+FileDigest unpackFile(zip_t *archive, const EntryPlan &plan, const QString &path, const std::function<void(qint64)> &onBytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -113,11 +123,13 @@ void unpackFile(zip_t *archive, const EntryPlan &plan, const QString &path, cons
             % failureReason(file.errorString()) % u"）"_s);
     store_permissions::restrictOpenFile(file.handle(), path);
     qint64 written = 0;
+    Sha256 digest;
     zip_support::readEntry(archive, plan.index, plan.name, [&](const char *data, qint64 size) {
         written += size;
         if (written > plan.size || file.write(data, size) != size)
             throw runtimeError(u"ファイルを書き込めません："_s % QDir::toNativeSeparators(path) % u"（"_s
                 % failureReason(file.errorString()) % u"）"_s);
+        digest.add(QByteArrayView(data, size));
         onBytes(size);
     });
     // Start writing the file out now, so that the final flush of the whole restore has little
@@ -129,6 +141,21 @@ void unpackFile(zip_t *archive, const EntryPlan &plan, const QString &path, cons
             && !file.setFileTime(QDateTime::fromSecsSinceEpoch(plan.modified), QFileDevice::FileModificationTime)))
         throw runtimeError(u"ファイルを書き込めません："_s % QDir::toNativeSeparators(path) % u"（"_s
             % failureReason(file.errorString()) % u"）"_s);
+    return { digest.hex(), written };
+}
+
+// The manifest is read into memory, never unpacked; one past the limit counts as none.
+std::optional<QByteArray> readManifest(zip_t *archive, const EntryPlan &plan)
+{
+    QByteArray manifest;
+    bool tooLarge = false;
+    zip_support::readEntry(archive, plan.index, plan.name, [&](const char *data, qint64 size) {
+        if (manifest.size() + size > BackupContents::manifestLimit)
+            tooLarge = true;
+        else
+            manifest.append(data, size);
+    });
+    return tooLarge ? std::nullopt : std::optional(manifest);
 }
 
 // One call flushes everything just written on that file system.
@@ -186,11 +213,16 @@ bool BackupArchiveReader::passwordOpens(const QString &backupPath, const Secret 
     return true;
 }
 
-void BackupArchiveReader::unpack(const QString &backupPath, const Secret &password, const ProgressCallback &progress)
+BackupContents BackupArchiveReader::unpack(const QString &backupPath, const Secret &password,
+    const ProgressCallback &progress)
 {
     zip_support::Archive archive = zip_support::open(backupPath, ZIP_RDONLY | ZIP_CHECKCONS, openFailure);
     zip_support::setPassword(archive.get(), password);
-    const QList<EntryPlan> plans = planEntries(archive.get(), !password.isEmpty());
+    const Plans planned = planEntries(archive.get(), !password.isEmpty());
+    const QList<EntryPlan> &plans = planned.entries;
+    BackupContents contents;
+    if (planned.manifest)
+        contents.manifest = readManifest(archive.get(), *planned.manifest);
 
     TransferProgress done;
     for (const EntryPlan &plan : plans) {
@@ -204,19 +236,25 @@ void BackupArchiveReader::unpack(const QString &backupPath, const Secret &passwo
     for (const EntryPlan &plan : plans) {
         const QString path = target.filePath(plan.relativePath);
         UtilityFileAccess::createDirectory(plan.directory ? path : QFileInfo(path).path());
-        if (plan.directory)
+        if (plan.directory) {
+            contents.folders.append(plan.relativePath);
             continue;
-        unpackFile(archive.get(), plan, path, [&](qint64 bytes) {
+        }
+        contents.files.insert(plan.relativePath, unpackFile(archive.get(), plan, path, [&](qint64 bytes) {
             done.bytesDone += bytes;
             if (progress)
                 progress(done);
-        });
+        }));
+        contents.anyEncrypted = contents.anyEncrypted || plan.encrypted;
+        if (!plan.encrypted)
+            contents.unencrypted.append(plan.relativePath);
         ++done.filesDone;
         crashPoint("restore-unpacking");
         if (progress)
             progress(done);
     }
     syncFileSystem(m_targetFolder);
+    return contents;
 }
 
 } // namespace hozonix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backup_contents.h"
 #include "utilities/secret.h"
 #include "utilities/transfer_progress.h"
 
@@ -13,13 +14,13 @@ namespace hozonix {
 // special file or a repeated name refuses the whole backup, and so do encrypted entries when no
 // password is given. Each entry is read to its end so that its CRC (and the authentication code
 // of an encrypted one) is checked; the unpacked files are flushed to disk, readable by their
-// owner only.
+// owner only. What was unpacked is told with the digest of every file as written.
 class BackupArchiveReader
 {
 public:
     explicit BackupArchiveReader(QString targetFolder);
 
-    void unpack(const QString &backupPath, const Secret &password, const ProgressCallback &progress);
+    BackupContents unpack(const QString &backupPath, const Secret &password, const ProgressCallback &progress);
 
     // Whether the backup's entries are encrypted (a backup protected by a password).
     static bool isProtected(const QString &backupPath);

@@ -83,17 +83,17 @@ void BackupArchiveWriter::write(const QString &targetPath, const ProgressCallbac
     crashPoint("backup-archive-written");
     const qint64 writtenMilliseconds = timer.restart();
 
-    // Flushing to disk and reading back for the check overlap: one waits on the disk, the other
-    // reads from memory.
-    auto flushed = std::async(std::launch::async, [handle = partial.handle()] { return ::fsync(handle) == 0; });
-    verify(partial.handle(), partial.fileName(), written);
-    const qint64 checkedMilliseconds = timer.restart();
-    if (!flushed.get())
+    // The check reads what the disk holds: the archive is flushed first, then its pages are
+    // dropped from the cache, so that the reading back cannot be answered from memory.
+    if (::fsync(partial.handle()) != 0)
         throw runtimeError(
             u"バックアップファイルをディスクに書き込めません："_s % QDir::toNativeSeparators(targetPath));
+    const qint64 flushedMilliseconds = timer.restart();
+    ::posix_fadvise(partial.handle(), 0, 0, POSIX_FADV_DONTNEED);
+    verify(partial.handle(), partial.fileName(), written);
     qCDebug(lcService) << "BackupArchiveWriter.write: planned in" << plannedMilliseconds << "ms, written in"
-                       << writtenMilliseconds << "ms, read back in" << checkedMilliseconds << "ms, on disk"
-                       << timer.elapsed() << "ms later";
+                       << writtenMilliseconds << "ms, on disk" << flushedMilliseconds << "ms later, read back in"
+                       << timer.elapsed() << "ms";
     partial.close();
     if (std::rename(QFile::encodeName(partial.fileName()).constData(), QFile::encodeName(targetPath).constData()) != 0)
         throw runtimeError(u"バックアップファイルを保存できません："_s % QDir::toNativeSeparators(targetPath) % u"（"_s

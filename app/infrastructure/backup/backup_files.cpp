@@ -26,14 +26,15 @@ void BackupFiles::zipEncode(const QString &backupPath, const QHash<QString, QStr
     }
 }
 
-void BackupFiles::zipDecode(const QString &backupPath, const Secret &password, const ProgressCallback &progress)
+BackupContents BackupFiles::zipDecode(const QString &backupPath, const Secret &password, const ProgressCallback &progress)
 {
     qCDebug(lcService) << "BackupFiles.zipDecode start.";
     // Files of an earlier attempt must never mix into the restored data.
     if (QFileInfo::exists(DataFolders::restore()))
         UtilityFileAccess::deleteDirectory(DataFolders::restore());
+    BackupContents contents;
     try {
-        BackupArchiveReader(DataFolders::restore()).unpack(backupPath, password, progress);
+        contents = BackupArchiveReader(DataFolders::restore()).unpack(backupPath, password, progress);
     } catch (const std::exception &error) {
         qCDebug(lcService).noquote() << u"BackupFiles.zipDecode error. "_s % QString::fromUtf8(error.what());
         if (!QDir(DataFolders::restore()).removeRecursively())
@@ -42,6 +43,7 @@ void BackupFiles::zipDecode(const QString &backupPath, const Secret &password, c
         throw;
     }
     qCDebug(lcService) << "BackupFiles.zipDecode end.";
+    return contents;
 }
 
 } // namespace hozonix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backup_contents.h"
 #include "utilities/secret.h"
 #include "utilities/transfer_progress.h"
 
@@ -19,8 +20,8 @@ public:
     static void zipEncode(const QString &backupPath, const QHash<QString, QString> &databaseSnapshots,
         const Secret &password, const ProgressCallback &progress = {}, const QJsonObject &manifestHistory = {});
     // Unpacks a backup file (with its password when it is protected) into an emptied data
-    // root\restore; a failed unpacking leaves no restore folder behind.
-    static void zipDecode(const QString &backupPath, const Secret &password, const ProgressCallback &progress = {});
+    // root\restore and tells what it unpacked; a failed unpacking leaves no restore folder behind.
+    static BackupContents zipDecode(const QString &backupPath, const Secret &password, const ProgressCallback &progress = {});
 };
 
 } // namespace hozonix

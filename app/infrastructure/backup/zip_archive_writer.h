@@ -15,7 +15,8 @@ namespace hozonix {
 // data are never held back. Entries are laid out as libzip lays them out: "version made by" Unix,
 // the permission bits in the external attributes, the time as a DOS time, no extra fields but the
 // ones the format needs, and for WinZip AES the 0x9901 field of AE-2 with the content's CRC all
-// the same (libzip checks it when it decrypts, so its readers need it).
+// the same: libzip (1.7) checks the CRC of every AE-2 entry of 20 bytes or more when it decrypts,
+// so a 0 there would make the backup unreadable to this program's restore and to every earlier one.
 class ZipArchiveWriter
 {
 public:

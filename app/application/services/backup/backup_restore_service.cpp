@@ -1,9 +1,12 @@
 #include "backup_restore_service.h"
 
+#include "backup_password.h"
+#include "restore_refused.h"
 #include "application/services/file_data/file_data_service.h"
 #include "application/services/history/document_history_service.h"
 #include "application/services/history/history_head.h"
 #include "application/services/store_changes.h"
+#include "application/services/verification/backup_content_check.h"
 #include "application/services/version/version_service.h"
 #include "infrastructure/backup/backup_archive_reader.h"
 #include "infrastructure/backup/backup_files.h"
@@ -16,6 +19,7 @@
 #include "utilities/utility_file_access.h"
 #include "utilities/work_folder.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -55,20 +59,43 @@ bool BackupRestoreService::backupExecute(const QString &backupPath, const Secret
     });
 }
 
-bool BackupRestoreService::restoreExecute(const QString &backupPath, const Secret &password,
-                                          const ProgressCallback &progress)
+BackupRestoreService::Preparation BackupRestoreService::prepareRestore(const QString &backupPath,
+    const Secret &password, const ProgressCallback &progress)
 {
-    return loggedCall(lcService(), "BackupRestoreAreaView", "_restoreExecute", [&] {
-        BackupFiles::zipDecode(backupPath, password, progress);
-        // Everything that can fail happens to the unpacked set before it replaces the live data, so
-        // the user gets either the old data and an error, or the restored data and success.
+    return loggedCall(lcService(), "BackupRestoreService", "prepareRestore", [&] {
+        BackupPassword::require(backupPath, password);
+        const BackupContents contents = BackupFiles::zipDecode(backupPath, password, progress);
+        // Nothing of the unpacked set is believed before it has passed the whole check.
         try {
-            const VersionStatus status = VersionService().databaseVersionCheck(DbSelect::restore);
-            if (status == VersionStatus::newer) {
-                FileDataService().deleteResotreDirectroy();
-                return false;
+            // A newer program's data are refused as such, whatever else they hold.
+            if (contents.files.contains(u"db/"_s % HozonixVersionDatabaseProvider().databaseName())
+                && VersionService().databaseVersionCheck(DbSelect::restore) == VersionStatus::newer) {
+                abandonRestore();
+                return Preparation {.newer = true};
             }
-            if (status == VersionStatus::older)
+            ConnectionRegistry::instance().closeUnder(DataFolders::restore());
+            BackupContentCheck check(contents, DataFolders::restore() % u"/db"_s, !password.isEmpty());
+            const VerificationReport report = check.run();
+            if (!report.sound())
+                throw RestoreRefused(report.findings);
+            return Preparation {.unlisted = check.manifestMissing()};
+        } catch (...) {
+            ConnectionRegistry::instance().closeUnder(DataFolders::restore());
+            try {
+                abandonRestore();
+            } catch (const std::exception &error) {
+                qCWarning(lcService).noquote() << u"BackupRestoreService.prepareRestore: "_s % errorText(error);
+            }
+            throw;
+        }
+    });
+}
+
+void BackupRestoreService::completeRestore(const QString &backupPath)
+{
+    loggedCall(lcService(), "BackupRestoreService", "completeRestore", [&] {
+        try {
+            if (VersionService().databaseVersionCheck(DbSelect::restore) == VersionStatus::older)
                 VersionService().setVersion(DbSelect::restore);
             DocumentHistoryService::recordRestore(backupPath);
             crashPoint("restore-version-recorded");
@@ -78,7 +105,47 @@ bool BackupRestoreService::restoreExecute(const QString &backupPath, const Secre
         }
         FileDataService().replaceDatabaseFile();
         StoreChanges::announceDataReplaced();
+    });
+}
+
+void BackupRestoreService::abandonRestore()
+{
+    FileDataService().deleteResotreDirectroy();
+}
+
+bool BackupRestoreService::restoreExecute(const QString &backupPath, const Secret &password,
+                                          const ProgressCallback &progress)
+{
+    return loggedCall(lcService(), "BackupRestoreAreaView", "_restoreExecute", [&] {
+        const Preparation preparation = prepareRestore(backupPath, password, progress);
+        if (preparation.newer)
+            return false;
+        if (preparation.unlisted) {
+            abandonRestore();
+            throw RestoreRefused({BackupContentCheck::missingManifestText()});
+        }
+        completeRestore(backupPath);
         return true;
+    });
+}
+
+std::optional<BackupRestoreService::KeptData> BackupRestoreService::keptData()
+{
+    const QFileInfo kept(DataFolders::kept());
+    if (!kept.isDir())
+        return std::nullopt;
+    KeptData data {.keptAt = kept.lastModified()};
+    QDirIterator files(kept.filePath(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        data.bytes += files.nextFileInfo().size();
+    return data;
+}
+
+void BackupRestoreService::undoRestore()
+{
+    loggedCall(lcService(), "BackupRestoreService", "undoRestore", [] {
+        FileDataService().bringBackReplacedData();
+        StoreChanges::announceDataReplaced();
     });
 }
 
@@ -94,7 +161,7 @@ bool BackupRestoreService::passwordOpens(const QString &backupPath, const Secret
 
 void BackupRestoreService::discardReplacedData()
 {
-    FileDataService::recoverDataFolders();
+    FileDataService::discardEarlierKeptData();
 }
 
 } // namespace hozonix

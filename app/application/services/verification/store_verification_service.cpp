@@ -1,7 +1,10 @@
 #include "store_verification_service.h"
 
+#include "backup_content_check.h"
+#include "application/services/backup/backup_password.h"
+#include "verification_findings.h"
+
 #include "application/services/history/history_audit.h"
-#include "application/services/history/history_head.h"
 #include "infrastructure/backup/backup_archive_reader.h"
 #include "infrastructure/backup/backup_manifest.h"
 #include "infrastructure/backup/zip_support.h"
@@ -20,8 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -30,73 +31,10 @@ namespace hozonix {
 
 namespace {
 
-QString mainDatabaseName()
-{
-    return HozonixDatabaseProvider().databaseName();
-}
-
-QString versionDatabaseName()
-{
-    return HozonixVersionDatabaseProvider().databaseName();
-}
-
-QString unreadable(const QString &label, const SQLite::Exception &error)
-{
-    return label % u"：データベースを読み込めません（"_s % QString::fromUtf8(error.what()) % u"）"_s;
-}
-
-// SQLite's own checks of a database file; each line it reports becomes a finding.
-void checkDatabase(SQLite::Database &database, const QString &label, QStringList &findings)
-{
-    try {
-        SQLite::Statement integrity(database, "PRAGMA integrity_check");
-        while (integrity.executeStep()) {
-            const QString line = QString::fromStdString(integrity.getColumn(0).getString());
-            if (line != u"ok"_s)
-                findings.append(label % u"：整合性の検査で異常があります（"_s % line % u"）"_s);
-        }
-        SQLite::Statement foreignKeys(database, "PRAGMA foreign_key_check");
-        while (foreignKeys.executeStep())
-            findings.append(label
-                % u"：表 %1 の行 %2 が参照する表 %3 の行がありません"_s.arg(
-                    QString::fromStdString(foreignKeys.getColumn(0).getString()),
-                    QString::number(foreignKeys.getColumn(1).getInt64()),
-                    QString::fromStdString(foreignKeys.getColumn(2).getString())));
-    } catch (const SQLite::Exception &error) {
-        findings.append(unreadable(label, error));
-    }
-}
-
-QString fileLabel(const StoredFileDigest &file)
-{
-    return u"文書ID "_s % QString::number(file.electricFileId) % u" のファイル "_s % file.saveFilename;
-}
-
-// A recorded digest that the bytes read do not match, in words; empty when they match.
-QString digestMismatch(const StoredFileDigest &file, const FileDigest &read)
-{
-    if (!file.digest || *file.digest == read)
-        return {};
-    if (file.digest->size != read.size)
-        return fileLabel(file)
-            % u"：大きさが記録と違います（記録 %1 バイト、実際 %2 バイト）"_s.arg(file.digest->size).arg(read.size);
-    return fileLabel(file) % u"：内容が記録と違います（SHA-256 が一致しません）"_s;
-}
-
-QList<StoredFileDigest> storedFiles(SQLite::Database &database)
-{
-    QList<StoredFileDigest> files;
-    FileHashesTableProvider().visitStoredFiles(database, [&](const StoredFileDigest &file) { files.append(file); });
-    return files;
-}
-
-// "current\data\202401\x.pdf" -> "data/202401/x.pdf", the name of its entry in a backup.
-QString backupEntryName(const QString &saveFilename)
-{
-    QString name = saveFilename;
-    name.replace(u'\\', u'/');
-    return name.startsWith(u"current/"_s) ? name.mid(8) : name;
-}
+using verification::checkDatabase;
+using verification::digestMismatch;
+using verification::fileLabel;
+using verification::storedFiles;
 
 class StoreCheck
 {
@@ -115,12 +53,12 @@ public:
         }
         HozonixVersionDatabaseProvider versionDatabase;
         if (checkFile(versionDatabase))
-            checkDatabase(versionDatabase.database()->database(), versionDatabaseName(), m_report.findings);
+            checkDatabase(versionDatabase.database()->database(), verification::versionDatabaseName(), m_report.findings);
         HozonixDatabaseProvider mainDatabase;
         if (!checkFile(mainDatabase))
             return m_report;
         SQLite::Database &database = mainDatabase.database()->database();
-        checkDatabase(database, mainDatabaseName(), m_report.findings);
+        checkDatabase(database, verification::mainDatabaseName(), m_report.findings);
         checkStoredFiles(database);
         checkHistory(database);
         return m_report;
@@ -197,6 +135,9 @@ private:
     VerificationReport m_report;
 };
 
+// Reads every entry of a backup file to its end (which checks its CRC, and an encrypted entry's
+// authentication code), unpacking only the databases into a work folder, then judges what it read
+// as a restore would.
 class BackupCheck
 {
 public:
@@ -209,35 +150,19 @@ public:
 
     VerificationReport run()
     {
-        // A protected backup without its password is one error, not one finding per entry.
-        m_protected = BackupArchiveReader::isProtected(m_backupPath);
-        if (m_protected) {
-            if (m_password.isEmpty())
-                throw zip_support::PasswordRequired();
-            if (!BackupArchiveReader::passwordOpens(m_backupPath, m_password))
-                throw zip_support::WrongPassword();
-        }
+        BackupPassword::require(m_backupPath, m_password);
         const WorkFolder work(u"検証の作業フォルダを作成できません："_s);
         readEntries(work.path());
         crashPoint("backup-check-unpacked");
-        if (!m_entries.contains(u"db/"_s % versionDatabaseName()))
-            m_report.findings.append(u"バックアップに "_s % versionDatabaseName() % u" がありません"_s);
-        else
-            checkDatabaseFile(work.filePath(versionDatabaseName()), versionDatabaseName(), nullptr);
-        if (!m_entries.contains(u"db/"_s % mainDatabaseName()))
-            m_report.findings.append(u"バックアップに "_s % mainDatabaseName() % u" がありません"_s);
-        else
-            checkDatabaseFile(work.filePath(mainDatabaseName()), mainDatabaseName(), [this](SQLite::Database &database) {
-                checkReferencedFiles(database);
-                checkHistory(database);
-            });
-        checkManifestFiles();
-        return m_report;
+        BackupContentCheck check(m_contents, work.path(), !m_password.isEmpty());
+        VerificationReport report = check.run();
+        report.findings = m_readFailures + report.findings;
+        if (check.manifestMissing())
+            report.findings.append(BackupContentCheck::missingManifestText());
+        return report;
     }
 
 private:
-    // Every entry read to its end, which checks its CRC: the databases unpacked into the work
-    // folder, the stored files only hashed.
     void readEntries(const QString &workFolder)
     {
         const zip_support::Archive archive
@@ -247,17 +172,13 @@ private:
         TransferProgress done { 0, count, 0, 0 };
         for (zip_int64_t index = 0; index < count; ++index) {
             const QString name = QString::fromUtf8(zip_get_name(archive.get(), zip_uint64_t(index), ZIP_FL_ENC_GUESS));
-            m_entries.insert(name);
-            if (!name.endsWith(u'/')) {
-                zip_stat_t stat;
-                zip_stat_init(&stat);
-                if (m_protected && zip_stat_index(archive.get(), zip_uint64_t(index), 0, &stat) == 0
-                    && !zip_support::isEncrypted(stat))
-                    m_report.findings.append(u"パスワードで保護されたバックアップに、暗号化されていない項目があります："_s % name);
+            if (name.endsWith(u'/')) {
+                m_contents.folders.append(name.chopped(1));
+            } else {
                 try {
                     readEntry(archive.get(), zip_uint64_t(index), name, workFolder);
                 } catch (const std::exception &error) {
-                    m_report.findings.append(errorText(error));
+                    m_readFailures.append(errorText(error));
                 }
             }
             ++done.filesDone;
@@ -269,6 +190,9 @@ private:
     // Every entry is hashed; a database is also unpacked into the work folder, the manifest kept.
     void readEntry(zip_t *archive, zip_uint64_t index, const QString &name, const QString &workFolder)
     {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        const bool encrypted = zip_stat_index(archive, index, 0, &stat) == 0 && zip_support::isEncrypted(stat);
         QFile database;
         if (name.startsWith(u"db/"_s) && !name.mid(3).contains(u'/')) {
             database.setFileName(QDir(workFolder).filePath(name.mid(3)));
@@ -276,6 +200,7 @@ private:
                 throw runtimeError(u"検証の作業ファイルを書き込めません："_s % failureReason(database.errorString()));
         }
         const bool manifest = name == backup_manifest::entryName;
+        QByteArray manifestBytes;
         Sha256 hash;
         qint64 size = 0;
         zip_support::readEntry(archive, index, name, [&](const char *data, qint64 length) {
@@ -283,85 +208,25 @@ private:
             size += length;
             if (database.isOpen() && database.write(data, length) != length)
                 throw runtimeError(u"検証の作業ファイルを書き込めません："_s % failureReason(database.errorString()));
-            if (manifest && size <= manifestLimit)
-                m_manifest.append(data, length);
+            if (manifest && size <= BackupContents::manifestLimit)
+                manifestBytes.append(data, length);
         });
-        if (manifest)
-            m_manifestRead = size <= manifestLimit;
-        else
-            m_digests.insert(name, {hash.hex(), size});
-    }
-
-    // The manifest's list against the entries: each one listed, present and with the listed digest.
-    void checkManifestFiles()
-    {
-        if (!m_manifestRead) {
-            m_report.findings.append(u"バックアップに内容の一覧（"_s % backup_manifest::entryName
-                                     % u"）がありません。以前のバージョンで作成されたか、後から変更されています。"_s);
+        if (manifest) {
+            if (size <= BackupContents::manifestLimit)
+                m_contents.manifest = manifestBytes;
             return;
         }
-        const QJsonObject listed = manifest().value(u"files"_s).toObject();
-        for (auto entry = m_digests.cbegin(); entry != m_digests.cend(); ++entry) {
-            if (!listed.contains(entry.key()))
-                m_report.findings.append(u"内容の一覧にない項目がバックアップにあります："_s % entry.key());
-            else if (listed.value(entry.key()).toString() != entry->sha256)
-                m_report.findings.append(u"項目の内容が内容の一覧と違います（SHA-256 が一致しません）："_s % entry.key());
-        }
-        for (auto entry = listed.constBegin(); entry != listed.constEnd(); ++entry) {
-            if (!m_digests.contains(entry.key()))
-                m_report.findings.append(u"内容の一覧にある項目がバックアップにありません："_s % entry.key());
-        }
-    }
-
-    // The history inside the backup, checked as the store's is, and where it ends against where
-    // the manifest says it ended.
-    void checkHistory(SQLite::Database &database)
-    {
-        for (const QString &finding : HistoryAudit::run(database, HistoryAudit::Depth::full).findings)
-            m_report.findings.append(u"バックアップ内："_s % finding);
-        if (m_manifestRead
-            && HistoryHead::of(database) != HistoryHead::fromJson(manifest().value(u"history"_s).toObject()))
-            m_report.findings.append(u"バックアップ内の訂正・削除履歴の最後の記録が、内容の一覧に記録されたものと違います。"_s);
-    }
-
-    QJsonObject manifest() const { return QJsonDocument::fromJson(m_manifest).object(); }
-
-    template <typename More> void checkDatabaseFile(const QString &path, const QString &label, More more)
-    {
-        try {
-            SQLite::Database database(path.toStdString(), SQLite::OPEN_READONLY);
-            checkDatabase(database, label, m_report.findings);
-            if constexpr (!std::is_null_pointer_v<More>)
-                more(database);
-        } catch (const SQLite::Exception &error) {
-            m_report.findings.append(unreadable(label, error));
-        }
-    }
-
-    void checkReferencedFiles(SQLite::Database &database)
-    {
-        const QList<StoredFileDigest> files = storedFiles(database);
-        m_report.storedFiles = files.size();
-        for (const StoredFileDigest &file : files) {
-            const auto found = m_digests.constFind(backupEntryName(file.saveFilename));
-            if (found == m_digests.cend())
-                m_report.findings.append(fileLabel(file) % u"：バックアップにありません"_s);
-            else if (const QString finding = digestMismatch(file, *found); !finding.isEmpty())
-                m_report.findings.append(finding);
-        }
+        m_contents.files.insert(name, {hash.hex(), size});
+        m_contents.anyEncrypted = m_contents.anyEncrypted || encrypted;
+        if (!encrypted)
+            m_contents.unencrypted.append(name);
     }
 
     QString m_backupPath;
     const Secret &m_password;
     ProgressCallback m_progress;
-    VerificationReport m_report;
-    bool m_protected = false;
-    QSet<QString> m_entries;
-    QHash<QString, FileDigest> m_digests;
-    // A manifest lists every file in a line of about a hundred bytes.
-    static constexpr qint64 manifestLimit = 512 * 1024 * 1024;
-    QByteArray m_manifest;
-    bool m_manifestRead = false;
+    BackupContents m_contents;
+    QStringList m_readFailures;
 };
 
 } // namespace

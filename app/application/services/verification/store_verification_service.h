@@ -28,9 +28,9 @@ public:
     // the chain of the change history. While the window is open, a file that appears or
     // changes during the check is looked at again before it is reported.
     VerificationReport verifyStore(const ProgressCallback &progress = {});
-    // A backup file: every entry read to its end (its CRC), the databases inside it checked as
-    // above, and every stored file that its main database refers to present in it, with the
-    // recorded digest where one is recorded.
+    // A backup file: every entry read to its end (its CRC), then what it holds judged as a restore
+    // judges it (BackupContentCheck); a backup without a manifest is a finding here. A password
+    // is refused for a backup that has none, and required for one that has.
     VerificationReport verifyBackup(const QString &backupPath, const Secret &password,
                                     const ProgressCallback &progress = {});
 };

@@ -1,10 +1,15 @@
 #include "backup_restore_area_view.h"
 
+#include "kept_data_line.h"
+#include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/dialog_questions.h"
 #include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/user_action.h"
 #include "presentation/widgets/file_select_box.h"
+#include "presentation/widgets/my_button.h"
 
 #include <QPointer>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -19,8 +24,52 @@ BackupRestoreAreaView::BackupRestoreAreaView(QWidget *parent)
          "ソフトのバージョンを更新後にリストアを実行してください。"_s,
          "BackupRestoreAreaView"},
         new MyFileOpenSelectBoxBackup, parent)
+    , m_keptLine(new KeptDataLine)
 {
     setObjectName(u"backupRestoreAreaView"_s);
+    m_undoButton = new MyButton(u"リストアを取り消す"_s, UserAction::starter(this, u"BackupRestoreAreaView.undoRestore"_s, [this] {
+        return undoRestore();
+    }), 200, 50);
+    m_undoButton->setObjectName(u"undoRestoreButton"_s);
+    m_undoButton->setEnabled(false);
+    auto *kept = new QWidget;
+    auto *layout = new QVBoxLayout(kept);
+    scaled::setContentsMargins(layout, 0, 24, 0, 0);
+    layout->addWidget(m_keptLine);
+    layout->addWidget(m_undoButton, 0, Qt::AlignHCenter);
+    addBelowAction(kept);
+    UserAction::startUnlocked(this, u"BackupRestoreAreaView.showKeptData"_s, [this] { return showKeptData(); });
+}
+
+QCoro::Task<void> BackupRestoreAreaView::showKeptData()
+{
+    QPointer<BackupRestoreAreaView> self(this);
+    auto refreshing = m_keptLine->refresh();
+    const bool kept = co_await std::move(refreshing);
+    if (self)
+        m_undoButton->setEnabled(kept);
+}
+
+void BackupRestoreAreaView::workEnded()
+{
+    UserAction::startUnlocked(this, u"BackupRestoreAreaView.showKeptData"_s, [this] { return showKeptData(); });
+}
+
+// Brings back what the last restore replaced; the data of now are kept in their place.
+QCoro::Task<void> BackupRestoreAreaView::undoRestore()
+{
+    QPointer<BackupRestoreAreaView> self(this);
+    const QPointer<QWidget> dialogContext = window();
+    DialogQuestions questions(this);
+    RestoreUndo undo(questions);
+    auto running = undo.run({texts().dialogTitle,
+        u"リストア前のデータに戻しますか？　（現在のデータは、代わりにリストア前のデータとして保存されます）"_s});
+    if (co_await std::move(running) == TransferOutcome::done) {
+        auto notice = MyDialog::noticeDialog(u"リストア前のデータに戻しました。"_s, dialogContext, texts().dialogTitle);
+        co_await std::move(notice);
+    }
+    if (self)
+        workEnded();
 }
 
 // A protected backup asks for its password, and each one typed is tried on the backup before

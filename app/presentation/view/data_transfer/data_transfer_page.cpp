@@ -61,6 +61,14 @@ void DataTransferPage::addOptions(QWidget *options)
     layout->insertWidget(after, options, 0, Qt::AlignHCenter);
 }
 
+void DataTransferPage::addBelowAction(QWidget *part)
+{
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    const int after = layout->indexOf(findChild<QPushButton *>(u"executeButton"_s)) + 1;
+    part->setParent(this);
+    layout->insertWidget(after, part, 0, Qt::AlignHCenter);
+}
+
 QCoro::Task<std::optional<Secret>> DataTransferPage::passwordFor(QString)
 {
     co_return Secret();

@@ -45,6 +45,8 @@ protected:
     const DataTransferTexts &texts() const { return m_texts; }
     // Places the page's own settings under the path box.
     void addOptions(QWidget *options);
+    // Places the page's own further part under the execute button.
+    void addBelowAction(QWidget *part);
     // The password for the work on this file (empty for none), or nothing to stop before the
     // question. By default there is none.
     virtual QCoro::Task<std::optional<Secret>> passwordFor(QString path);

@@ -8,6 +8,7 @@
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/url_opener.h"
 #include "presentation/ui_kit/user_action.h"
+#include "presentation/view/backup_restore_area/kept_data_line.h"
 #include "presentation/view/change_history/change_history_view.h"
 #include "presentation/view/information_area/intake_folder_row.h"
 #include "presentation/view/information_area/invoice_register_row.h"
@@ -122,8 +123,12 @@ CompanyView::CompanyView(QWidget *parent)
     layout->addWidget(new IntakeFolderRow(this));
     scaled::addSpacing(layout, 12);
     layout->addWidget(new InvoiceRegisterRow(this));
+    scaled::addSpacing(layout, 12);
+    m_keptLine = new KeptDataLine(this);
+    layout->addWidget(m_keptLine);
     layout->addStretch();
     UserAction::startUnlocked(this, u"CompanyView.showNewestTimestamp"_s, [this] { return showNewestTimestamp(); });
+    UserAction::startUnlocked(this, u"CompanyView.showKeptData"_s, [this] { return showKeptData(); });
 }
 
 QCoro::Task<void> CompanyView::showNewestTimestamp()
@@ -135,6 +140,12 @@ QCoro::Task<void> CompanyView::showNewestTimestamp()
         co_return;
     m_timestampLine->setText(HistoryTimestampService::describe(*newest));
     m_timestampLine->show();
+}
+
+QCoro::Task<void> CompanyView::showKeptData()
+{
+    auto refreshing = m_keptLine->refresh();
+    co_await std::move(refreshing);
 }
 
 // The authority may take its time to answer: the screen waits, within the limit of the settings.

@@ -6,9 +6,12 @@
 
 namespace hozonix {
 
+class KeptDataLine;
+
 // "インフォメーション": the product, the running version and the maker, with the maker's web address,
 // "履歴の検証", which checks that no entry of the change history was altered or removed, and the
-// newest time stamp of the history with "タイムスタンプを取得" when an authority is set.
+// newest time stamp of the history with "タイムスタンプを取得" when an authority is set, and what the
+// last restore replaced and still keeps.
 class CompanyView : public QWidget
 {
     Q_OBJECT
@@ -29,8 +32,10 @@ public:
 
 private:
     QCoro::Task<void> showNewestTimestamp();
+    QCoro::Task<void> showKeptData();
 
     QLabel *m_timestampLine = nullptr;
+    KeptDataLine *m_keptLine = nullptr;
 };
 
 } // namespace hozonix
