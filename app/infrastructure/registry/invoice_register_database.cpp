@@ -15,7 +15,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,9 +53,39 @@ ON CONFLICT (number) DO UPDATE SET kind = excluded.kind, name = excluded.name, k
 WHERE excluded.updated >= registrations.updated
 )";
 
-QString newPath()
+// A new file of its own beside the held copy, owner-only from its first moment; no other file is
+// ever opened in its place.
+QString createNewCopy()
 {
-    return InvoiceRegisterDatabase::path() + u".new"_s;
+    QByteArray name = QFile::encodeName(InvoiceRegisterDatabase::path() % u".new-XXXXXX"_s);
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw runtimeError(u"公表データを書き込めません：%1（%2）"_s.arg(QFile::decodeName(name), systemErrorText(errno)));
+    ::close(fd);
+    return QFile::decodeName(name);
+}
+
+// What an import cut off left; called while the import lock is held, so no other import is writing.
+void removeLeftovers()
+{
+    const QFileInfo held(InvoiceRegisterDatabase::path());
+    const QDir folder = held.absoluteDir();
+    for (const QString &leftover : folder.entryList({held.fileName() % u".new*"_s}, QDir::Files | QDir::Hidden))
+        QFile::remove(folder.filePath(leftover));
+}
+
+// Copies the held copy into the new file (which exists, and stays the one written).
+void copyInto(const QString &source, const QString &target)
+{
+    QFile from(source);
+    QFile to(target);
+    if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
+        throw runtimeError(u"公表データを書き込めません：%1"_s.arg(target));
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (qint64 got; (got = from.read(buffer.data(), buffer.size())) > 0;) {
+        if (to.write(buffer.constData(), got) != got)
+            throw runtimeError(u"公表データを書き込めません：%1（%2）"_s.arg(target, to.errorString()));
+    }
 }
 
 QDate dateOf(qint64 day)
@@ -140,11 +172,16 @@ void require(int result, sqlite3 *database)
         throw SQLite::Exception(database, result);
 }
 
+// Flushes a file that exists; never creates one.
 void syncFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
-        throw runtimeError(u"公表データを書き込めません：%1（%2）"_s.arg(path, systemErrorText(errno)));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced)
+        throw runtimeError(u"公表データを書き込めません：%1（%2）"_s.arg(path, systemErrorText(error)));
 }
 
 } // namespace
@@ -175,17 +212,16 @@ RegistrationCheck InvoiceRegisterDatabase::check(const QString &text, const std:
     return held ? *held : RegistrationCheck::of(text, tradingDate, {});
 }
 
-InvoiceRegisterDatabase::Update::Update()
-    : m_path(newPath())
+InvoiceRegisterDatabase::Update::Update(const RegisterImportLock &)
 {
-    UtilityFileAccess::createDirectory(QFileInfo(m_path).absolutePath());
-    QFile::remove(m_path);
-    QFile::remove(m_path + u"-journal"_s);
+    UtilityFileAccess::createDirectory(QFileInfo(path()).absolutePath());
+    removeLeftovers();
+    m_path = createNewCopy();
     if (!QFile::exists(path())) {
         open();
         return;
     }
-    UtilityFileAccess::fileCopy(path(), m_path, UtilityFileAccess::CopyAccess::ownerOnly);
+    copyInto(path(), m_path);
     try {
         open();
     } catch (const SQLite::Exception &error) {
@@ -193,7 +229,7 @@ InvoiceRegisterDatabase::Update::Update()
         qCWarning(lcDb).noquote() << u"InvoiceRegisterDatabase: the held copy is unreadable, started afresh: "_s
                 % QString::fromUtf8(error.what());
         m_database.reset();
-        QFile::remove(m_path);
+        QFile::resize(m_path, 0);
         m_startedAfresh = true;
         open();
     }

@@ -16,6 +16,8 @@ class Database;
 
 namespace hozonix {
 
+class RegisterImportLock;
+
 // The held copy of the tax agency's register: a database of its own beside the store (not in
 // backups: it can always be downloaded again), with only what a check needs.
 class InvoiceRegisterDatabase
@@ -31,13 +33,14 @@ public:
     // What the held copy says of the first registration number in the text on the day.
     static RegistrationCheck check(const QString &text, const std::optional<QDate> &tradingDate);
 
-    // A new copy: the held one copied beside it, changed, and swapped in by commit(). Until
-    // then the held copy stays as it was; an update dropped (an error, a cancel) or cut off
-    // (a killed process) leaves it so, and its leftover is removed by the next one.
+    // A new copy: the held one copied into a new file of its own beside it, changed, and swapped
+    // in by commit(). Until then the held copy stays as it was; an update dropped (an error, a
+    // cancel) or cut off (a killed process) leaves it so, and its leftover is removed by the next
+    // one. Only the holder of the import lock makes one.
     class Update
     {
     public:
-        Update();
+        explicit Update(const RegisterImportLock &lock);
         ~Update();
         Update(const Update &) = delete;
         Update &operator=(const Update &) = delete;

@@ -2,6 +2,7 @@
 
 #include "infrastructure/registry/invoice_register_database.h"
 #include "infrastructure/registry/invoice_register_source.h"
+#include "infrastructure/registry/register_import_lock.h"
 #include "register_signature.h"
 #include "utilities/crash_point.h"
 #include "utilities/logging.h"
@@ -25,7 +26,8 @@ QStringList InvoiceRegisterImport::Outcome::notes() const
 
 InvoiceRegisterImport::Outcome InvoiceRegisterImport::run(const QStringList &files, const QString &keyFile,
                                                           const ProgressCallback &progress,
-                                                          const std::atomic_bool &cancel)
+                                                          const std::atomic_bool &cancel,
+                                                          const std::function<void()> &waitingForOther)
 {
     qCDebug(lcService).noquote() << u"InvoiceRegisterImport.run start. files -> "_s % QString::number(files.size());
     Outcome outcome;
@@ -39,7 +41,12 @@ InvoiceRegisterImport::Outcome InvoiceRegisterImport::run(const QStringList &fil
             RegisterSignature::describe(RegisterSignature::check(file, keyFile), QFileInfo(file).fileName()));
     }
 
-    InvoiceRegisterDatabase::Update update;
+    const std::optional<RegisterImportLock> lock = RegisterImportLock::take(waitingForOther, cancel);
+    if (!lock) {
+        outcome.cancelled = true;
+        return outcome;
+    }
+    InvoiceRegisterDatabase::Update update(*lock);
     int newestUpdate = 0;
     for (const InvoiceRegisterSource &source : sources) {
         std::unique_ptr<InvoiceRegisterCsv> csv;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 namespace hozonix {
 
@@ -32,9 +33,11 @@ public:
     };
 
     // Runs on the calling thread; progress is in bytes of CSV text. `cancel` is looked at
-    // between pieces of a few hundred kilobytes.
+    // between pieces of a few hundred kilobytes. One import runs at a time: while another one
+    // (in this or another process) runs, `waitingForOther` is called once and this one waits for
+    // it; without it, this one is refused with the user's message.
     static Outcome run(const QStringList &files, const QString &keyFile, const ProgressCallback &progress,
-                       const std::atomic_bool &cancel);
+                       const std::atomic_bool &cancel, const std::function<void()> &waitingForOther = {});
 };
 
 } // namespace hozonix

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QDir>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -143,8 +144,14 @@ QCoro::Task<void> InvoiceRegisterRow::importFiles()
     progress->allowCancel([cancel] { cancel->store(true); });
     progress->show();
     const QString key = RegisterSignature::configuredKey();
-    auto importing = detail::runOn(importThread(), [files, key, report = progress->reporter(), cancel] {
-        return InvoiceRegisterImport::run(files, key, report, *cancel);
+    const auto waiting = [shown] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [shown] {
+            if (shown)
+                shown->setLabelText(u"別の公表データの取り込み（コマンドラインなど）が終わるのを待っています…"_s);
+        });
+    };
+    auto importing = detail::runOn(importThread(), [files, key, report = progress->reporter(), cancel, waiting] {
+        return InvoiceRegisterImport::run(files, key, report, *cancel, waiting);
     });
     std::optional<InvoiceRegisterImport::Outcome> outcome;
     QString failure;
