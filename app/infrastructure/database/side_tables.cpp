@@ -18,7 +18,7 @@ void ensureSideTables(SQLite::Database &database, const PreparationProgress &pro
     for (const QString &query : FileHashesTableProvider::createQueries())
         database.exec(query.toStdString());
     // The texts of documents are read in the background, file by file, after the start.
-    DocumentTextsTableProvider::ensure(database);
+    DocumentTextsTableProvider::ensure(database, progress);
     history_beginning::ensure(database, progress);
     search_index::ensure(database, progress);
 }

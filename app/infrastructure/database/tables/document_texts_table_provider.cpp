@@ -2,7 +2,11 @@
 
 #include "table_access.h"
 
+#include "utilities/logging.h"
+
 #include <SQLiteCpp/Transaction.h>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +21,14 @@ const QString unreadFiles = u"FROM physical_files p WHERE p.id > ?"
                             " AND p.id = (SELECT max(id) FROM physical_files WHERE electric_file_id = p.electric_file_id)"
                             " AND NOT EXISTS (SELECT 1 FROM document_texts t WHERE t.physical_file_id = p.id)"_s;
 
+// Case-sensitive: the texts and the searched text are both in the stored full-width forms, so a
+// phrase matches exactly where the text contains it, with no second look at the text. The search
+// trusts the index's answer, so a store whose index was made otherwise gets this one (SQLite
+// keeps the definition as written, less "IF NOT EXISTS").
+const QString indexDefinition = u"CREATE VIRTUAL TABLE document_texts_index USING fts5"
+                                " (content, content='document_texts', content_rowid='physical_file_id',"
+                                " tokenize='trigram case_sensitive 1')"_s;
+
 QStringList createQueries()
 {
     return {
@@ -24,11 +36,7 @@ QStringList createQueries()
         " electric_file_id INTEGER NOT NULL, content TEXT NOT NULL, failure TEXT,"
         " read_at TIMESTAMP DEFAULT (datetime(CURRENT_TIMESTAMP,'localtime')))"_s,
         u"CREATE INDEX IF NOT EXISTS document_texts_by_electric_file ON document_texts (electric_file_id)"_s,
-        // Case-sensitive: the texts and the searched text are both in the stored full-width forms,
-        // so a phrase matches exactly where the text contains it, with no second look at the text.
-        u"CREATE VIRTUAL TABLE IF NOT EXISTS document_texts_index USING fts5"
-        " (content, content='document_texts', content_rowid='physical_file_id',"
-        " tokenize='trigram case_sensitive 1')"_s,
+        QString(indexDefinition).replace(u"CREATE VIRTUAL TABLE "_s, u"CREATE VIRTUAL TABLE IF NOT EXISTS "_s),
         u"CREATE TRIGGER IF NOT EXISTS document_texts_after_insert AFTER INSERT ON document_texts BEGIN"
         " INSERT INTO document_texts_index (rowid, content) VALUES (new.physical_file_id, new.content); END"_s,
         u"CREATE TRIGGER IF NOT EXISTS document_texts_after_delete AFTER DELETE ON document_texts BEGIN"
@@ -61,6 +69,46 @@ QStringList createQueries()
     };
 }
 
+std::optional<QString> definitionOf(SQLite::Database &connection, const char *name)
+{
+    SQLite::Statement query(connection, "SELECT sql FROM sqlite_master WHERE name = ?");
+    query.bind(1, name);
+    if (!query.executeStep())
+        return std::nullopt;
+    return QString::fromStdString(query.getColumn(0).getString());
+}
+
+// The texts go into the empty index in batches of ascending ids, so that the splash can show how
+// far it has got.
+void fillIndex(SQLite::Database &connection, const PreparationProgress &progress)
+{
+    constexpr int batchSize = 2000;
+    const qint64 total = connection.execAndGet("SELECT count(*) FROM document_texts").getInt64();
+    SQLite::Statement batchEnd(connection,
+        "SELECT physical_file_id FROM document_texts WHERE physical_file_id > ? ORDER BY physical_file_id"
+        " LIMIT 1 OFFSET ?");
+    SQLite::Statement insert(connection,
+        "INSERT INTO document_texts_index (rowid, content)"
+        " SELECT physical_file_id, content FROM document_texts WHERE physical_file_id > ? AND physical_file_id <= ?");
+    qint64 done = 0;
+    for (int64_t after = std::numeric_limits<int64_t>::min(); done < total;) {
+        batchEnd.bind(1, after);
+        batchEnd.bind(2, batchSize - 1);
+        const int64_t last = batchEnd.executeStep() ? batchEnd.getColumn(0).getInt64()
+                                                    : std::numeric_limits<int64_t>::max();
+        batchEnd.reset();
+        insert.bind(1, after);
+        insert.bind(2, last);
+        done += insert.exec();
+        insert.reset();
+        if (progress)
+            progress(done, total);
+        if (last == std::numeric_limits<int64_t>::max())
+            break;
+        after = last;
+    }
+}
+
 std::optional<UnreadStoredFile> firstUnread(SQLite::Database &connection, const QString &rest, const QStringList &arguments)
 {
     const QList<UnreadStoredFile> next = table_access::selectAll(connection,
@@ -73,16 +121,21 @@ std::optional<UnreadStoredFile> firstUnread(SQLite::Database &connection, const 
 
 } // namespace
 
-void DocumentTextsTableProvider::ensure(SQLite::Database &connection)
+void DocumentTextsTableProvider::ensure(SQLite::Database &connection, const PreparationProgress &progress)
 {
     SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
-    const bool indexed = table_access::tableExists(connection, u"document_texts_index"_s);
+    const std::optional<QString> index = definitionOf(connection, "document_texts_index");
+    if (index && *index != indexDefinition) {
+        qCInfo(lcDb).noquote() << u"DocumentTextsTableProvider: the text index is made anew, it was "_s % *index;
+        connection.exec("DROP TABLE document_texts_index");
+    }
+    const bool indexed = index == indexDefinition;
     const bool cluesKept = table_access::tableExists(connection, u"document_clues"_s);
     const bool endingsKept = table_access::tableExists(connection, u"document_text_endings"_s);
     for (const QString &query : createQueries())
         connection.exec(query.toStdString());
     if (!indexed)
-        connection.exec("INSERT INTO document_texts_index (document_texts_index) VALUES ('rebuild')");
+        fillIndex(connection, progress);
     if (!endingsKept)
         connection.exec("INSERT INTO document_text_endings (physical_file_id, ending)"
                         " SELECT physical_file_id, substr(content, -2) FROM document_texts");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infrastructure/database/preparation_progress.h"
+
 #include <SQLiteCpp/Database.h>
 
 #include <QList>
@@ -56,7 +58,7 @@ class DocumentTextsTableProvider
 public:
     // Creates the tables, the index and its triggers in one transaction; an index made over texts
     // already stored is filled from them.
-    static void ensure(SQLite::Database &connection);
+    static void ensure(SQLite::Database &connection, const PreparationProgress &progress = {});
     static bool exists(SQLite::Database &connection);
 
     // Records the text of a stored file (in place of what was recorded before), unless the row of
