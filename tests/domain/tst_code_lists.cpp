@@ -10,17 +10,18 @@ class TestCodeLists : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void extensionCheckIsExactAndCaseSensitive_data()
+    // Scanners and phones name their files in capitals ("SCAN0001.PDF", "IMG_0001.JPG").
+    void extensionCheckTakesAnyCase_data()
     {
         QTest::addColumn<QString>("extension");
         QTest::addColumn<bool>("accepted");
-        for (const auto &name : {u"pdf"_s, u"jpg"_s, u"jpeg"_s, u"png"_s})
+        for (const auto &name : {u"pdf"_s, u"jpg"_s, u"jpeg"_s, u"png"_s, u"PDF"_s, u"JPG"_s, u"Jpeg"_s, u"PNG"_s})
             QTest::newRow(qPrintable(name)) << name << true;
-        for (const auto &name : {u"PDF"_s, u"JPG"_s, u"gif"_s, QString(), u"tiff"_s, u".pdf"_s})
+        for (const auto &name : {u"gif"_s, QString(), u"tiff"_s, u".pdf"_s, u"－"_s, u"pdfx"_s})
             QTest::newRow(qPrintable(u"refused "_s + name)) << name << false;
     }
 
-    void extensionCheckIsExactAndCaseSensitive()
+    void extensionCheckTakesAnyCase()
     {
         QFETCH(QString, extension);
         QFETCH(bool, accepted);
@@ -36,6 +37,8 @@ private Q_SLOTS:
         QTest::newRow(".jpeg stores as .jpg") << u".jpeg"_s << qint64(2) << u".jpg"_s;
         QTest::newRow("jpg") << u"jpg"_s << qint64(2) << u".jpg"_s;
         QTest::newRow("png") << u".png"_s << qint64(3) << u".png"_s;
+        QTest::newRow(".JPEG stores as .jpg") << u".JPEG"_s << qint64(2) << u".jpg"_s;
+        QTest::newRow("PDF stores as .pdf") << u"PDF"_s << qint64(1) << u".pdf"_s;
         QTest::newRow("gif") << u"gif"_s << qint64(0) << u".－"_s;
     }
 

@@ -18,10 +18,13 @@ const QList<CodeTypes> &FileTypesList::fileTypesList()
     return list;
 }
 
+// Extensions in any case: scanners and phones name their files "SCAN0001.PDF" and "IMG_0001.JPG".
 bool FileTypesList::extensionCheck(const QString &extension)
 {
     const auto &list = fileTypesList();
-    return std::any_of(list.cbegin(), list.cend(), [&](const CodeTypes &type) { return type.name == extension; });
+    return std::any_of(list.cbegin(), list.cend(), [&](const CodeTypes &type) {
+        return type.id != 0 && type.name.compare(extension, Qt::CaseInsensitive) == 0;
+    });
 }
 
 qint64 FileTypesList::getIdByExtension(const QString &extension)
@@ -29,7 +32,7 @@ qint64 FileTypesList::getIdByExtension(const QString &extension)
     QString name = extension;
     name.remove(u'.');
     for (const CodeTypes &type : fileTypesList()) {
-        if (type.name == name)
+        if (type.id != 0 && type.name.compare(name, Qt::CaseInsensitive) == 0)
             return type.id;
     }
     return 0;

@@ -13,9 +13,9 @@ class FileTypesList
 public:
     static const QList<CodeTypes> &fileTypesList();
 
-    // Whether the extension (without its dot) is one of the names, exactly and case-sensitively.
+    // Whether the extension (without its dot) is one of the names, in any case ("PDF", "Jpg").
     static bool extensionCheck(const QString &extension);
-    // The code of the extension, with or without dots; 0 when it is not in the list.
+    // The code of the extension, with or without dots, in any case; 0 when it is not in the list.
     static qint64 getIdByExtension(const QString &extension);
     // "." and the abbreviation of the code (".jpg" for 2); "" for an unknown code.
     static QString getExtensionById(qint64 id);

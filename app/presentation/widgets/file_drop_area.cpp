@@ -55,7 +55,7 @@ QCoro::Task<void> FileDropArea::chooseFiles()
 {
     QPointer<FileDropArea> self(this);
     auto choosing = FileDialogs::instance().openFileNames(
-        window(), {u"PDF、JPG、PNG (*.pdf *.jpg *.jpeg *.png)"_s, u"すべてのファイル (*)"_s});
+        window(), {u"PDF、JPG、PNG (*.pdf *.jpg *.jpeg *.png *.PDF *.JPG *.JPEG *.PNG)"_s, u"すべてのファイル (*)"_s});
     const QStringList chosen = co_await std::move(choosing);
     if (self && !chosen.isEmpty())
         Q_EMIT filesDropped(chosen);
