@@ -3,6 +3,7 @@
 #include "domain/providers/file_types_list.h"
 #include "pending_documents.h"
 #include "utilities/error_text.h"
+#include "utilities/file_identity.h"
 #include "utilities/data_runner.h"
 #include "utilities/logging.h"
 #include "utilities/utility_file_access.h"
@@ -71,6 +72,15 @@ IntakeFolder::IntakeFolder(QObject *parent)
 QString IntakeFolder::configuredPath()
 {
     return settings().value(folderKey).toString();
+}
+
+bool IntakeFolder::holds(const QString &file)
+{
+    const QString folder = configuredPath();
+    if (folder.isEmpty())
+        return false;
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    return !canonicalFolder.isEmpty() && QFileInfo(QFileInfo(file).canonicalFilePath()).path() == canonicalFolder;
 }
 
 void IntakeFolder::setConfiguredPath(const QString &path)
@@ -144,16 +154,19 @@ void IntakeFolder::scan()
 QCoro::Task<void> IntakeFolder::look()
 {
     const QString folderPath = m_folder;
-    auto reading = detail::runOn(folderReader(), [folderPath]() -> std::optional<QFileInfoList> {
+    using Listing = QList<std::pair<QString, FileIdentity>>; // by name
+    auto reading = detail::runOn(folderReader(), [folderPath]() -> std::optional<Listing> {
         const QDir folder(folderPath);
         if (!QFileInfo(folderPath).isDir() || !folder.isReadable())
             return std::nullopt;
-        QFileInfoList files = folder.entryInfoList(QDir::Files, QDir::Name);
-        for (QFileInfo &file : files)
-            file.size(); // read now, on this thread
+        Listing files;
+        for (const QFileInfo &file : folder.entryInfoList(QDir::Files, QDir::Name)) {
+            if (const std::optional<FileIdentity> identity = FileIdentity::of(file.absoluteFilePath()))
+                files.append({file.absoluteFilePath(), *identity});
+        }
         return files;
     });
-    const std::optional<QFileInfoList> files = co_await std::move(reading);
+    const std::optional<Listing> files = co_await std::move(reading);
     // The setting may have changed while the folder was read.
     if (folderPath != m_folder)
         co_return;
@@ -171,16 +184,18 @@ QCoro::Task<void> IntakeFolder::look()
     QSet<QString> present;
     QStringList complete;
     bool waiting = false;
-    for (const QFileInfo &file : *files) {
-        const QString path = file.absoluteFilePath();
+    for (const auto &[path, identity] : *files) {
         present.insert(path);
-        if (m_taken.contains(path) || !FileTypesList::extensionCheck(UtilityFileAccess::getExtension(path)))
+        // A file taken before is left alone; another file under its name (the scanner's next
+        // "scan.pdf") is new.
+        if (m_taken.value(path) == identity || !FileTypesList::extensionCheck(UtilityFileAccess::getExtension(path)))
             continue;
-        const qint64 size = file.size();
+        m_taken.remove(path);
+        const qint64 size = identity.size;
         const auto seen = m_growing.constFind(path);
         if (size > 0 && seen != m_growing.cend() && *seen == size) {
             m_growing.remove(path);
-            m_taken.insert(path);
+            m_taken.insert(path, identity);
             complete << path;
             continue;
         }
@@ -191,12 +206,12 @@ QCoro::Task<void> IntakeFolder::look()
     // Files gone from the folder: a pending one leaves the list, and a new file of the same name
     // will be taken again.
     for (auto it = m_taken.begin(); it != m_taken.end();) {
-        if (present.contains(*it)) {
+        if (present.contains(it.key())) {
             ++it;
             continue;
         }
-        if (const PendingDocument *document = pending.find(*it); document && document->isPending())
-            pending.remove(*it);
+        if (const PendingDocument *document = pending.find(it.key()); document && document->isPending())
+            pending.remove(it.key());
         it = m_taken.erase(it);
     }
     m_growing.removeIf([&present](const auto &entry) { return !present.contains(entry.key()); });

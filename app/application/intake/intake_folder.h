@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utilities/file_identity.h"
+
 #include <QCoroTask>
 #include <QFileSystemWatcher>
 #include <QHash>
@@ -35,6 +37,8 @@ public:
     // Moves the intake file into the subfolder, under a free name ("請求書 (2).pdf" when the name is
     // taken); the new path. Raises, naming the file, when it cannot be moved.
     static QString moveInto(const QString &file, const QString &subfolder);
+    // Whether the file lies in the configured folder itself (not in one of its subfolders).
+    static bool holds(const QString &file);
 
     // The time a file's size must stay the same before it is taken, and between regular looks.
     void setIntervals(int settleMs, int scanMs);
@@ -55,8 +59,8 @@ private:
     QTimer m_next;
     // Files seen still growing, with the size they had at the last look.
     QHash<QString, qint64> m_growing;
-    // Files handed to the pending documents in this run.
-    QSet<QString> m_taken;
+    // Files handed to the pending documents in this run, as they were then.
+    QHash<QString, FileIdentity> m_taken;
     QString m_problem;
     int m_settleMs = 2000;
     bool m_started = false;

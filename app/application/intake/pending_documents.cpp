@@ -69,8 +69,7 @@ QString PendingDocument::suggestionLine() const
 
 bool PendingDocument::unchangedOnDisk() const
 {
-    const QFileInfo file(path);
-    return file.isFile() && file.size() == size && file.lastModified() == modified;
+    return FileIdentity::of(path) == identity;
 }
 
 PendingDocuments &PendingDocuments::instance()
@@ -101,8 +100,19 @@ void PendingDocuments::listSome()
     QStringList &refusals = m_refusals;
     const auto take = [&](const QFileInfo &file, bool fromIntake) {
         const QString path = file.absoluteFilePath();
-        if (m_listed.contains(path))
+        const std::optional<FileIdentity> identity = FileIdentity::of(path);
+        if (!identity)
             return;
+        if (const PendingDocument *listed = find(path)) {
+            if (fromIntake)
+                markFromIntake(path);
+            if (listed->isPending() || listed->identity == *identity)
+                return;
+            // The path of a registered document holds another file now: the new one is listed.
+            remove(path);
+        } else if (m_listed.contains(path)) {
+            return; // found twice in this listing
+        }
         // A path longer than the store keeps (deep in a folder) could not be registered.
         try {
             static_cast<void>(PhysicalFileOriginalFilename(path));
@@ -111,7 +121,7 @@ void PendingDocuments::listSome()
             return;
         }
         m_listed.insert(path);
-        found.append({.path = path, .fromIntake = fromIntake, .size = file.size(), .modified = file.lastModified()});
+        found.append({.path = path, .fromIntake = fromIntake, .size = identity->size, .identity = *identity});
     };
     int looked = 0;
     while (looked < listingBatch && !m_toCheck.empty()) {
@@ -247,6 +257,12 @@ void PendingDocuments::saveDraft(const QString &path, const FileInformationCreat
         m_documents[row].draft = record;
 }
 
+void PendingDocuments::markFromIntake(const QString &path)
+{
+    if (const int row = rowOf(path); row >= 0)
+        m_documents[row].fromIntake = true;
+}
+
 void PendingDocuments::setDigest(const QString &path, const QString &sha256)
 {
     if (const int row = rowOf(path); row >= 0 && m_documents.at(row).unchangedOnDisk())
@@ -281,14 +297,14 @@ void PendingDocuments::relist(const QString &path)
     const int row = rowOf(path);
     if (row < 0)
         return;
-    const QFileInfo file(path);
-    if (!file.isFile()) {
+    const std::optional<FileIdentity> identity = FileIdentity::of(path);
+    if (!identity) {
         remove(path);
         return;
     }
     PendingDocument &document = m_documents[row];
-    document.size = file.size();
-    document.modified = file.lastModified();
+    document.size = identity->size;
+    document.identity = *identity;
     document.state = PendingDocument::State::reading;
     document.suggestions.reset();
     document.failure.clear();

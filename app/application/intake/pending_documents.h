@@ -2,6 +2,7 @@
 
 #include "application/services/reading/document_suggestions.h"
 #include "domain/entities/file_information.h"
+#include "utilities/file_identity.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
@@ -25,13 +26,14 @@ struct PendingDocument
     bool fromIntake = false;
     // The file as it was listed: registering it checks that it is still the same.
     qint64 size = 0;
-    QDateTime modified;
+    FileIdentity identity;
     State state = State::reading;
     std::optional<DocumentSuggestions> suggestions;
     QString failure; // why it could not be read
     // What the user entered for it before choosing another one.
     std::optional<FileInformationCreate> draft;
-    // The SHA-256 of its bytes, once a comparison needed it.
+    // The SHA-256 of its bytes, taken when it was read (or when a comparison or its registration
+    // needed it first): the stored copy must have it.
     QString sha256;
 
     QString name() const;
@@ -39,13 +41,13 @@ struct PendingDocument
     // "2024/01/15　12,345円　山田商事" from what was read, or empty.
     QString suggestionLine() const;
     bool isPending() const { return state != State::registered; }
-    // Whether the file is still there with the size and time it had when listed.
+    // Whether the path still holds the file listed, with the size and time it had then.
     bool unchangedOnDisk() const;
 };
 
 // The documents waiting to be registered, for the whole program: the registration screen shows and
 // works through them, the intake folder feeds them, the main view counts them. Each file is listed
-// once. Folders are walked in batches between events, so that ten thousand files never stop the
+// once; a new file under the path of a registered one is another file and is listed. Folders are walked in batches between events, so that ten thousand files never stop the
 // window: each folder's files by name, then its subfolders; hidden files and folders and links to
 // folders are left out. What is listed is read in the background, one
 // document at a time in list order (a document the user chose first), for its suggestions.
@@ -76,6 +78,9 @@ public:
     QString nextPending(const QString &path) const;
 
     void saveDraft(const QString &path, const FileInformationCreate &record);
+    // The document came from the intake folder after all (it was dropped before the folder's look
+    // found it): its file moves when it is registered or excluded.
+    void markFromIntake(const QString &path);
     // Keeps the digest of a listed file that is still as listed.
     void setDigest(const QString &path, const QString &sha256);
     void markRegistered(const QString &path);

@@ -1,5 +1,6 @@
 #include "pending_registration.h"
 
+#include "application/services/file_data/file_data_service.h"
 #include "application/use_cases/document_records.h"
 #include "intake_folder.h"
 #include "pending_documents.h"
@@ -83,24 +84,50 @@ QCoro::Task<PendingRegistration::Result> PendingRegistration::run(FileInformatio
     QList<ListedDuplicate> alike = co_await std::move(comparing);
     DocumentRegistration::KnownFile known;
     known.listedAlike = std::move(alike);
-    if (const PendingDocument *compared = m_documents.find(path); compared && compared->unchangedOnDisk())
-        known.sha256 = compared->sha256;
+    auto digesting = checkedDigest(path);
+    known.sha256 = co_await std::move(digesting);
     DocumentRegistration registration(m_questions);
-    auto registering = registration.run(record, std::move(known));
-    Result result {co_await std::move(registering), {}};
-    if (result.outcome != DocumentRegistration::Outcome::registered)
-        co_return result;
+    std::optional<Result> result;
+    try {
+        auto registering = registration.run(record, std::move(known));
+        result = Result {co_await std::move(registering), {}};
+    } catch (const StoredCopyDiffers &) {
+        const QString name = QFileInfo(path).fileName();
+        m_documents.relist(path);
+        throw runtimeError(u"「"_s % name % u"」は確認の後で書き換えられたため、登録していません。"
+                           "一覧に入れ直したので、内容を確かめてからもう一度登録してください。"_s);
+    }
+    if (result->outcome != DocumentRegistration::Outcome::registered)
+        co_return *result;
     const PendingDocument *registered = m_documents.find(path);
-    const bool fromIntake = registered && registered->fromIntake;
+    const bool fromIntake = (registered && registered->fromIntake) || IntakeFolder::holds(path);
     m_documents.markRegistered(path);
     if (fromIntake) {
         try {
             IntakeFolder::moveInto(path, IntakeFolder::registeredFolder);
         } catch (const std::exception &error) {
-            result.afterwards = errorText(error) % u"文書は登録されています。"_s;
+            result->afterwards = errorText(error) % u"文書は登録されています。"_s;
         }
     }
-    co_return result;
+    co_return *result;
+}
+
+// The digest the stored copy must have: the one taken when the document was read, else taken now,
+// before anything is asked, while the file is still as listed.
+QCoro::Task<QString> PendingRegistration::checkedDigest(QString path)
+{
+    if (const PendingDocument *listed = m_documents.find(path); listed && !listed->sha256.isEmpty())
+        co_return listed->sha256;
+    auto hashing = DataRunner::run([path] { return digestOf(path).value_or(FileDigest {}).sha256; });
+    const QString sha256 = co_await std::move(hashing);
+    const PendingDocument *listed = m_documents.find(path);
+    if (!listed || !listed->unchangedOnDisk() || sha256.isEmpty()) {
+        const QString name = QFileInfo(path).fileName();
+        m_documents.relist(path);
+        throw runtimeError(u"「"_s % name % u"」は一覧に入れた後で変更されたか、見つからなくなりました。登録していません。"_s);
+    }
+    m_documents.setDigest(path, sha256);
+    co_return sha256;
 }
 
 // The other waiting documents of the same bytes (compared by size first, then by digest, computed
@@ -155,7 +182,7 @@ void PendingRegistration::exclude(PendingDocuments &documents, const QString &pa
     const PendingDocument *document = documents.find(path);
     if (!document)
         return;
-    if (document->fromIntake && QFileInfo::exists(path))
+    if ((document->fromIntake || IntakeFolder::holds(path)) && QFileInfo::exists(path))
         IntakeFolder::moveInto(path, IntakeFolder::excludedFolder);
     documents.remove(path);
 }

@@ -22,7 +22,8 @@ public:
     PendingRegistration(UserQuestions &questions, PendingDocuments &documents);
 
     // `record` names a listed document's file, complete and validated by its form. Raises, naming
-    // the file, when it changed or vanished since it was listed (then it is listed anew).
+    // the file, when it changed or vanished since it was listed, or when the copy made for the
+    // store is not the file as it was read (then it is listed anew and nothing is stored).
     QCoro::Task<Result> run(FileInformationCreate record);
 
     // Takes the document off the list without storing it; an intake file moves into "除外". Raises,
@@ -31,6 +32,7 @@ public:
 
 private:
     QCoro::Task<QList<ListedDuplicate>> listedAlike(FileInformationCreate record);
+    QCoro::Task<QString> checkedDigest(QString path);
 
     UserQuestions &m_questions;
     PendingDocuments &m_documents;

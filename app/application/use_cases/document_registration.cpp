@@ -47,7 +47,9 @@ QCoro::Task<DocumentRegistration::Outcome> DocumentRegistration::run(FileInforma
     auto copying = storeFileCopy(record.physicalFile.originalFilename->value(), fileType);
     record.physicalFile.saveFilename = PhysicalFileSaveFilename(co_await std::move(copying));
     record.electricFile.archiveFilename = ElectricFileArchiveFilename(archiveFilename(record.archives.first(), fileType));
-    auto storing = DataRunner::run([stored = command(record)] { FileDataService().create(stored); });
+    auto storing = DataRunner::run([stored = command(record), checked = known.sha256] {
+        FileDataService().create(stored, checked);
+    });
     co_await std::move(storing);
     co_return Outcome::registered;
 }

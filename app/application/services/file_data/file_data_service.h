@@ -4,6 +4,7 @@
 #include "domain/entities/group.h"
 #include "domain/entities/search_records.h"
 #include "domain/entities/supplier.h"
+#include "domain/models/exceptions.h"
 #include "file_information_create_command.h"
 #include "file_information_update_command.h"
 #include "group_commands.h"
@@ -19,6 +20,13 @@
 namespace hozonix {
 
 class DocumentTypesList;
+
+// The copy made for the store is not the file the user checked: it was rewritten meanwhile.
+class StoredCopyDiffers : public HozonixException
+{
+public:
+    StoredCopyDiffers();
+};
 
 // What to do with one information record when a document is updated.
 enum class ResultExecute { insert, update, updateAppendId, remove };
@@ -40,7 +48,9 @@ public:
 
     // Registration
     QString fileSave(const QString &sourcePath, qint64 fileTypeId);
-    void create(const FileInformationCreateCommand &command);
+    // With `checkedSha256`, the stored copy must have those bytes (the ones the user checked):
+    // otherwise the copy is removed, nothing is registered, and StoredCopyDiffers is raised.
+    void create(const FileInformationCreateCommand &command, const QString &checkedSha256 = {});
     void registSupplierName(DbTransaction &transaction, const QString &name);
 
     // Update
@@ -75,13 +85,18 @@ public:
 
     // Restore
     // Swaps the unpacked "restore" in for "current". Every database connection is closed first;
-    // if the swap fails half-way, the previous live data are moved back. The previous data stay
-    // in "temp" until recoverDataFolders() removes them, so the restored data are ready sooner.
+    // if the swap fails half-way, the previous live data are moved back. The previous data become
+    // the kept set ("before-restore"), which replaces the one kept before.
     void replaceDatabaseFile();
+    // Swaps the kept set back in for "current", which becomes the kept set in its turn.
+    void bringBackReplacedData();
     // Discards an unpacked "restore" folder.
     void deleteResotreDirectroy();
-    // Finishes a swap: without "current" (a crash between the renames) the previous live data in
-    // "temp" go back into place; with it, "current" is the complete restored data and "temp" goes.
+    // Removes the set kept before the last one. Slow for a large store: run it after the swap.
+    static void discardEarlierKeptData();
+    // Finishes a swap, each step of which is one rename: without "current" (a crash between the
+    // renames) the previous live data in "temp" go back into place; with it, "current" is the
+    // complete new data and "temp" becomes the kept set.
     static void recoverDataFolders();
     // At the program's start, before any database opens: finishes a swap, then removes what work
     // cut off by a crash or a kill left behind (an unpacked "restore", work folders).

@@ -40,12 +40,22 @@ QString FileDataService::fileSave(const QString &sourcePath, qint64 fileTypeId)
     return appendDirectory % u'\\' % localFilename;
 }
 
-void FileDataService::create(const FileInformationCreateCommand &command)
+StoredCopyDiffers::StoredCopyDiffers()
+    : HozonixException(u"ファイルが確認した後で書き換えられたため、登録していません。"_s)
+{
+}
+
+void FileDataService::create(const FileInformationCreateCommand &command, const QString &checkedSha256)
 {
     loggedCall(lcService(), "FileDataService", "create", [&] {
         qCDebug(lcService).noquote() << u"FileDataService.create command.isTrash -> "_s
                 % command.electricFile.isTrash.getString();
         const FileDigest digest = _storedFileDigest(command.physicalFile.saveFilename.value());
+        if (!checkedSha256.isEmpty() && digest.sha256 != checkedSha256) {
+            // No record names the copy yet: it is not a stored document, and goes.
+            UtilityFileAccess::deleteFile(UtilityFileAccess::resolve(command.physicalFile.saveFilename.value()));
+            throw StoredCopyDiffers();
+        }
         DbTransaction transaction(*m_hozonixDatabase.database());
         const ElectricFiles document = m_hozonixDatabase.electricFiles.transInsert(
             transaction, {command.electricFile.groupId.value(), command.electricFile.archiveFilename.value(),
