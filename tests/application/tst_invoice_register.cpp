@@ -12,6 +12,7 @@
 #include <zip.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -21,6 +22,9 @@
 
 #include <csignal>
 #include <sys/resource.h>
+
+#include <optional>
+#include <thread>
 
 using namespace hozonix;
 using namespace hozonix::test;
@@ -284,7 +288,48 @@ private Q_SLOTS:
             QVERIFY2(!message.isEmpty() && text.contains(message) && text.contains(u"data.csv"_s), qPrintable(text));
             QCOMPARE(digestOf(InvoiceRegisterDatabase::path()), held);
         }
-        QVERIFY(!QFile::exists(InvoiceRegisterDatabase::path() + u".new"_s));
+        QCOMPARE(QFileInfo(InvoiceRegisterDatabase::path()).dir().entryList({u"invoice_register.sqlite3.new*"_s}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Two imports at once, the window's and the command line's: the command line is refused while
+    // another runs, the window's waits and says so; both end with a whole held copy, its owner's only.
+    void oneImportAtATime()
+    {
+        TestDataRoot root;
+        QTemporaryDir downloads;
+        const QString big = writeSourceFile(downloads.path(), u"big.csv"_s, agencyCsvOfMany(12000));
+        const QString small = writeSourceFile(downloads.path(), u"small.csv"_s, agencyCsv({ { .number = yamada } }));
+        const std::atomic_bool notCancelled = false;
+        std::atomic_bool started = false;
+        std::atomic_bool release = false;
+        std::atomic_bool waited = false;
+        std::optional<InvoiceRegisterImport::Outcome> firstOutcome;
+        std::optional<InvoiceRegisterImport::Outcome> secondOutcome;
+        // The first import holds back at its first piece, its lock held.
+        std::thread first([&] {
+            firstOutcome = InvoiceRegisterImport::run({ big }, {}, [&](const TransferProgress &) {
+                started.store(true);
+                while (!release.load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }, notCancelled);
+        });
+        QTRY_VERIFY(started.load());
+
+        const CliRun refused = runCli({ u"registry"_s, u"import"_s, small });
+        QVERIFY2(refused.code == 1 && refused.err.contains(u"別の公表データの取り込みが実行中です"_s), qPrintable(refused.err));
+        std::thread second([&] {
+            secondOutcome = InvoiceRegisterImport::run({ small }, {}, {}, notCancelled, [&] { waited.store(true); });
+        });
+        QTRY_VERIFY(waited.load());
+        QVERIFY(!secondOutcome);
+        release.store(true);
+        first.join();
+        second.join();
+        QVERIFY(firstOutcome && !firstOutcome->cancelled && secondOutcome && !secondOutcome->cancelled);
+        QCOMPARE(InvoiceRegisterDatabase::summary()->entries, secondOutcome->summary.entries);
+        QVERIFY(InvoiceRegisterDatabase::find(yamada.mid(1).toLongLong()).has_value());
+        QCOMPARE(QFileInfo(InvoiceRegisterDatabase::path()).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(QFileInfo(InvoiceRegisterDatabase::path()).dir().entryList({u"invoice_register.sqlite3.new*"_s}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     void zipWithOtherContent()

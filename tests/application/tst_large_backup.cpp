@@ -1,4 +1,5 @@
 #include "application/services/backup/backup_restore_service.h"
+#include "infrastructure/database/hozonix_database_provider.h"
 #include "support/archive_tools.h"
 #include "support/test_data_root.h"
 #include "utilities/data_folders.h"
@@ -38,13 +39,14 @@ private Q_SLOTS:
             file.write(QByteArray::number(i));
         }
 
+        HozonixDatabaseProvider().database();
         const QString backup = outside.filePath(u"large.bak"_s);
         QVERIFY(BackupRestoreService().backupExecute(backup, {}));
         int error = 0;
         zip_t *archive = zip_open(QFile::encodeName(backup).constData(), ZIP_RDONLY, &error);
         QVERIFY(archive);
-        // + the folder, the version database and the manifest
-        QCOMPARE(zip_get_num_entries(archive, 0), zip_int64_t(fileCount + 3));
+        // + the folder, the two databases and the manifest
+        QCOMPARE(zip_get_num_entries(archive, 0), zip_int64_t(fileCount + 4));
         zip_discard(archive);
         QCOMPARE(problemsFoundByEveryReader(backup), QString());
 

@@ -2,6 +2,7 @@
 #include "application/services/export/search_export_service.h"
 #include "application/services/version/version_service.h"
 #include "domain/providers/document_types_list.h"
+#include "infrastructure/database/connection_registry.h"
 #include "platform/single_instance_guard.h"
 #include "support/invoice_set/invoice_set.h"
 #include "support/local_time_stamp_authority.h"
@@ -116,6 +117,37 @@ bool rewriteEntry(const QString &backup, const QString &name, const std::optiona
                           : zip_file_add(archive, name.toUtf8().constData(), source, 0) >= 0;
     }
     return zip_close(archive) == 0 && done;
+}
+
+// Python's zipfile writes the archive anew without the entry, as someone tidying a backup might.
+bool withoutEntry(const QString &backup, const QString &name)
+{
+    QProcess python;
+    python.start(u"python3"_s, {u"-c"_s, u"import shutil, sys, zipfile\n"
+                                         "source, name = sys.argv[1], sys.argv[2]\n"
+                                         "with zipfile.ZipFile(source) as old, zipfile.ZipFile(source + '.new', 'w', zipfile.ZIP_DEFLATED) as new:\n"
+                                         "    for item in old.infolist():\n"
+                                         "        if item.filename != name:\n"
+                                         "            new.writestr(item, old.read(item))\n"
+                                         "shutil.move(source + '.new', source)\n"_s,
+                                backup, name});
+    return python.waitForFinished(30000) && python.exitCode() == 0;
+}
+
+// Two entries exchange their names in the archive's directory, their bytes (encrypted or not) as
+// they were: what needs no password.
+bool swapNames(const QString &backup, const QString &first, const QString &second)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(backup).constData(), 0, &error);
+    if (!archive)
+        return false;
+    const zip_int64_t a = zip_name_locate(archive, first.toUtf8().constData(), 0);
+    const zip_int64_t b = zip_name_locate(archive, second.toUtf8().constData(), 0);
+    const bool renamed = a >= 0 && b >= 0 && zip_file_rename(archive, zip_uint64_t(a), "swapping", 0) == 0
+        && zip_file_rename(archive, zip_uint64_t(b), first.toUtf8().constData(), 0) == 0
+        && zip_file_rename(archive, zip_uint64_t(a), second.toUtf8().constData(), 0) == 0;
+    return zip_close(archive) == 0 && renamed;
 }
 
 // The backup's main database with SQL run on it, as bytes.
@@ -544,6 +576,145 @@ private Q_SLOTS:
         QCOMPARE(run.code, 1);
         for (const QString &finding : std::as_const(findings))
             QVERIFY2(run.err.contains(finding), qPrintable(run.err));
+    }
+
+    // A backup changed by someone with ZIP tools, who needs no password for any of it: the
+    // restore finds it, says what it found, and the data root stays as it was, byte for byte.
+    void aTamperedBackupIsRefusedAndTheStoreStaysAsItWas_data()
+    {
+        QTest::addColumn<QString>("tampering");
+        QTest::addColumn<bool>("protectedBackup");
+        QTest::addColumn<QString>("finding");
+        QTest::newRow("the main database taken out")
+            << u"remove db/hozonix.db"_s << false << u"バックアップに hozonix.db がありません"_s;
+        QTest::newRow("the version database taken out")
+            << u"remove db/hozonix_version.db"_s << false << u"バックアップに hozonix_version.db がありません"_s;
+        QTest::newRow("two stored files' names swapped")
+            << u"swap"_s << false << u"項目の内容が内容の一覧と違います（SHA-256 が一致しません）：data/"_s;
+        QTest::newRow("two stored files' names swapped in a protected backup")
+            << u"swap"_s << true << u"項目の内容が内容の一覧と違います（SHA-256 が一致しません）：data/"_s;
+        QTest::newRow("a stored file replaced")
+            << u"replace"_s << false << u"文書ID 1 のファイル current\\data\\"_s;
+        QTest::newRow("a journal put beside the database")
+            << u"add db/hozonix.db-journal"_s << false << u"バックアップの形式にない項目があります：db/hozonix.db-journal"_s;
+        QTest::newRow("a file in the clear put into a protected backup")
+            << u"add data/202401/extra.pdf"_s << true << u"暗号化されていない項目があります"_s;
+        QTest::newRow("the archive cut short") << u"truncate"_s << false << u"バックアップファイルを開けません"_s;
+    }
+
+    void aTamperedBackupIsRefusedAndTheStoreStaysAsItWas()
+    {
+        QFETCH(QString, tampering);
+        QFETCH(bool, protectedBackup);
+        QFETCH(QString, finding);
+        storeSamples();
+        const QString backup = workFile(u"b.bak"_s);
+        const QString passwordFile = writeSourceFile(work->path(), u"pw.txt"_s, "合言葉\n");
+        const QStringList password = protectedBackup ? QStringList {u"--password-file"_s, passwordFile} : QStringList();
+        QCOMPARE(runCli(QStringList {u"backup"_s, backup} + password).code, 0);
+        const auto storedEntry = [](int id) {
+            return queryText(u"SELECT save_filename FROM physical_files WHERE id = %1"_s.arg(id)).replace(u'\\', u'/').mid(8);
+        };
+        const QString verb = tampering.section(u' ', 0, 0);
+        const QString entry = tampering.section(u' ', 1);
+        if (verb == u"remove"_s) {
+            QVERIFY(withoutEntry(backup, entry));
+        } else if (verb == u"swap"_s) {
+            QVERIFY(swapNames(backup, storedEntry(1), storedEntry(2)));
+        } else if (verb == u"replace"_s) {
+            QVERIFY(rewriteEntry(backup, storedEntry(1), QByteArray("%PDF-1.4 forged")));
+        } else if (verb == u"add"_s) {
+            QVERIFY(rewriteEntry(backup, entry, QByteArray("%PDF-1.4 put in")));
+        } else {
+            QFile file(backup);
+            QVERIFY(file.resize(file.size() - 100));
+        }
+        registerDocument(writeSourceFile(work->path(), u"later.pdf"_s, "%PDF-1.4 later"), {SampleTab {}});
+        ConnectionRegistry::instance().closeAll();
+        const QMap<QString, QByteArray> before = storeContent(root->path());
+
+        const CliRun run = runCli(QStringList {u"restore"_s, backup} + password, u"ja_JP.UTF-8"_s);
+        QVERIFY2(run.code == 1 && run.err.contains(finding), qPrintable(run.err));
+        QCOMPARE(storeContent(root->path()), before);
+        QCOMPARE(runCli(QStringList {u"verify"_s, u"--backup"_s, backup} + password).code, 1);
+    }
+
+    // The restore keeps what it replaced; the undo brings it back byte for byte. Neither runs
+    // while the window is open.
+    void aRestoreKeepsWhatItReplacedForTheUndo()
+    {
+        storeSamples();
+        const QString backup = workFile(u"b.bak"_s);
+        QCOMPARE(runCli({u"backup"_s, backup}).code, 0);
+        registerDocument(writeSourceFile(work->path(), u"later.pdf"_s, "%PDF-1.4 later"), {SampleTab {}});
+        ConnectionRegistry::instance().closeAll();
+        const QString live = root->path() % u"/current"_s;
+        const QMap<QString, QByteArray> before = storeContent(live);
+        {
+            SingleInstanceGuard program(SingleInstanceGuard::programName);
+            QVERIFY(program.acquire());
+            const CliRun refused = runCli({u"restore"_s, backup});
+            QVERIFY2(refused.code == 1 && refused.err.contains(u"Hozonix is running"_s), qPrintable(refused.err));
+            QCOMPARE(runCli({u"restore"_s, u"--undo"_s}).code, 1);
+            QCOMPARE(storeContent(live), before);
+        }
+
+        CliRun run = runCli({u"restore"_s, backup});
+        QVERIFY2(run.code == 0 && run.err.contains(u"Restored"_s), qPrintable(run.err));
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 3);
+        ConnectionRegistry::instance().closeAll();
+        QCOMPARE(storeContent(root->path() % u"/before-restore"_s), before);
+
+        run = runCli({u"restore"_s, u"--undo"_s});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QCOMPARE(storeContent(live), before);
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 4);
+        QCOMPARE(runCli({u"restore"_s, u"--undo"_s, backup}).code, 2);
+    }
+
+    // A backup without its manifest (an earlier version's, or one changed since) is restored only
+    // when the user says yes to what could not be checked.
+    void aBackupWithoutItsManifestIsRestoredOnlyWithYes()
+    {
+        storeSamples();
+        const QString backup = workFile(u"b.bak"_s);
+        QCOMPARE(runCli({u"backup"_s, backup}).code, 0);
+        QVERIFY(withoutEntry(backup, u"hozonix-manifest.json"_s));
+        registerDocument(writeSourceFile(work->path(), u"later.pdf"_s, "%PDF-1.4 later"), {SampleTab {}});
+        ConnectionRegistry::instance().closeAll();
+        const QMap<QString, QByteArray> before = storeContent(root->path());
+
+        CliRun run = runCli({u"restore"_s, backup}, u"ja_JP.UTF-8"_s);
+        QVERIFY2(run.code == 1 && run.err.contains(u"内容の一覧（hozonix-manifest.json）がありません"_s)
+                     && run.err.contains(u"--yes"_s),
+                 qPrintable(run.err));
+        QCOMPARE(storeContent(root->path()), before);
+        run = runCli({u"restore"_s, u"--yes"_s, backup});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 3);
+    }
+
+    // Nobody is left believing a backup protected that is not, nor restores a protected one
+    // without its password.
+    void aPasswordMustFitTheBackup()
+    {
+        storeSamples();
+        const QString plain = workFile(u"plain.bak"_s);
+        const QString protectedBackup = workFile(u"protected.bak"_s);
+        const QString passwordFile = writeSourceFile(work->path(), u"pw.txt"_s, "合言葉\n");
+        QCOMPARE(runCli({u"backup"_s, plain}).code, 0);
+        QCOMPARE(runCli({u"backup"_s, u"--password-file"_s, passwordFile, protectedBackup}).code, 0);
+        ConnectionRegistry::instance().closeAll();
+        const QMap<QString, QByteArray> before = storeContent(root->path());
+        for (const QString &command : {u"restore"_s, u"verify"_s}) {
+            const QStringList named = command == u"verify"_s ? QStringList {command, u"--backup"_s} : QStringList {command};
+            CliRun run = runCli(named + QStringList {plain, u"--password-file"_s, passwordFile});
+            QVERIFY2(run.code == 1 && run.err.contains(u"パスワードで保護されていません"_s), qPrintable(run.err));
+            run = runCli(named + QStringList {protectedBackup});
+            QVERIFY2(run.code == 1 && run.err.contains(u"パスワードで保護されています"_s), qPrintable(run.err));
+        }
+        QCOMPARE(storeContent(root->path()), before);
+        QCOMPARE(runCli({u"restore"_s, u"--password-file"_s, passwordFile, protectedBackup}).code, 0);
     }
 
     // "timestamp" stamps the history from the authority of the settings; the timer's

@@ -297,6 +297,45 @@ private Q_SLOTS:
         QVERIFY2(withRows > 100, qPrintable(QString::number(withRows))); // the conditions do find records
     }
 
+    // A store whose text index an earlier version made without case sensitivity: the search trusts
+    // the index's answer, so the next open makes the index the search relies on, and a search of
+    // one to three characters of the texts finds what the plain search finds.
+    void aTextIndexOfAnotherDefinitionIsMadeAnew()
+    {
+        TestDataRoot root;
+        QRandomGenerator random(20261218);
+        {
+            SQLite::Database &first = HozonixDatabaseProvider().database()->database();
+            writeDocumentsCommitted(first, random, 400);
+            first.exec("DROP TABLE document_texts_index");
+            first.exec("CREATE VIRTUAL TABLE document_texts_index USING fts5 (content, content='document_texts',"
+                       " content_rowid='physical_file_id', tokenize='trigram')");
+            first.exec("INSERT INTO document_texts_index (document_texts_index) VALUES ('rebuild')");
+        }
+        ConnectionRegistry::instance().closeAll();
+
+        qint64 largestProgress = 0;
+        SQLite::Database &database = HozonixDatabaseProvider()
+                                         .database([&](qint64 done, qint64) { largestProgress = std::max(largestProgress, done); })
+                                         ->database();
+        QVERIFY(database.execAndGet("SELECT sql FROM sqlite_master WHERE name = 'document_texts_index'")
+                    .getString()
+                    .find("case_sensitive 1")
+                != std::string::npos);
+        QVERIFY(largestProgress > 0);
+        const search_index::Available available = search_index::available(database);
+        for (int round = 0; round < 200; ++round) {
+            NewSearchRequestOrder order;
+            order.contentText = randomCondition(random).left(1 + int(random.bounded(3)));
+            const QList<qint64> plain = matches(database, NewSearchQueryProvider::_makeWhere(order, search_index::plain(database)));
+            const QList<qint64> indexed = matches(database, NewSearchQueryProvider::_makeWhere(order, available));
+            QVERIFY2(indexed == plain, qPrintable(*order.contentText % u": %1 rows, plain %2"_s.arg(indexed.size()).arg(plain.size())));
+        }
+        ConnectionRegistry::instance().closeAll();
+        // Made once: the next open keeps it.
+        HozonixDatabaseProvider().database([&](qint64, qint64) { QFAIL("the index was made again"); });
+    }
+
     // The copy of the records that answers the search follows every write after it was read: one
     // of another connection (another process), of its own connection, one rolled back, and more
     // changes than the log keeps.

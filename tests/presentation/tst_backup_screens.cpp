@@ -5,12 +5,15 @@
 #include "presentation/ui_kit/transfer_progress_dialog.h"
 #include "presentation/view/backup_area/backup_area_view.h"
 #include "presentation/view/backup_restore_area/backup_restore_area_view.h"
+#include "presentation/view/information_area/company_view.h"
 #include "support/sample_documents.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
 #include "utilities/data_folders.h"
 #include "utilities/utility_file_access.h"
+
+#include <zip.h>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -46,6 +49,7 @@ class TestBackupScreens : public QObject
     void press(QWidget *page) { QTest::mouseClick(page->findChild<QPushButton *>(u"executeButton"_s), Qt::LeftButton); }
     void typePath(QWidget *page, const QString &path)
     {
+        page->findChild<QLineEdit *>(u"pathBox"_s)->clear();
         typeText(page->findChild<QLineEdit *>(u"pathBox"_s), path);
     }
     // The password dialog on the window, once it is there.
@@ -247,6 +251,98 @@ private Q_SLOTS:
         QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), u"エラー"_s);
         QVERIFY(dialogText(openDialog(&*window), u"dialogMessage"_s).contains(u"ZIP形式のファイルではありません"_s));
         QCOMPARE(restore->findChild<QLineEdit *>(u"pathBox"_s)->text(), path);
+        QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 1);
+    }
+
+    // A backup with its database taken out is refused with what was found, and the data stay; a
+    // sound one replaces them, and "リストアを取り消す" brings back what it replaced, which the
+    // information screen tells of as well.
+    void theRestoreScreenRefusesTamperedBackupsAndUndoes()
+    {
+        const QString good = outside->filePath(u"good.bak"_s);
+        QVERIFY(BackupRestoreService().backupExecute(good, {}));
+        const QString tampered = outside->filePath(u"tampered.bak"_s);
+        QVERIFY(QFile::copy(good, tampered));
+        {
+            int error = 0;
+            zip_t *archive = zip_open(QFile::encodeName(tampered).constData(), 0, &error);
+            QVERIFY(archive);
+            QCOMPARE(zip_delete(archive, zip_uint64_t(zip_name_locate(archive, "db/hozonix.db", 0))), 0);
+            QCOMPARE(zip_close(archive), 0);
+        }
+        registerDocument(writeSourceFile(outside->path(), u"後.pdf"_s), {{u"後から"_s}});
+
+        auto *restore = showPage<BackupRestoreAreaView>();
+        auto *undo = restore->findChild<QPushButton *>(u"undoRestoreButton"_s);
+        QTest::qWait(50);
+        QVERIFY(!undo->isEnabled());
+        typePath(restore, tampered);
+        press(restore);
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY(openDialog(&*window) && dialogText(openDialog(&*window), u"dialogTitle"_s) == u"エラー"_s);
+        const QString refusal = dialogText(openDialog(&*window), u"dialogMessage"_s);
+        QVERIFY2(refusal.startsWith(u"バックアップの検査で問題が見つかったため、リストアしませんでした。"_s)
+                     && refusal.contains(u"バックアップに hozonix.db がありません"_s),
+                 qPrintable(refusal));
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+        QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 2);
+        QVERIFY(!QFileInfo::exists(DataFolders::restore()));
+
+        QTRY_VERIFY(restore->isEnabled() && !openDialog(&*window));
+        typePath(restore, good);
+        press(restore);
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY(openDialog(&*window) && dialogText(openDialog(&*window), u"dialogMessage"_s) == u"リストアの実行が完了しました。"_s);
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+        QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 1);
+        QTRY_VERIFY(undo->isEnabled());
+        QVERIFY(restore->findChild<QLabel *>(u"keptDataLine"_s)->text().startsWith(u"リストア前のデータ："_s));
+
+        QTRY_VERIFY(restore->isEnabled() && !openDialog(&*window));
+        QTest::mouseClick(undo, Qt::LeftButton);
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(dialogText(openDialog(&*window), u"dialogMessage"_s).startsWith(u"リストア前のデータに戻しますか？"_s));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY(openDialog(&*window) && dialogText(openDialog(&*window), u"dialogMessage"_s) == u"リストア前のデータに戻しました。"_s);
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+        QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 2);
+
+        auto *information = showPage<CompanyView>();
+        QTRY_VERIFY(information->findChild<QLabel *>(u"keptDataLine"_s)->isVisible());
+        QVERIFY(information->findChild<QLabel *>(u"keptDataLine"_s)->text().startsWith(u"リストア前のデータ："_s));
+    }
+
+    // A backup without a manifest is restored only when the user agrees to what cannot be checked.
+    void aBackupWithoutAManifestAsksFirst()
+    {
+        const QString path = outside->filePath(u"unlisted.bak"_s);
+        QVERIFY(BackupRestoreService().backupExecute(path, {}));
+        {
+            int error = 0;
+            zip_t *archive = zip_open(QFile::encodeName(path).constData(), 0, &error);
+            QVERIFY(archive);
+            QCOMPARE(zip_delete(archive, zip_uint64_t(zip_name_locate(archive, "hozonix-manifest.json", 0))), 0);
+            QCOMPARE(zip_close(archive), 0);
+        }
+        registerDocument(writeSourceFile(outside->path(), u"後.pdf"_s), {{u"後から"_s}});
+        auto *restore = showPage<BackupRestoreAreaView>();
+        for (const QString &answer : {u"いいえ"_s, u"はい"_s}) {
+            QTRY_VERIFY(restore->isEnabled() && !openDialog(&*window));
+            typePath(restore, path);
+            press(restore);
+            QTRY_VERIFY(openDialog(&*window));
+            QVERIFY(answerDialog(&*window, u"はい"_s));
+            QTRY_VERIFY(openDialog(&*window)
+                        && dialogText(openDialog(&*window), u"dialogMessage"_s).contains(u"内容の一覧（hozonix-manifest.json）がありません"_s));
+            QVERIFY(answerDialog(&*window, answer));
+            if (answer == u"いいえ"_s) {
+                QTRY_VERIFY(!QFileInfo::exists(DataFolders::restore()));
+                QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 2);
+            }
+        }
+        QTRY_VERIFY(openDialog(&*window) && dialogText(openDialog(&*window), u"dialogMessage"_s) == u"リストアの実行が完了しました。"_s);
         QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 1);
     }
 };

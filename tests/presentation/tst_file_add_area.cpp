@@ -82,8 +82,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
         const QByteArray sample("%PDF-1.4 sample");
-        QTest::newRow("upper-case extension") << QStringList {u"scan.PDF"_s} << sample << u"ファイルの登録"_s
-                                              << u"対象外のファイルです。"_s;
         QTest::newRow("not a document") << QStringList {u"notes.txt"_s} << sample << u"ファイルの登録"_s
                                         << u"対象外のファイルです。"_s;
         QTest::newRow("empty file") << QStringList {u"scan.pdf"_s} << QByteArray() << u"ファイルの登録"_s

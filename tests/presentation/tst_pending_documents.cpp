@@ -15,6 +15,7 @@
 #include "utilities/clock.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -23,6 +24,9 @@
 #include <QTest>
 
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace hozonix;
 using namespace hozonix::test;
@@ -155,7 +159,7 @@ private Q_SLOTS:
         const QString folder = sources->filePath(u"スキャン"_s);
         writeFile(folder % u"/c.png"_s, "png");
         writeFile(folder % u"/d.jpg"_s, "jpg");
-        writeFile(folder % u"/upper.PDF"_s, "upper-case extensions are refused as in a drop");
+        writeFile(folder % u"/upper.PDF"_s, "a scanner's capitals are taken");
         writeFile(folder % u"/sub/f.pdf"_s, "sub");
         writeFile(folder % u"/.hidden/e.pdf"_s, "hidden");
         writeFile(folder % u"/empty.pdf"_s, {});
@@ -174,14 +178,14 @@ private Q_SLOTS:
         QTRY_VERIFY(!pending().isListing());
         QStringList names = listedNames();
         std::sort(names.begin(), names.end());
-        QCOMPARE(names, (QStringList {u"a.pdf"_s, u"b.pdf"_s, u"c.png"_s, u"d.jpg"_s, u"f.pdf"_s}));
-        QCOMPARE(page->findChild<QLabel *>(u"pendingCount"_s)->text(), u"取り込み待ち 5件"_s);
+        QCOMPARE(names, (QStringList {u"a.pdf"_s, u"b.pdf"_s, u"c.png"_s, u"d.jpg"_s, u"f.pdf"_s, u"upper.PDF"_s}));
+        QCOMPARE(page->findChild<QLabel *>(u"pendingCount"_s)->text(), u"取り込み待ち 6件"_s);
         QCOMPARE(shownFile(), u"a.pdf"_s);
 
         // Dropped again on the list: still once.
         dropFiles(page->findChild<PendingListPanel *>(), {b, folder});
         QTRY_VERIFY(!pending().isListing());
-        QCOMPARE(pending().rowCount(), 5);
+        QCOMPARE(pending().rowCount(), 6);
     }
 
     // A file in the form joins the list first, with what was typed for it, when more files come.
@@ -434,6 +438,65 @@ private Q_SLOTS:
         // Moved files are not taken again.
         QTest::qWait(1000);
         QCOMPARE(listedNames(), QStringList {u"scan1.pdf"_s});
+    }
+
+    // Rewritten in place with the same size and time while the confirmation is open (a scanner
+    // saving again): the copy made for the store is not what was read, so nothing is stored, and
+    // the file is listed anew to be looked at again.
+    void aFileRewrittenWhileAskedIsNotStored()
+    {
+        const QString a = writeFile(sources->filePath(u"a.pdf"_s), "%PDF-1.4 first version");
+        dropFiles(page->findChild<FileDropArea *>(), {a, writeFile(sources->filePath(u"b.pdf"_s), "b")});
+        QTRY_VERIFY_WITH_TIMEOUT(pending().readCount() == 2, 60000);
+        QCOMPARE(shownFile(), u"a.pdf"_s);
+        fill(u"山田商事"_s, u"1200"_s);
+        pressRegister();
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), u"情報の登録"_s);
+        struct stat listed {};
+        QCOMPARE(::stat(QFile::encodeName(a).constData(), &listed), 0);
+        writeFile(a, "%PDF-1.4 other version");
+        const timespec times[2] {listed.st_atim, listed.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(a).constData(), times, 0), 0);
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+
+        QTRY_VERIFY(openDialog(&*window));
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s),
+                 u"「a.pdf」は確認の後で書き換えられたため、登録していません。一覧に入れ直したので、内容を確かめてからもう一度登録してください。"_s);
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 0);
+        QDirIterator stored(root->file(u"current\\data"_s), QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY(!stored.hasNext());
+        QVERIFY(pending().find(a)->isPending());
+    }
+
+    // The intake folder knows its files by what they are: a file dropped before the folder's look
+    // moves when it is registered, a scanner's capitals are taken, and the scanner's next file
+    // under a registered name is a new document.
+    void theIntakeFolderKnowsFilesByWhatTheyAre()
+    {
+        const QString intake = sources->filePath(u"intake"_s);
+        const QString dropped = writeFile(intake % u"/dropped.pdf"_s, "%PDF-1.4 dropped");
+        dropFiles(page->findChild<FileDropArea *>(), {dropped, writeFile(sources->filePath(u"other.pdf"_s), "other")});
+        QTRY_COMPARE(listedNames(), (QStringList {u"dropped.pdf"_s, u"other.pdf"_s}));
+        useIntakeFolder(intake);
+        const QString scan = writeFile(intake % u"/SCAN0001.PDF"_s, "%PDF-1.4 scan one");
+        QTRY_COMPARE(listedNames(), (QStringList {u"dropped.pdf"_s, u"other.pdf"_s, u"SCAN0001.PDF"_s}));
+
+        for (const QString &name : {u"dropped.pdf"_s, u"SCAN0001.PDF"_s}) {
+            clickRow(QDir(sources->path()).relativeFilePath(intake % u'/' % name));
+            QTRY_COMPARE(shownFile(), name);
+            fill(name, u"1000"_s);
+            pressRegister();
+            QTRY_VERIFY(openDialog(&*window));
+            QVERIFY(answerDialog(&*window, u"はい"_s));
+            QTRY_COMPARE(stateOf(name), u"登録済み"_s);
+            QVERIFY(QFile::exists(intake % u"/登録済み/"_s % name));
+        }
+        QCOMPARE(queryText(u"SELECT group_concat(save_filename) FROM physical_files WHERE id = 2"_s).right(4), u".pdf"_s);
+
+        writeFile(scan, "%PDF-1.4 scan two");
+        QTRY_VERIFY(pending().find(scan) && pending().find(scan)->isPending());
     }
 
     // The folder gone: a clear message, and the list keeps what it had. A registered file that

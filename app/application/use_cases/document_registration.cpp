@@ -5,6 +5,7 @@
 #include "current_database.h"
 #include "document_records.h"
 #include "utilities/data_runner.h"
+#include "utilities/file_digest.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +36,13 @@ FileInformationCreateCommand DocumentRegistration::command(const FileInformation
 
 QCoro::Task<DocumentRegistration::Outcome> DocumentRegistration::run(FileInformationCreate record, KnownFile known)
 {
+    // The file as it is before anything is asked: the stored copy must have these bytes, so a file
+    // rewritten while the user answers is not stored.
+    if (known.sha256.isEmpty()) {
+        auto digesting = DataRunner::run(
+            [path = record.physicalFile.originalFilename->value()] { return FileDigest::ofFile(path).sha256; });
+        known.sha256 = co_await std::move(digesting);
+    }
     auto duplicateCheck = confirmNotDuplicate(record, known);
     if (!co_await std::move(duplicateCheck))
         co_return Outcome::declined;

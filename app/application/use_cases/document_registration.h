@@ -30,7 +30,8 @@ public:
     // What is known already of a file from the pending list.
     struct KnownFile
     {
-        // Its digest as the user checked it (listed or read): the stored copy must have it.
+        // Its digest as the user checked it (listed or read): the stored copy must have it. Without
+        // it, the digest is taken before the first question.
         QString sha256;
         // Documents waiting to be registered that look the same: the duplicate question names them too.
         QList<ListedDuplicate> listedAlike;
