@@ -55,7 +55,7 @@ run_store() {
     printf '| %s archive size | %s B | zip %s B | %s of zip |\n' "$label" "$s_ours" "$s_zip" "$(ratio "$s_ours" "$s_zip")"
     printf '| %s restore | %.2f s | bsdtar -xf %.2f s | %sx bsdtar |\n' "$label" "$t_restore" "$t_bsdtar" "$(ratio "$t_restore" "$t_bsdtar")"
     printf '| %s restore | %.2f s | unzip -q %.2f s | %sx faster |\n' "$label" "$t_restore" "$t_unzip" "$(ratio "$t_unzip" "$t_restore")"
-    printf '| %s removing the replaced data, after the restore | %.2f s | | |\n' "$label" "$t_discard"
+    printf '| %s removing the set kept by an earlier restore, after the restore | %.2f s | | |\n' "$label" "$t_discard"
     rm -rf "$home" "$work/ours.bak" "$work/zip.zip"
 }
 

@@ -1,8 +1,10 @@
 // Times one backup or restore of a data root with the program's own code and prints the
-// seconds it took (a restore adds the seconds of removing the replaced data):
+// seconds it took (a restore adds the seconds of removing the set an earlier restore kept):
 // hozonix_bench_backup backup|backup-protected|restore <XDG_DATA_HOME> <backup file>
 // "backup-protected" encrypts the backup with a password of the bench's own.
 #include "application/services/backup/backup_restore_service.h"
+#include "infrastructure/database/connection_registry.h"
+#include "infrastructure/database/hozonix_database_provider.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,6 +27,10 @@ int main(int argc, char *argv[])
 
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString backup = QString::fromLocal8Bit(argv[3]);
+    // The generated store has no main database yet: the program makes it, as at its first start,
+    // before anything is timed.
+    hozonix::HozonixDatabaseProvider().database();
+    hozonix::ConnectionRegistry::instance().closeAll();
     QElapsedTimer timer;
     timer.start();
     try {
@@ -41,7 +47,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::printf("%.3f", double(timer.nsecsElapsed()) / 1e9);
-    // What a restore replaced is removed afterwards, while the user already works with the data.
+    // The set an earlier restore kept is removed afterwards, while the user already works with the data.
     if (!mode.startsWith(u"backup"_s)) {
         timer.restart();
         hozonix::BackupRestoreService().discardReplacedData();

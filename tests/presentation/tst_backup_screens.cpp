@@ -28,6 +28,22 @@ using namespace hozonix;
 using namespace hozonix::test;
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The entry taken out of the archive with libzip, every other entry as it was.
+bool withoutEntry(const QString &backup, const char *name)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(backup).constData(), 0, &error);
+    if (!archive)
+        return false;
+    const zip_int64_t index = zip_name_locate(archive, name, 0);
+    const bool removed = index >= 0 && zip_delete(archive, zip_uint64_t(index)) == 0;
+    return zip_close(archive) == 0 && removed;
+}
+
+} // namespace
+
 class TestBackupScreens : public QObject
 {
     Q_OBJECT
@@ -263,13 +279,7 @@ private Q_SLOTS:
         QVERIFY(BackupRestoreService().backupExecute(good, {}));
         const QString tampered = outside->filePath(u"tampered.bak"_s);
         QVERIFY(QFile::copy(good, tampered));
-        {
-            int error = 0;
-            zip_t *archive = zip_open(QFile::encodeName(tampered).constData(), 0, &error);
-            QVERIFY(archive);
-            QCOMPARE(zip_delete(archive, zip_uint64_t(zip_name_locate(archive, "db/hozonix.db", 0))), 0);
-            QCOMPARE(zip_close(archive), 0);
-        }
+        QVERIFY(withoutEntry(tampered, "db/hozonix.db"));
         registerDocument(writeSourceFile(outside->path(), u"後.pdf"_s), {{u"後から"_s}});
 
         auto *restore = showPage<BackupRestoreAreaView>();
@@ -319,13 +329,7 @@ private Q_SLOTS:
     {
         const QString path = outside->filePath(u"unlisted.bak"_s);
         QVERIFY(BackupRestoreService().backupExecute(path, {}));
-        {
-            int error = 0;
-            zip_t *archive = zip_open(QFile::encodeName(path).constData(), 0, &error);
-            QVERIFY(archive);
-            QCOMPARE(zip_delete(archive, zip_uint64_t(zip_name_locate(archive, "hozonix-manifest.json", 0))), 0);
-            QCOMPARE(zip_close(archive), 0);
-        }
+        QVERIFY(withoutEntry(path, "hozonix-manifest.json"));
         registerDocument(writeSourceFile(outside->path(), u"後.pdf"_s), {{u"後から"_s}});
         auto *restore = showPage<BackupRestoreAreaView>();
         for (const QString &answer : {u"いいえ"_s, u"はい"_s}) {

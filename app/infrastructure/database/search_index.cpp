@@ -1,5 +1,6 @@
 #include "search_index.h"
 
+#include "infrastructure/database/batched_fill.h"
 #include "infrastructure/database/sql_value.h"
 #include "infrastructure/database/tables/table_access.h"
 #include "utilities/logging.h"
@@ -9,7 +10,6 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -60,29 +60,13 @@ const QStringList archivesTextQueries {
 // how far it has got (at a million records this takes a while).
 void fillArchivesText(SQLite::Database &database, const PreparationProgress &progress)
 {
-    constexpr int batchSize = 50000;
-    const qint64 total = database.execAndGet("SELECT count(*) FROM archives").getInt64();
-    SQLite::Statement batchEnd(database, "SELECT id FROM archives WHERE id > ? ORDER BY id LIMIT 1 OFFSET ?");
-    SQLite::Statement insert(database,
-        "INSERT INTO archives_text (rowid, item_name, remarks)"
-        " SELECT id, item_name, remarks FROM archives WHERE id > ? AND id <= ?");
-    qint64 done = 0;
-    for (int64_t after = std::numeric_limits<int64_t>::min(); done < total;) {
-        batchEnd.bind(1, after);
-        batchEnd.bind(2, batchSize - 1);
-        const int64_t last = batchEnd.executeStep() ? batchEnd.getColumn(0).getInt64()
-                                                    : std::numeric_limits<int64_t>::max();
-        batchEnd.reset();
-        insert.bind(1, after);
-        insert.bind(2, last);
-        done += insert.exec();
-        insert.reset();
-        if (progress)
-            progress(done, total);
-        if (last == std::numeric_limits<int64_t>::max())
-            break;
-        after = last;
-    }
+    fillInBatches(database,
+        {.count = "SELECT count(*) FROM archives",
+         .batchEnd = "SELECT id FROM archives WHERE id > ? ORDER BY id LIMIT 1 OFFSET ?",
+         .insert = "INSERT INTO archives_text (rowid, item_name, remarks)"
+                   " SELECT id, item_name, remarks FROM archives WHERE id > ? AND id <= ?",
+         .batchSize = 50000},
+        progress);
 }
 
 // Which documents changed, in the order the changes were made: every write to a document, its

@@ -1,12 +1,11 @@
 #include "document_texts_table_provider.h"
 
+#include "infrastructure/database/batched_fill.h"
 #include "table_access.h"
 
 #include "utilities/logging.h"
 
 #include <SQLiteCpp/Transaction.h>
-
-#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -78,35 +77,17 @@ std::optional<QString> definitionOf(SQLite::Database &connection, const char *na
     return QString::fromStdString(query.getColumn(0).getString());
 }
 
-// The texts go into the empty index in batches of ascending ids, so that the splash can show how
-// far it has got.
+// The texts go into the empty index in batches, so that the splash can show how far it has got.
 void fillIndex(SQLite::Database &connection, const PreparationProgress &progress)
 {
-    constexpr int batchSize = 2000;
-    const qint64 total = connection.execAndGet("SELECT count(*) FROM document_texts").getInt64();
-    SQLite::Statement batchEnd(connection,
-        "SELECT physical_file_id FROM document_texts WHERE physical_file_id > ? ORDER BY physical_file_id"
-        " LIMIT 1 OFFSET ?");
-    SQLite::Statement insert(connection,
-        "INSERT INTO document_texts_index (rowid, content)"
-        " SELECT physical_file_id, content FROM document_texts WHERE physical_file_id > ? AND physical_file_id <= ?");
-    qint64 done = 0;
-    for (int64_t after = std::numeric_limits<int64_t>::min(); done < total;) {
-        batchEnd.bind(1, after);
-        batchEnd.bind(2, batchSize - 1);
-        const int64_t last = batchEnd.executeStep() ? batchEnd.getColumn(0).getInt64()
-                                                    : std::numeric_limits<int64_t>::max();
-        batchEnd.reset();
-        insert.bind(1, after);
-        insert.bind(2, last);
-        done += insert.exec();
-        insert.reset();
-        if (progress)
-            progress(done, total);
-        if (last == std::numeric_limits<int64_t>::max())
-            break;
-        after = last;
-    }
+    fillInBatches(connection,
+        {.count = "SELECT count(*) FROM document_texts",
+         .batchEnd = "SELECT physical_file_id FROM document_texts WHERE physical_file_id > ?"
+                     " ORDER BY physical_file_id LIMIT 1 OFFSET ?",
+         .insert = "INSERT INTO document_texts_index (rowid, content) SELECT physical_file_id, content"
+                   " FROM document_texts WHERE physical_file_id > ? AND physical_file_id <= ?",
+         .batchSize = 2000},
+        progress);
 }
 
 std::optional<UnreadStoredFile> firstUnread(SQLite::Database &connection, const QString &rest, const QStringList &arguments)

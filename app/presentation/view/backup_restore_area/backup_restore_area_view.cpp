@@ -35,6 +35,7 @@ BackupRestoreAreaView::BackupRestoreAreaView(QWidget *parent)
     auto *kept = new QWidget;
     auto *layout = new QVBoxLayout(kept);
     scaled::setContentsMargins(layout, 0, 24, 0, 0);
+    scaled::setSpacing(layout, 8);
     layout->addWidget(m_keptLine);
     layout->addWidget(m_undoButton, 0, Qt::AlignHCenter);
     addBelowAction(kept);
