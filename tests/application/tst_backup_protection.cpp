@@ -1,6 +1,7 @@
 #include "application/services/backup/backup_restore_service.h"
 #include "application/services/verification/store_verification_service.h"
 #include "infrastructure/database/connection_registry.h"
+#include "support/archive_tools.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 #include "utilities/utility_file_access.h"
@@ -130,6 +131,39 @@ private Q_SLOTS:
         QVERIFY(BackupRestoreService::passwordOpens(backupPath(), Secret(password)));
         QVERIFY(BackupRestoreService().restoreExecute(backupPath(), Secret(password)));
         BackupRestoreService().discardReplacedData();
+        QCOMPARE(liveFiles(), backedUp);
+        QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 2);
+    }
+
+    // The entries of a protected backup carry no CRC, and what does not shrink is deflated all the
+    // same; a backup that an earlier version wrote (libzip's layout: AE-2 entries with the
+    // content's CRC, the scan stored as it is) is restored as well.
+    void aBackupOfTheEarlierLayoutIsRestored()
+    {
+        const QMap<QString, QByteArray> backedUp = liveFiles();
+        const QMap<QString, QByteArray> entries = entriesReadByLibzip(backupPath(), password);
+        QCOMPARE(problemsFoundByEveryReader(backupPath(), password), QString());
+
+        int error = 0;
+        zip_t *archive = zip_open(QFile::encodeName(backupPath()).constData(), 0, &error);
+        QVERIFY(archive);
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+            const auto index = zip_uint64_t(zip_name_locate(archive, it.key().toUtf8().constData(), 0));
+            zip_source_t *source = zip_source_buffer(archive, it.value().constData(), zip_uint64_t(it.value().size()), 0);
+            QCOMPARE(zip_file_replace(archive, index, source, 0), 0);
+            const bool scan = it.value().size() == 300000;
+            QCOMPARE(zip_set_file_compression(archive, index, scan ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0), 0);
+            QCOMPARE(zip_file_set_encryption(archive, index, ZIP_EM_AES_256, password.toUtf8().constData()), 0);
+        }
+        QCOMPARE(zip_close(archive), 0);
+        archive = zip_open(QFile::encodeName(backupPath()).constData(), ZIP_RDONLY, &error);
+        zip_stat_t stat;
+        QCOMPARE(zip_stat(archive, "db/hozonix.db", 0, &stat), 0);
+        QVERIFY(stat.crc != 0);
+        zip_discard(archive);
+
+        registerDocument(writeSourceFile(outside->path(), u"後.pdf"_s), {{u"後から"_s}});
+        QVERIFY(BackupRestoreService().restoreExecute(backupPath(), Secret(password)));
         QCOMPARE(liveFiles(), backedUp);
         QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 2);
     }

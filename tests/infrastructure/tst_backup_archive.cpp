@@ -1,10 +1,12 @@
 #include "infrastructure/backup/backup_archive_writer.h"
 #include "infrastructure/backup/backup_manifest.h"
 #include "infrastructure/backup/winzip_aes.h"
+#include "infrastructure/backup/zip_support.h"
 #include "support/archive_tools.h"
 
 #include <openssl/evp.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -36,6 +38,22 @@ QByteArray text(qsizetype size)
         bytes += QString(u"請求書 %1 株式会社山田商事 合計 %2 円\n"_s).arg(line).arg(line * 37 % 100000).toUtf8();
     bytes.truncate(size);
     return bytes;
+}
+
+// A raw deflate stream, as a ZIP entry holds it.
+QByteArray deflated(const QByteArray &content)
+{
+    z_stream stream {};
+    deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(content.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(content.constData()));
+    stream.avail_in = uInt(content.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -96,7 +114,8 @@ private Q_SLOTS:
             QCOMPARE(digests.value(it.key()).toString(),
                 QString::fromLatin1(QCryptographicHash::hash(it.value(), QCryptographicHash::Sha256).toHex()));
 
-        // Text is deflated, the rest stored; with a password every file is encrypted.
+        // Text is deflated, the rest stored; with a password every file is encrypted and deflated
+        // (what does not shrink in deflate's stored blocks, a few bytes larger than itself).
         int error = 0;
         zip_t *zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
         QVERIFY(zip);
@@ -107,11 +126,59 @@ private Q_SLOTS:
             if (name.endsWith(u'/'))
                 continue;
             const bool compressible = name.endsWith(u"002.pdf"_s) && name.startsWith(u"data/202401"_s);
-            const bool deflated = compressible || name.startsWith(u"db/"_s) || name == backup_manifest::entryName;
+            const bool deflated = compressible || name.startsWith(u"db/"_s) || name == backup_manifest::entryName
+                || !password.isEmpty();
             QVERIFY2(stat.comp_method == (deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE), qPrintable(name));
             QCOMPARE(stat.encryption_method, password.isEmpty() ? ZIP_EM_NONE : ZIP_EM_AES_256);
+            if (!password.isEmpty() && !compressible && stat.size > 0)
+                QVERIFY2(stat.comp_size <= stat.size + stat.size / 8192 + 64, qPrintable(name));
         }
         zip_discard(zip);
+    }
+
+    // An encrypted entry's content is inflated beside libzip: exactly to the size the entry
+    // declares, from a stream that ends with nothing after it, in pieces of any size.
+    void anEncryptedEntryInflatesToExactlyItsSize_data()
+    {
+        const QByteArray content = text(3 * 1024 * 1024) + randomBytes(100000, 4);
+        const QByteArray stream = deflated(content);
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<quint64>("declared");
+        QTest::addColumn<int>("piece");
+        QTest::addColumn<bool>("sound");
+        QTest::newRow("whole") << stream << quint64(content.size()) << int(stream.size()) << true;
+        QTest::newRow("byte by byte") << deflated(text(70000)) << quint64(70000) << 1 << true;
+        QTest::newRow("in pieces") << stream << quint64(content.size()) << 4096 << true;
+        QTest::newRow("empty") << deflated({}) << quint64(0) << 16 << true;
+        QTest::newRow("declared smaller") << stream << quint64(content.size() - 1) << 65536 << false;
+        QTest::newRow("declared larger") << stream << quint64(content.size() + 1) << 65536 << false;
+        QTest::newRow("cut short") << stream.left(stream.size() - 9) << quint64(content.size()) << 65536 << false;
+        QTest::newRow("bytes after its end") << stream + "x" << quint64(content.size()) << 65536 << false;
+        QTest::newRow("not deflate") << randomBytes(5000, 5) << quint64(content.size()) << 65536 << false;
+    }
+
+    void anEncryptedEntryInflatesToExactlyItsSize()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(quint64, declared);
+        QFETCH(int, piece);
+        QFETCH(bool, sound);
+        QByteArray out;
+        try {
+            zip_support::EntryInflater inflater(u"entry"_s, declared);
+            for (qsizetype at = 0; at < stream.size(); at += piece)
+                inflater.add(stream.constData() + at, std::min<qint64>(piece, stream.size() - at),
+                    [&](const char *data, qint64 size) { out.append(data, size); });
+            inflater.finish();
+        } catch (const std::exception &error) {
+            QVERIFY2(!sound, error.what());
+            QCOMPARE(QString::fromUtf8(error.what()),
+                u"バックアップファイルが壊れています: entry (圧縮されたデータが正しくありません)"_s);
+            QVERIFY(quint64(out.size()) <= declared);
+            return;
+        }
+        QVERIFY(sound);
+        QCOMPARE(quint64(out.size()), declared);
     }
 
     // The keys of an entry are PBKDF2-HMAC-SHA1 of the password and its salt, 1000 rounds, as

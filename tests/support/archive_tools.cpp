@@ -1,5 +1,7 @@
 #include "archive_tools.h"
 
+#include "infrastructure/backup/zip_support.h"
+
 #include <zip.h>
 
 #include <QFile>
@@ -30,6 +32,21 @@ Outcome run(const QString &program, const QStringList &arguments, const QString 
         output.right(2000) };
 }
 
+// An encrypted entry (AE-2, CRC 0) is read as the restore reads it: libzip decrypts and checks the
+// authentication code, the entry is inflated beside it.
+QString encryptedEntryProblems(zip_t *zip, zip_uint64_t index, const QString &name, QByteArray *content)
+{
+    try {
+        zip_support::readEntry(zip, index, name, [&](const char *data, qint64 size) {
+            if (content)
+                content->append(data, qsizetype(size));
+        });
+    } catch (const std::exception &error) {
+        return u"libzip: %1: %2\n"_s.arg(name, QString::fromUtf8(error.what()));
+    }
+    return {};
+}
+
 // Reads every entry to its end: libzip checks the CRC, and decrypting, the authentication code.
 QString libzipProblems(const QString &archive, const QString &password, QMap<QString, QByteArray> *contents)
 {
@@ -43,6 +60,16 @@ QString libzipProblems(const QString &archive, const QString &password, QMap<QSt
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (zip_int64_t i = 0, count = zip_get_num_entries(zip, 0); i < count; ++i) {
         const QString name = QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW));
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        zip_stat_index(zip, zip_uint64_t(i), 0, &stat);
+        if (zip_support::isEncrypted(stat)) {
+            QByteArray content;
+            problems += encryptedEntryProblems(zip, zip_uint64_t(i), name, contents ? &content : nullptr);
+            if (contents)
+                contents->insert(name, content);
+            continue;
+        }
         zip_file_t *entry = zip_fopen_index(zip, zip_uint64_t(i), 0);
         if (!entry) {
             problems += u"libzip: %1: %2\n"_s.arg(name, QString::fromUtf8(zip_strerror(zip)));
@@ -75,6 +102,19 @@ QString problemsFoundByEveryReader(const QString &archive, const QString &passwo
         sevenZip.insert(1, u"-p"_s % password);
     if (const Outcome tested = run(u"7z"_s, sevenZip, u"Everything is Ok"_s); !tested.ok)
         problems += u"7z t: "_s % tested.output % u'\n';
+    // WinZip's AE-2 entries carry 0 where the CRC would stand, in the central directory and in the
+    // local header alike: the content's CRC would give away what a guessed document holds.
+    const QString aeCrc = u"import struct, sys, zipfile\n"
+                          "raw = open(sys.argv[1], 'rb').read()\n"
+                          "bad = []\n"
+                          "with zipfile.ZipFile(sys.argv[1]) as archive:\n"
+                          "    for info in archive.infolist():\n"
+                          "        local = struct.unpack_from('<I', raw, info.header_offset + 14)[0]\n"
+                          "        if info.compress_type == 99 and (info.CRC or local):\n"
+                          "            bad.append(info.filename)\n"
+                          "print('crc in', bad) if bad else print('no crc')\n"_s;
+    if (const Outcome tested = run(u"python3"_s, { u"-c"_s, aeCrc, archive }, u"no crc"_s); !tested.ok)
+        problems += u"AE-2 CRC: "_s % tested.output % u'\n';
     if (password.isEmpty()) {
         if (const Outcome tested = run(u"unzip"_s, { u"-t"_s, u"-qq"_s, archive }, QString()); !tested.ok)
             problems += u"unzip -t: "_s % tested.output % u'\n';

@@ -168,7 +168,7 @@ std::vector<BackupArchiveWriter::WrittenEntry> BackupArchiveWriter::writeArchive
                 }
                 break;
             case ArchiveChunk::Kind::end: {
-                // Bytes stored as they are: their CRC is the content's.
+                // Bytes stored as they are: their CRC is the content's (an encrypted entry has none).
                 const quint32 contentCrc = chunk.contentCrc.value_or(quint32(open->storedCrc));
                 if (open->authenticator) {
                     const QByteArray code = open->authenticator->code();

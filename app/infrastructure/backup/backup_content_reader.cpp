@@ -27,12 +27,18 @@ constexpr qsizetype chunkSize = 1 << 20;
 // half the time of zip's level 6 for an archive about 2 % larger (plain level 5: 6 % larger).
 constexpr int deflateLevel = 5;
 constexpr int deflateChainLength = 64;
+// An encrypted entry is always deflated, since WinZip's AE-2 carries no CRC and libzip checks the
+// CRC of an entry stored as it is; what would not shrink goes in deflate's stored blocks (level 0),
+// which cost five bytes in 64 KiB and no search.
+constexpr int storedBlocksLevel = 0;
 
 // deflateReset brings the level's own search back, so the longer one is set again for every entry.
-void startDeflate(z_stream &stream)
+void startDeflate(z_stream &stream, int level)
 {
     deflateReset(&stream);
-    deflateTune(&stream, 8, 16, 32, deflateChainLength);
+    deflateParams(&stream, level, Z_DEFAULT_STRATEGY);
+    if (level == deflateLevel)
+        deflateTune(&stream, 8, 16, 32, deflateChainLength);
 }
 constexpr qint64 sampleSize = 16 * 1024;
 // One byte in this many of the files stored as they are is hashed by the writing side.
@@ -111,8 +117,10 @@ public:
     Encoder(const Encoder &) = delete;
     Encoder &operator=(const Encoder &) = delete;
 
-    // `writerDigests`: the writing side takes the digest of this entry, stored as it is.
-    bool begin(const ZipArchiveWriter::Entry &entry, const Secret &password, bool writerDigests = false)
+    // `writerDigests`: the writing side takes the digest of this entry, stored as it is. `level` is
+    // the deflate level of a deflated entry.
+    bool begin(const ZipArchiveWriter::Entry &entry, const Secret &password, bool writerDigests = false,
+        int level = deflateLevel)
     {
         m_entry = entry;
         m_digest = writerDigests ? nullptr : std::make_unique<Sha256>();
@@ -129,7 +137,7 @@ public:
             chunk.keys = std::move(keys);
         }
         if (entry.method == ZipArchiveWriter::Method::deflated)
-            startDeflate(m_stream);
+            startDeflate(m_stream, level);
         return m_queue.push(std::move(chunk));
     }
 
@@ -139,7 +147,6 @@ public:
         if (m_digest)
             m_digest->add(content);
         const auto size = qint64(content.size());
-        // Bytes stored as they are get their CRC where they are written.
         if (takesCrc())
             m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef *>(content.constData()), size_t(content.size()));
         if (m_entry.method == ZipArchiveWriter::Method::stored)
@@ -163,7 +170,8 @@ public:
     std::optional<QString> digest() { return m_digest ? std::optional(m_digest->hex()) : std::nullopt; }
 
 private:
-    bool takesCrc() const { return m_entry.method == ZipArchiveWriter::Method::deflated || m_entry.encrypted; }
+    // Bytes stored as they are get their CRC where they are written, and an encrypted entry has none.
+    bool takesCrc() const { return m_entry.method == ZipArchiveWriter::Method::deflated && !m_entry.encrypted; }
 
     bool compress(const QByteArray &content, int flush, qint64 contentBytes)
     {
@@ -262,7 +270,8 @@ bool BackupContentReader::readFile(const PlannedEntry &planned, QJsonObject &dig
             % systemErrorText(errno) % u"）"_s);
     FileCloser closer(fd);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    if (planned.database || m_probe->worthCompressing(fd, planned.size))
+    const bool worthCompressing = planned.database || m_probe->worthCompressing(fd, planned.size);
+    if (worthCompressing || entry.encrypted)
         entry.method = ZipArchiveWriter::Method::deflated;
     // Reading and hashing are this side's larger share of the work: the writing side, which only
     // takes the CRC and writes what is stored as it is, takes the digest of some of those files.
@@ -270,7 +279,7 @@ bool BackupContentReader::readFile(const PlannedEntry &planned, QJsonObject &dig
         && m_writerDigestBytes * (writerDigestShare - 1) < m_readerDigestBytes;
     (writerDigests ? m_writerDigestBytes : m_readerDigestBytes) += planned.size;
     m_writerDigestEntries += writerDigests ? 1 : 0;
-    if (!m_encoder->begin(entry, m_password, writerDigests))
+    if (!m_encoder->begin(entry, m_password, writerDigests, worthCompressing ? deflateLevel : storedBlocksLevel))
         return false;
     for (qint64 left = planned.size; left > 0;) {
         QByteArray chunk = m_queue.buffer(qsizetype(std::min<qint64>(left, chunkSize)));

@@ -172,14 +172,14 @@ void ZipArchiveWriter::write(const char *data, qsizetype size)
 std::pair<qint64, qint64> ZipArchiveWriter::endFile(quint32 crc)
 {
     Written &written = m_written.back();
-    written.crc = crc;
+    written.crc = written.entry.encrypted ? 0 : crc;
     written.storedSize = position() - m_dataStart;
     m_inFile = false;
     if (!written.zip64Sizes && (written.storedSize >= full32 || written.entry.size >= full32))
         throw runtimeError(u"ZIPの項目が予定より大きくなりました："_s % QString::fromUtf8(written.entry.name));
     // CRC, compressed and uncompressed size follow each other in the local header; with the
     // 64-bit field, its sizes stand there instead.
-    patch(written.offset + 14, Fields().u32(crc).data());
+    patch(written.offset + 14, Fields().u32(written.crc).data());
     if (written.zip64Sizes)
         patch(written.offset + 30 + written.entry.name.size() + 4,
             Fields().u64(quint64(written.entry.size)).u64(quint64(written.storedSize)).data());

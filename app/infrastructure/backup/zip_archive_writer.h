@@ -14,9 +14,9 @@ namespace hozonix {
 // them. An entry's local header is completed in place once its sizes and CRC are known, so the
 // data are never held back. Entries are laid out as libzip lays them out: "version made by" Unix,
 // the permission bits in the external attributes, the time as a DOS time, no extra fields but the
-// ones the format needs, and for WinZip AES the 0x9901 field of AE-2 with the content's CRC all
-// the same: libzip (1.7) checks the CRC of every AE-2 entry of 20 bytes or more when it decrypts,
-// so a 0 there would make the backup unreadable to this program's restore and to every earlier one.
+// ones the format needs, and for WinZip AES the 0x9901 field of AE-2. As WinZip and 7-Zip write
+// it, an AE-2 entry's CRC is 0: the CRC of the content would let anyone without the password
+// confirm a guessed document, and the authentication code at the entry's end covers its bytes.
 class ZipArchiveWriter
 {
 public:
@@ -39,8 +39,8 @@ public:
     void beginFile(const Entry &entry);
     // The entry's data as they are stored.
     void write(const char *data, qsizetype size);
-    // `crc` is the content's CRC-32. Returns where the entry's stored data begin in the file and
-    // their size.
+    // `crc` is the content's CRC-32, not written for an encrypted entry. Returns where the entry's
+    // stored data begin in the file and their size.
     std::pair<qint64, qint64> endFile(quint32 crc);
     // The central directory and the end records, then everything is in the file.
     void finish();

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -49,6 +50,33 @@ void setPassword(zip_t *archive, const Secret &password);
 bool isEncrypted(const zip_stat_t &stat);
 // The smallest encrypted entry of the archive, if it has any.
 std::optional<zip_stat_t> smallestEncryptedEntry(zip_t *archive);
+
+// Whether the entry is read as libzip decrypts it and inflated by `EntryInflater`: an encrypted,
+// deflated entry. WinZip's AE-2 carries no CRC (0 in its headers) and libzip would check the
+// content against that 0; libzip still checks the authentication code, which covers every byte.
+bool inflatedHere(const zip_stat_t &stat);
+
+// Inflates a raw deflate stream to exactly the size its entry declares.
+class EntryInflater
+{
+public:
+    using Sink = std::function<void(const char *data, qint64 size)>;
+
+    EntryInflater(QString name, quint64 size);
+    ~EntryInflater();
+    EntryInflater(const EntryInflater &) = delete;
+    EntryInflater &operator=(const EntryInflater &) = delete;
+
+    void add(const char *data, qint64 size, const Sink &sink);
+    // Raises unless the stream ended, with nothing after it, at the declared size.
+    void finish();
+
+private:
+    [[noreturn]] void broken() const;
+
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 // Reads an entry to its end, which lets libzip verify its CRC (and for an encrypted entry its
 // authentication code), handing each chunk to `sink`. A password that does not fit raises

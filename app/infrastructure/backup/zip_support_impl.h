@@ -8,7 +8,15 @@ namespace hozonix::zip_support {
 
 template <typename Sink> void readEntry(zip_t *archive, zip_uint64_t index, const QString &name, Sink sink)
 {
-    Entry entry(zip_fopen_index(archive, index, 0));
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, index, 0, &stat) != 0)
+        throw runtimeError(QStringLiteral("バックアップファイルの項目を読み込めません: ") % name % QStringLiteral(" (")
+            % errorText(archive) % QStringLiteral(")"));
+    std::optional<EntryInflater> inflater;
+    if (inflatedHere(stat))
+        inflater.emplace(name, stat.size);
+    Entry entry(zip_fopen_index(archive, index, inflater ? ZIP_FL_COMPRESSED : 0));
     if (!entry && zip_error_code_zip(zip_get_error(archive)) == ZIP_ER_WRONGPASSWD)
         throw WrongPassword();
     if (!entry)
@@ -22,8 +30,13 @@ template <typename Sink> void readEntry(zip_t *archive, zip_uint64_t index, cons
                 % errorText(entry.get()) % QStringLiteral(")"));
         if (read == 0)
             break;
-        sink(buffer.constData(), read);
+        if (inflater)
+            inflater->add(buffer.constData(), read, sink);
+        else
+            sink(buffer.constData(), read);
     }
+    if (inflater)
+        inflater->finish();
 }
 
 } // namespace hozonix::zip_support
