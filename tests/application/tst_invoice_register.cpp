@@ -259,6 +259,13 @@ private Q_SLOTS:
         QTest::newRow("Shift_JIS") << agencyCsv({ { .number = yamada, .name = u"X"_s } }).replace("X", "\x8e\x52\x93\x63")
                                    << u"1行目：UTF-8 の文字として読めません"_s << qint64(0);
         QTest::newRow("an empty file") << QByteArray() << u"空のファイルです"_s << qint64(0);
+        // Past the 24th field, quoted or not, and a comma after it: refused before it is kept.
+        QTest::newRow("a comma after the last field") << QByteArray(good).replace("\n", ",\n")
+                                                      << u"1行目：列の数が24を超えています"_s << qint64(0);
+        QTest::newRow("a quoted 25th field") << QByteArray(good).replace("\n", ",\"x\"\n")
+                                             << u"1行目：列の数が24を超えています"_s << qint64(0);
+        QTest::newRow("many commas") << QByteArray(good).replace("\n", QByteArray(QByteArray(300, ',') + "\n"))
+                                     << u"1行目：列の数が24を超えています"_s << qint64(0);
         QTest::newRow("one endless line") << QByteArray(200000, 'x') << u"1行目：行が長すぎます"_s << qint64(0);
         QTest::newRow("broken numbers and dates are skipped")
             << good

@@ -13,7 +13,6 @@ namespace hozonix {
 
 namespace {
 
-constexpr int columnCount = 24;
 // The columns this program keeps, by their place in the agency's layout.
 enum Column {
     registratedNumber = 1,
@@ -163,13 +162,20 @@ void InvoiceRegisterCsv::readRecord(std::string_view record)
 
     std::array<std::string_view, columnCount> fields;
     int count = 0;
-    size_t at = 0;
-    for (;;) {
+    // A row with more fields than the layout is refused before one more is kept.
+    const auto requireRoom = [&] {
         if (count == columnCount)
             refuse(u"列の数が%1を超えています"_s.arg(columnCount));
-        std::string_view field;
+    };
+    const auto take = [&](std::string_view field) {
+        requireRoom();
+        fields[size_t(count++)] = field;
+    };
+    size_t at = 0;
+    for (;;) {
         if (at < record.size() && record[at] == '"') {
-            std::string &unquoted = m_unquoted[count];
+            requireRoom();
+            std::string &unquoted = m_unquoted[size_t(count)];
             unquoted.clear();
             size_t i = at + 1;
             for (;;) {
@@ -185,21 +191,21 @@ void InvoiceRegisterCsv::readRecord(std::string_view record)
                 }
                 unquoted.push_back(record[i++]);
             }
-            field = unquoted;
+            take(unquoted);
             at = i + 1;
             if (at < record.size() && record[at] != ',')
                 refuse(u"引用符の後に文字があります"_s);
         } else {
             const size_t comma = record.find(',', at);
-            field = record.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
+            take(record.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
             at = comma == std::string_view::npos ? record.size() : comma;
         }
-        fields[size_t(count++)] = field;
         if (at >= record.size())
             break;
         ++at;
+        // A comma at the end of the line closes one more, empty field.
         if (at == record.size()) {
-            fields[size_t(count++)] = {};
+            take({});
             break;
         }
     }

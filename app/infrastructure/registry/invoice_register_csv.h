@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -41,6 +42,9 @@ public:
         using std::runtime_error::runtime_error;
     };
 
+    // The fields of a row in the agency's layout.
+    static constexpr int columnCount = 24;
+
     InvoiceRegisterCsv(QString sourceName, RowSink sink);
 
     void feed(const char *data, qsizetype size);
@@ -65,7 +69,8 @@ private:
     qint64 m_rows = 0;
     qint64 m_broken = 0;
     int m_newestUpdate = 0;
-    std::string m_unquoted[24];
+    // The unquoted text of each field of the row being read.
+    std::array<std::string, columnCount> m_unquoted;
 };
 
 } // namespace hozonix
