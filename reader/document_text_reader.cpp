@@ -4,12 +4,15 @@
 #include "pdf/pdf_load_error.h"
 #include "protocol/reader_protocol.h"
 
-#include <QFileInfo>
+#include <QElapsedTimer>
 #include <QImageReader>
 #include <QPdfDocument>
 #include <QPdfSelection>
 
+#include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +24,8 @@ namespace {
 constexpr qsizetype shortestTextLayer = 20;
 constexpr qreal ocrDpi = 300;
 constexpr qreal screenDpi = 96;
+// What OCR is given at least, however long the page took to render.
+constexpr qint64 minimumOcrMs = 1000;
 
 qsizetype visibleCharacters(QStringView text)
 {
@@ -62,20 +67,28 @@ QSize renderSize(QSizeF points, qreal dpi, qint64 pixelLimit)
 ReaderRequest ReaderRequest::fromMessage(const QJsonObject &message)
 {
     const ReaderRequest defaults;
-    return { message.value(u"path"_s).toString(), message.value(u"pageTimeMs"_s).toInt(defaults.pageTimeMs),
+    return { message.value(u"name"_s).toString(), message.value(u"pageTimeMs"_s).toInt(defaults.pageTimeMs),
         message.value(u"pageLimit"_s).toInt(defaults.pageLimit),
         qint64(message.value(u"pixelLimit"_s).toDouble(double(defaults.pixelLimit))) };
 }
 
-DocumentTextReader::DocumentTextReader(ReaderRequest request, Answer answer)
+DocumentTextReader::DocumentTextReader(ReaderRequest request, int document, Answer answer)
     : m_request(std::move(request))
     , m_answer(std::move(answer))
 {
+    if (!m_document.open(document, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        ::close(document);
 }
 
 bool DocumentTextReader::isPdf() const
 {
-    return m_request.path.endsWith(u".pdf"_s, Qt::CaseInsensitive);
+    return m_request.name.endsWith(u".pdf"_s, Qt::CaseInsensitive);
+}
+
+bool DocumentTextReader::isFile() const
+{
+    struct stat info {};
+    return m_document.isOpen() && ::fstat(m_document.handle(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 void DocumentTextReader::done(const char *outcome, const QString &failure)
@@ -88,7 +101,7 @@ void DocumentTextReader::done(const char *outcome, const QString &failure)
 
 void DocumentTextReader::read()
 {
-    if (!QFileInfo(m_request.path).isFile())
+    if (!isFile())
         return done(reader_protocol::outcome::unreadable, u"ファイルがありません"_s);
     if (isPdf())
         return readPdf();
@@ -96,7 +109,7 @@ void DocumentTextReader::read()
     if (!image)
         return;
     QString text;
-    if (recognize(*image, {}, text)) {
+    if (recognize(*image, {}, text, m_request.pageTimeMs)) {
         m_answer({ { u"page"_s, 0 }, { u"text"_s, text } });
         done(reader_protocol::outcome::read);
     }
@@ -104,7 +117,7 @@ void DocumentTextReader::read()
 
 void DocumentTextReader::check()
 {
-    if (!QFileInfo(m_request.path).isFile())
+    if (!isFile())
         return done(reader_protocol::outcome::unreadable, u"ファイルが見つかりません"_s);
     if (!isPdf()) {
         if (loadPicture())
@@ -124,7 +137,8 @@ void DocumentTextReader::check()
 
 bool DocumentTextReader::loadPdf(QPdfDocument &document, bool limitPages)
 {
-    if (const QPdfDocument::Error error = document.load(m_request.path); error != QPdfDocument::Error::None) {
+    document.load(&m_document);
+    if (const QPdfDocument::Error error = document.error(); error != QPdfDocument::Error::None) {
         done(reader_protocol::outcome::unreadable, u"PDF："_s % pdfLoadFailure(pdfLoadResult(error)));
         return false;
     }
@@ -146,9 +160,13 @@ void DocumentTextReader::readPdf()
     for (int page = 0; page < document.pageCount(); ++page) {
         QString text = document.getAllText(page).text();
         if (visibleCharacters(text) < shortestTextLayer || brokenIntoCharacters(text)) {
+            // The page's time covers its rendering as well as its OCR.
+            QElapsedTimer rendering;
+            rendering.start();
             const QImage image =
                 document.render(page, renderSize(document.pagePointSize(page), ocrDpi, m_request.pixelLimit));
-            if (!recognize(image, u"%1ページ目："_s.arg(page + 1), text))
+            const int left = int(std::max<qint64>(minimumOcrMs, m_request.pageTimeMs - rendering.elapsed()));
+            if (!recognize(image, u"%1ページ目："_s.arg(page + 1), text, left))
                 return;
         }
         m_answer({ { u"page"_s, page }, { u"text"_s, text } });
@@ -158,7 +176,7 @@ void DocumentTextReader::readPdf()
 
 std::optional<QImage> DocumentTextReader::loadPicture()
 {
-    QImageReader reader(m_request.path);
+    QImageReader reader(&m_document);
     // Photos carry their orientation in their metadata.
     reader.setAutoTransform(true);
     const QSize size = reader.size();
@@ -182,9 +200,9 @@ std::optional<QImage> DocumentTextReader::loadPicture()
     return image;
 }
 
-bool DocumentTextReader::recognize(const QImage &image, const QString &failurePrefix, QString &text)
+bool DocumentTextReader::recognize(const QImage &image, const QString &failurePrefix, QString &text, int timeLimitMs)
 {
-    const ocr::Outcome outcome = ocr::recognize(image, m_request.pageTimeMs);
+    const ocr::Outcome outcome = ocr::recognize(image, timeLimitMs);
     switch (outcome.status) {
     case ocr::Status::read:
         text = outcome.text;

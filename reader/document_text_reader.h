@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QJsonObject>
 #include <QString>
 
@@ -14,7 +15,7 @@ namespace hozonix {
 // What one request asks of the reader, with the bounds of its work.
 struct ReaderRequest
 {
-    QString path;
+    QString name; // the file's name, for its kind
     int pageTimeMs = 20'000;
     int pageLimit = 100;
     qint64 pixelLimit = 40'000'000;
@@ -31,7 +32,8 @@ class DocumentTextReader
 public:
     using Answer = std::function<void(const QJsonObject &)>;
 
-    DocumentTextReader(ReaderRequest request, Answer answer);
+    // `document` is the file's open descriptor, which it takes.
+    DocumentTextReader(ReaderRequest request, int document, Answer answer);
 
     void read();
     // Opens the file as the viewer will: a PDF is loaded, and every page is measured and rendered
@@ -40,17 +42,20 @@ public:
 
 private:
     bool isPdf() const;
+    bool isFile() const;
     // Whether the PDF loaded (within the page limit when `limitPages`); false when it has been
     // answered as unreadable.
     bool loadPdf(QPdfDocument &document, bool limitPages);
     // The decoded picture within the pixel limit, or nothing when it has been answered as unreadable.
     std::optional<QImage> loadPicture();
     void readPdf();
-    // OCR of a page; false when it has been answered (with `failurePrefix` before the reason).
-    bool recognize(const QImage &image, const QString &failurePrefix, QString &text);
+    // OCR of a page within `timeLimitMs`; false when it has been answered (with `failurePrefix`
+    // before the reason).
+    bool recognize(const QImage &image, const QString &failurePrefix, QString &text, int timeLimitMs);
     void done(const char *outcome, const QString &failure = {});
 
     ReaderRequest m_request;
+    QFile m_document;
     Answer m_answer;
 };
 

@@ -1,26 +1,27 @@
 // hozonix-reader: opens the documents that Hozonix keeps, in a process of its own with narrow
-// limits, so that no file can freeze or end the program. It reads requests on its standard input
-// and answers on its standard output (see protocol/reader_protocol.h), one file at a time, until
-// its input ends.
+// limits, so that no file can freeze or end the program, and a file that takes it over can do
+// nothing but answer wrongly for itself. It reads requests on its standard input, each with the
+// document attached as an open descriptor, and answers on its standard output (see
+// protocol/reader_protocol.h), one file at a time, until its input ends.
 
 #include "document_text_reader.h"
 #include "protocol/reader_protocol.h"
 #include "sandbox.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #ifdef HOZONIX_READER_TEST_HOOKS
-#include <QFile>
+#include "escape_probe.h"
 
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/socket.h>
 #endif
 
 using namespace hozonix;
@@ -43,23 +44,16 @@ void answerWith(const QJsonObject &message)
 #ifdef HOZONIX_READER_TEST_HOOKS
 // The test build misbehaves on request, as a hostile file might make it: on a marker such as
 // "reader-crash" in the file (test files are small). True when it answered in the reader's place.
-bool misbehave(const QString &path, const QJsonObject &message)
+bool misbehave(int document, const QJsonObject &message)
 {
-    QFile file(path);
-    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(1 << 20) : QByteArray();
+    QByteArray head(1 << 20, Qt::Uninitialized);
+    const ssize_t got = ::pread(document, head.data(), size_t(head.size()), 0);
+    head.truncate(got > 0 ? got : 0);
     const auto asked = [&](const char *marker) { return head.contains(marker); };
     if (asked("reader-crash"))
         std::abort();
     if (asked("reader-escape") && message.contains(u"done"_s)) {
-        // What the sandbox lets through: each attempt's error number, 0 where it went through.
-        const int opened = ::open(qPrintable(path + u".written"_s), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int openError = opened < 0 ? errno : 0;
-        const int socketError = ::socket(AF_INET, SOCK_STREAM, 0) < 0 ? errno : 0;
-        const char *arguments[] = { "/bin/true", nullptr };
-        ::execv("/bin/true", const_cast<char *const *>(arguments));
-        const int execError = errno;
-        answerWith({ { u"done"_s, u"unreadable"_s },
-            { u"failure"_s, u"open=%1 socket=%2 exec=%3"_s.arg(openError).arg(socketError).arg(execError) } });
+        answerWith({ { u"done"_s, u"unreadable"_s }, { u"failure"_s, escape_probe::attempts() } });
         return true;
     }
     if (asked("reader-garbage")) {
@@ -68,10 +62,41 @@ bool misbehave(const QString &path, const QJsonObject &message)
             std::_Exit(1);
         std::_Exit(0);
     }
+    // Lies a taken-over reader could tell, from its first answer on.
+    if (message.contains(u"pages"_s)) {
+        if (asked("reader-claims-pages")) {
+            answerWith({ { u"pages"_s, 1'000'000'000 } });
+            return true;
+        }
+        if (asked("reader-pages-past")) {
+            answerWith({ { u"pages"_s, 1 } });
+            answerWith({ { u"page"_s, 0 }, { u"text"_s, u"one"_s } });
+            answerWith({ { u"page"_s, 1 }, { u"text"_s, u"two"_s } });
+            return true;
+        }
+        if (asked("reader-huge-page")) {
+            answerWith({ { u"pages"_s, 1 } });
+            answerWith({ { u"page"_s, 0 }, { u"text"_s, QString(9 * 1024 * 1024, u'x') } });
+            return true;
+        }
+        if (asked("reader-endless")) {
+            answerWith({ { u"pages"_s, 5 } });
+            const QString page(1024 * 1024, u'x');
+            for (int index = 0;; ++index)
+                answerWith({ { u"page"_s, index }, { u"text"_s, page } });
+        }
+        if (asked("reader-frame-never-ends")) {
+            const char header[] = { 0, 0x40, 0, 0, '{' };
+            if (::write(STDOUT_FILENO, header, sizeof header) < 0)
+                std::_Exit(1);
+            for (;;)
+                ::sleep(1000);
+        }
+    }
     if ((asked("reader-hang-load") && message.contains(u"pages"_s))
         || (asked("reader-hang-page2") && message.value(u"page"_s).toInt(-1) == 1)) {
         for (;;)
-            pause();
+            ::sleep(1000);
     }
     return false;
 }
@@ -84,15 +109,15 @@ bool retiring()
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec > lifetimeCpuSeconds / 2;
 }
 
-// Answers one request; false when the reader should end after it.
-bool answer(const QJsonObject &message)
+// Answers one request about `document` (which it takes); false when the reader should end after it.
+bool answer(const QJsonObject &message, int document)
 {
     const ReaderRequest request = ReaderRequest::fromMessage(message);
     reader_sandbox::allowCpuSeconds(qint64(request.pageLimit + 2) * (request.pageTimeMs / 1000 + 1));
     bool retire = false;
-    DocumentTextReader reader(request, [&](QJsonObject answer) {
+    DocumentTextReader reader(request, document, [&](QJsonObject answer) {
 #ifdef HOZONIX_READER_TEST_HOOKS
-        if (misbehave(request.path, answer))
+        if (misbehave(document, answer))
             return;
 #endif
         if (answer.contains(u"done"_s) && retiring()) {
@@ -119,6 +144,18 @@ qint64 memoryLimitMiB(const QStringList &arguments)
     return ok && value > 0 ? value : defaultMemoryLimitMiB;
 }
 
+// What it may read besides the documents it is handed: its libraries, Qt's plug-ins and the OCR
+// data (all beneath /usr, or beside the program), the dynamic linker's cache for the plug-ins it
+// loads, the fonts' configuration, and the CPU count that the OCR engine asks for.
+QStringList readableFolders()
+{
+    QStringList folders { u"/usr"_s, u"/etc/ld.so.cache"_s, u"/etc/fonts"_s, u"/sys/devices/system/cpu"_s,
+        QCoreApplication::applicationDirPath() };
+    if (const QString data = qEnvironmentVariable("TESSDATA_PREFIX"); !data.isEmpty())
+        folders.append(QDir::cleanPath(data));
+    return folders;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -129,26 +166,31 @@ int main(int argc, char *argv[])
     // Background reading gives way to everything else on the machine.
     if (application.arguments().contains(u"--background"_s))
         setpriority(PRIO_PROCESS, 0, 15);
-    if (const QString failure = reader_sandbox::apply(memoryLimitMiB(application.arguments()), lifetimeCpuSeconds);
-        !failure.isEmpty()) {
-        std::fprintf(stderr, "hozonix-reader: the sandbox cannot be set up (%s); no file is opened\n", qPrintable(failure));
+    const reader_sandbox::Confinement confinement
+        = reader_sandbox::apply(memoryLimitMiB(application.arguments()), lifetimeCpuSeconds, readableFolders());
+    if (!confinement.failure.isEmpty()) {
+        std::fprintf(stderr, "hozonix-reader: the sandbox cannot be set up (%s); no file is opened\n",
+            qPrintable(confinement.failure));
         return 3;
     }
-    reader_protocol::FrameReader frames;
-    char buffer[64 * 1024];
+    if (!confinement.note.isEmpty())
+        std::fprintf(stderr, "hozonix-reader: %s\n", qPrintable(confinement.note));
+    reader_protocol::FrameReader frames(reader_protocol::maxRequestBytes);
+    std::deque<int> documents;
     for (;;) {
         bool broken = false;
         while (const std::optional<QJsonObject> request = frames.next(broken)) {
-            if (!answer(*request))
+            // Every request comes with its document.
+            if (documents.empty())
+                return 2;
+            const int document = documents.front();
+            documents.pop_front();
+            if (!answer(*request, document))
                 return 0;
         }
         if (broken)
             return 2;
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
+        if (reader_protocol::receive(STDIN_FILENO, frames, documents) <= 0)
             return 0;
-        frames.append(buffer, n);
     }
 }

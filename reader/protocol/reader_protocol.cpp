@@ -4,9 +4,21 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace hozonix::reader_protocol {
+
+namespace {
+
+// A piece of the reading buffer already taken is dropped once it is this large and at least half
+// of what is held.
+constexpr qsizetype compactionBytes = 256 * 1024;
+// Descriptors one read takes at most; the program attaches one to a request.
+constexpr int filesPerRead = 4;
+
+} // namespace
 
 QByteArray frame(const QJsonObject &message)
 {
@@ -30,9 +42,46 @@ bool send(int fd, const QJsonObject &message)
     return true;
 }
 
+bool sendWithFile(int socket, const QJsonObject &message, int document)
+{
+    const QByteArray bytes = frame(message);
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        iovec piece { const_cast<char *>(bytes.constData() + written), size_t(bytes.size() - written) };
+        msghdr header {};
+        header.msg_iov = &piece;
+        header.msg_iovlen = 1;
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
+        if (written == 0) {
+            header.msg_control = control;
+            header.msg_controllen = sizeof control;
+            cmsghdr *attached = CMSG_FIRSTHDR(&header);
+            attached->cmsg_level = SOL_SOCKET;
+            attached->cmsg_type = SCM_RIGHTS;
+            attached->cmsg_len = CMSG_LEN(sizeof(int));
+            std::memcpy(CMSG_DATA(attached), &document, sizeof(int));
+        }
+        const ssize_t n = ::sendmsg(socket, &header, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
+FrameReader::FrameReader(qsizetype maxFrameBytes)
+    : m_maxFrameBytes(maxFrameBytes)
+{
+}
+
 void FrameReader::append(const char *data, qsizetype size)
 {
-    if (m_consumed > 0 && m_consumed == m_buffer.size()) {
+    if (m_consumed >= compactionBytes && m_consumed * 2 >= m_buffer.size()) {
+        m_buffer.remove(0, m_consumed);
+        m_consumed = 0;
+    } else if (m_consumed > 0 && m_consumed == m_buffer.size()) {
         m_buffer.clear();
         m_consumed = 0;
     }
@@ -46,7 +95,7 @@ std::optional<QJsonObject> FrameReader::next(bool &broken)
     if (available < 4)
         return std::nullopt;
     const quint32 length = qFromBigEndian<quint32>(m_buffer.constData() + m_consumed);
-    if (length > quint32(maxFrameBytes)) {
+    if (qint64(length) > qint64(m_maxFrameBytes)) {
         broken = true;
         return std::nullopt;
     }
@@ -61,6 +110,36 @@ std::optional<QJsonObject> FrameReader::next(bool &broken)
         return std::nullopt;
     }
     return document.object();
+}
+
+qsizetype receive(int socket, FrameReader &frames, std::deque<int> &files)
+{
+    char buffer[64 * 1024];
+    iovec piece { buffer, sizeof buffer };
+    alignas(cmsghdr) char control[CMSG_SPACE(filesPerRead * sizeof(int))];
+    msghdr header {};
+    header.msg_iov = &piece;
+    header.msg_iovlen = 1;
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+    ssize_t n;
+    do
+        n = ::recvmsg(socket, &header, MSG_CMSG_CLOEXEC);
+    while (n < 0 && errno == EINTR);
+    for (cmsghdr *attached = n >= 0 ? CMSG_FIRSTHDR(&header) : nullptr; attached;
+         attached = CMSG_NXTHDR(&header, attached)) {
+        if (attached->cmsg_level != SOL_SOCKET || attached->cmsg_type != SCM_RIGHTS)
+            continue;
+        const size_t count = (attached->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (size_t i = 0; i < count; ++i) {
+            int fd;
+            std::memcpy(&fd, CMSG_DATA(attached) + i * sizeof(int), sizeof(int));
+            files.push_back(fd);
+        }
+    }
+    if (n > 0)
+        frames.append(buffer, n);
+    return n;
 }
 
 } // namespace hozonix::reader_protocol

@@ -170,27 +170,48 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("pages");
         QTest::addColumn<QByteArray>("marker");
+        QTest::addColumn<ReadDocument::Result>("result");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("textRead");
-        QTest::newRow("loading never ends") << u"a.pdf"_s << 1 << QByteArray("reader-hang-load") << u"制限時間"_s << QString();
-        QTest::newRow("second page never ends") << u"b.pdf"_s << 3 << QByteArray("reader-hang-page2")
+        const auto interrupted = ReadDocument::Result::interrupted;
+        const auto unreadable = ReadDocument::Result::unreadable;
+        const QString wrong = u"読み取りプログラムの応答が正しくありません"_s;
+        QTest::newRow("loading never ends") << u"a.pdf"_s << 1 << QByteArray("reader-hang-load") << interrupted
+                                            << u"制限時間"_s << QString();
+        QTest::newRow("second page never ends") << u"b.pdf"_s << 3 << QByteArray("reader-hang-page2") << interrupted
                                                 << u"制限時間を超えたため読み取りを打ち切りました（2ページ目）"_s << pageText(0);
-        QTest::newRow("crash") << u"c.pdf"_s << 1 << QByteArray("reader-crash") << u"シグナル 6 ABRT"_s << QString();
-        QTest::newRow("garbage on its output") << u"d.pdf"_s << 1 << QByteArray("reader-garbage")
-                                               << u"読み取りプログラムの応答が正しくありません"_s << QString();
+        QTest::newRow("crash") << u"c.pdf"_s << 1 << QByteArray("reader-crash") << interrupted << u"シグナル 6 ABRT"_s
+                               << QString();
+        // A reader that says what cannot be is not believed about the file again.
+        QTest::newRow("garbage on its output") << u"d.pdf"_s << 1 << QByteArray("reader-garbage") << unreadable << wrong
+                                               << QString();
+        QTest::newRow("a billion pages") << u"e.pdf"_s << 1 << QByteArray("reader-claims-pages") << unreadable
+                                         << u"ページ数（1000000000）が上限（100）を超えています"_s << QString();
+        QTest::newRow("a page past its count") << u"f.pdf"_s << 1 << QByteArray("reader-pages-past") << unreadable << wrong
+                                               << u"one"_s;
+        QTest::newRow("a page past the frame limit") << u"g.pdf"_s << 1 << QByteArray("reader-huge-page") << unreadable
+                                                     << wrong << QString();
+        // Pages of a million characters: two fill what a document may hold, the rest count as empty.
+        const QString mebi(1024 * 1024, u'x');
+        QCOMPARE(DocumentReader::maxTextCharacters, 2 * mebi.size());
+        QTest::newRow("pages without end") << u"h.pdf"_s << 1 << QByteArray("reader-endless") << unreadable << wrong
+                                           << mebi % u'\n' % mebi % u"\n\n\n"_s;
+        QTest::newRow("a frame that never ends") << u"i.pdf"_s << 1 << QByteArray("reader-frame-never-ends")
+                                                 << interrupted << u"制限時間"_s << QString();
     }
 
-    // Each ends as an outcome with the reason, keeps the pages read before it, and the next file
-    // is read by a new reader.
+    // Each ends as an outcome with the reason, keeps the pages read before it (never more text
+    // than a document may have), and the next file is read by a new reader.
     void aReaderThatMisbehavesEndsAsAnInterruptedReading()
     {
         QFETCH(QString, name);
         QFETCH(int, pages);
         QFETCH(QByteArray, marker);
+        QFETCH(ReadDocument::Result, result);
         QFETCH(QString, failure);
         QFETCH(QString, textRead);
         const ReadDocument read = readWith(textPdf(files->filePath(name), pages, marker));
-        QCOMPARE(read.result, ReadDocument::Result::interrupted);
+        QCOMPARE(read.result, result);
         QVERIFY2(read.failure.contains(failure), qPrintable(read.failure));
         // PDFs give some kanji as radicals; the stored form folds them.
         QCOMPARE(document_text::normalized(read.text), document_text::normalized(textRead));
@@ -234,14 +255,29 @@ private Q_SLOTS:
         QVERIFY(!viewable || !viewable->isEmpty());
     }
 
-    // The reader may not write a file, open a network socket or start another program.
-    void theReaderCannotWriteConnectOrRunPrograms()
+    // From inside the reader, started as the program starts it, every way out fails: writing,
+    // reading outside its libraries and data, the program's /proc, sockets of every family,
+    // io_uring, signals to the program, new processes and namespaces, typing into a terminal,
+    // running a program, tracing.
+    void theReaderCannotGetOut()
     {
         const QString path = textPdf(files->filePath(u"escape.pdf"_s), 1, "reader-escape");
         const ReadDocument read = readWith(path);
         QCOMPARE(read.result, ReadDocument::Result::unreadable);
-        QCOMPARE(read.failure, u"open=%1 socket=%2 exec=%3"_s.arg(EACCES).arg(EPERM).arg(EPERM));
-        QVERIFY(!QFile::exists(path + u".written"_s));
+        QStringList tried;
+        for (const QString &attempt : read.failure.split(u' ')) {
+            const QString name = attempt.section(u'=', 0, 0);
+            tried.append(name);
+            QVERIFY2(attempt.section(u'=', 1).toInt() != 0, qPrintable(u"went through: "_s % attempt));
+        }
+        for (const QString &expected : { u"open-write"_s, u"open-outside"_s, u"program-environ"_s, u"mkdir"_s,
+                 u"socket-1"_s, u"socket-2"_s, u"socket-10"_s, u"socket-16"_s, u"socket-17"_s, u"socketpair"_s,
+                 u"io_uring"_s, u"kill-program"_s, u"tgkill-program"_s, u"tkill-program"_s, u"sigqueue-program"_s,
+                 u"kill-group"_s, u"fork"_s, u"clone-process"_s, u"unshare-user"_s, u"unshare-net"_s, u"tiocsti"_s,
+                 u"open-tty"_s, u"exec"_s, u"ptrace"_s, u"process_vm_readv"_s, u"memfd"_s, u"setsid"_s })
+            QVERIFY2(tried.contains(expected), qPrintable(expected));
+        QVERIFY(!QFile::exists(u"/tmp/hozonix-reader-escape"_s));
+        QVERIFY(!QFileInfo::exists(u"/tmp/hozonix-reader-escape-folder"_s));
     }
 
     void aReaderThatCannotBeStartedIsAnError()

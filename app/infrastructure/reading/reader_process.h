@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QString>
@@ -12,9 +13,12 @@
 namespace hozonix {
 
 // One hozonix-reader process that opens outside files for the program, started when first asked
-// and again after it ended, so that one reader serves many files in a row. The program never
-// waits on it past a deadline: a reader that has not finished by then is killed (SIGKILL), and so
-// is one that answers with anything but frames. Used by one thread at a time.
+// and again after it ended, so that one reader serves many files in a row. It starts bare: in a
+// session of its own with no terminal, with a minimal environment, its standard input a Unix
+// socket on which each request comes with its document as an open descriptor, its output a pipe,
+// its standard error a pipe read into this program's log (a bounded amount per exchange). The
+// program never waits on it past a deadline: a reader that has not finished by then is killed
+// (SIGKILL), and so is one that answers with anything but frames. Used by one thread at a time.
 class ReaderProcess
 {
 public:
@@ -27,7 +31,7 @@ public:
     };
     // What an answer means to the asker: more are to come, it was the last, or it makes no sense.
     enum class Answer { more, last, unexpected };
-    // Takes each answer as it arrives; may move the deadline (once the work's size is known).
+    // Takes each answer as it arrives; may move the deadline (within the asker's own limits).
     using Handler = std::function<Answer(const QJsonObject &answer, QDeadlineTimer &deadline)>;
 
     // A reader for `background` work runs at a low CPU priority, so that the window and the
@@ -37,22 +41,32 @@ public:
     ReaderProcess(const ReaderProcess &) = delete;
     ReaderProcess &operator=(const ReaderProcess &) = delete;
 
-    // Sends the request and hands the answers to `handler` until the last one, the deadline, or
-    // `stop`. Raises with the reason when the reader cannot be started.
-    Exchange exchange(const QJsonObject &request, QDeadlineTimer deadline, const Handler &handler,
+    // Sends the request with `document` (an open descriptor, which stays the caller's) and hands
+    // the answers to `handler` until the last one, the deadline, or `stop`. Raises with the reason
+    // when the reader cannot be started.
+    Exchange exchange(const QJsonObject &request, int document, QDeadlineTimer deadline, const Handler &handler,
                       const std::atomic_bool &stop);
+
+    // What the reader may write to its log in one exchange; past it the rest is dropped, saying so.
+    static constexpr qsizetype logLimit = 64 * 1024;
 
 private:
     void start();
     // Ends the reader (killed unless it is ending by itself) and says how it ended.
     QString end(bool kill);
+    // Takes what the reader wrote to its standard error into the log, within the limit.
+    void takeLog();
+    void flushLog();
 
     QString m_program;
     qint64 m_memoryLimitMiB;
     bool m_background;
     pid_t m_pid = -1;
-    int m_requests = -1; // the reader's standard input
+    int m_requests = -1; // the reader's standard input (a Unix socket)
     int m_answers = -1;  // its standard output
+    int m_log = -1;      // its standard error
+    QByteArray m_logLine;
+    qsizetype m_logTaken = 0;
 };
 
 } // namespace hozonix

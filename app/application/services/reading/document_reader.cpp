@@ -7,12 +7,19 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QMutex>
 #include <QThread>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -51,11 +58,48 @@ ReaderProcess &threadReader(const ReadingLimits &limits)
     return *kept.process;
 }
 
-// The reader's time for a file of `pages` pages: the start, then each page and the loading.
-qint64 allowedMs(const ReadingLimits &limits, qint64 pages)
+// The reader gives up a page itself at the page time limit (rendering and OCR together); this is
+// what its answer may take beyond that to arrive.
+constexpr qint64 pageGraceMs = 2000;
+
+// The reader's time for the whole of a file, from the program's own limits alone: the start, then
+// each page up to the page limit and the loading.
+qint64 documentMs(const ReadingLimits &limits)
 {
-    return qint64(limits.startTimeLimitMs) + qint64(limits.pageTimeLimitMs) * (pages + 1);
+    return qint64(limits.startTimeLimitMs) + qint64(limits.pageTimeLimitMs) * (qint64(limits.pageLimit) + 1);
 }
+
+// Each answer must come within this of the one before (the first within the start as well): a
+// page that runs out of time ends the document's reading.
+qint64 answerMs(const ReadingLimits &limits)
+{
+    return qint64(limits.pageTimeLimitMs) + pageGraceMs;
+}
+
+// A file opened for the reader to read: it is handed the descriptor, never the path.
+class OpenedDocument
+{
+public:
+    explicit OpenedDocument(const QString &path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK))
+        , m_error(m_fd < 0 ? errno : 0)
+    {
+    }
+    ~OpenedDocument()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenedDocument(const OpenedDocument &) = delete;
+    OpenedDocument &operator=(const OpenedDocument &) = delete;
+
+    int fd() const { return m_fd; }
+    int error() const { return m_error; }
+
+private:
+    int m_fd;
+    int m_error;
+};
 
 } // namespace
 
@@ -86,28 +130,52 @@ std::optional<QString> DocumentReader::check(const QString &path) const
 
 ReadDocument DocumentReader::exchange(const char *op, const QString &path) const
 {
-    const QJsonObject request { { u"op"_s, QString::fromLatin1(op) }, { u"path"_s, path },
+    const OpenedDocument document(path);
+    if (document.fd() < 0) {
+        if (document.error() == ENOENT || document.error() == ENOTDIR)
+            return ReadDocument::unreadable(qstrcmp(op, "check") == 0 ? u"ファイルが見つかりません"_s : u"ファイルがありません"_s);
+        return ReadDocument::unreadable(u"ファイルを開けません（%1）"_s.arg(QString::fromLocal8Bit(std::strerror(document.error()))));
+    }
+    const QJsonObject request { { u"op"_s, QString::fromLatin1(op) }, { u"name"_s, QFileInfo(path).fileName() },
         { u"pageTimeMs"_s, m_limits.pageTimeLimitMs }, { u"pageLimit"_s, m_limits.pageLimit },
         { u"pixelLimit"_s, double(m_limits.pixelLimit) } };
     QElapsedTimer started;
     started.start();
-    // The reader's answers, checked as they come: nothing it says is taken on trust.
+    // The reader's answers, checked as they come: nothing it says is taken on trust, and nothing
+    // it says moves the deadline past what the program's own limits give the whole document.
+    const QDeadlineTimer whole(documentMs(m_limits));
+    const auto nextAnswerBy = [&] {
+        return QDeadlineTimer(std::min(whole.remainingTime(), answerMs(m_limits)));
+    };
+    // A "check" renders every page for the viewer, which has no page limit of its own.
+    const bool pagesLimited = qstrcmp(op, "read") == 0;
     qint64 pages = -1;
     QStringList texts;
+    qsizetype textSize = 0;
+    bool cut = false;
     ReadDocument outcome;
     const auto take = [&](const QJsonObject &answer, QDeadlineTimer &deadline) {
+        deadline = nextAnswerBy();
         if (answer.contains(u"pages"_s) && pages < 0) {
             pages = answer.value(u"pages"_s).toInteger(-1);
-            if (pages < 0)
+            if (pages < 0 || (pagesLimited && pages > m_limits.pageLimit)) {
+                outcome.failure = u"ページ数（%1）が上限（%2）を超えています"_s.arg(pages).arg(m_limits.pageLimit);
                 return ReaderProcess::Answer::unexpected;
-            deadline.setRemainingTime(allowedMs(m_limits, pages) - started.elapsed());
+            }
             return ReaderProcess::Answer::more;
         }
         if (answer.contains(u"page"_s)) {
             if (answer.value(u"page"_s).toInteger(-1) != texts.size() || texts.size() >= pages
                 || !answer.value(u"text"_s).isString())
                 return ReaderProcess::Answer::unexpected;
-            texts.append(answer.value(u"text"_s).toString());
+            // One document's text is bounded; past the bound its pages are still counted.
+            QString text = answer.value(u"text"_s).toString();
+            if (textSize + text.size() > maxTextCharacters) {
+                text.truncate(std::max<qsizetype>(0, maxTextCharacters - textSize));
+                cut = true;
+            }
+            textSize += text.size();
+            texts.append(std::move(text));
             return ReaderProcess::Answer::more;
         }
         const QString done = answer.value(u"done"_s).toString();
@@ -122,17 +190,25 @@ ReadDocument DocumentReader::exchange(const char *op, const QString &path) const
             return ReaderProcess::Answer::unexpected;
         return ReaderProcess::Answer::last;
     };
-    const ReaderProcess::Exchange exchanged =
-        threadReader(m_limits).exchange(request, QDeadlineTimer(allowedMs(m_limits, 0)), take, m_stop);
+    const ReaderProcess::Exchange exchanged = threadReader(m_limits).exchange(
+        request, document.fd(), QDeadlineTimer(qint64(m_limits.startTimeLimitMs) + answerMs(m_limits)), take, m_stop);
     outcome.text = texts.join(u'\n');
+    if (cut)
+        qCWarning(lcService).noquote() << u"DocumentReader: the text was cut at %1 characters: "_s.arg(maxTextCharacters)
+                % path;
     switch (exchanged.ending) {
     case ReaderProcess::Ending::answered:
         break;
     case ReaderProcess::Ending::stopped:
         return { ReadDocument::Result::stopped, {}, {} };
+    case ReaderProcess::Ending::broken:
+        // A reader that breaks the protocol is not believed about this file again.
+        outcome.result = ReadDocument::Result::unreadable;
+        outcome.failure = outcome.failure.isEmpty() ? exchanged.detail : outcome.failure;
+        qCWarning(lcService).noquote() << u"DocumentReader: "_s % outcome.failure % u": "_s % path;
+        break;
     case ReaderProcess::Ending::timedOut:
     case ReaderProcess::Ending::crashed:
-    case ReaderProcess::Ending::broken:
         outcome.result = ReadDocument::Result::interrupted;
         outcome.failure = pages > 0 ? u"%1（%2ページ目）"_s.arg(exchanged.detail).arg(texts.size() + 1) : exchanged.detail;
         qCWarning(lcService).noquote() << u"DocumentReader: "_s % outcome.failure % u": "_s % path;

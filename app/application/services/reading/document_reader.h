@@ -24,13 +24,18 @@ struct ReadDocument
 
 // Opens outside files through hozonix-reader, a process of its own with narrow limits, never in
 // this one: the text of a PDF or a picture (the text layer, OCR), and the open check that a file
-// passes before a viewer of this process loads it. The reader is killed when it passes its time:
-// the start, plus the page time limit for each page. Each thread keeps its own reader for the
-// files that follow. Raises only when the reader cannot be started or cannot read at all (its OCR
+// passes before a viewer of this process loads it. The reader is handed the open file, never its
+// path. It is killed when an answer does not come within the page time limit of the one before
+// (the first within the start time as well), or the whole document passes the start plus the page
+// time limit for each page up to the page limit; a reader that says what cannot be (more pages
+// than the limit, a page out of turn) is killed and the file is unreadable with the reason. Each
+// thread keeps its own reader for the files that follow. Raises only when the reader cannot be started or cannot read at all (its OCR
 // language data are missing): no fault of the file.
 class DocumentReader
 {
 public:
+    // One document's text is cut past this (4 MiB in memory), and the cut is logged.
+    static constexpr qsizetype maxTextCharacters = 2 * 1024 * 1024;
     DocumentReader(const ReadingLimits &limits, const std::atomic_bool &stop);
 
     ReadDocument read(const QString &path) const;
