@@ -24,7 +24,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace hozonix;
 using namespace hozonix::test;
@@ -278,6 +280,47 @@ private Q_SLOTS:
             QVERIFY2(tried.contains(expected), qPrintable(expected));
         QVERIFY(!QFile::exists(u"/tmp/hozonix-reader-escape"_s));
         QVERIFY(!QFileInfo::exists(u"/tmp/hozonix-reader-escape-folder"_s));
+    }
+
+    // The reader starts bare, whatever the program has: a session of its own with no terminal,
+    // none of the user's session in its environment, and only its three standard files, its
+    // input a Unix socket. A stand-in reader writes down what it was given.
+    void theReaderStartsBare()
+    {
+        const QString seen = files->filePath(u"seen"_s);
+        const QString standIn = writeFile(files->filePath(u"stand-in-reader"_s),
+            u"#!/bin/sh\n"
+             "{ env; echo \"session $(ps -o sid= -p $$) pid $$\"; echo \"tty $(ps -o tty= -p $$)\";\n"
+             "  ls /proc/self/fd; stat -L -c 'input %F' /proc/self/fd/0; } > '%1'\n"_s.arg(seen).toUtf8());
+        QFile::setPermissions(standIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        DocumentReader::setProgram(standIn);
+        const char *sessionVariables[] = { "SSH_AUTH_SOCK", "DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "XDG_RUNTIME_DIR" };
+        for (const char *name : sessionVariables)
+            qputenv(name, "from-the-session");
+        const int leaked = ::open("/dev/null", O_RDONLY); // opened without close-on-exec
+        readWith(textPdf(files->filePath(u"a.pdf"_s), 1));
+        ::close(leaked);
+        for (const char *name : sessionVariables)
+            qunsetenv(name);
+        QFile file(seen);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(file.readAll());
+        for (const QString &name : { u"SSH_AUTH_SOCK"_s, u"DBUS_SESSION_BUS_ADDRESS"_s, u"DISPLAY"_s, u"XDG_"_s, u"HOME="_s,
+                 u"PATH="_s })
+            QVERIFY2(!written.contains(name), qPrintable(written));
+        QVERIFY2(written.contains(u"OMP_THREAD_LIMIT=1"_s), qPrintable(written));
+        const QStringList lines = written.split(u'\n');
+        const QString session = lines.filter(u"session "_s).value(0).simplified();
+        QCOMPARE(session.section(u' ', 1, 1), session.section(u' ', 3, 3));
+        QCOMPARE(lines.filter(u"tty "_s).value(0).simplified(), u"tty ?"_s);
+        // 0, 1, 2, and the one `ls` reads the folder with.
+        const int listed = int(std::count_if(lines.cbegin(), lines.cend(), [](const QString &line) {
+            bool number = false;
+            line.toInt(&number);
+            return number;
+        }));
+        QCOMPARE(listed, 4);
+        QVERIFY2(written.contains(u"input socket"_s), qPrintable(written));
     }
 
     void aReaderThatCannotBeStartedIsAnError()
