@@ -3,6 +3,7 @@
 #include "data_runner.h"
 
 #include <atomic>
+#include <memory>
 
 namespace hozonix {
 
@@ -42,6 +43,21 @@ private:
     static QThreadPool *pool();
     static QThreadPool *atOncePool();
     static QThreadPool *besidePool();
+};
+
+// One reading that the user waits for (the file just chosen or dropped): when the user moves on to
+// another file, whoever started it calls giveWay(), and the reading stops at its next chance, its
+// reader killed, so that the next file's reading never waits behind it. Copies share the turn.
+class ReadingTurn
+{
+public:
+    void giveWay() const { *m_gaveWay = true; }
+    bool gaveWay() const { return *m_gaveWay; }
+    // Given way, or the program is ending.
+    bool over() const { return *m_gaveWay || ReadingRunner::stopRequested(); }
+
+private:
+    std::shared_ptr<std::atomic_bool> m_gaveWay = std::make_shared<std::atomic_bool>(false);
 };
 
 } // namespace hozonix

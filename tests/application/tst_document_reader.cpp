@@ -472,6 +472,23 @@ private Q_SLOTS:
         queue.setSecondReaderAllowed(false);
     }
 
+    // A document whose reading was interrupted is tried again only after every other has had its
+    // turn: one that hangs the reader first in the store cannot keep the others from being read.
+    void anInterruptedDocumentWaitsForEveryOther()
+    {
+        const qint64 hanging = registerDocument(textPdf(files->filePath(u"1.pdf"_s), 1), { SampleTab {} });
+        const qint64 second = registerDocument(textPdf(files->filePath(u"2.pdf"_s), 1), { SampleTab {} });
+        const qint64 third = registerDocument(textPdf(files->filePath(u"3.pdf"_s), 1), { SampleTab {} });
+        DocumentReadingService service;
+        QCOMPARE(service.nextUnread(0)->electricFileId, hanging);
+        service.record(*service.nextUnread(0), { ReadDocument::Result::interrupted, {}, u"制限時間を超えたため"_s });
+        QCOMPARE(service.nextUnread(0)->electricFileId, second);
+        service.record(*service.nextUnread(0), readWith(files->filePath(u"2.pdf"_s)));
+        QCOMPARE(service.nextUnread(0)->electricFileId, third);
+        service.record(*service.nextUnread(0), readWith(files->filePath(u"3.pdf"_s)));
+        QCOMPARE(service.nextUnread(0)->electricFileId, hanging);
+    }
+
     // Last, as it ends the reading for this process: quitting kills a reader at work at once.
     void quittingDoesNotWaitForAReading()
     {

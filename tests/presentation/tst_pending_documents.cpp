@@ -1,5 +1,6 @@
 #include "application/intake/intake_folder.h"
 #include "application/intake/pending_documents.h"
+#include "application/services/reading/document_reader.h"
 #include "domain/providers/file_information_lists.h"
 #include "invoice_set/invoice_set.h"
 #include "presentation/ui_kit/full_page.h"
@@ -14,8 +15,11 @@
 #include "support/widget_helpers.h"
 #include "utilities/clock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QSettings>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -186,6 +190,36 @@ private Q_SLOTS:
         dropFiles(page->findChild<PendingListPanel *>(), {b, folder});
         QTRY_VERIFY(!pending().isListing());
         QCOMPARE(pending().rowCount(), 6);
+    }
+
+    // The document the user chooses is read at once: the reading of another, here one that hangs
+    // the reader, gives way to it and waits for its turn again.
+    void theChosenDocumentDoesNotWaitBehindAnother()
+    {
+        DocumentReader::setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(u"hozonix-reader-test"_s));
+        QSettings settings(QDir(root->path()).filePath(u"settings.ini"_s), QSettings::IniFormat);
+        settings.setValue(u"reading/startTimeLimitSeconds"_s, 5);
+        settings.setValue(u"reading/pageTimeLimitSeconds"_s, 5);
+        settings.sync();
+        const QString hang = writePdf(sources->filePath(u"hang.pdf"_s));
+        QFile marked(hang);
+        QVERIFY(marked.open(QIODevice::Append) && marked.write("\n%reader-hang-load\n") > 0);
+        marked.close();
+        const QString good = writePdf(sources->filePath(u"good.pdf"_s));
+        dropFiles(page->findChild<FileDropArea *>(), {hang, good});
+        QTRY_COMPARE(listedNames(), (QStringList {u"hang.pdf"_s, u"good.pdf"_s}));
+        QCOMPARE(shownFile(), u"hang.pdf"_s);
+        QTest::qWait(1000); // the reader hangs on hang.pdf now
+
+        QElapsedTimer waited;
+        waited.start();
+        clickRow(u"good.pdf"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(stateOf(u"good.pdf"_s) != u"読み取り中"_s, 5000);
+        // Well before the hanging reading would have been killed (10 s after it began).
+        QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(stateOf(u"hang.pdf"_s), u"読み取り中"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(stateOf(u"hang.pdf"_s), u"読み取りできません"_s, 20000);
+        DocumentReader::setProgram({});
     }
 
     // A file in the form joins the list first, with what was typed for it, when more files come.

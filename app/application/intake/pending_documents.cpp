@@ -329,6 +329,9 @@ void PendingDocuments::removeRegistered()
 void PendingDocuments::readFirst(const QString &path)
 {
     m_readFirst = path;
+    // The chosen document is read now: the one being read gives way and waits for its turn again.
+    if (m_reading && !m_readingPath.isEmpty() && m_readingPath != path)
+        m_readingTurn.giveWay();
 }
 
 void PendingDocuments::changed(int row)
@@ -370,12 +373,20 @@ QCoro::Task<void> PendingDocuments::readAll()
             break;
         const QString path = next->path;
         DocumentSuggestion suggestion;
+        m_readingPath = path;
+        m_readingTurn = ReadingTurn();
         try {
-            auto suggesting = DocumentSuggestion::of(path);
+            auto suggesting = DocumentSuggestion::of(path, m_readingTurn);
             suggestion = co_await std::move(suggesting);
         } catch (const std::exception &error) {
             suggestion.failure = errorText(error);
         }
+        if (!self)
+            co_return;
+        m_readingPath.clear();
+        // It stays to be read, after the one chosen.
+        if (suggestion.gaveWay)
+            continue;
         // Its digest too, for the comparisons before a registration (the file is in the cache now).
         auto hashing = ReadingRunner::runAtOnce([path] {
             try {

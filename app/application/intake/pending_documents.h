@@ -3,6 +3,7 @@
 #include "application/services/reading/document_suggestions.h"
 #include "domain/entities/file_information.h"
 #include "utilities/file_identity.h"
+#include "utilities/reading_runner.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
@@ -124,6 +125,9 @@ private:
     std::deque<FolderWalk> m_walks;
     QStringList m_refusals; // files of the listing in progress that cannot be registered, with why
     QString m_readFirst;
+    // The reading in progress, which gives way when another document is to be read first.
+    QString m_readingPath;
+    ReadingTurn m_readingTurn;
     int m_pending = 0;
     int m_read = 0;
     bool m_reading = false;

@@ -46,7 +46,7 @@ PageRegistration registrationNumberOnPage(const QString &text)
 
 } // namespace
 
-QCoro::Task<DocumentSuggestion> DocumentSuggestion::of(QString path)
+QCoro::Task<DocumentSuggestion> DocumentSuggestion::of(QString path, ReadingTurn turn)
 {
     auto naming = DataRunner::run([] {
         try {
@@ -56,15 +56,17 @@ QCoro::Task<DocumentSuggestion> DocumentSuggestion::of(QString path)
             return QStringList();
         }
     });
-    auto reading = ReadingRunner::runAtOnce([path] {
+    auto reading = ReadingRunner::runAtOnce([path, turn] {
         try {
-            return DocumentReader(ReadingLimits::fromSettings(), ReadingRunner::stopRequested()).read(path);
+            return DocumentReader(ReadingLimits::fromSettings(), turn).read(path);
         } catch (const std::exception &error) {
             return ReadDocument::unreadable(errorText(error));
         }
     });
     const QStringList suppliers = co_await std::move(naming);
     const ReadDocument read = co_await std::move(reading);
+    if (read.result == ReadDocument::Result::stopped)
+        co_return DocumentSuggestion {std::nullopt, {}, true};
     if (read.result != ReadDocument::Result::read) {
         qCWarning(lcService).noquote() << u"DocumentSuggestion: 読み取りできません "_s % path % u": "_s % read.failure;
         co_return DocumentSuggestion {std::nullopt, read.failure};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/services/reading/document_suggestions.h"
+#include "utilities/reading_runner.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -17,8 +18,9 @@ struct DocumentSuggestion
 {
     std::optional<DocumentSuggestions> suggestions; // nothing when the document could not be read
     QString failure;                                // then why not
+    bool gaveWay = false; // the reading stopped because `turn` gave way: nothing is known of the file
 
-    static QCoro::Task<DocumentSuggestion> of(QString path);
+    static QCoro::Task<DocumentSuggestion> of(QString path, ReadingTurn turn = {});
 };
 
 } // namespace hozonix

@@ -199,7 +199,7 @@ QString ReaderProcess::end(bool kill)
 }
 
 ReaderProcess::Exchange ReaderProcess::exchange(const QJsonObject &request, int document, QDeadlineTimer deadline,
-                                                const Handler &handler, const std::atomic_bool &stop)
+                                                const Handler &handler, const std::function<bool()> &stopped)
 {
     if (m_pid <= 0)
         start();
@@ -235,7 +235,7 @@ ReaderProcess::Exchange ReaderProcess::exchange(const QJsonObject &request, int 
             end(true);
             return { Ending::broken, u"読み取りプログラムの応答が正しくありません"_s };
         }
-        if (stop) {
+        if (stopped()) {
             end(true);
             return { Ending::stopped, {} };
         }

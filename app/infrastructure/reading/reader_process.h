@@ -5,7 +5,6 @@
 #include <QJsonObject>
 #include <QString>
 
-#include <atomic>
 #include <functional>
 
 #include <sys/types.h>
@@ -42,10 +41,10 @@ public:
     ReaderProcess &operator=(const ReaderProcess &) = delete;
 
     // Sends the request with `document` (an open descriptor, which stays the caller's) and hands
-    // the answers to `handler` until the last one, the deadline, or `stop`. Raises with the reason
-    // when the reader cannot be started.
+    // the answers to `handler` until the last one, the deadline, or `stopped` says so. Raises with
+    // the reason when the reader cannot be started.
     Exchange exchange(const QJsonObject &request, int document, QDeadlineTimer deadline, const Handler &handler,
-                      const std::atomic_bool &stop);
+                      const std::function<bool()> &stopped);
 
     // What the reader may write to its log in one exchange; past it the rest is dropped, saying so.
     static constexpr qsizetype logLimit = 64 * 1024;

@@ -39,6 +39,8 @@ void DocumentFrame::showFile(qint64 fileTypeId, const QString &path, const std::
     const QString file = QString::number(fileTypeId) % u'|' % path;
     if (m_content && file == m_shownFile)
         return;
+    m_checkTurn.giveWay();
+    m_checkTurn = ReadingTurn();
     if (!isDocumentFileType(fileTypeId)) {
         showContent(makeDocumentViewer(fileTypeId, path, empty));
         m_shownFile = file;
@@ -57,8 +59,8 @@ void DocumentFrame::showFile(qint64 fileTypeId, const QString &path, const std::
 QCoro::Task<void> DocumentFrame::checkAndShow(qint64 fileTypeId, QString path, QString file)
 {
     QPointer<DocumentFrame> self(this);
-    auto checking = ReadingRunner::runAtOnce([path] {
-        return DocumentReader(ReadingLimits::fromSettings(), ReadingRunner::stopRequested()).check(path);
+    auto checking = ReadingRunner::runAtOnce([path, turn = m_checkTurn] {
+        return DocumentReader(ReadingLimits::fromSettings(), turn).check(path);
     });
     std::optional<QString> failure;
     try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utilities/reading_runner.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QWidget>
@@ -32,6 +34,8 @@ private:
     QPushButton *m_print;
     QWidget *m_content = nullptr;
     QString m_shownFile;
+    // The open check of the file shown, which gives way when another is shown.
+    ReadingTurn m_checkTurn;
 };
 
 } // namespace hozonix

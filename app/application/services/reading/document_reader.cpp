@@ -103,9 +103,19 @@ private:
 
 } // namespace
 
-DocumentReader::DocumentReader(const ReadingLimits &limits, const std::atomic_bool &stop)
+DocumentReader::DocumentReader(const ReadingLimits &limits, std::function<bool()> stopped)
     : m_limits(limits)
-    , m_stop(stop)
+    , m_stopped(std::move(stopped))
+{
+}
+
+DocumentReader::DocumentReader(const ReadingLimits &limits, const std::atomic_bool &stop)
+    : DocumentReader(limits, [&stop] { return stop.load(); })
+{
+}
+
+DocumentReader::DocumentReader(const ReadingLimits &limits, const ReadingTurn &turn)
+    : DocumentReader(limits, [turn] { return turn.over(); })
 {
 }
 
@@ -130,6 +140,9 @@ std::optional<QString> DocumentReader::check(const QString &path) const
 
 ReadDocument DocumentReader::exchange(const char *op, const QString &path) const
 {
+    // A reading that gave way before its turn came is not started at all.
+    if (m_stopped())
+        return { ReadDocument::Result::stopped, {}, {} };
     const OpenedDocument document(path);
     if (document.fd() < 0) {
         if (document.error() == ENOENT || document.error() == ENOTDIR)
@@ -191,7 +204,7 @@ ReadDocument DocumentReader::exchange(const char *op, const QString &path) const
         return ReaderProcess::Answer::last;
     };
     const ReaderProcess::Exchange exchanged = threadReader(m_limits).exchange(
-        request, document.fd(), QDeadlineTimer(qint64(m_limits.startTimeLimitMs) + answerMs(m_limits)), take, m_stop);
+        request, document.fd(), QDeadlineTimer(qint64(m_limits.startTimeLimitMs) + answerMs(m_limits)), take, m_stopped);
     outcome.text = texts.join(u'\n');
     if (cut)
         qCWarning(lcService).noquote() << u"DocumentReader: the text was cut at %1 characters: "_s.arg(maxTextCharacters)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "reading_limits.h"
+#include "utilities/reading_runner.h"
 
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 namespace hozonix {
@@ -36,7 +38,11 @@ class DocumentReader
 public:
     // One document's text is cut past this (4 MiB in memory), and the cut is logged.
     static constexpr qsizetype maxTextCharacters = 2 * 1024 * 1024;
+    // A reading stops (its reader killed) as soon as `stopped` says so.
+    DocumentReader(const ReadingLimits &limits, std::function<bool()> stopped);
     DocumentReader(const ReadingLimits &limits, const std::atomic_bool &stop);
+    // A reading the user waits for, which gives way when the user moves on (or the program ends).
+    DocumentReader(const ReadingLimits &limits, const ReadingTurn &turn);
 
     ReadDocument read(const QString &path) const;
     // Why the file cannot be shown, or nothing when a viewer may open it.
@@ -50,7 +56,7 @@ private:
     ReadDocument exchange(const char *op, const QString &path) const;
 
     ReadingLimits m_limits;
-    const std::atomic_bool &m_stop;
+    std::function<bool()> m_stopped;
 };
 
 } // namespace hozonix

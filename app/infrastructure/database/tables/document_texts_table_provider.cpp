@@ -230,7 +230,11 @@ void DocumentTextsTableProvider::forgetCurrent(SQLite::Database &connection, qin
 std::optional<UnreadStoredFile> DocumentTextsTableProvider::nextUnread(SQLite::Database &connection, qint64 afterId)
 {
     return table_access::logged(provider, "nextUnread", [&] {
-        return firstUnread(connection, u" ORDER BY p.id LIMIT 1"_s, { sql_value::formatInteger(afterId) });
+        // A document whose reading was interrupted (it may hang the reader again) waits until
+        // every other has had its turn.
+        return firstUnread(connection,
+            u" ORDER BY EXISTS (SELECT 1 FROM document_reading_tries r WHERE r.physical_file_id = p.id), p.id LIMIT 1"_s,
+            { sql_value::formatInteger(afterId) });
     });
 }
 

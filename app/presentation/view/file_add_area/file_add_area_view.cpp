@@ -271,6 +271,7 @@ void FileAddAreaView::choosePending(const QString &path)
     }
     keepDraft();
     m_shownPending = path;
+    m_suggestionTurn.giveWay();
     pending().readFirst(path);
     holder().setState({record});
     showReadingState(path);
@@ -342,10 +343,12 @@ void FileAddAreaView::excludePending(const QString &path)
 QCoro::Task<void> FileAddAreaView::suggestFromDocument(QString path)
 {
     QPointer<FileAddAreaView> self(this);
+    m_suggestionTurn.giveWay();
+    m_suggestionTurn = ReadingTurn();
     m_readingState->setText(u"読み取り中…"_s);
     m_readingState->setToolTip({});
     m_readingState->show();
-    auto suggesting = DocumentSuggestion::of(path);
+    auto suggesting = DocumentSuggestion::of(path, m_suggestionTurn);
     const DocumentSuggestion suggestion = co_await std::move(suggesting);
     // The page may be gone, or another file chosen meanwhile.
     if (!self || !fileChosen() || holder().record().physicalFile.originalFilename->value() != path)

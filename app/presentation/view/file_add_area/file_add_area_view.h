@@ -2,6 +2,7 @@
 
 #include "domain/entities/file_information.h"
 #include "presentation/ui_kit/full_page.h"
+#include "utilities/reading_runner.h"
 
 #include <QCoroTask>
 
@@ -74,6 +75,8 @@ private:
     QHBoxLayout *m_columns;
     // The pending document in the form; empty while one file is registered on its own.
     QString m_shownPending;
+    // The reading of the file chosen last, which gives way when another is chosen or dropped.
+    ReadingTurn m_suggestionTurn;
     bool m_busy = false;
 };
 
