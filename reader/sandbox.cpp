@@ -269,7 +269,12 @@ Confinement apply(qint64 memoryLimitMiB, qint64 cpuSeconds, const QStringList &r
     // With no file size allowed, a write to a log file fails instead of ending the reader.
     std::signal(SIGXFSZ, SIG_IGN);
     const rlim_t memory = rlim_t(memoryLimitMiB) * 1024 * 1024;
+#ifndef __SANITIZE_ADDRESS__
+    // (AddressSanitizer's shadow memory is terabytes of address space: its build runs without.)
     setLimit(RLIMIT_AS, memory, memory);
+#else
+    Q_UNUSED(memory);
+#endif
     setLimit(RLIMIT_FSIZE, 0, 0);
     setLimit(RLIMIT_CORE, 0, 0);
     setLimit(RLIMIT_CPU, rlim_t(cpuSeconds), rlim_t(cpuSeconds));

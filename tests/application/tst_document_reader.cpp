@@ -1,5 +1,6 @@
 #include "application/services/file_data/file_data_service.h"
 #include "application/services/reading/document_reader.h"
+#include "application/services/reading/reader_answers.h"
 #include "application/services/reading/document_reading_queue.h"
 #include "application/services/reading/document_reading_service.h"
 #include "application/services/reading/document_text.h"
@@ -195,7 +196,7 @@ private Q_SLOTS:
                                                      << wrong << QString();
         // Pages of a million characters: two fill what a document may hold, the rest count as empty.
         const QString mebi(1024 * 1024, u'x');
-        QCOMPARE(DocumentReader::maxTextCharacters, 2 * mebi.size());
+        QCOMPARE(ReaderAnswers::maxTextCharacters, 2 * mebi.size());
         QTest::newRow("pages without end") << u"h.pdf"_s << 1 << QByteArray("reader-endless") << unreadable << wrong
                                            << mebi % u'\n' % mebi % u"\n\n\n"_s;
         QTest::newRow("a frame that never ends") << u"i.pdf"_s << 1 << QByteArray("reader-frame-never-ends")

@@ -53,7 +53,7 @@ private:
 
     std::shared_ptr<SqliteConnection> m_connection;
     // No schema change has been released yet.
-    const MigrationTable m_migrations;
+    const MigrationTable m_migrations {};
 };
 
 } // namespace hozonix

@@ -1,6 +1,7 @@
 #include "document_reader.h"
 
 #include "infrastructure/reading/reader_process.h"
+#include "reader_answers.h"
 #include "protocol/reader_protocol.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
@@ -160,54 +161,16 @@ ReadDocument DocumentReader::exchange(const char *op, const QString &path) const
     const auto nextAnswerBy = [&] {
         return QDeadlineTimer(std::min(whole.remainingTime(), answerMs(m_limits)));
     };
-    // A "check" renders every page for the viewer, which has no page limit of its own.
-    const bool pagesLimited = qstrcmp(op, "read") == 0;
-    qint64 pages = -1;
-    QStringList texts;
-    qsizetype textSize = 0;
-    bool cut = false;
-    ReadDocument outcome;
+    ReaderAnswers answers(m_limits.pageLimit, qstrcmp(op, "read") == 0);
     const auto take = [&](const QJsonObject &answer, QDeadlineTimer &deadline) {
         deadline = nextAnswerBy();
-        if (answer.contains(u"pages"_s) && pages < 0) {
-            pages = answer.value(u"pages"_s).toInteger(-1);
-            if (pages < 0 || (pagesLimited && pages > m_limits.pageLimit)) {
-                outcome.failure = u"ページ数（%1）が上限（%2）を超えています"_s.arg(pages).arg(m_limits.pageLimit);
-                return ReaderProcess::Answer::unexpected;
-            }
-            return ReaderProcess::Answer::more;
-        }
-        if (answer.contains(u"page"_s)) {
-            if (answer.value(u"page"_s).toInteger(-1) != texts.size() || texts.size() >= pages
-                || !answer.value(u"text"_s).isString())
-                return ReaderProcess::Answer::unexpected;
-            // One document's text is bounded; past the bound its pages are still counted.
-            QString text = answer.value(u"text"_s).toString();
-            if (textSize + text.size() > maxTextCharacters) {
-                text.truncate(std::max<qsizetype>(0, maxTextCharacters - textSize));
-                cut = true;
-            }
-            textSize += text.size();
-            texts.append(std::move(text));
-            return ReaderProcess::Answer::more;
-        }
-        const QString done = answer.value(u"done"_s).toString();
-        outcome.failure = answer.value(u"failure"_s).toString();
-        if (done == QLatin1StringView(reader_protocol::outcome::read))
-            outcome.result = ReadDocument::Result::read;
-        else if (done == QLatin1StringView(reader_protocol::outcome::unreadable) && !outcome.failure.isEmpty())
-            outcome.result = ReadDocument::Result::unreadable;
-        else if (done == QLatin1StringView(reader_protocol::outcome::unavailable))
-            throw runtimeError(outcome.failure.isEmpty() ? u"読み取りプログラムが文字を読み取れません"_s : outcome.failure);
-        else
-            return ReaderProcess::Answer::unexpected;
-        return ReaderProcess::Answer::last;
+        return answers.take(answer);
     };
     const ReaderProcess::Exchange exchanged = threadReader(m_limits).exchange(
         request, document.fd(), QDeadlineTimer(qint64(m_limits.startTimeLimitMs) + answerMs(m_limits)), take, m_stopped);
-    outcome.text = texts.join(u'\n');
-    if (cut)
-        qCWarning(lcService).noquote() << u"DocumentReader: the text was cut at %1 characters: "_s.arg(maxTextCharacters)
+    ReadDocument outcome = answers.outcome();
+    if (answers.cut())
+        qCWarning(lcService).noquote() << u"DocumentReader: the text was cut at %1 characters: "_s.arg(ReaderAnswers::maxTextCharacters)
                 % path;
     switch (exchanged.ending) {
     case ReaderProcess::Ending::answered:
@@ -223,7 +186,8 @@ ReadDocument DocumentReader::exchange(const char *op, const QString &path) const
     case ReaderProcess::Ending::timedOut:
     case ReaderProcess::Ending::crashed:
         outcome.result = ReadDocument::Result::interrupted;
-        outcome.failure = pages > 0 ? u"%1（%2ページ目）"_s.arg(exchanged.detail).arg(texts.size() + 1) : exchanged.detail;
+        outcome.failure = answers.pages() > 0 ? u"%1（%2ページ目）"_s.arg(exchanged.detail).arg(answers.pagesRead() + 1)
+                                              : exchanged.detail;
         qCWarning(lcService).noquote() << u"DocumentReader: "_s % outcome.failure % u": "_s % path;
         break;
     }

@@ -36,8 +36,6 @@ struct ReadDocument
 class DocumentReader
 {
 public:
-    // One document's text is cut past this (4 MiB in memory), and the cut is logged.
-    static constexpr qsizetype maxTextCharacters = 2 * 1024 * 1024;
     // A reading stops (its reader killed) as soon as `stopped` says so.
     DocumentReader(const ReadingLimits &limits, std::function<bool()> stopped);
     DocumentReader(const ReadingLimits &limits, const std::atomic_bool &stop);
