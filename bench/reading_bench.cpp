@@ -215,22 +215,42 @@ void measureRules(const QList<ReadSet> &sets)
                 qint64(longest.size()), rules);
 }
 
-void measureReaderProcess(const QDir &folder, const Truth &first)
+struct ReaderTimes
+{
+    qint64 check = 0;
+    qint64 warm = 0;
+    qint64 cold = 0;
+    qint64 ocr = 0;
+};
+
+ReaderTimes timeReader(const QString &pdf, const QString &picture)
 {
     const std::atomic_bool stop = false;
-    const QString pdf = folder.filePath(first.name % u".pdf"_s);
-    const QString picture = folder.filePath(first.name % u".jpg"_s);
     // Each reading thread keeps its reader; a thread of its own starts one anew.
     const auto readOnNewThread = [&](const QString &path) {
         std::thread([&] { DocumentReader(ReadingLimits {}, stop).read(path); }).join();
     };
     const DocumentReader reader(ReadingLimits {}, stop);
     reader.read(pdf);
-    const qint64 check = timed(30, [&] { reader.check(pdf); });
-    const qint64 warm = timed(30, [&] { DocumentSuggestions::fromText(reader.read(pdf).text, {}); });
-    const qint64 cold = timed(10, [&] { readOnNewThread(pdf); });
+    ReaderTimes times;
+    times.check = timed(30, [&] { reader.check(pdf); });
+    times.warm = timed(30, [&] { DocumentSuggestions::fromText(reader.read(pdf).text, {}); });
+    times.cold = timed(10, [&] { readOnNewThread(pdf); });
     reader.read(picture);
-    const qint64 ocr = timed(5, [&] { reader.read(picture); });
+    times.ocr = timed(5, [&] { reader.read(picture); });
+    return times;
+}
+
+void measureReaderProcess(const QDir &folder, const Truth &first)
+{
+    const QString pdf = folder.filePath(first.name % u".pdf"_s);
+    const QString picture = folder.filePath(first.name % u".jpg"_s);
+    // The same work by a build of the reader without its confinement: what the confinement costs.
+    DocumentReader::setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(u"hozonix-reader-unconfined"_s));
+    const ReaderTimes open = timeReader(pdf, picture);
+    DocumentReader::setProgram({});
+    const ReaderTimes confined = timeReader(pdf, picture);
+    const qint64 ocr = confined.ocr;
     QProcess tesseract;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"OMP_THREAD_LIMIT"_s, u"1"_s);
@@ -240,11 +260,16 @@ void measureReaderProcess(const QDir &folder, const Truth &first)
         tesseract.start(u"tesseract"_s, { picture, u"-"_s, u"-l"_s, u"jpn+eng"_s, u"--psm"_s, u"11"_s, u"--dpi"_s, u"300"_s });
         ran = tesseract.waitForFinished(-1) && tesseract.exitCode() == 0 && ran;
     });
-    std::printf("\n| the reader process | ms |\n|---|---|\n");
-    std::printf("| open check of a one-page text PDF, warm reader (round trip) | %lld |\n", check);
-    std::printf("| drop to suggestion, text PDF, warm reader | %lld |\n", warm);
-    std::printf("| drop to suggestion, text PDF, reader started for it | %lld |\n", cold);
-    std::printf("| OCR of a 200 dpi scan through the reader (orientation + text) | %lld |\n", ocr);
+    const auto ratio = [](qint64 confinedMs, qint64 openMs) { return openMs > 0 ? double(confinedMs) / double(openMs) : 0.0; };
+    std::printf("\n| the reader process | ms | unconfined build | confined / unconfined |\n|---|---|---|---|\n");
+    std::printf("| open check of a one-page text PDF, warm reader (round trip) | %lld | %lld | %.2fx |\n", confined.check,
+                open.check, ratio(confined.check, open.check));
+    std::printf("| drop to suggestion, text PDF, warm reader | %lld | %lld | %.2fx |\n", confined.warm, open.warm,
+                ratio(confined.warm, open.warm));
+    std::printf("| drop to suggestion, text PDF, reader started for it | %lld | %lld | %.2fx |\n", confined.cold,
+                open.cold, ratio(confined.cold, open.cold));
+    std::printf("| OCR of a 200 dpi scan through the reader (orientation + text) | %lld | %lld | %.2fx |\n", confined.ocr,
+                open.ocr, ratio(confined.ocr, open.ocr));
     if (ran)
         std::printf("| the same picture, tesseract command (jpn+eng, psm 11, one thread) | %lld (reader %.2fx) |\n",
                     command, command > 0 ? double(ocr) / double(command) : 0.0);

@@ -166,6 +166,7 @@ int main(int argc, char *argv[])
     // Background reading gives way to everything else on the machine.
     if (application.arguments().contains(u"--background"_s))
         setpriority(PRIO_PROCESS, 0, 15);
+#ifndef HOZONIX_READER_UNCONFINED // (a build for the bench alone, to measure what confinement costs)
     const reader_sandbox::Confinement confinement
         = reader_sandbox::apply(memoryLimitMiB(application.arguments()), lifetimeCpuSeconds, readableFolders());
     if (!confinement.failure.isEmpty()) {
@@ -175,6 +176,7 @@ int main(int argc, char *argv[])
     }
     if (!confinement.note.isEmpty())
         std::fprintf(stderr, "hozonix-reader: %s\n", qPrintable(confinement.note));
+#endif
     reader_protocol::FrameReader frames(reader_protocol::maxRequestBytes);
     std::deque<int> documents;
     for (;;) {

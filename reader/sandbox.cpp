@@ -193,6 +193,7 @@ const AllowedCall plainCalls[] = {
     { SCMP_SYS(sysinfo), "the OCR engine sizing its memory" },
     { SCMP_SYS(uname), "libraries asking the system" },
     { SCMP_SYS(getrandom), "hash seeds" },
+    { SCMP_SYS(sched_getaffinity), "the CPUs it may use (the OCR engine; a new thread asks for its own by its id)" },
     { SCMP_SYS(write), "answers and its log on the pipes it was given, and waking Qt's threads (nothing else it may write is open)" },
     { SCMP_SYS(writev), "answers and its log" },
     { SCMP_SYS(eventfd2), "Qt's threads, which large pictures are converted on, waking each other" },
@@ -237,9 +238,8 @@ QString installFilter()
     ok = ok && allowArgumentEquals(f, SCMP_SYS(recvmsg), 0, STDIN_FILENO);
     // Signals to itself only (abort() raises SIGABRT through tgkill).
     ok = ok && allowArgumentEquals(f, SCMP_SYS(tgkill), 0, scmp_datum_t(getpid()));
-    // Its own limits (it narrows its CPU time for each document) and its own CPUs.
+    // Its own limits (it narrows its CPU time for each document).
     ok = ok && allowArgumentEquals(f, SCMP_SYS(prlimit64), 0, 0);
-    ok = ok && allowArgumentEquals(f, SCMP_SYS(sched_getaffinity), 0, 0);
     // The descriptor flags that the C library and Qt look at and set on what they opened.
     for (const scmp_datum_t command : { F_GETFD, F_SETFD, F_GETFL, F_SETFL, F_DUPFD_CLOEXEC })
         ok = ok && allowArgumentEquals(f, SCMP_SYS(fcntl), 1, command);

@@ -1,0 +1,67 @@
+// The frames between the program and hozonix-reader, received by either side: the first byte of
+// the input says whose side (even: the reader taking requests; odd: the program taking answers)
+// and the size of the pieces the bytes arrive in.
+
+#include "application/services/reading/reader_answers.h"
+#include "document_text_reader.h"
+#include "fuzz_input.h"
+#include "protocol/reader_protocol.h"
+
+using namespace hozonix;
+
+namespace {
+
+void asTheReader(QByteArrayView bytes, quint8 choice)
+{
+    reader_protocol::FrameReader frames(reader_protocol::maxRequestBytes);
+    bool broken = false;
+    fuzz::inPieces(bytes, choice, [&](const char *piece, qsizetype length) {
+        if (broken)
+            return;
+        frames.append(piece, length);
+        while (const std::optional<QJsonObject> request = frames.next(broken)) {
+            const ReaderRequest read = ReaderRequest::fromMessage(*request);
+            volatile qsizetype kept = read.name.size() + read.pageLimit + read.pageTimeMs;
+            (void)kept;
+        }
+    });
+}
+
+void asTheProgram(QByteArrayView bytes, quint8 choice)
+{
+    reader_protocol::FrameReader frames(reader_protocol::maxAnswerBytes);
+    ReaderAnswers answers(100, choice & 2);
+    bool over = false;
+    fuzz::inPieces(bytes, choice, [&](const char *piece, qsizetype length) {
+        if (over)
+            return;
+        frames.append(piece, length);
+        bool broken = false;
+        while (!over) {
+            const std::optional<QJsonObject> answer = frames.next(broken);
+            if (!answer)
+                break;
+            try {
+                over = answers.take(*answer) != ReaderProcess::Answer::more;
+            } catch (const std::exception &) {
+                over = true;
+            }
+        }
+        over = over || broken;
+    });
+    const ReadDocument outcome = answers.outcome();
+    if (outcome.text.size() > ReaderAnswers::maxTextCharacters + answers.pagesRead())
+        __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const fuzz::Input input = fuzz::split(data, size);
+    if (input.choice & 1)
+        asTheProgram(input.rest, input.choice >> 1);
+    else
+        asTheReader(input.rest, input.choice >> 1);
+    return 0;
+}

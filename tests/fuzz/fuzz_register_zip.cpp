@@ -1,0 +1,38 @@
+// A ZIP of the tax agency's register, opened through libzip and read to its CSV, as the import
+// reads it in the program's own process.
+
+#include "fuzz_input.h"
+#include "infrastructure/registry/invoice_register_csv.h"
+#include "infrastructure/registry/invoice_register_source.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace hozonix;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("register.zip"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+    try {
+        InvoiceRegisterSource source(path);
+        std::unique_ptr<InvoiceRegisterCsv> csv;
+        source.read(
+            [&](const QString &name) { csv = std::make_unique<InvoiceRegisterCsv>(name, [](const InvoiceRegisterCsv::Row &) {}); },
+            [&](const char *piece, qsizetype length) {
+                if (csv)
+                    csv->feed(piece, length);
+                return true;
+            });
+        if (csv)
+            csv->finish();
+    } catch (const std::exception &) {
+    }
+    return 0;
+}

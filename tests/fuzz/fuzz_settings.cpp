@@ -1,0 +1,46 @@
+// "settings.ini" beside the store, read as the program reads each of its sections.
+
+#include "application/intake/intake_folder.h"
+#include "application/services/history/timestamp_settings.h"
+#include "application/services/reading/reading_limits.h"
+#include "application/services/reading/reading_settings.h"
+#include "fuzz_input.h"
+#include "utilities/utility_file_access.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace hozonix;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static QTemporaryDir home;
+    static const bool identity = [] {
+        QCoreApplication::setOrganizationName(QStringLiteral("hozonix"));
+        QCoreApplication::setApplicationName(QStringLiteral("fumidex"));
+        qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        QDir().mkpath(UtilityFileAccess::localPath());
+        return true;
+    }();
+    (void)identity;
+    {
+        QFile file(QDir(UtilityFileAccess::localPath()).filePath(QStringLiteral("settings.ini")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+    const ReadingLimits limits = ReadingLimits::fromSettings();
+    if (limits.pageLimit < 1 || limits.pageLimit > 5000 || limits.pageTimeLimitMs < 1000)
+        __builtin_trap();
+    volatile bool paused = ReadingSettings().paused();
+    (void)paused;
+    const TimestampSettings timestamps;
+    volatile qsizetype seen = timestamps.url().toString().size() + timestamps.caFile().size()
+        + timestamps.policy().size() + qsizetype(timestamps.timeLimit().count());
+    (void)seen;
+    volatile qsizetype intake = IntakeFolder::configuredPath().size();
+    (void)intake;
+    return 0;
+}

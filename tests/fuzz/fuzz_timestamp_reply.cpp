@@ -1,0 +1,20 @@
+// An RFC 3161 authority's reply, and a stored time stamp token, as the program checks them
+// (OpenSSL's DER parsing, the signature, the chain). The first byte of the input says which.
+
+#include "fuzz_input.h"
+#include "infrastructure/timestamp/time_stamp_protocol.h"
+
+using namespace hozonix;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const QByteArray message = QByteArrayLiteral("the history's newest entry");
+    static const time_stamp_protocol::Request request = time_stamp_protocol::request(message, {});
+    const fuzz::Input input = fuzz::split(data, size);
+    const QByteArray bytes = input.rest.toByteArray();
+    if (input.choice & 1)
+        time_stamp_protocol::verifyToken(bytes, message, {});
+    else
+        time_stamp_protocol::acceptReply(bytes, request, {});
+    return 0;
+}
