@@ -29,8 +29,11 @@ function(hozonix_module target)
     set_target_properties(${target} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${HOZONIX_MODULE_DIR})
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS})
-    # Every shared object of the package names libc, even one that calls it only through Qt.
-    target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--no-as-needed)
+    # Every shared object of the package names libc, even one that calls it only through Qt. (In
+    # the fuzzing build clang's sanitizer runtime lives in the program, not in the module.)
+    if(NOT HOZONIX_FUZZ)
+        target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--no-as-needed)
+    endif()
     hozonix_target_defaults(${target})
     install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/hozonix/data)
 endfunction()
