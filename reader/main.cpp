@@ -64,6 +64,13 @@ bool misbehave(int document, const QJsonObject &message)
     }
     // Lies a taken-over reader could tell, from its first answer on.
     if (message.contains(u"pages"_s)) {
+        if (asked("reader-chatty")) {
+            const QByteArray line = QByteArray(1023, 'x') + '\n';
+            for (int i = 0; i < 1024; ++i) {
+                if (::write(STDERR_FILENO, line.constData(), size_t(line.size())) < 0)
+                    break;
+            }
+        }
         if (asked("reader-claims-pages")) {
             answerWith({ { u"pages"_s, 1'000'000'000 } });
             return true;

@@ -1,6 +1,7 @@
 #include "application/services/file_data/file_data_service.h"
 #include "application/services/reading/document_reader.h"
 #include "application/services/reading/reader_answers.h"
+#include "infrastructure/reading/reader_process.h"
 #include "application/services/reading/document_reading_queue.h"
 #include "application/services/reading/document_reading_service.h"
 #include "application/services/reading/document_text.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -322,6 +324,27 @@ private Q_SLOTS:
         }));
         QCOMPARE(listed, 4);
         QVERIFY2(written.contains(u"input socket"_s), qPrintable(written));
+    }
+
+    // What the reader writes to its standard error reaches the log, but no more than the bound
+    // of one exchange: a megabyte of it leaves 64 KiB and a line that says the rest was left out.
+    void theReadersLogIsBounded()
+    {
+        static qsizetype logged = 0;
+        static bool saidSo = false;
+        logged = 0;
+        saidSo = false;
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            // What the reader wrote, without the prefix the log puts before its lines.
+            if (text.startsWith(u"hozonix-reader: x"_s))
+                logged += text.size() - qsizetype(std::strlen("hozonix-reader: ")) + 1;
+            saidSo = saidSo || text.contains(u"the rest is left out"_s);
+        });
+        const ReadDocument read = readWith(textPdf(files->filePath(u"chatty.pdf"_s), 1, "reader-chatty"));
+        qInstallMessageHandler(previous);
+        QCOMPARE(read.result, ReadDocument::Result::read);
+        QVERIFY2(logged > 32 * 1024 && logged <= ReaderProcess::logLimit, qPrintable(QString::number(logged)));
+        QVERIFY(saidSo);
     }
 
     void aReaderThatCannotBeStartedIsAnError()

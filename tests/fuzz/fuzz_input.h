@@ -5,6 +5,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +36,30 @@ template <typename Feed> void inPieces(QByteArrayView bytes, quint8 choice, Feed
     const qsizetype piece = choice == 0 ? bytes.size() : qsizetype(choice);
     for (qsizetype at = 0; at < bytes.size(); at += std::max<qsizetype>(piece, 1))
         feed(bytes.data() + at, std::min<qsizetype>(std::max<qsizetype>(piece, 1), bytes.size() - at));
+}
+
+// A data root of the target's own for its whole run, as the program finds its own (the settings
+// and the work folders beneath it); its path.
+inline QString temporaryDataRoot()
+{
+    static QTemporaryDir home;
+    static const bool identity = [] {
+        QCoreApplication::setOrganizationName(QStringLiteral("hozonix"));
+        QCoreApplication::setApplicationName(QStringLiteral("fumidex"));
+        qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        qputenv("TMPDIR", home.path().toUtf8());
+        return true;
+    }();
+    (void)identity;
+    return home.path();
+}
+
+// Writes the input to `path` as a file that the code under test opens; false when it cannot.
+inline bool writeInput(const QString &path, const uint8_t *data, size_t size)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size);
 }
 
 } // namespace hozonix::fuzz

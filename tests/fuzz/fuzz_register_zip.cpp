@@ -5,8 +5,9 @@
 #include "infrastructure/registry/invoice_register_csv.h"
 #include "infrastructure/registry/invoice_register_source.h"
 
-#include <QFile>
 #include <QTemporaryDir>
+
+#include <memory>
 
 using namespace hozonix;
 
@@ -14,12 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("register.zip"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    if (!fuzz::writeInput(path, data, size))
+        return 0;
     try {
         InvoiceRegisterSource source(path);
         std::unique_ptr<InvoiceRegisterCsv> csv;

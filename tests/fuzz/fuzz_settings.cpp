@@ -7,30 +7,17 @@
 #include "fuzz_input.h"
 #include "utilities/utility_file_access.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 using namespace hozonix;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir home;
-    static const bool identity = [] {
-        QCoreApplication::setOrganizationName(QStringLiteral("hozonix"));
-        QCoreApplication::setApplicationName(QStringLiteral("fumidex"));
-        qputenv("XDG_DATA_HOME", home.path().toUtf8());
-        QDir().mkpath(UtilityFileAccess::localPath());
-        return true;
-    }();
-    (void)identity;
-    {
-        QFile file(QDir(UtilityFileAccess::localPath()).filePath(QStringLiteral("settings.ini")));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    fuzz::temporaryDataRoot();
+    static const bool made = QDir().mkpath(UtilityFileAccess::localPath());
+    (void)made;
+    if (!fuzz::writeInput(QDir(UtilityFileAccess::localPath()).filePath(QStringLiteral("settings.ini")), data, size))
+        return 0;
     const ReadingLimits limits = ReadingLimits::fromSettings();
     if (limits.pageLimit < 1 || limits.pageLimit > 5000 || limits.pageTimeLimitMs < 1000)
         __builtin_trap();

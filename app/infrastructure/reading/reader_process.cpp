@@ -51,6 +51,13 @@ std::vector<QByteArray> readerEnvironment()
     return variables;
 }
 
+// A line of the reader's standard error (its own words, or its libraries') in this program's log.
+void logLine(const QByteArray &line)
+{
+    const QString text = QString::fromUtf8(line);
+    qCWarning(lcService).noquote() << (text.startsWith(u"hozonix-reader:"_s) ? text : u"hozonix-reader: "_s % text);
+}
+
 [[noreturn]] void cannotStart(const char *what, int error)
 {
     throw runtimeError(u"読み取りプログラムを起動できません（%1: %2）"_s.arg(QLatin1StringView(what),
@@ -159,7 +166,7 @@ void ReaderProcess::takeLog()
         m_logTaken += n;
         m_logLine.append(buffer, std::min<qsizetype>(n, room));
         for (qsizetype newline; (newline = m_logLine.indexOf('\n')) >= 0; m_logLine.remove(0, newline + 1))
-            qCWarning(lcService).noquote() << QString::fromUtf8(m_logLine.left(newline));
+            logLine(m_logLine.left(newline));
     }
 }
 
@@ -168,7 +175,7 @@ void ReaderProcess::flushLog()
     if (m_log >= 0)
         takeLog();
     if (!m_logLine.isEmpty())
-        qCWarning(lcService).noquote() << QString::fromUtf8(m_logLine);
+        logLine(m_logLine);
     m_logLine.clear();
     m_logTaken = 0;
 }
