@@ -14,13 +14,15 @@ struct HttpPost
     QByteArray contentType;
     QByteArray accept;
     QByteArray body;
-    // The whole exchange, redirects included.
+    // The whole exchange, redirects included, however the answer trickles in.
     int timeLimitMilliseconds = 0;
+    // The largest answer taken: past it the exchange ends at once, before the rest is read.
+    qint64 answerLimit = 0;
 };
 
 struct HttpAnswer
 {
-    enum class Outcome { Answered, TimedOut, Failed };
+    enum class Outcome { Answered, TimedOut, TooLarge, Failed };
     Outcome outcome = Outcome::Failed;
     // Qt's words for a failure.
     QString error;

@@ -90,7 +90,7 @@ void writeOlderHistory()
 {
     const QString chains = u"import hashlib, sqlite3, sys\n"
                            "db = sqlite3.connect(sys.argv[1])\n"
-                           "db.executescript('DROP TRIGGER document_history_never_changes; DROP TRIGGER document_history_never_deleted; DROP TABLE document_history_store;"
+                           "db.executescript('DROP TRIGGER IF EXISTS document_history_never_changes; DROP TRIGGER IF EXISTS document_history_never_deleted; DROP TABLE document_history_store;"
                            " DELETE FROM document_history WHERE kind = \\'beginning\\'')\n"
                            "previous = ''\n"
                            "for id, document, at, kind, changes in db.execute('SELECT id, electric_file_id, recorded_at,"
@@ -404,55 +404,51 @@ private Q_SLOTS:
         qInfo() << checks << "checks ran beside the registrations";
     }
 
-    // A store of a version that chained entries without their ids: carried over at the next open,
-    // once, with every entry kept and a beginning before them that says so.
-    void anOlderHistoryIsCarriedOverOnce_data()
+    // A history with entries but without the record of its beginning (one whose beginning was
+    // removed, perhaps after its entries were rewritten and chained again by an earlier rule) is
+    // never sealed again by the program, however often the store is opened or written: the entries
+    // stay as they are, and the check says what is missing, before and after.
+    void aHistoryWithoutItsBeginningIsNeverSealedAgain_data()
     {
-        QTest::addColumn<QString>("olderTampering");
-        QTest::addColumn<QString>("finding");
-        QTest::newRow("intact") << QString() << QString();
-        QTest::newRow("altered before the carry-over")
-            << u"UPDATE document_history SET changes = replace(changes, '鈴木物産', '佐藤物産') WHERE id = 2"_s
-            << u"引き継ぐ前の訂正・削除履歴は、記録 2 で連なりが切れていました"_s;
-        QTest::newRow("newest removed before the carry-over")
-            << u"DELETE FROM document_history WHERE id = 3"_s
-            << u"引き継ぐ前の訂正・削除履歴は、最後の記録が削除されていました"_s;
+        QTest::addColumn<QString>("rewrite");
+        QTest::newRow("as an earlier version chained it") << QString();
+        QTest::newRow("an amount rewritten and chained again")
+            << u"UPDATE document_history SET changes = replace(changes, '鈴木物産', '佐藤物産') WHERE id = 2"_s;
     }
 
-    void anOlderHistoryIsCarriedOverOnce()
+    void aHistoryWithoutItsBeginningIsNeverSealedAgain()
     {
-        QFETCH(QString, olderTampering);
-        QFETCH(QString, finding);
+        QFETCH(QString, rewrite);
         const qint64 document = registerSample();
         registerSample();
         FileDataService().updateElectricFileGroupId(document, 1);
         ConnectionRegistry::instance().closeAll();
-        writeOlderHistory();
-        if (!olderTampering.isEmpty())
-            runOnMain(olderTampering.toStdString()); // its triggers are gone with the older form
-        const QList<DocumentHistory> older = entriesOnDisk();
+        if (!rewrite.isEmpty())
+            tamper(rewrite.toStdString());
+        writeOlderHistory(); // the beginning and its record removed, every chain value made anew
+        const QList<DocumentHistory> left = entriesOnDisk();
 
+        const QString missing = u"訂正・削除履歴の始まりの記録（保存データID）がありません"_s;
         for (int open = 0; open < 2; ++open) {
             ConnectionRegistry::instance().closeAll();
-            QList<DocumentHistory> entries = allEntries();
-            QCOMPARE(entries.size(), older.size() + 1);
-            const DocumentHistory beginning = entries.takeFirst();
-            QCOMPARE(beginning.id, 0);
-            QCOMPARE(beginning.kind, history_kind::beginning);
-            QCOMPARE(json(beginning.changes).value(u"carried_over"_s).toObject().value(u"entries"_s).toInteger(),
-                     older.size());
-            for (qsizetype i = 0; i < entries.size(); ++i) {
-                QCOMPARE(entries[i].id, older[i].id);
-                QCOMPARE(entries[i].changes, older[i].changes);
-                QCOMPARE(entries[i].recordedAt, older[i].recordedAt);
-            }
             const HistoryCheck check = DocumentHistoryService().check();
-            QVERIFY2(finding.isEmpty() ? check.intact() : check.report().contains(finding), qPrintable(check.report()));
+            QVERIFY2(check.report().contains(missing), qPrintable(check.report()));
+            const QList<DocumentHistory> entries = entriesOnDisk();
+            QCOMPARE(entries.size(), left.size());
+            for (qsizetype i = 0; i < entries.size(); ++i) {
+                QCOMPARE(entries[i].id, left[i].id);
+                QCOMPARE(entries[i].changes, left[i].changes);
+                QCOMPARE(entries[i].chain, left[i].chain);
+            }
         }
-        // Later entries chain on; what the older history lacked stays said.
+        // A later change is recorded after them, and what is missing stays said.
         FileDataService().updateElectricFileGroupId(document, 2);
         const HistoryCheck check = DocumentHistoryService().check();
-        QVERIFY2(finding.isEmpty() ? check.intact() : check.report().contains(finding), qPrintable(check.report()));
+        QVERIFY2(check.report().contains(missing), qPrintable(check.report()));
+        const QList<DocumentHistory> after = entriesOnDisk();
+        QVERIFY(after.size() > left.size());
+        for (qsizetype i = 0; i < left.size(); ++i)
+            QCOMPARE(after[i].chain, left[i].chain);
     }
 
     // Data written by a version without the history: the history begins at the next open, with

@@ -180,6 +180,9 @@ private Q_SLOTS:
         QTest::newRow("another CA") << u"/"_s << true << u"応答を検証できません"_s;
         QTest::newRow("down") << u"down"_s << false << u"タイムスタンプ局に接続できません（127.0.0.1："_s;
         QTest::newRow("never answers") << u"/hang"_s << false << u"タイムスタンプ局から 1 秒以内に応答がありません"_s;
+        // A byte every 0.2 s is never silence, yet the whole exchange has one deadline.
+        QTest::newRow("trickles") << u"/trickle"_s << false << u"タイムスタンプ局から 1 秒以内に応答がありません"_s;
+        QTest::newRow("too large") << u"/huge"_s << false << u"タイムスタンプ局の応答が大きすぎます（127.0.0.1）"_s;
     }
 
     void aFailingAuthorityKeepsNothing()

@@ -7,6 +7,8 @@ Prints the port, then answers POSTs until it is killed:
   /garbage       bytes that are no reply
   /other-request a proper reply, to another request
   /hang          no answer at all
+  /trickle       a byte of its answer now and then, never the whole
+  /huge          an answer of 2 MiB
 """
 import http.server
 import os
@@ -76,8 +78,20 @@ class Authority(http.server.BaseHTTPRequestHandler):
         if self.path == '/hang':
             time.sleep(600)
             return
+        if self.path == '/trickle':
+            self.send_response(200)
+            self.send_header('Content-Type', 'application/timestamp-reply')
+            self.send_header('Content-Length', '100000')
+            self.end_headers()
+            for _ in range(2000):
+                self.wfile.write(b'0')
+                self.wfile.flush()
+                time.sleep(0.2)
+            return
         if self.path == '/reject':
             body = bytes.fromhex('30053003020102')
+        elif self.path == '/huge':
+            body = b'0' * (2 * 1024 * 1024)
         elif self.path == '/garbage':
             body = b'not a time stamp reply'
         elif self.path == '/other-request':

@@ -27,7 +27,7 @@ QCoro::Task<QByteArray> TimeStampAuthority::post(QUrl url, QByteArray request, s
 {
     // Named rather than temporaries in the awaited expression, which GCC 12 destroys twice.
     const HttpPost posted {url, "application/timestamp-query", "application/timestamp-reply", request,
-                           int(limit.count())};
+                           int(limit.count()), replyLimit};
     QFuture<HttpAnswer> answering = network().post(posted);
     const HttpAnswer answer = co_await answering;
     switch (answer.outcome) {
@@ -35,13 +35,13 @@ QCoro::Task<QByteArray> TimeStampAuthority::post(QUrl url, QByteArray request, s
         throw runtimeError(u"タイムスタンプ局から %1 秒以内に応答がありません（%2）。"_s
                                .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count())
                                .arg(url.host()));
+    case HttpAnswer::Outcome::TooLarge:
+        throw runtimeError(u"タイムスタンプ局の応答が大きすぎます（%1）。"_s.arg(url.host()));
     case HttpAnswer::Outcome::Failed:
         throw runtimeError(u"タイムスタンプ局に接続できません（%1：%2）。"_s.arg(url.host(), answer.error));
     case HttpAnswer::Outcome::Answered:
         break;
     }
-    if (answer.body.size() > replyLimit)
-        throw runtimeError(u"タイムスタンプ局の応答が大きすぎます（%1）。"_s.arg(url.host()));
     co_return answer.body;
 }
 

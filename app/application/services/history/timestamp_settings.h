@@ -12,7 +12,7 @@ namespace hozonix {
 //   url=     the authority's address (http or https); no time stamps without it
 //   ca=      a file of CA certificates (PEM) its tokens must chain up to; the system's without it
 //   policy=  the policy to ask for, an object identifier; the authority's default without it
-//   timeLimitSeconds=  how long to wait for an answer (default 30, 1 to 300)
+//   timeLimitSeconds=  the whole exchange with it, however its answer trickles in (default 30, 1 to 300)
 class TimestampSettings
 {
 public:
