@@ -97,6 +97,43 @@ private Q_SLOTS:
         QCOMPARE(HistoryHead::fromJson(head.toJson()), head);
     }
 
+    // Tokens are only ever added to: SQLite refuses to change or delete one, and tokens removed
+    // behind the program's back (its guards dropped), from the middle or at the end, are found.
+    void removedTokensAreFound_data()
+    {
+        QTest::addColumn<QString>("removal");
+        QTest::addColumn<QString>("finding");
+        QTest::newRow("every one") << u"DELETE FROM document_history_timestamps"_s
+                                   << u"最後のタイムスタンプ（1〜3件目）が後から削除されています（残っているタイムスタンプ 0件）。"_s;
+        QTest::newRow("the newest") << u"DELETE FROM document_history_timestamps WHERE id = 3"_s
+                                    << u"最後のタイムスタンプ（3件目）が後から削除されています（残っているタイムスタンプ 2件）。"_s;
+        QTest::newRow("the first") << u"DELETE FROM document_history_timestamps WHERE id = 1"_s
+                                   << u"タイムスタンプの1件目がありません。後から削除されています。"_s;
+    }
+
+    void removedTokensAreFound()
+    {
+        QFETCH(QString, removal);
+        QFETCH(QString, finding);
+        for (const QString &name : { u"b.pdf"_s, u"c.pdf"_s, u"d.pdf"_s }) {
+            registerSample(name);
+            stamp();
+        }
+        QVERIFY(DocumentHistoryService().check().intact());
+        ConnectionRegistry::instance().closeAll();
+        {
+            SQLite::Database database(UtilityFileAccess::resolve(u"current\\db\\hozonix.db"_s).toStdString(),
+                                      SQLite::OPEN_READWRITE);
+            QVERIFY_THROWS_EXCEPTION(SQLite::Exception, database.exec(removal.toStdString()));
+            QVERIFY_THROWS_EXCEPTION(SQLite::Exception,
+                database.exec("UPDATE document_history_timestamps SET stamped_at = '2020-01-01T00:00:00Z'"));
+            database.exec("DROP TRIGGER document_history_timestamps_never_deleted");
+            database.exec(removal.toStdString());
+        }
+        const HistoryCheck check = DocumentHistoryService().check();
+        QVERIFY2(check.findings.contains(finding), qPrintable(reportOf(check)));
+    }
+
     // Someone who rewrites an entry and recomputes every chain value after it passes the chain,
     // but not the token taken before.
     void aRewrittenHistoryIsFoundThroughItsToken()
@@ -156,8 +193,9 @@ private Q_SLOTS:
         stamp();
         registerSample(u"b.pdf"_s);
         stamp();
+        // Past the guard that keeps tokens as they were, as someone with an SQLite tool could.
         if (!tampering.isEmpty())
-            runOnMain(tampering.toStdString());
+            runOnMain("DROP TRIGGER document_history_timestamps_never_change; " + tampering.toStdString());
         if (otherCa)
             LocalTimeStampAuthority::configure(authority->url(), authority->otherCaFile());
 

@@ -33,6 +33,11 @@ QString idRange(qint64 first, qint64 last)
     return first == last ? u"記録 %1"_s.arg(first) : u"記録 %1〜%2"_s.arg(first).arg(last);
 }
 
+QString tokenRange(qint64 first, qint64 last)
+{
+    return first == last ? u"%1件目"_s.arg(first) : u"%1〜%2件目"_s.arg(first).arg(last);
+}
+
 class Audit
 {
 public:
@@ -150,9 +155,15 @@ private:
 
     // Every token must verify up to the CA and stamp the chain value that its entry still holds:
     // a history rewritten before a token, chain values recomputed and all, is found here.
+    // Every token verified, and none missing: ids without a gap, up to the last one issued.
     void checkTimestamps()
     {
-        for (const HistoryTimestamp &stamp : HistoryTimestampsTableProvider().all(m_database)) {
+        HistoryTimestampsTableProvider timestamps;
+        qint64 previousId = 0;
+        for (const HistoryTimestamp &stamp : timestamps.all(m_database)) {
+            if (stamp.id != previousId + 1)
+                find(u"タイムスタンプの%1がありません。後から削除されています。"_s.arg(tokenRange(previousId + 1, stamp.id - 1)));
+            previousId = stamp.id;
             const QString label = u"タイムスタンプ（%1、記録 %2）"_s.arg(stamp.stampedAt, QString::number(stamp.entryId));
             try {
                 const auto verified = time_stamp_protocol::verifyToken(stamp.token, stamp.chain.toUtf8(), m_caFile);
@@ -170,6 +181,10 @@ private:
                          .arg(stamp.stampedAt));
             ++m_result.timestamps;
         }
+        if (const qint64 issued = timestamps.lastIssuedId(m_database); issued > previousId)
+            find(u"最後のタイムスタンプ（%1）が後から削除されています（残っているタイムスタンプ %2件）。"_s
+                     .arg(tokenRange(previousId + 1, issued))
+                     .arg(number(m_result.timestamps)));
     }
 
     void checkDocuments()

@@ -173,12 +173,8 @@ std::optional<DocumentHistory> DocumentHistoryTableProvider::newest(SQLite::Data
 
 qint64 DocumentHistoryTableProvider::lastIssuedId(SQLite::Database &connection)
 {
-    return table_access::logged(provider, "lastIssuedId", [&] {
-        const QList<qint64> issued = table_access::selectAll(
-            connection, u"SELECT seq FROM sqlite_sequence WHERE name = 'document_history'"_s, {},
-            [](SQLite::Statement &row) { return qint64(row.getColumn(0).getInt64()); });
-        return issued.value(0);
-    });
+    return table_access::logged(provider, "lastIssuedId",
+                                [&] { return table_access::lastIssuedId(connection, u"document_history"_s); });
 }
 
 // Documents are never deleted and each gets its first entry when it is stored, so as a rule the

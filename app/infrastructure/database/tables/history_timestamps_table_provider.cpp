@@ -39,7 +39,18 @@ QStringList HistoryTimestampsTableProvider::createQueries()
         u"CREATE TABLE IF NOT EXISTS document_history_timestamps (id INTEGER PRIMARY KEY AUTOINCREMENT,"
         " entry_id INTEGER NOT NULL, chain TEXT NOT NULL, authority TEXT NOT NULL, stamped_at TEXT NOT NULL,"
         " token BLOB NOT NULL)"_s,
+        // Kept as the history is: only ever added to.
+        u"CREATE TRIGGER IF NOT EXISTS document_history_timestamps_never_change BEFORE UPDATE ON"
+        " document_history_timestamps BEGIN SELECT RAISE(ABORT, 'time stamp tokens are never changed'); END"_s,
+        u"CREATE TRIGGER IF NOT EXISTS document_history_timestamps_never_deleted BEFORE DELETE ON"
+        " document_history_timestamps BEGIN SELECT RAISE(ABORT, 'time stamp tokens are never deleted'); END"_s,
     };
+}
+
+qint64 HistoryTimestampsTableProvider::lastIssuedId(SQLite::Database &connection)
+{
+    return table_access::logged(provider, "lastIssuedId",
+                                [&] { return table_access::lastIssuedId(connection, u"document_history_timestamps"_s); });
 }
 
 void HistoryTimestampsTableProvider::insert(SQLite::Database &connection, const HistoryTimestamp &timestamp)

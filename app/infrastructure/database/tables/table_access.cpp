@@ -63,4 +63,11 @@ bool tableExists(SQLite::Database &database, const QString &table)
     return query->executeStep();
 }
 
+qint64 lastIssuedId(SQLite::Database &database, const QString &table)
+{
+    CachedStatement query(database, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"));
+    sql_value::bind(*query, 1, table);
+    return query->executeStep() ? qint64(query->getColumn(0).getInt64()) : 0;
+}
+
 } // namespace hozonix::table_access

@@ -42,6 +42,10 @@ auto selectAll(SQLite::Database &database, const QString &sql, const QStringList
 // installation wrote and nothing has opened for writing since).
 bool tableExists(SQLite::Database &database, const QString &table);
 
+// The largest id an AUTOINCREMENT table has ever issued (SQLite keeps it in sqlite_sequence, so
+// rows removed from its end are still counted); 0 when none.
+qint64 lastIssuedId(SQLite::Database &database, const QString &table);
+
 // The first row of the result; no row is an error.
 template<typename Read>
 auto selectOne(SQLite::Database &database, const QString &sql, const QStringList &arguments, Read read)
