@@ -1,5 +1,7 @@
 #include "sandbox.h"
 
+#include "utilities/unique_descriptor.h"
+
 #include <QFile>
 #include <QtGlobal>
 
@@ -60,25 +62,6 @@ constexpr quint64 accessNetConnectTcp = 1ULL << 1;
 constexpr quint64 scopeAbstractUnixSocket = 1ULL << 0;
 constexpr quint64 scopeSignal = 1ULL << 1;
 
-class FileCloser
-{
-public:
-    explicit FileCloser(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~FileCloser()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileCloser(const FileCloser &) = delete;
-    FileCloser &operator=(const FileCloser &) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Every file-system right the kernel knows is handled, so that none is granted but reading
 // beneath `readable`; with a new enough kernel, TCP and signals to processes outside the reader
@@ -110,23 +93,23 @@ QString restrictFiles(const QStringList &readable)
         attributes.scoped = scopeAbstractUnixSocket | scopeSignal;
         size = sizeof(RulesetAttributes);
     }
-    const FileCloser ruleset(int(syscall(SYS_landlock_create_ruleset, &attributes, size, 0)));
-    if (ruleset.fd() < 0)
+    const UniqueDescriptor ruleset(int(syscall(SYS_landlock_create_ruleset, &attributes, size, 0)));
+    if (ruleset.get() < 0)
         return u"Landlock ruleset: %1"_s.arg(QString::fromLocal8Bit(std::strerror(errno)));
     for (const QString &folder : readable) {
-        const FileCloser beneath(::open(QFile::encodeName(folder).constData(), O_PATH | O_CLOEXEC));
-        if (beneath.fd() < 0)
+        const UniqueDescriptor beneath(::open(QFile::encodeName(folder).constData(), O_PATH | O_CLOEXEC));
+        if (beneath.get() < 0)
             continue; // not on this system
         landlock_path_beneath_attr rule {};
-        rule.parent_fd = beneath.fd();
+        rule.parent_fd = beneath.get();
         rule.allowed_access = LANDLOCK_ACCESS_FS_READ_FILE;
         struct stat info {};
-        if (::fstat(beneath.fd(), &info) == 0 && S_ISDIR(info.st_mode))
+        if (::fstat(beneath.get(), &info) == 0 && S_ISDIR(info.st_mode))
             rule.allowed_access |= LANDLOCK_ACCESS_FS_READ_DIR;
-        if (syscall(SYS_landlock_add_rule, ruleset.fd(), LANDLOCK_RULE_PATH_BENEATH, &rule, 0) != 0)
+        if (syscall(SYS_landlock_add_rule, ruleset.get(), LANDLOCK_RULE_PATH_BENEATH, &rule, 0) != 0)
             return u"Landlock rule for %1: %2"_s.arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
     }
-    if (syscall(SYS_landlock_restrict_self, ruleset.fd(), 0) != 0)
+    if (syscall(SYS_landlock_restrict_self, ruleset.get(), 0) != 0)
         return u"Landlock: %1"_s.arg(QString::fromLocal8Bit(std::strerror(errno)));
     return {};
 }

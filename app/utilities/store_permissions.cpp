@@ -1,5 +1,7 @@
 #include "store_permissions.h"
 
+#include "unique_descriptor.h"
+
 #include "error_text.h"
 #include "logging.h"
 
@@ -94,26 +96,6 @@ std::function<void(const QString &)> &afterLook()
     return hook;
 }
 
-// Closes a descriptor when it goes out of scope.
-class Descriptor
-{
-public:
-    explicit Descriptor(int descriptor)
-        : m_descriptor(descriptor)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
-};
 
 // Opens the folder `name` inside the open folder `parent`, never through a link.
 int openFolderAt(int parent, const QByteArray &name)
@@ -162,7 +144,7 @@ qint64 tightenBelow(int folder, const QString &path)
         if (afterLook())
             afterLook()(entryPath);
         if (S_ISDIR(facts.st_mode)) {
-            const Descriptor child(openFolderAt(folder, name));
+            const UniqueDescriptor child(openFolderAt(folder, name));
             if (child.get() < 0) {
                 modeKept(entryPath, errno); // no longer a folder (a link now): left alone
                 continue;
@@ -183,7 +165,7 @@ qint64 tightenBelow(int folder, const QString &path)
 
 qint64 tighten(const QString &root)
 {
-    const Descriptor folder(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const UniqueDescriptor folder(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat facts {};
     if (folder.get() < 0 || ::fstat(folder.get(), &facts) != 0 || (facts.st_mode & 0777) == folderMode)
         return 0;

@@ -18,6 +18,22 @@ constexpr qsizetype compactionBytes = 256 * 1024;
 // Descriptors one read takes at most; the program attaches one to a request.
 constexpr int filesPerRead = 4;
 
+// Writes `bytes` whole through `writePiece(data, size, first)`, which gives what it wrote or -1;
+// false when the other side is gone.
+template <typename WritePiece> bool writeWhole(const QByteArray &bytes, WritePiece writePiece)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = writePiece(bytes.constData() + written, size_t(bytes.size() - written), written == 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray frame(const QJsonObject &message)
@@ -29,30 +45,18 @@ QByteArray frame(const QJsonObject &message)
 
 bool send(int fd, const QJsonObject &message)
 {
-    const QByteArray bytes = frame(message);
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += n;
-    }
-    return true;
+    return writeWhole(frame(message), [fd](const char *data, size_t size, bool) { return ::write(fd, data, size); });
 }
 
 bool sendWithFile(int socket, const QJsonObject &message, int document)
 {
-    const QByteArray bytes = frame(message);
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        iovec piece { const_cast<char *>(bytes.constData() + written), size_t(bytes.size() - written) };
+    return writeWhole(frame(message), [socket, document](const char *data, size_t size, bool first) {
+        iovec piece { const_cast<char *>(data), size };
         msghdr header {};
         header.msg_iov = &piece;
         header.msg_iovlen = 1;
         alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
-        if (written == 0) {
+        if (first) {
             header.msg_control = control;
             header.msg_controllen = sizeof control;
             cmsghdr *attached = CMSG_FIRSTHDR(&header);
@@ -61,14 +65,8 @@ bool sendWithFile(int socket, const QJsonObject &message, int document)
             attached->cmsg_len = CMSG_LEN(sizeof(int));
             std::memcpy(CMSG_DATA(attached), &document, sizeof(int));
         }
-        const ssize_t n = ::sendmsg(socket, &header, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += n;
-    }
-    return true;
+        return ::sendmsg(socket, &header, MSG_NOSIGNAL);
+    });
 }
 
 FrameReader::FrameReader(qsizetype maxFrameBytes)

@@ -58,13 +58,6 @@ QString pageText(int page)
     return u"第%1ページ 株式会社テスト商事 ご請求金額 12,345円 本文の確認"_s.arg(page + 1);
 }
 
-void append(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::Append) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 // A PDF whose pages have a text layer; `marker` (after the end of the PDF, where readers do not
 // look) asks the test reader to misbehave.
 QString textPdf(const QString &path, int pages, const QByteArray &marker = {})
@@ -82,7 +75,7 @@ QString textPdf(const QString &path, int pages, const QByteArray &marker = {})
         }
     }
     if (!marker.isEmpty())
-        append(path, "\n%" + marker + "\n");
+        withReaderMarker(path, marker);
     return path;
 }
 

@@ -31,7 +31,6 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,11 +54,7 @@ bool readMarkShown(QWidget *page, const QString &field)
 // A PDF on which the test build of the reader never finishes loading.
 QString hangingPdf(const QString &path)
 {
-    writePdf(path);
-    QFile file(path);
-    if (!file.open(QIODevice::Append) || file.write("\n%reader-hang-load\n") <= 0)
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
+    return withReaderMarker(writePdf(path), "reader-hang-load");
 }
 
 class RecordingOpener : public UrlOpener
@@ -116,11 +111,7 @@ private Q_SLOTS:
     // own viewer, and the fields say it could not be read.
     void aDroppedFileThatHangsTheReaderNeverFreezesTheWindow()
     {
-        DocumentReader::setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(u"hozonix-reader-test"_s));
-        QSettings settings(QDir(root->path()).filePath(u"settings.ini"_s), QSettings::IniFormat);
-        settings.setValue(u"reading/startTimeLimitSeconds"_s, 1);
-        settings.setValue(u"reading/pageTimeLimitSeconds"_s, 1);
-        settings.sync();
+        useTestReader(1, 1);
         fileInformationCreateProvider().clear();
         showWindow(new QWidget);
         auto *page = new FileAddAreaView;

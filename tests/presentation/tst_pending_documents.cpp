@@ -15,11 +15,9 @@
 #include "support/widget_helpers.h"
 #include "utilities/clock.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QSettings>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -196,15 +194,8 @@ private Q_SLOTS:
     // the reader, gives way to it and waits for its turn again.
     void theChosenDocumentDoesNotWaitBehindAnother()
     {
-        DocumentReader::setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(u"hozonix-reader-test"_s));
-        QSettings settings(QDir(root->path()).filePath(u"settings.ini"_s), QSettings::IniFormat);
-        settings.setValue(u"reading/startTimeLimitSeconds"_s, 5);
-        settings.setValue(u"reading/pageTimeLimitSeconds"_s, 5);
-        settings.sync();
-        const QString hang = writePdf(sources->filePath(u"hang.pdf"_s));
-        QFile marked(hang);
-        QVERIFY(marked.open(QIODevice::Append) && marked.write("\n%reader-hang-load\n") > 0);
-        marked.close();
+        useTestReader(5, 5);
+        const QString hang = withReaderMarker(writePdf(sources->filePath(u"hang.pdf"_s)), "reader-hang-load");
         const QString good = writePdf(sources->filePath(u"good.pdf"_s));
         dropFiles(page->findChild<FileDropArea *>(), {hang, good});
         QTRY_COMPARE(listedNames(), (QStringList {u"hang.pdf"_s, u"good.pdf"_s}));

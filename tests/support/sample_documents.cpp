@@ -1,12 +1,16 @@
 #include "sample_documents.h"
 
+#include "application/services/reading/document_reader.h"
 #include "domain/providers/file_types_list.h"
 #include "utilities/utility_file_access.h"
 
 #include <SQLiteCpp/Database.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -39,6 +43,23 @@ QByteArray fileContent(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString withReaderMarker(const QString &path, const QByteArray &marker)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::Append) || file.write("\n%" + marker + "\n") <= 0)
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void useTestReader(int startSeconds, int pageSeconds)
+{
+    DocumentReader::setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(u"hozonix-reader-test"_s));
+    QSettings settings(QDir(UtilityFileAccess::localPath()).filePath(u"settings.ini"_s), QSettings::IniFormat);
+    settings.setValue(u"reading/startTimeLimitSeconds"_s, startSeconds);
+    settings.setValue(u"reading/pageTimeLimitSeconds"_s, pageSeconds);
+    settings.sync();
 }
 
 qint64 registerDocument(const QString &sourcePath, const QList<SampleTab> &tabs, qint64 groupId, qint64 isTrash)

@@ -27,6 +27,13 @@ QString writePdf(const QString &path, int pages = 1);
 // The bytes of a file; empty when it cannot be read.
 QByteArray fileContent(const QString &path);
 
+// The file at `path` with `marker` after its end, where readers do not look: the test build of the
+// reader misbehaves on it ("reader-hang-load", "reader-crash", ...).
+QString withReaderMarker(const QString &path, const QByteArray &marker);
+// Documents are read by the test build of the reader from now on, with the start and page time
+// limits of the data root's settings.ini set to these seconds.
+void useTestReader(int startSeconds, int pageSeconds);
+
 // Registers a document the way the registration screen does: store the file, then create.
 // Returns the new document's id.
 qint64 registerDocument(const QString &sourcePath, const QList<SampleTab> &tabs, qint64 groupId = 0,

@@ -3,6 +3,7 @@
 #include "backup_manifest.h"
 #include "utilities/error_text.h"
 #include "utilities/sha256.h"
+#include "utilities/unique_descriptor.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -43,21 +44,6 @@ void startDeflate(z_stream &stream, int level)
 constexpr qint64 sampleSize = 16 * 1024;
 // One byte in this many of the files stored as they are is hashed by the writing side.
 constexpr qint64 writerDigestShare = 4;
-
-class FileCloser
-{
-public:
-    explicit FileCloser(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~FileCloser() { ::close(m_fd); }
-    FileCloser(const FileCloser &) = delete;
-    FileCloser &operator=(const FileCloser &) = delete;
-
-private:
-    int m_fd;
-};
 
 } // namespace
 
@@ -268,7 +254,7 @@ bool BackupContentReader::readFile(const PlannedEntry &planned, QJsonObject &dig
     if (fd < 0)
         throw runtimeError(u"ファイルを読み込めません："_s % QDir::toNativeSeparators(planned.source) % u"（"_s
             % systemErrorText(errno) % u"）"_s);
-    FileCloser closer(fd);
+    const UniqueDescriptor closer(fd);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     const bool worthCompressing = planned.database || m_probe->worthCompressing(fd, planned.size);
     if (worthCompressing || entry.encrypted)

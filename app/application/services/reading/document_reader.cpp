@@ -5,6 +5,7 @@
 #include "protocol/reader_protocol.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
+#include "utilities/unique_descriptor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,29 +79,10 @@ qint64 answerMs(const ReadingLimits &limits)
 }
 
 // A file opened for the reader to read: it is handed the descriptor, never the path.
-class OpenedDocument
+int openForReader(const QString &path)
 {
-public:
-    explicit OpenedDocument(const QString &path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK))
-        , m_error(m_fd < 0 ? errno : 0)
-    {
-    }
-    ~OpenedDocument()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    OpenedDocument(const OpenedDocument &) = delete;
-    OpenedDocument &operator=(const OpenedDocument &) = delete;
-
-    int fd() const { return m_fd; }
-    int error() const { return m_error; }
-
-private:
-    int m_fd;
-    int m_error;
-};
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+}
 
 } // namespace
 
@@ -144,11 +126,12 @@ ReadDocument DocumentReader::exchange(const char *op, const QString &path) const
     // A reading that gave way before its turn came is not started at all.
     if (m_stopped())
         return { ReadDocument::Result::stopped, {}, {} };
-    const OpenedDocument document(path);
-    if (document.fd() < 0) {
-        if (document.error() == ENOENT || document.error() == ENOTDIR)
+    const UniqueDescriptor document(openForReader(path));
+    if (document.get() < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
             return ReadDocument::unreadable(qstrcmp(op, "check") == 0 ? u"ファイルが見つかりません"_s : u"ファイルがありません"_s);
-        return ReadDocument::unreadable(u"ファイルを開けません（%1）"_s.arg(QString::fromLocal8Bit(std::strerror(document.error()))));
+        return ReadDocument::unreadable(u"ファイルを開けません（%1）"_s.arg(QString::fromLocal8Bit(std::strerror(error))));
     }
     const QJsonObject request { { u"op"_s, QString::fromLatin1(op) }, { u"name"_s, QFileInfo(path).fileName() },
         { u"pageTimeMs"_s, m_limits.pageTimeLimitMs }, { u"pageLimit"_s, m_limits.pageLimit },
@@ -167,7 +150,7 @@ ReadDocument DocumentReader::exchange(const char *op, const QString &path) const
         return answers.take(answer);
     };
     const ReaderProcess::Exchange exchanged = threadReader(m_limits).exchange(
-        request, document.fd(), QDeadlineTimer(qint64(m_limits.startTimeLimitMs) + answerMs(m_limits)), take, m_stopped);
+        request, document.get(), QDeadlineTimer(qint64(m_limits.startTimeLimitMs) + answerMs(m_limits)), take, m_stopped);
     ReadDocument outcome = answers.outcome();
     if (answers.cut())
         qCWarning(lcService).noquote() << u"DocumentReader: the text was cut at %1 characters: "_s.arg(ReaderAnswers::maxTextCharacters)
