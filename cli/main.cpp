@@ -2,6 +2,7 @@
 
 #include "infrastructure/database/connection_registry.h"
 #include "utilities/clock.h"
+#include "utilities/data_runner.h"
 #include "utilities/module_library.h"
 #include "utilities/work_folder.h"
 
@@ -38,6 +39,9 @@ int main(int argc, char *argv[])
     // row that "timestamp" adds, which lifts this for itself.
     hozonix::ConnectionRegistry::instance().setReadOnly(true);
     const int code = hozonix::cli::run(QCoreApplication::arguments());
+    // Data work a command left running (a restore removes the set kept before after its answer)
+    // ends before the process does, as it does when the window closes.
+    hozonix::DataRunner::waitForDone();
     hozonix::ConnectionRegistry::instance().closeAll();
     return code;
 }

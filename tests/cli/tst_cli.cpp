@@ -670,6 +670,14 @@ private Q_SLOTS:
         QCOMPARE(storeContent(live), before);
         QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 4);
         QCOMPARE(runCli({u"restore"_s, u"--undo"_s, backup}).code, 2);
+        ConnectionRegistry::instance().closeAll();
+        // A restore over a kept set keeps the new one; the earlier goes with the command, not at
+        // the next start.
+        run = runCli({u"restore"_s, backup});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY(QFileInfo::exists(root->path() % u"/before-restore"_s));
+        QVERIFY(!QFileInfo::exists(root->path() % u"/before-restore.discarded"_s));
+
     }
 
     // A backup without its manifest (an earlier version's, or one changed since) is restored only
