@@ -176,17 +176,45 @@ int timestampCommand(const QStringList &arguments)
     command.parser().addOption({ u"if-configured"_s,
         say(u"タイムスタンプ局が設定されていなければ、何もせずに終わります（定期実行用）。"_s,
             u"Do nothing when no authority is set (for timers)."_s) });
+    command.parser().addOption({ u"new-authority"_s,
+        say(u"タイムスタンプ局を変えたときに使います。新しい局の証明書（settings.ini の [timestamp] ca、"
+            "なければトークンに含まれるもの）を記録し、以後はその局のタイムスタンプだけを受け入れます。"
+            "変更は訂正・削除履歴に記録されます。"_s,
+            u"After changing the authority: records the new authority's certificates ([timestamp] ca of "
+            "settings.ini, or those its token carries) and accepts only its time stamps from then on. The "
+            "change is recorded in the change history."_s) });
+    command.parser().addOption({ u"accredited"_s,
+        say(u"記録されている時刻認証局が総務大臣の認定を受けたサービスであることを、そのサービス名とともに"
+            "訂正・削除履歴に記録します（タイムスタンプは取得しません）。"_s,
+            u"Records in the change history that the recorded authority is a service accredited by the "
+            "Minister, with the service's name (takes no time stamp)."_s),
+        u"NAME"_s });
     if (!command.parse(arguments))
         return succeeded;
     if (!command.positional().isEmpty())
         throw UsageError { say(u"引数が多すぎます。"_s, u"Too many arguments."_s) };
-    if (command.isSet(u"if-configured"_s) && !TimestampSettings().configured())
+    if (command.isSet(u"new-authority"_s) && command.isSet(u"accredited"_s))
+        throw UsageError { say(u"--new-authority と --accredited は一緒に指定できません。"_s,
+                               u"--new-authority and --accredited do not go together."_s) };
+    if (command.isSet(u"if-configured"_s) && !TimestampSettings().configured() && !command.isSet(u"accredited"_s))
         return succeeded;
     requireStore();
     ConnectionRegistry::instance().setReadOnly(false); // the token is kept in the store
-    const HistoryTimestamp stamped = awaitTask(HistoryTimestampService::stamp());
-    tell(HistoryTimestampService::describe(stamped)
-        % say(u"（記録 %1）"_s, u" (entry %1)"_s).arg(stamped.entryId));
+    if (command.isSet(u"accredited"_s)) {
+        HistoryTimestampService::recordAccreditation(command.value(u"accredited"_s));
+        tell(say(u"時刻認証局の認定を訂正・削除履歴に記録しました。"_s,
+            u"The authority's accreditation is recorded in the change history."_s));
+        return succeeded;
+    }
+    const TakenTimestamp taken = awaitTask(command.isSet(u"new-authority"_s)
+            ? HistoryTimestampService::changeAuthority()
+            : HistoryTimestampService::stamp());
+    tell(HistoryTimestampService::describe(taken.token)
+        % say(u"（記録 %1）"_s, u" (entry %1)"_s).arg(taken.kept.entryId));
+    if (taken.authorityRecorded)
+        tell(say(u"この時刻認証局を記録しました。以後のタイムスタンプはこの局の証明書で検証します："_s,
+                 u"This authority is now recorded; later time stamps are checked against its certificates: "_s)
+            % taken.token.signer);
     return succeeded;
 }
 

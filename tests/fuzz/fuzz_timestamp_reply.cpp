@@ -1,5 +1,5 @@
 // An RFC 3161 authority's reply, and a stored time stamp token, as the program checks them
-// (OpenSSL's DER parsing, the signature, the chain). The first byte of the input says which.
+// (OpenSSL's DER parsing, the signature, the chain up to the certificates the token carries). The first byte of the input says which.
 
 #include "fuzz_input.h"
 #include "infrastructure/timestamp/time_stamp_protocol.h"
@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const fuzz::Input input = fuzz::split(data, size);
     const QByteArray bytes = input.rest.toByteArray();
     if (input.choice & 1)
-        time_stamp_protocol::verifyToken(bytes, message, {});
+        time_stamp_protocol::verifyToken(bytes, message, std::nullopt);
     else
-        time_stamp_protocol::acceptReply(bytes, request, {});
+        time_stamp_protocol::acceptReply(bytes, request, std::nullopt);
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "application/services/backup/backup_restore_service.h"
 #include "application/services/version/version_service.h"
 #include "infrastructure/backup/backup_files.h"
-#include "presentation/ui_kit/password_overlay.h"
+#include "presentation/ui_kit/field_overlay.h"
 #include "presentation/ui_kit/transfer_progress_dialog.h"
 #include "presentation/view/backup_area/backup_area_view.h"
 #include "presentation/view/backup_restore_area/backup_restore_area_view.h"

@@ -209,11 +209,35 @@ private Q_SLOTS:
         test::LocalTimeStampAuthority::configure(authority.url(), authority.caFile());
         QTest::mouseClick(test::buttonWithText(&window, u"タイムスタンプを取得"_s), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), 20000);
-        QVERIFY2(line->text().startsWith(u"最終タイムスタンプ："_s) && line->text().endsWith(u"（127.0.0.1）"_s),
+        QVERIFY2(line->text().startsWith(u"最終タイムスタンプ："_s) && line->text().contains(u"（CN=Test TSA、シリアル "_s)
+                     && line->text().endsWith(u"、ポリシー 1.2.3.4.1）"_s),
                  qPrintable(line->text()));
+        auto *trusted = window.findChild<QLabel *>(u"timestampAuthority"_s);
+        QTRY_COMPARE(trusted->text(), u"CN=Test TSA（認定：確認できません）"_s);
+
+        // The accreditation is the user's word, recorded with the service's name; an empty name
+        // answers nothing.
+        QTest::mouseClick(test::buttonWithText(&window, u"認定を記録"_s), Qt::LeftButton);
+        QLineEdit *name = nullptr;
+        QTRY_VERIFY((name = window.findChild<QLineEdit *>(u"overlayField"_s)) != nullptr);
+        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY(window.findChild<QLineEdit *>(u"overlayField"_s));
+        test::typeText(name, u"テスト認定サービス"_s);
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_COMPARE(trusted->text(), u"CN=Test TSA（認定：テスト認定サービス（利用者が記録））"_s);
+        QCOMPARE(test::queryInteger(u"SELECT count(*) FROM document_history WHERE kind = 'timestampAccreditation'"_s), 1);
+
+        // A change of authority is asked first; "いいえ" changes nothing.
+        QTest::mouseClick(test::buttonWithText(&window, u"時刻認証局の変更"_s), Qt::LeftButton);
+        QTRY_VERIFY(test::openDialog(&window));
+        test::answerDialog(&window, u"いいえ"_s);
+        QTest::qWait(200);
+        QCOMPARE(test::queryInteger(u"SELECT count(*) FROM document_history_timestamp_authorities"_s), 1);
+
         QMainWindow again;
         open(again);
         QTRY_COMPARE(again.findChild<QLabel *>(u"timestampLine"_s)->text(), line->text());
+        QTRY_COMPARE(again.findChild<QLabel *>(u"timestampAuthority"_s)->text(), trusted->text());
     }
 };
 

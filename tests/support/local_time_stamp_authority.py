@@ -9,6 +9,9 @@ Prints the port, then answers POSTs until it is killed:
   /hang          no answer at all
   /trickle       a byte of its answer now and then, never the whole
   /huge          an answer of 2 MiB
+  /other-authority  a proper reply from another authority, under the second CA
+  /expiring      a proper reply signed by a certificate of the first CA made for it, valid for the
+                 next two seconds only
 """
 import http.server
 import os
@@ -39,16 +42,39 @@ with open(os.path.join(folder, 'tsa.ext'), 'w') as extensions:
 openssl('req', '-newkey', 'rsa:2048', '-nodes', '-keyout', 'tsa.key', '-out', 'tsa.csr', '-subj', '/CN=Test TSA')
 openssl('x509', '-req', '-in', 'tsa.csr', '-CA', 'ca.pem', '-CAkey', 'ca.key', '-CAcreateserial', '-days', '30',
         '-extfile', 'tsa.ext', '-out', 'tsa.pem')
-with open(os.path.join(folder, 'tsa.cnf'), 'w') as config:
-    config.write(f"""[ tsa ]
-default_tsa = authority
-[ authority ]
+openssl('req', '-newkey', 'rsa:2048', '-nodes', '-keyout', 'other-tsa.key', '-out', 'other-tsa.csr',
+        '-subj', '/CN=Other TSA')
+openssl('x509', '-req', '-in', 'other-tsa.csr', '-CA', 'other-ca.pem', '-CAkey', 'other-ca.key', '-CAcreateserial',
+        '-days', '30', '-extfile', 'tsa.ext', '-out', 'other-tsa.pem')
+# `openssl ca` gives a certificate an end to the second.
+os.makedirs(os.path.join(folder, 'issued'))
+open(os.path.join(folder, 'index.txt'), 'w').close()
+with open(os.path.join(folder, 'ca-serial'), 'w') as serial:
+    serial.write('1000\n')
+with open(os.path.join(folder, 'ca.cnf'), 'w') as config:
+    config.write(f"""[ ca ]
+default_ca = issuer
+[ issuer ]
+dir = {folder}
+database = $dir/index.txt
+unique_subject = no
+new_certs_dir = $dir/issued
+serial = $dir/ca-serial
+default_md = sha256
+policy = anything
+[ anything ]
+commonName = supplied
+""")
+
+
+def authority_section(name, signer, key, certs):
+    return f"""[ {name} ]
 dir = {folder}
 serial = $dir/tsa-serial
 crypto_device = builtin
-signer_cert = $dir/tsa.pem
-certs = $dir/ca.pem
-signer_key = $dir/tsa.key
+signer_cert = $dir/{signer}
+certs = $dir/{certs}
+signer_key = $dir/{key}
 signer_digest = sha256
 default_policy = 1.2.3.4.1
 other_policies = 1.2.3.4.5
@@ -58,16 +84,31 @@ ordering = yes
 tsa_name = yes
 ess_cert_id_chain = no
 ess_cert_id_alg = sha256
-""")
+"""
+
+
+with open(os.path.join(folder, 'tsa.cnf'), 'w') as config:
+    config.write('[ tsa ]\ndefault_tsa = authority\n')
+    config.write(authority_section('authority', 'tsa.pem', 'tsa.key', 'ca.pem'))
+    config.write(authority_section('other', 'other-tsa.pem', 'other-tsa.key', 'other-ca.pem'))
+    config.write(authority_section('expiring', 'expiring-tsa.pem', 'tsa.key', 'ca.pem'))
 with open(os.path.join(folder, 'tsa-serial'), 'w') as serial:
     serial.write('01\n')
 
 
-def reply_to(query):
+def certificate_valid_until(seconds_from_now):
+    def at(offset):
+        return time.strftime('%Y%m%d%H%M%SZ', time.gmtime(time.time() + offset))
+    openssl('ca', '-batch', '-config', 'ca.cnf', '-cert', 'ca.pem', '-keyfile', 'ca.key', '-in', 'tsa.csr',
+            '-out', 'expiring-tsa.pem', '-notext', '-extfile', 'tsa.ext', '-startdate', at(-60),
+            '-enddate', at(seconds_from_now))
+
+
+def reply_to(query, section='authority'):
     with tempfile.NamedTemporaryFile(dir=folder, suffix='.tsq', delete=False) as request:
         request.write(query)
     try:
-        return openssl('ts', '-reply', '-config', 'tsa.cnf', '-queryfile', request.name)
+        return openssl('ts', '-reply', '-config', 'tsa.cnf', '-section', section, '-queryfile', request.name)
     finally:
         os.unlink(request.name)
 
@@ -97,6 +138,11 @@ class Authority(http.server.BaseHTTPRequestHandler):
         elif self.path == '/other-request':
             other = openssl('ts', '-query', '-digest', '00' * 32, '-sha256', '-cert')
             body = reply_to(other)
+        elif self.path == '/other-authority':
+            body = reply_to(query, 'other')
+        elif self.path == '/expiring':
+            certificate_valid_until(2)
+            body = reply_to(query, 'expiring')
         else:
             body = reply_to(query)
         self.send_response(200)

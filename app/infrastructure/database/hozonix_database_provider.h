@@ -12,6 +12,7 @@
 #include "tables/history_timestamps_table_provider.h"
 #include "tables/physical_files_table_provider.h"
 #include "tables/suppliers_table_provider.h"
+#include "tables/time_stamp_authorities_table_provider.h"
 
 namespace hozonix {
 
@@ -30,6 +31,7 @@ public:
     GroupsTableProvider groups;
     DocumentHistoryTableProvider history;
     HistoryTimestampsTableProvider historyTimestamps;
+    TimeStampAuthoritiesTableProvider timeStampAuthorities;
     FileHashesTableProvider fileHashes;
     DocumentTextsTableProvider documentTexts;
     MainViewQueryProvider mainViewQuery;

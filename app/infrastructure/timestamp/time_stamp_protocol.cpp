@@ -1,6 +1,8 @@
 #include "time_stamp_protocol.h"
 
+#include <openssl/bio.h>
 #include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/ts.h>
 #include <openssl/x509.h>
@@ -71,20 +73,42 @@ template<typename T> QByteArray derOf(T *object, int (*encode)(const T *, unsign
     return der;
 }
 
-// The CA certificates to check against. Owned by the verification context it is given to.
-X509_STORE *caStore(const QString &caFile)
+using Certificate = Owned<X509, X509_free>;
+using StoreContext = Owned<X509_STORE_CTX, X509_STORE_CTX_free>;
+using Memory = Owned<BIO, BIO_free>;
+
+struct CertificateStackFreer
 {
-    Store store(X509_STORE_new());
-    if (!store)
-        fail("X509_STORE_new");
-    const bool loaded = caFile.isEmpty() ? X509_STORE_set_default_paths(store.get()) == 1
-                                         : X509_STORE_load_file(store.get(), QFile::encodeName(caFile).constData()) == 1;
-    if (!loaded)
-        throw runtimeError(u"CA 証明書のファイルを読めません：%1（%2）"_s.arg(caFile, openSslReason()));
-    return store.release();
+    void operator()(STACK_OF(X509) *stack) const { sk_X509_pop_free(stack, X509_free); }
+};
+using CertificateStack = std::unique_ptr<STACK_OF(X509), CertificateStackFreer>;
+
+Certificate parsedCertificate(const QByteArray &der)
+{
+    auto *bytes = reinterpret_cast<const unsigned char *>(der.constData());
+    Certificate certificate(d2i_X509(nullptr, &bytes, long(der.size())));
+    if (bytes != reinterpret_cast<const unsigned char *>(der.constData()) + der.size())
+        return nullptr;
+    return certificate;
 }
 
-QDateTime timeOf(const ASN1_GENERALIZEDTIME *time)
+QString textOf(BIO *memory)
+{
+    char *data = nullptr;
+    const long size = BIO_get_mem_data(memory, &data);
+    return QString::fromUtf8(data, qsizetype(size));
+}
+
+// RFC 2253, with the characters of a Japanese name as they are.
+QString nameText(const X509_NAME *name)
+{
+    const Memory memory(BIO_new(BIO_s_mem()));
+    if (!memory || X509_NAME_print_ex(memory.get(), name, 0, XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB) < 0)
+        return {};
+    return textOf(memory.get());
+}
+
+QDateTime timeOf(const ASN1_TIME *time)
 {
     struct tm parts {};
     if (!time || ASN1_TIME_to_tm(time, &parts) != 1)
@@ -93,10 +117,82 @@ QDateTime timeOf(const ASN1_GENERALIZEDTIME *time)
                      QTime(parts.tm_hour, parts.tm_min, parts.tm_sec), Qt::UTC);
 }
 
-Token tokenOf(PKCS7 *token)
+// The certificates a token carries, as SignedData holds them.
+STACK_OF(X509) *carried(PKCS7 *token)
 {
-    const TokenInfo info(PKCS7_to_TS_TST_INFO(token));
-    return {derOf<PKCS7>(token, i2d_PKCS7), timeOf(info ? TS_TST_INFO_get_time(info.get()) : nullptr)};
+    return PKCS7_type_is_signed(token) && token->d.sign ? token->d.sign->cert : nullptr;
+}
+
+Certificates carriedCertificates(PKCS7 *token)
+{
+    Certificates certificates;
+    STACK_OF(X509) *stack = carried(token);
+    for (int i = 0; stack && i < sk_X509_num(stack); ++i)
+        certificates.append(derOf<X509>(sk_X509_value(stack, i), i2d_X509));
+    return certificates;
+}
+
+// The trusted certificates, each one an anchor, for a check at `when`. Owned by the verification
+// context it is given to.
+X509_STORE *trustedStore(const Certificates &anchors, const QDateTime &when)
+{
+    Store store(X509_STORE_new());
+    if (!store)
+        fail("X509_STORE_new");
+    for (const QByteArray &der : anchors) {
+        const Certificate certificate = parsedCertificate(der);
+        if (!certificate || X509_STORE_add_cert(store.get(), certificate.get()) != 1)
+            throw runtimeError(u"記録されている時刻認証局の証明書を読めません（%1）"_s.arg(openSslReason()));
+    }
+    X509_VERIFY_PARAM *parameters = X509_STORE_get0_param(store.get());
+    X509_VERIFY_PARAM_set_time(parameters, time_t(when.toSecsSinceEpoch()));
+    X509_VERIFY_PARAM_set_flags(parameters, X509_V_FLAG_PARTIAL_CHAIN);
+    return store.release();
+}
+
+// The signing certificate and the chain it made up to the trusted certificates; after the
+// token's signature has verified.
+void describeSigner(PKCS7 *token, X509_STORE *store, Token &described)
+{
+    const CertificateStack signers([&] {
+        STACK_OF(X509) *found = PKCS7_get0_signers(token, nullptr, 0);
+        // The stack's certificates belong to the token.
+        for (int i = 0; found && i < sk_X509_num(found); ++i)
+            X509_up_ref(sk_X509_value(found, i));
+        return found;
+    }());
+    if (!signers || sk_X509_num(signers.get()) != 1)
+        return;
+    X509 *signer = sk_X509_value(signers.get(), 0);
+    described.signer = nameText(X509_get_subject_name(signer));
+    described.signerExpires = timeOf(X509_get0_notAfter(signer));
+    const StoreContext context(X509_STORE_CTX_new());
+    if (!context || X509_STORE_CTX_init(context.get(), store, signer, carried(token)) != 1)
+        fail("X509_STORE_CTX_init");
+    X509_STORE_CTX_set_purpose(context.get(), X509_PURPOSE_TIMESTAMP_SIGN);
+    if (X509_verify_cert(context.get()) != 1)
+        return;
+    STACK_OF(X509) *chain = X509_STORE_CTX_get0_chain(context.get());
+    for (int i = 0; i < sk_X509_num(chain); ++i)
+        described.chain.append(derOf<X509>(sk_X509_value(chain, i), i2d_X509));
+}
+
+QString serialText(const ASN1_INTEGER *serial)
+{
+    const Bignum value(serial ? ASN1_INTEGER_to_BN(serial, nullptr) : nullptr);
+    if (!value)
+        return {};
+    char *hex = BN_bn2hex(value.get());
+    const QString text = QString::fromLatin1(hex);
+    OPENSSL_free(hex);
+    return text;
+}
+
+QString objectText(const ASN1_OBJECT *object)
+{
+    char text[128];
+    const int length = object ? OBJ_obj2txt(text, sizeof text, object, 1) : -1;
+    return length > 0 && length < int(sizeof text) ? QString::fromLatin1(text, length) : QString();
 }
 
 // The signature, its certificate chain, the certificate's use and the version; plus what the
@@ -119,6 +215,36 @@ QString statusText(long status)
     }
 }
 
+// A token checked by `verify` (OpenSSL's check of a reply or of a token alone) at its genTime
+// against the trusted certificates (or its own), and what it says.
+template<typename Verify>
+std::variant<Token, Failure> checkedAtItsTime(PKCS7 *token, TS_VERIFY_CTX *context, const Trust &trust,
+                                              const QString &mismatch, Verify verify)
+{
+    const TokenInfo info(PKCS7_to_TS_TST_INFO(token));
+    if (!info)
+        return Failure {u"トークンの内容を読み取れません"_s};
+    Token described {derOf<PKCS7>(token, i2d_PKCS7), timeOf(TS_TST_INFO_get_time(info.get())), {},
+                     serialText(TS_TST_INFO_get_serial(info.get())), objectText(TS_TST_INFO_get_policy_id(info.get())),
+                     {}, {}};
+    if (!described.stampedAt.isValid())
+        return Failure {u"トークンの時刻を読み取れません"_s};
+    const Certificates anchors = trust ? *trust : carriedCertificates(token);
+    if (anchors.isEmpty())
+        return Failure {trust ? u"時刻認証局の証明書が記録されていません"_s : u"トークンに証明書がありません"_s};
+    X509_STORE *store = trustedStore(anchors, described.stampedAt);
+    TS_VERIFY_CTX_set_store(context, store);
+    if (verify() != 1) {
+        const QString reason = openSslReason();
+        if (reason.contains(u"message imprint mismatch"_s) || reason.contains(u"nonce mismatch"_s))
+            return Failure {mismatch};
+        if (reason.contains(u"policy mismatch"_s))
+            return Failure {u"トークンのポリシー（%1）が求めたものと違います"_s.arg(described.policy)};
+        return Failure {u"署名を検証できません（%1）"_s.arg(reason)};
+    }
+    describeSigner(token, store, described);
+    return described;
+}
 } // namespace
 
 Request request(const QByteArray &message, const QString &policy)
@@ -154,7 +280,7 @@ Request request(const QByteArray &message, const QString &policy)
     return made;
 }
 
-std::variant<Token, Failure> acceptReply(const QByteArray &reply, const Request &request, const QString &caFile)
+std::variant<Token, Failure> acceptReply(const QByteArray &reply, const Request &request, const Trust &trust)
 {
     ERR_clear_error();
     auto *bytes = reinterpret_cast<const unsigned char *>(reply.constData());
@@ -164,20 +290,22 @@ std::variant<Token, Failure> acceptReply(const QByteArray &reply, const Request 
     const long status = ASN1_INTEGER_get(TS_STATUS_INFO_get0_status(TS_RESP_get_status_info(parsed.get())));
     if (status != 0 && status != 1)
         return Failure {u"要求が受け付けられませんでした（%1）"_s.arg(statusText(status))};
+    PKCS7 *token = TS_RESP_get_token(parsed.get());
+    if (!token)
+        return Failure {u"応答にトークンがありません"_s};
 
     const unsigned char *requestBytes = reinterpret_cast<const unsigned char *>(request.der.constData());
     const TsRequest sent(d2i_TS_REQ(nullptr, &requestBytes, long(request.der.size())));
     const VerifyContext context(sent ? TS_REQ_to_TS_VERIFY_CTX(sent.get(), nullptr) : nullptr);
     if (!context)
         fail("TS_REQ_to_TS_VERIFY_CTX");
-    TS_VERIFY_CTX_set_flags(context.get(), signatureChecks | TS_VFY_IMPRINT | TS_VFY_NONCE);
-    TS_VERIFY_CTX_set_store(context.get(), caStore(caFile));
-    if (TS_RESP_verify_response(context.get(), parsed.get()) != 1)
-        return Failure {u"応答を検証できません（%1）"_s.arg(openSslReason())};
-    return tokenOf(TS_RESP_get_token(parsed.get()));
+    TS_VERIFY_CTX_set_flags(context.get(), signatureChecks | TS_VFY_IMPRINT | TS_VFY_NONCE
+                                               | (TS_REQ_get_policy_id(sent.get()) ? TS_VFY_POLICY : 0));
+    return checkedAtItsTime(token, context.get(), trust, u"応答がこの要求に答えたものではありません"_s,
+                            [&] { return TS_RESP_verify_response(context.get(), parsed.get()); });
 }
 
-std::variant<Token, Failure> verifyToken(const QByteArray &token, const QByteArray &message, const QString &caFile)
+std::variant<Token, Failure> verifyToken(const QByteArray &token, const QByteArray &message, const Trust &trust)
 {
     ERR_clear_error();
     auto *bytes = reinterpret_cast<const unsigned char *>(token.constData());
@@ -191,14 +319,64 @@ std::variant<Token, Failure> verifyToken(const QByteArray &token, const QByteArr
     auto *imprint = static_cast<unsigned char *>(OPENSSL_memdup(digest.constData(), size_t(digest.size())));
     TS_VERIFY_CTX_set_flags(context.get(), signatureChecks | TS_VFY_IMPRINT);
     TS_VERIFY_CTX_set_imprint(context.get(), imprint, long(digest.size()));
-    TS_VERIFY_CTX_set_store(context.get(), caStore(caFile));
-    if (TS_RESP_verify_token(context.get(), parsed.get()) != 1) {
-        const QString reason = openSslReason();
-        if (reason.contains(u"message imprint mismatch"_s))
-            return Failure {u"刻印された値が記録の値と一致しません"_s};
-        return Failure {u"署名を検証できません（%1）"_s.arg(reason)};
+    return checkedAtItsTime(parsed.get(), context.get(), trust, u"刻印された値が記録の値と一致しません"_s,
+                            [&] { return TS_RESP_verify_token(context.get(), parsed.get()); });
+}
+
+Certificates certificatesInFile(const QString &path)
+{
+    ERR_clear_error();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw runtimeError(u"CA 証明書のファイルを読めません：%1（%2）"_s.arg(path, failureReason(file.errorString())));
+    // A CA bundle is a few certificates; a file far past that is not one.
+    const QByteArray pem = file.read(4 * 1024 * 1024);
+    const Memory memory(BIO_new_mem_buf(pem.constData(), int(pem.size())));
+    Certificates certificates;
+    while (memory) {
+        const Certificate certificate(PEM_read_bio_X509(memory.get(), nullptr, nullptr, nullptr));
+        if (!certificate)
+            break;
+        certificates.append(derOf<X509>(certificate.get(), i2d_X509));
     }
-    return tokenOf(parsed.get());
+    ERR_clear_error(); // the end of the file reads as an error
+    if (certificates.isEmpty())
+        throw runtimeError(u"CA 証明書のファイルに PEM 形式の証明書がありません：%1"_s.arg(path));
+    return certificates;
+}
+
+std::optional<Certificates> certificatesInDer(const QByteArray &der)
+{
+    Certificates certificates;
+    auto *bytes = reinterpret_cast<const unsigned char *>(der.constData());
+    const auto *end = bytes + der.size();
+    while (bytes < end) {
+        const auto *start = bytes;
+        const Certificate certificate(d2i_X509(nullptr, &bytes, long(end - bytes)));
+        if (!certificate)
+            return std::nullopt;
+        certificates.append(QByteArray(reinterpret_cast<const char *>(start), qsizetype(bytes - start)));
+    }
+    return certificates;
+}
+
+QByteArray concatenated(const Certificates &certificates)
+{
+    QByteArray all;
+    for (const QByteArray &certificate : certificates)
+        all += certificate;
+    return all;
+}
+
+QString fingerprint(const Certificates &certificates)
+{
+    return QString::fromLatin1(sha256(concatenated(certificates)).toHex());
+}
+
+QString subjectOf(const QByteArray &certificate)
+{
+    const Certificate parsed = parsedCertificate(certificate);
+    return parsed ? nameText(X509_get_subject_name(parsed.get())) : QString();
 }
 
 } // namespace hozonix::time_stamp_protocol

@@ -2,7 +2,7 @@
 
 #include "file_dialogs.h"
 #include "my_dialog.h"
-#include "password_overlay.h"
+#include "field_overlay.h"
 #include "transfer_progress_dialog.h"
 
 namespace hozonix {

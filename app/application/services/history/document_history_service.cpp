@@ -80,8 +80,8 @@ HistoryCheck DocumentHistoryService::check()
     return loggedCall(lcService(), "DocumentHistoryService", "check", [&] {
         SQLite::Database &database = m_hozonixDatabase.database()->database();
         HistoryCheck result = HistoryAudit::run(database, HistoryAudit::Depth::full);
-        if (const std::optional<HistoryTimestamp> newest = m_hozonixDatabase.historyTimestamps.newest(database))
-            result.notes.append(HistoryTimestampService::describe(*newest));
+        if (const std::optional<QString> newest = HistoryTimestampService::newestDescription())
+            result.notes.append(*newest);
         if (!TimestampSettings().configured())
             result.notes.append(u"タイムスタンプ局が設定されていません。最新のバックアップより後の変更は、タイムスタンプがなければ"
                                 "書き換えられていないことを証明できません。"_s);

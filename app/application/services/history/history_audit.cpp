@@ -1,10 +1,12 @@
 #include "history_audit.h"
 
+#include "time_stamp_trust.h"
 #include "timestamp_settings.h"
 #include "infrastructure/database/tables/document_history_content.h"
 #include "infrastructure/database/tables/document_history_table_provider.h"
 #include "infrastructure/database/tables/history_timestamps_table_provider.h"
 #include "infrastructure/database/tables/table_access.h"
+#include "infrastructure/database/tables/time_stamp_authorities_table_provider.h"
 #include "infrastructure/timestamp/time_stamp_protocol.h"
 #include "utilities/error_text.h"
 
@@ -13,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -44,7 +47,6 @@ public:
     Audit(SQLite::Database &database, HistoryAudit::Depth depth)
         : m_database(database)
         , m_depth(depth)
-        , m_caFile(TimestampSettings().caFile())
     {
     }
 
@@ -128,6 +130,8 @@ private:
                          .arg(entry.id)
                          .arg(entry.electricFileId == 0 ? u"保存データ全体"_s : u"文書ID %1"_s.arg(entry.electricFileId))
                          .arg(entry.recordedAt.left(19)));
+            if (entry.kind == history_kind::timestampAuthority)
+                m_authorityEntries.insert(entry.id, QJsonDocument::fromJson(entry.changes.toUtf8()).object());
             ++m_result.entries;
             previous = entry;
             return true;
@@ -153,38 +157,100 @@ private:
         checkEnd(lastId);
     }
 
-    // Every token must verify up to the CA and stamp the chain value that its entry still holds:
-    // a history rewritten before a token, chain values recomputed and all, is found here.
-    // Every token verified, and none missing: ids without a gap, up to the last one issued.
+    // Every token must verify, at its own time, up to the authority the store trusted when it was
+    // taken, and stamp the chain value that its entry still holds: a history rewritten before a
+    // token, chain values recomputed and all, is found here. None may be missing: ids without a
+    // gap, up to the last one issued.
     void checkTimestamps()
     {
+        const TimeStampTrust trust = TimeStampTrust::of(m_database);
         HistoryTimestampsTableProvider timestamps;
+        const QList<HistoryTimestamp> stamps = timestamps.all(m_database);
+        checkAuthorities(trust, stamps);
+        const QString policy = TimestampSettings().policy();
         qint64 previousId = 0;
-        for (const HistoryTimestamp &stamp : timestamps.all(m_database)) {
+        qint64 carryingTheirOwn = 0;
+        for (const HistoryTimestamp &stamp : stamps) {
             if (stamp.id != previousId + 1)
                 find(u"タイムスタンプの%1がありません。後から削除されています。"_s.arg(tokenRange(previousId + 1, stamp.id - 1)));
             previousId = stamp.id;
-            const QString label = u"タイムスタンプ（%1、記録 %2）"_s.arg(stamp.stampedAt, QString::number(stamp.entryId));
+            const QString label = u"タイムスタンプ（%1件目、記録 %2）"_s.arg(stamp.id).arg(stamp.entryId);
+            const time_stamp_protocol::Trust authority = trust.forToken(stamp.id);
+            if (!authority)
+                ++carryingTheirOwn;
+            std::variant<time_stamp_protocol::Token, time_stamp_protocol::Failure> verified;
             try {
-                const auto verified = time_stamp_protocol::verifyToken(stamp.token, stamp.chain.toUtf8(), m_caFile);
-                if (const auto *failure = std::get_if<time_stamp_protocol::Failure>(&verified)) {
-                    find(label % u"を検証できません："_s % failure->reason);
-                    continue;
-                }
+                verified = time_stamp_protocol::verifyToken(stamp.token, stamp.chain.toUtf8(), authority);
             } catch (const std::exception &error) {
-                find(label % u"を検証できません："_s % errorText(error));
+                verified = time_stamp_protocol::Failure {errorText(error)};
+            }
+            if (const auto *failure = std::get_if<time_stamp_protocol::Failure>(&verified)) {
+                find(label % u"を検証できません："_s % failure->reason);
                 continue;
             }
+            const auto &token = std::get<time_stamp_protocol::Token>(verified);
             if (m_history.chainOf(m_database, stamp.entryId) != stamp.chain)
                 find(u"訂正・削除履歴の記録 %1 は、%2 にタイムスタンプを取得したときから変わっています。この記録か、その前の記録が書き換えられています。"_s
                          .arg(stamp.entryId)
-                         .arg(stamp.stampedAt));
+                         .arg(token.stampedAt.toString(Qt::ISODate)));
+            if (QDateTime::fromString(stamp.stampedAt, Qt::ISODate) != token.stampedAt)
+                find(label % u"の時刻の欄（%1）がトークンの時刻（%2）と違います。"_s.arg(stamp.stampedAt,
+                                                                                token.stampedAt.toString(Qt::ISODate)));
+            if (!policy.isEmpty() && token.policy != policy && !m_policyNoted) {
+                m_result.notes.append(label % u"のポリシー（%1）は、設定されたポリシー（%2）と違います。"_s.arg(token.policy, policy));
+                m_policyNoted = true;
+            }
             ++m_result.timestamps;
         }
         if (const qint64 issued = timestamps.lastIssuedId(m_database); issued > previousId)
             find(u"最後のタイムスタンプ（%1）が後から削除されています（残っているタイムスタンプ %2件）。"_s
                      .arg(tokenRange(previousId + 1, issued))
                      .arg(number(m_result.timestamps)));
+        if (carryingTheirOwn > 0)
+            m_result.notes.append(u"時刻認証局が記録される前に取得したタイムスタンプ %1件は、トークンに含まれる証明書で検証しました"
+                                  "（どの局のものかは確かめられません）。次にタイムスタンプを取得すると、その局が記録されます。"_s
+                                      .arg(number(carryingTheirOwn)));
+    }
+
+    // Each authority the store trusts is the one its history entry recorded (the fingerprint of its
+    // certificates, the token it began with), and none was removed: neither its row nor its entry.
+    void checkAuthorities(const TimeStampTrust &trust, const QList<HistoryTimestamp> &stamps)
+    {
+        QSet<qint64> tokenIds;
+        for (const HistoryTimestamp &stamp : stamps)
+            tokenIds.insert(stamp.id);
+        qint64 previousId = 0;
+        qint64 previousFirstToken = 0;
+        for (const TimeStampAuthorityRecord &authority : trust.records()) {
+            if (authority.id != previousId + 1)
+                find(u"時刻認証局の記録の%1がありません。後から削除されています。"_s.arg(tokenRange(previousId + 1, authority.id - 1)));
+            previousId = authority.id;
+            const QString label = u"時刻認証局の記録（%1件目）"_s.arg(authority.id);
+            if (time_stamp_protocol::fingerprint(TimeStampTrust::trustOf(authority).value_or(time_stamp_protocol::Certificates()))
+                    != authority.fingerprint
+                || authority.certificates.isEmpty())
+                find(label % u"の証明書が、記録された指紋と一致しません。後から書き換えられています。"_s);
+            const auto recorded = m_authorityEntries.constFind(authority.entryId);
+            if (recorded == m_authorityEntries.cend())
+                find(label % u"を記した訂正・削除履歴の記録 %1 がありません。"_s.arg(authority.entryId));
+            else if (recorded->value(u"fingerprint"_s).toString() != authority.fingerprint
+                     || recorded->value(u"first_token_id"_s).toInteger() != authority.firstTokenId)
+                find(label % u"が、訂正・削除履歴の記録 %1 に記されたものと違います。後から書き換えられています。"_s.arg(authority.entryId));
+            if (authority.firstTokenId <= previousFirstToken)
+                find(label % u"の始まりのタイムスタンプ（%1件目）が、その前の局より前です。"_s.arg(authority.firstTokenId));
+            else if (!tokenIds.contains(authority.firstTokenId))
+                find(label % u"の始まりのタイムスタンプ（%1件目）がありません。後から削除されています。"_s.arg(authority.firstTokenId));
+            previousFirstToken = authority.firstTokenId;
+        }
+        if (const qint64 issued = TimeStampAuthoritiesTableProvider().lastIssuedId(m_database); issued > previousId)
+            find(u"最後の時刻認証局の記録（%1）が後から削除されています。"_s.arg(tokenRange(previousId + 1, issued)));
+        QSet<qint64> kept;
+        for (const TimeStampAuthorityRecord &authority : trust.records())
+            kept.insert(authority.entryId);
+        for (auto entry = m_authorityEntries.cbegin(); entry != m_authorityEntries.cend(); ++entry) {
+            if (!kept.contains(entry.key()))
+                find(u"訂正・削除履歴の記録 %1 に記された時刻認証局の証明書がありません。後から削除されています。"_s.arg(entry.key()));
+        }
     }
 
     void checkDocuments()
@@ -196,7 +262,8 @@ private:
 
     SQLite::Database &m_database;
     HistoryAudit::Depth m_depth;
-    QString m_caFile;
+    QHash<qint64, QJsonObject> m_authorityEntries; // the history's records of authorities, by entry id
+    bool m_policyNoted = false;
     DocumentHistoryTableProvider m_history;
     std::optional<QString> m_storeId;
     HistoryCheck m_result;

@@ -1,18 +1,62 @@
 #include "history_timestamp_service.h"
 
+#include "time_stamp_trust.h"
 #include "timestamp_settings.h"
 #include "infrastructure/database/hozonix_database_provider.h"
+#include "infrastructure/database/tables/document_history_content.h"
 #include "infrastructure/timestamp/time_stamp_authority.h"
-#include "infrastructure/timestamp/time_stamp_protocol.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
+
+#include <SQLiteCpp/Transaction.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
-QCoro::Task<HistoryTimestamp> HistoryTimestampService::stamp()
+namespace {
+
+enum class AuthorityChoice {
+    kept, // the one the store trusts; recorded from the settings at the first token
+    changed, // trusted anew from the settings
+};
+
+struct Recorded
+{
+    std::optional<DocumentHistory> newest;
+    TimeStampTrust trust;
+    bool authorityInHistory = false;
+};
+
+bool authorityEverRecorded(DocumentHistoryTableProvider &history, SQLite::Database &connection)
+{
+    bool found = false;
+    history.visitMatching(connection, HistoryFilter {.kind = history_kind::timestampAuthority},
+                          [&](const DocumentHistory &) {
+                              found = true;
+                              return false;
+                          });
+    return found;
+}
+
+QString compactJson(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// What a new authority is trusted up to: the CA of the settings, or the token's own certificates.
+time_stamp_protocol::Trust trustFromSettings(const TimestampSettings &settings)
+{
+    if (settings.caFile().isEmpty())
+        return std::nullopt;
+    return time_stamp_protocol::certificatesInFile(settings.caFile());
+}
+
+QCoro::Task<TakenTimestamp> take(AuthorityChoice choice)
 {
     const TimestampSettings settings;
     if (!settings.configured())
@@ -23,43 +67,139 @@ QCoro::Task<HistoryTimestamp> HistoryTimestampService::stamp()
 
     auto reading = DataRunner::run([] {
         HozonixDatabaseProvider database;
-        return database.history.newest(database.database()->database());
+        SQLite::Database &connection = database.database()->database();
+        SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::DEFERRED);
+        return Recorded {database.history.newest(connection), TimeStampTrust::of(connection),
+                         authorityEverRecorded(database.history, connection)};
     });
-    const std::optional<DocumentHistory> newest = co_await std::move(reading);
-    if (!newest)
+    const Recorded recorded = co_await std::move(reading);
+    if (!recorded.newest)
         throw runtimeError(u"訂正・削除履歴に記録がないため、タイムスタンプを取得できません。"_s);
+    const std::optional<DocumentHistory> &newest = recorded.newest;
+    const TimeStampAuthorityRecord *current = recorded.trust.current();
+    // The store's record of its authority is never made again behind the user's back.
+    if (!current && recorded.authorityInHistory && choice == AuthorityChoice::kept)
+        throw runtimeError(u"訂正・削除履歴には時刻認証局が記録されていますが、その証明書が保存データにありません。後から削除された"
+                           "おそれがあります。「履歴の検証」で確かめてください。"_s);
+    const bool recordsAuthority = choice == AuthorityChoice::changed || !current;
+    const time_stamp_protocol::Trust trust = recordsAuthority ? trustFromSettings(settings) : TimeStampTrust::trustOf(*current);
 
-    const time_stamp_protocol::Request request = time_stamp_protocol::request(newest->chain.toUtf8(), settings.policy());
     // The message is the entry's chain value as its hex text.
+    const time_stamp_protocol::Request request = time_stamp_protocol::request(newest->chain.toUtf8(), settings.policy());
     auto posting = TimeStampAuthority::post(url, request.der, settings.timeLimit());
     const QByteArray reply = co_await std::move(posting);
-    const auto accepted = time_stamp_protocol::acceptReply(reply, request, settings.caFile());
-    if (const auto *failure = std::get_if<time_stamp_protocol::Failure>(&accepted))
+    const auto accepted = time_stamp_protocol::acceptReply(reply, request, trust);
+    if (const auto *failure = std::get_if<time_stamp_protocol::Failure>(&accepted)) {
+        if (!recordsAuthority)
+            throw runtimeError(u"タイムスタンプ局（%1）の応答を受け入れられません：%2\n\nこの保存データが信頼している時刻認証局"
+                               "（%3）の証明書で検証できませんでした。タイムスタンプ局を変えたときは、「時刻認証局の変更」を"
+                               "実行してください。"_s.arg(url.host(), failure->reason, TimeStampTrust::signerOf(*current)));
         throw runtimeError(u"タイムスタンプ局（%1）の応答を受け入れられません：%2"_s.arg(url.host(), failure->reason));
+    }
     const auto &token = std::get<time_stamp_protocol::Token>(accepted);
+    if (recordsAuthority && token.chain.isEmpty())
+        throw runtimeError(u"タイムスタンプ局（%1）の証明書の連なりを確かめられません。"_s.arg(url.host()));
 
-    HistoryTimestamp stamped {0, newest->id, newest->chain, url.toString(QUrl::RemoveUserInfo),
-                              token.stampedAt.toString(Qt::ISODate), token.der};
-    auto storing = DataRunner::run([stamped] {
+    TakenTimestamp taken {{0, newest->id, newest->chain, url.toString(QUrl::RemoveUserInfo),
+                           token.stampedAt.toString(Qt::ISODate), token.der},
+                          token, recordsAuthority};
+    auto storing = DataRunner::run([taken, choice, current = current != nullptr]() mutable {
         HozonixDatabaseProvider database;
-        database.historyTimestamps.insert(database.database()->database(), stamped);
+        SQLite::Database &connection = database.database()->database();
+        SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
+        taken.kept.id = database.historyTimestamps.insert(connection, taken.kept);
+        if (taken.authorityRecorded) {
+            const QString fingerprint = time_stamp_protocol::fingerprint(taken.token.chain);
+            const DocumentHistory entry = database.history.append(
+                connection, 0, history_kind::timestampAuthority,
+                compactJson({{u"fingerprint"_s, fingerprint},
+                             {u"signer"_s, taken.token.signer},
+                             {u"authority"_s, taken.kept.authority},
+                             {u"first_token_id"_s, taken.kept.id},
+                             {u"changed"_s, choice == AuthorityChoice::changed && current}}));
+            database.timeStampAuthorities.insert(connection, {0, entry.id, taken.kept.id,
+                                                              time_stamp_protocol::concatenated(taken.token.chain),
+                                                              fingerprint});
+        }
+        transaction.commit();
+        return taken;
     });
-    co_await std::move(storing);
-    qCInfo(lcService).noquote() << u"HistoryTimestampService.stamp: entry"_s << stamped.entryId << u"stamped at"_s
-                                << stamped.stampedAt << u"by"_s << url.host();
-    co_return stamped;
+    taken = co_await std::move(storing);
+    qCInfo(lcService).noquote() << u"HistoryTimestampService: entry"_s << taken.kept.entryId << u"stamped at"_s
+                                << taken.kept.stampedAt << u"by"_s << url.host()
+                                << (taken.authorityRecorded ? u"(authority recorded)"_s : QString());
+    co_return taken;
 }
 
-std::optional<HistoryTimestamp> HistoryTimestampService::newest()
+} // namespace
+
+QCoro::Task<TakenTimestamp> HistoryTimestampService::stamp()
+{
+    return take(AuthorityChoice::kept);
+}
+
+QCoro::Task<TakenTimestamp> HistoryTimestampService::changeAuthority()
+{
+    return take(AuthorityChoice::changed);
+}
+
+void HistoryTimestampService::recordAccreditation(const QString &serviceName)
+{
+    const QString name = serviceName.simplified();
+    if (name.isEmpty())
+        throw runtimeError(u"認定を受けたサービスの名前を入力してください。"_s);
+    HozonixDatabaseProvider database;
+    SQLite::Database &connection = database.database()->database();
+    SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
+    const TimeStampTrust trust = TimeStampTrust::of(connection);
+    if (!trust.current())
+        throw runtimeError(u"時刻認証局がまだ記録されていません。先にタイムスタンプを取得してください。"_s);
+    database.history.append(connection, 0, history_kind::timestampAccreditation,
+                            compactJson({{u"fingerprint"_s, trust.current()->fingerprint}, {u"service"_s, name}}));
+    transaction.commit();
+}
+
+std::optional<TimestampAuthorityState> HistoryTimestampService::authority()
 {
     HozonixDatabaseProvider database;
-    return database.historyTimestamps.newest(database.database()->database());
+    SQLite::Database &connection = database.database()->database();
+    SQLite::Transaction reading(connection, SQLite::TransactionBehavior::DEFERRED);
+    const TimeStampTrust trust = TimeStampTrust::of(connection);
+    const TimeStampAuthorityRecord *current = trust.current();
+    if (!current)
+        return std::nullopt;
+    TimestampAuthorityState state {TimeStampTrust::signerOf(*current), current->fingerprint, {}};
+    // The newest word on this authority's accreditation holds.
+    database.history.visitMatching(connection, HistoryFilter {.kind = history_kind::timestampAccreditation},
+                                   [&](const DocumentHistory &entry) {
+                                       const QJsonObject said = QJsonDocument::fromJson(entry.changes.toUtf8()).object();
+                                       if (said.value(u"fingerprint"_s).toString() != current->fingerprint)
+                                           return true;
+                                       state.accreditedAs = said.value(u"service"_s).toString();
+                                       return false;
+                                   });
+    return state;
 }
 
-QString HistoryTimestampService::describe(const HistoryTimestamp &timestamp)
+std::optional<QString> HistoryTimestampService::newestDescription()
 {
-    const QDateTime at = QDateTime::fromString(timestamp.stampedAt, Qt::ISODate).toLocalTime();
-    return u"最終タイムスタンプ：%1（%2）"_s.arg(at.toString(u"yyyy-MM-dd HH:mm"_s), QUrl(timestamp.authority).host());
+    HozonixDatabaseProvider database;
+    SQLite::Database &connection = database.database()->database();
+    SQLite::Transaction reading(connection, SQLite::TransactionBehavior::DEFERRED);
+    const std::optional<HistoryTimestamp> newest = database.historyTimestamps.newest(connection);
+    if (!newest)
+        return std::nullopt;
+    const auto verified = time_stamp_protocol::verifyToken(newest->token, newest->chain.toUtf8(),
+                                                           TimeStampTrust::of(connection).forToken(newest->id));
+    if (const auto *failure = std::get_if<time_stamp_protocol::Failure>(&verified))
+        return u"最終タイムスタンプ：検証できません（%1）"_s.arg(failure->reason);
+    return describe(std::get<time_stamp_protocol::Token>(verified));
+}
+
+QString HistoryTimestampService::describe(const time_stamp_protocol::Token &token)
+{
+    return u"最終タイムスタンプ：%1（%2、シリアル %3、ポリシー %4）"_s.arg(
+        token.stampedAt.toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s), token.signer, token.serial, token.policy);
 }
 
 } // namespace hozonix

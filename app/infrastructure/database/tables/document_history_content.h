@@ -21,6 +21,10 @@ inline const QString replacement = QStringLiteral("replacement");
 inline const QString toTrash = QStringLiteral("toTrash");
 inline const QString fromTrash = QStringLiteral("fromTrash");
 inline const QString group = QStringLiteral("group");
+// The time stamp authority whose tokens the store trusts from then on: its fingerprint.
+inline const QString timestampAuthority = QStringLiteral("timestampAuthority");
+// The user's word that the authority is accredited, with the service's name.
+inline const QString timestampAccreditation = QStringLiteral("timestampAccreditation");
 } // namespace history_kind
 
 // What a history entry says, as compact JSON text. Fields are named as the columns they come

@@ -53,9 +53,9 @@ qint64 HistoryTimestampsTableProvider::lastIssuedId(SQLite::Database &connection
                                 [&] { return table_access::lastIssuedId(connection, u"document_history_timestamps"_s); });
 }
 
-void HistoryTimestampsTableProvider::insert(SQLite::Database &connection, const HistoryTimestamp &timestamp)
+qint64 HistoryTimestampsTableProvider::insert(SQLite::Database &connection, const HistoryTimestamp &timestamp)
 {
-    table_access::logged(provider, "insert", [&] {
+    return table_access::logged(provider, "insert", [&] {
         SQLite::Statement insert(connection, "INSERT INTO document_history_timestamps"
                                              " (entry_id, chain, authority, stamped_at, token) VALUES (?, ?, ?, ?, ?)");
         insert.bind(1, static_cast<int64_t>(timestamp.entryId));
@@ -64,6 +64,7 @@ void HistoryTimestampsTableProvider::insert(SQLite::Database &connection, const 
         insert.bind(4, timestamp.stampedAt.toStdString());
         insert.bind(5, timestamp.token.constData(), int(timestamp.token.size()));
         insert.exec();
+        return qint64(connection.getLastInsertRowid());
     });
 }
 

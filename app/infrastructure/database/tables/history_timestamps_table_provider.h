@@ -27,7 +27,8 @@ class HistoryTimestampsTableProvider
 public:
     static QStringList createQueries();
 
-    void insert(SQLite::Database &connection, const HistoryTimestamp &timestamp);
+    // Returns the id it got.
+    qint64 insert(SQLite::Database &connection, const HistoryTimestamp &timestamp);
     // Oldest first; nothing when the table is missing (a store no program of this kind opened).
     QList<HistoryTimestamp> all(SQLite::Database &connection);
     std::optional<HistoryTimestamp> newest(SQLite::Database &connection);

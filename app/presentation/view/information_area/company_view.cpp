@@ -12,6 +12,7 @@
 #include "presentation/view/change_history/change_history_view.h"
 #include "presentation/view/information_area/intake_folder_row.h"
 #include "presentation/view/information_area/invoice_register_row.h"
+#include "presentation/view/information_area/timestamp_authority_row.h"
 #include "presentation/widgets/my_button.h"
 #include "presentation/widgets/page_header.h"
 #include "utilities/data_runner.h"
@@ -119,6 +120,10 @@ CompanyView::CompanyView(QWidget *parent)
     layout->addLayout(historyButtons);
     scaled::addSpacing(layout, 8);
     layout->addWidget(m_timestampLine);
+    scaled::addSpacing(layout, 8);
+    m_authorityRow = new TimestampAuthorityRow(this);
+    connect(m_authorityRow, &TimestampAuthorityRow::stamped, this, &CompanyView::showTimestamp);
+    layout->addWidget(m_authorityRow);
     scaled::addSpacing(layout, 24);
     layout->addWidget(new IntakeFolderRow(this));
     scaled::addSpacing(layout, 12);
@@ -134,11 +139,15 @@ CompanyView::CompanyView(QWidget *parent)
 QCoro::Task<void> CompanyView::showNewestTimestamp()
 {
     QPointer<CompanyView> self(this);
-    auto reading = DataRunner::run([] { return HistoryTimestampService::newest(); });
-    const std::optional<HistoryTimestamp> newest = co_await std::move(reading);
-    if (!self || !newest)
-        co_return;
-    m_timestampLine->setText(HistoryTimestampService::describe(*newest));
+    auto reading = DataRunner::run([] { return HistoryTimestampService::newestDescription(); });
+    const std::optional<QString> newest = co_await std::move(reading);
+    if (self && newest)
+        showTimestamp(*newest);
+}
+
+void CompanyView::showTimestamp(const QString &description)
+{
+    m_timestampLine->setText(description);
     m_timestampLine->show();
 }
 
@@ -153,12 +162,16 @@ QCoro::Task<void> CompanyView::takeTimestamp()
 {
     QPointer<CompanyView> self(this);
     auto stamping = HistoryTimestampService::stamp();
-    const HistoryTimestamp stamped = co_await std::move(stamping);
+    const TakenTimestamp taken = co_await std::move(stamping);
     if (!self)
         co_return;
-    m_timestampLine->setText(HistoryTimestampService::describe(stamped));
-    m_timestampLine->show();
-    MyDialog::showSnackBar(self, u"タイムスタンプを取得しました"_s);
+    showTimestamp(HistoryTimestampService::describe(taken.token));
+    if (taken.authorityRecorded) {
+        auto refreshing = m_authorityRow->refresh();
+        co_await std::move(refreshing);
+    }
+    if (self)
+        MyDialog::showSnackBar(self, u"タイムスタンプを取得しました"_s);
 }
 
 // Reading every entry takes a while on years of history: it runs on the data runner while the

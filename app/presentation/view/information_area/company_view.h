@@ -7,11 +7,12 @@
 namespace hozonix {
 
 class KeptDataLine;
+class TimestampAuthorityRow;
 
 // "インフォメーション": the product, the running version and the maker, with the maker's web address,
 // "履歴の検証", which checks that no entry of the change history was altered or removed, and the
-// newest time stamp of the history with "タイムスタンプを取得" when an authority is set, and what the
-// last restore replaced and still keeps.
+// newest time stamp of the history with "タイムスタンプを取得" when an authority is set, the
+// authority the store trusts, and what the last restore replaced and still keeps.
 class CompanyView : public QWidget
 {
     Q_OBJECT
@@ -32,9 +33,11 @@ public:
 
 private:
     QCoro::Task<void> showNewestTimestamp();
+    void showTimestamp(const QString &description);
     QCoro::Task<void> showKeptData();
 
     QLabel *m_timestampLine = nullptr;
+    TimestampAuthorityRow *m_authorityRow = nullptr;
     KeptDataLine *m_keptLine = nullptr;
 };
 
