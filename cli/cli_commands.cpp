@@ -124,6 +124,10 @@ int verifyCommand(const QStringList &arguments)
             u"Check a backup file instead (each entry's CRC, the manifest, the databases, every referenced "
             "file present, the change history)."_s),
         u"FILE"_s });
+    command.parser().addOption({ u"against"_s,
+        say(u"保存データの訂正・削除履歴が、最新のバックアップの代わりにこのバックアップの履歴から続いていることを確かめます。"_s,
+            u"Check that the store's change history goes on from this backup's, instead of the newest backup's."_s),
+        u"FILE"_s });
     command.parser().addOption(passwordFileOption(
         say(u"パスワードで保護されたバックアップのパスワードを、このファイルの1行目から読みます（- は標準入力）。"_s,
             u"Read the password of a protected backup from the first line of this file (- for standard input)."_s)));
@@ -132,9 +136,12 @@ int verifyCommand(const QStringList &arguments)
     if (!command.positional().isEmpty())
         throw UsageError { say(u"引数が多すぎます。"_s, u"Too many arguments."_s) };
 
-    if (command.isSet(u"password-file"_s) && !command.isSet(u"backup"_s))
-        throw UsageError { say(u"--password-file は --backup と一緒に指定してください。"_s,
-                               u"--password-file goes with --backup."_s) };
+    if (command.isSet(u"backup"_s) && command.isSet(u"against"_s))
+        throw UsageError { say(u"--backup と --against は一緒に指定できません。"_s,
+                               u"--backup and --against do not go together."_s) };
+    if (command.isSet(u"password-file"_s) && !command.isSet(u"backup"_s) && !command.isSet(u"against"_s))
+        throw UsageError { say(u"--password-file は --backup か --against と一緒に指定してください。"_s,
+                               u"--password-file goes with --backup or --against."_s) };
     VerificationReport report;
     if (command.isSet(u"backup"_s)) {
         const QString backup = command.value(u"backup"_s);
@@ -149,9 +156,19 @@ int verifyCommand(const QStringList &arguments)
             tell(say(u"Hozonix が起動中です。検証の間に書かれた変更は、見つかった問題を確かめ直すときにだけ見ます。"_s,
                 u"Hozonix is running; changes made during the check are only looked at when a finding is checked again."_s));
         requireStore();
+        std::optional<BackupToCompare> against;
+        if (command.isSet(u"against"_s)) {
+            const QString backup = command.value(u"against"_s);
+            if (!QFileInfo(backup).isFile())
+                throw runtimeError(say(u"バックアップファイルがありません："_s, u"No such backup file: "_s)
+                    % QDir::toNativeSeparators(backup));
+            against = BackupToCompare { backup, passwordFrom(command) };
+        }
         ProgressLine progress(say(u"検証中"_s, u"Checking"_s));
-        report = StoreVerificationService().verifyStore(progress.callback());
+        report = StoreVerificationService().verifyStore(progress.callback(), against);
     }
+    for (const QString &note : std::as_const(report.notes))
+        tell(note);
     for (const QString &finding : std::as_const(report.findings))
         tell(finding);
     const QString files = QLocale().toString(report.storedFiles);
@@ -183,6 +200,13 @@ int timestampCommand(const QStringList &arguments)
             u"After changing the authority: records the new authority's certificates ([timestamp] ca of "
             "settings.ini, or those its token carries) and accepts only its time stamps from then on. The "
             "change is recorded in the change history."_s) });
+    command.parser().addOption({ u"renew"_s,
+        say(u"最新のタイムスタンプと前回の更新の上に、記録されている時刻認証局から新しいタイムスタンプを取得します"
+            "（証明書の期限の後も証拠を保つため）。期限が [timestamp] renewDaysBefore 日以内に迫ると、"
+            "タイムスタンプの取得のときに自動で行います。"_s,
+            u"Takes a new time stamp from the recorded authority over the newest token and the previous "
+            "renewal, so that the evidence outlasts its certificates. Done by itself when a time stamp is "
+            "taken within [timestamp] renewDaysBefore days of their end."_s) });
     command.parser().addOption({ u"accredited"_s,
         say(u"記録されている時刻認証局が総務大臣の認定を受けたサービスであることを、そのサービス名とともに"
             "訂正・削除履歴に記録します（タイムスタンプは取得しません）。"_s,
@@ -193,9 +217,9 @@ int timestampCommand(const QStringList &arguments)
         return succeeded;
     if (!command.positional().isEmpty())
         throw UsageError { say(u"引数が多すぎます。"_s, u"Too many arguments."_s) };
-    if (command.isSet(u"new-authority"_s) && command.isSet(u"accredited"_s))
-        throw UsageError { say(u"--new-authority と --accredited は一緒に指定できません。"_s,
-                               u"--new-authority and --accredited do not go together."_s) };
+    if (int(command.isSet(u"new-authority"_s)) + int(command.isSet(u"accredited"_s)) + int(command.isSet(u"renew"_s)) > 1)
+        throw UsageError { say(u"--new-authority、--renew と --accredited は一緒に指定できません。"_s,
+                               u"--new-authority, --renew and --accredited do not go together."_s) };
     if (command.isSet(u"if-configured"_s) && !TimestampSettings().configured() && !command.isSet(u"accredited"_s))
         return succeeded;
     requireStore();
@@ -204,6 +228,11 @@ int timestampCommand(const QStringList &arguments)
         HistoryTimestampService::recordAccreditation(command.value(u"accredited"_s));
         tell(say(u"時刻認証局の認定を訂正・削除履歴に記録しました。"_s,
             u"The authority's accreditation is recorded in the change history."_s));
+        return succeeded;
+    }
+    if (command.isSet(u"renew"_s)) {
+        const time_stamp_protocol::Token renewal = awaitTask(HistoryTimestampService::renew());
+        tell(say(u"タイムスタンプを更新しました："_s, u"Time stamps renewed: "_s) % HistoryTimestampService::describe(renewal));
         return succeeded;
     }
     const TakenTimestamp taken = awaitTask(command.isSet(u"new-authority"_s)
@@ -215,6 +244,14 @@ int timestampCommand(const QStringList &arguments)
         tell(say(u"この時刻認証局を記録しました。以後のタイムスタンプはこの局の証明書で検証します："_s,
                  u"This authority is now recorded; later time stamps are checked against its certificates: "_s)
             % taken.token.signer);
+    if (taken.renewal)
+        tell(say(u"証明書の期限が近いため、タイムスタンプを更新しました："_s,
+                 u"A certificate was about to end; the time stamps were renewed: "_s)
+            % HistoryTimestampService::describe(*taken.renewal));
+    if (!taken.renewalProblem.isEmpty())
+        tell(say(u"証明書の期限が近いタイムスタンプを更新できませんでした："_s,
+                 u"A certificate is about to end, and the time stamps could not be renewed: "_s)
+            % taken.renewalProblem);
     return succeeded;
 }
 

@@ -214,7 +214,7 @@ private Q_SLOTS:
     // expire (here two seconds after it signed), the token stays valid.
     void aTokenOutlivesItsCertificate()
     {
-        LocalTimeStampAuthority::configure(authority->url(u"/expiring"_s), authority->caFile());
+        LocalTimeStampAuthority::configure(authority->url(u"/expiring"_s), authority->caFile(), 10, 0);
         const TakenTimestamp taken = stamp();
         QVERIFY(taken.token.signerExpires.isValid());
         QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentDateTimeUtc() > taken.token.signerExpires.addSecs(1), 10000);
@@ -223,6 +223,76 @@ private Q_SLOTS:
         const HistoryCheck check = DocumentHistoryService().check();
         QVERIFY2(check.intact(), qPrintable(reportOf(check)));
         QCOMPARE(check.timestamps, 2);
+    }
+
+    // Renewals carry the evidence past its certificates: each one stamps every token and the renewal
+    // before it, taken while they are valid; one that would end no later than what it renews is
+    // refused. The check walks each renewal after all their certificates but the last have ended,
+    // and finds one removed, or a token changed under them.
+    void renewalsCarryTheEvidence_data()
+    {
+        QTest::addColumn<QString>("tampering");
+        QTest::addColumn<QString>("finding");
+        QTest::newRow("as taken") << QString() << QString();
+        QTest::newRow("the first removed")
+            << u"DROP TRIGGER document_history_timestamp_renewals_never_deleted;"
+               " DELETE FROM document_history_timestamp_renewals WHERE id = 1"_s
+            << u"タイムスタンプの更新の1件目がありません。後から削除されています。"_s;
+        QTest::newRow("the newest removed")
+            << u"DROP TRIGGER document_history_timestamp_renewals_never_deleted;"
+               " DELETE FROM document_history_timestamp_renewals WHERE id = 2"_s
+            << u"最後のタイムスタンプの更新（2件目）が後から削除されています。"_s;
+        QTest::newRow("a token exchanged under them")
+            << u"DROP TRIGGER document_history_timestamps_never_change;"
+               " UPDATE document_history_timestamps SET token = (SELECT token FROM document_history_timestamps WHERE id = 2)"
+               " WHERE id = 1"_s
+            << u"タイムスタンプの更新（1件目）を検証できません：刻印された値が記録の値と一致しません"_s;
+    }
+
+    void renewalsCarryTheEvidence()
+    {
+        QFETCH(QString, tampering);
+        QFETCH(QString, finding);
+        LocalTimeStampAuthority::configure(authority->url(u"/expiring"_s), authority->caFile(), 10, 0);
+        stamp();
+        registerSample(u"b.pdf"_s);
+        stamp();
+        QTest::qWait(1100); // the next certificate ends a second later
+        const time_stamp_protocol::Token first = awaitTask(HistoryTimestampService::renew());
+        LocalTimeStampAuthority::configure(authority->url(), authority->caFile(), 10, 0);
+        const time_stamp_protocol::Token second = awaitTask(HistoryTimestampService::renew());
+        QVERIFY(second.chainExpires > QDateTime::currentDateTimeUtc().addYears(5));
+        QVERIFY2(failureOf([] { awaitTask(HistoryTimestampService::renew()); }).contains(u"更新しても証拠は延びません"_s),
+                 "a renewal that ends no later than the one it renews");
+        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentDateTimeUtc() > first.chainExpires.addSecs(1), 10000);
+
+        if (!tampering.isEmpty())
+            runOnMain(tampering.toStdString());
+        const HistoryCheck check = DocumentHistoryService().check();
+        if (finding.isEmpty()) {
+            QVERIFY2(check.intact(), qPrintable(reportOf(check)));
+            QCOMPARE(check.renewals, 2);
+            QVERIFY2(!check.notes.join(u'\n').contains(u"延ばしていません"_s), qPrintable(check.notes.join(u'\n')));
+        } else {
+            QVERIFY2(check.findings.contains(finding), qPrintable(reportOf(check)));
+        }
+    }
+
+    // A time stamp taken when a certificate the evidence rests on ends within renewDaysBefore
+    // renews the evidence by itself.
+    void aTimeStampRenewsWhatIsAboutToEnd()
+    {
+        LocalTimeStampAuthority::configure(authority->url(u"/expiring"_s), authority->caFile(), 10, 0);
+        QVERIFY(!stamp().renewal);
+        LocalTimeStampAuthority::configure(authority->url(), authority->caFile());
+        registerSample(u"b.pdf"_s);
+        const TakenTimestamp taken = stamp();
+        QVERIFY2(taken.renewal && taken.renewalProblem.isEmpty(), qPrintable(taken.renewalProblem));
+        QVERIFY(!stamp().renewal); // the renewal lasts ten years
+        const HistoryCheck check = DocumentHistoryService().check();
+        QVERIFY2(check.intact(), qPrintable(reportOf(check)));
+        QCOMPARE(check.timestamps, 3);
+        QCOMPARE(check.renewals, 1);
     }
 
     // Tokens are only ever added to: SQLite refuses to change or delete one, and tokens removed

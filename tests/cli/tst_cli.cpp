@@ -3,6 +3,7 @@
 #include "application/services/version/version_service.h"
 #include "domain/providers/document_types_list.h"
 #include "infrastructure/database/connection_registry.h"
+#include "infrastructure/database/tables/document_history_table_provider.h"
 #include "platform/single_instance_guard.h"
 #include "support/invoice_set/invoice_set.h"
 #include "support/local_time_stamp_authority.h"
@@ -166,6 +167,42 @@ QByteArray changedDatabase(const QString &backup, const QString &folder, const s
     return file.readAll();
 }
 
+// The store's history rewritten by someone who knows how its chain is made: `sql` runs with its
+// guards dropped, then every chain value is computed anew, so that the history checks by itself.
+void rewriteHistory(const QString &databasePath, const std::string &sql)
+{
+    SQLite::Database database(databasePath.toStdString(), SQLite::OPEN_READWRITE);
+    database.exec("DROP TRIGGER IF EXISTS document_history_never_changes;"
+                  " DROP TRIGGER IF EXISTS document_history_never_deleted;"
+                  " DROP TRIGGER IF EXISTS document_history_timestamps_never_deleted; "
+                  + sql);
+    QList<DocumentHistory> entries;
+    DocumentHistoryTableProvider().visitAll(database, [&](const DocumentHistory &entry) {
+        entries.append(entry);
+        return true;
+    });
+    QString previous;
+    for (DocumentHistory &entry : entries) {
+        entry.chain = entry.chainAfter(previous);
+        previous = entry.chain;
+        SQLite::Statement update(database, "UPDATE document_history SET chain = ? WHERE id = ?");
+        update.bind(1, entry.chain.toStdString());
+        update.bind(2, static_cast<int64_t>(entry.id));
+        update.exec();
+    }
+}
+
+// The archive's comment set as a ZIP tool sets it, every entry as it was.
+bool withComment(const QString &backup, const QByteArray &comment)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(backup).constData(), 0, &error);
+    if (!archive)
+        return false;
+    const bool set = zip_set_archive_comment(archive, comment.constData(), zip_uint16_t(comment.size())) == 0;
+    return zip_close(archive) == 0 && set;
+}
+
 } // namespace
 
 class TestCli : public QObject
@@ -270,11 +307,12 @@ private Q_SLOTS:
     }
 
     // The backup is the backup screen's: it verifies, and a restore gives back every document
-    // and file. The commands read the store without changing a byte of it.
+    // and file. The commands read the store without changing a byte of it (the backup notes
+    // where it went in backups.ini beside it).
     void aBackupVerifiesAndRestoresAndTheStoreIsUntouched()
     {
         storeSamples();
-        const QMap<QString, QByteArray> before = storeContent(root->path());
+        const QMap<QString, QByteArray> before = storeContent(root->path() % u"/current"_s);
         const QString backup = workFile(u"nightly.bak"_s);
         CliRun run = runCli({u"backup"_s, backup});
         QVERIFY2(run.code == 0, qPrintable(run.err));
@@ -287,7 +325,7 @@ private Q_SLOTS:
         QVERIFY2(run.code == 0, qPrintable(run.err));
         run = runCli({u"export"_s, u"--csv"_s, workFile(u"all.csv"_s)});
         QVERIFY2(run.code == 0, qPrintable(run.err));
-        QCOMPARE(storeContent(root->path()), before);
+        QCOMPARE(storeContent(root->path() % u"/current"_s), before);
 
         const QByteArray firstFile = fileContent(storedFile(1));
         registerDocument(writeSourceFile(work->path(), u"later.pdf"_s, "%PDF-1.4 later"), {SampleTab {}});
@@ -723,6 +761,114 @@ private Q_SLOTS:
         }
         QCOMPARE(storeContent(root->path()), before);
         QCOMPARE(runCli({u"restore"_s, u"--password-file"_s, passwordFile, protectedBackup}).code, 0);
+    }
+
+    // The store's history must go on from its newest backup's, plain or protected (whose note is
+    // read without the password): a history rewritten whole and rechained, cut short, of another
+    // store, or without the backup's tokens passes its own check but not this one.
+    void verifyHoldsTheHistoryToTheNewestBackup_data()
+    {
+        QTest::addColumn<bool>("protect");
+        QTest::addColumn<QString>("tampering");
+        QTest::addColumn<QString>("finding");
+        for (const bool protect : {false, true}) {
+            const QByteArray kind = protect ? "protected, " : "plain, ";
+            QTest::newRow(QByteArray(kind + "an amount rewritten").constData())
+                << protect << u"UPDATE document_history SET changes = replace(changes, '1200', '120') WHERE id = 2"_s
+                << u"記録 5 がバックアップのときと違います。書き換えられています"_s;
+            QTest::newRow(QByteArray(kind + "the newest entries removed").constData())
+                << protect << u"DELETE FROM document_history WHERE id >= 5;"
+                              " UPDATE sqlite_sequence SET seq = 4 WHERE name = 'document_history'"_s
+                << u"バックアップの最後の記録 5 がありません"_s;
+            QTest::newRow(QByteArray(kind + "another store").constData())
+                << protect << u"UPDATE document_history SET changes = replace(changes, (SELECT store_id FROM"
+                              " document_history_store), 'another'); DROP TABLE document_history_store;"
+                              " CREATE TABLE document_history_store (store_id TEXT NOT NULL, began_at TEXT NOT NULL);"
+                              " INSERT INTO document_history_store VALUES ('another', '2027-01-01')"_s
+                << u"保存データID が違います"_s;
+            QTest::newRow(QByteArray(kind + "the tokens dropped").constData())
+                << protect << u"DROP TABLE document_history_timestamps"_s
+                << u"タイムスタンプの1件目がありません（バックアップには 1件あります）"_s;
+        }
+    }
+
+    void verifyHoldsTheHistoryToTheNewestBackup()
+    {
+        QFETCH(bool, protect);
+        QFETCH(QString, tampering);
+        QFETCH(QString, finding);
+        storeSamples();
+        LocalTimeStampAuthority authority;
+        QVERIFY(authority.started());
+        LocalTimeStampAuthority::configure(authority.url(), authority.caFile());
+        QCOMPARE(runCli({u"timestamp"_s}).code, 0);
+        const QString passwordFile = workFile(u"password.txt"_s);
+        QVERIFY(writeSourceFile(work->path(), u"password.txt"_s, "合言葉\n") == passwordFile);
+        const QStringList password = protect ? QStringList {u"--password-file"_s, passwordFile} : QStringList {};
+        const QString backup = workFile(u"b.bak"_s);
+        QCOMPARE(runCli(QStringList {u"backup"_s, backup} + password).code, 0);
+        registerDocument(writeSourceFile(work->path(), u"later.pdf"_s, "%PDF-1.4 later"), {SampleTab {}});
+        CliRun run = runCli({u"verify"_s}, u"ja_JP.UTF-8"_s);
+        QVERIFY2(run.code == 0 && run.err.contains(u"訂正・削除履歴は、最新のバックアップ（%1、"_s.arg(backup))
+                     && run.err.contains(u"から続いています。"_s),
+                 qPrintable(run.err));
+
+        ConnectionRegistry::instance().closeAll();
+        rewriteHistory(root->file(u"current\\db\\hozonix.db"_s), tampering.toStdString());
+        run = runCli({u"verify"_s}, u"ja_JP.UTF-8"_s);
+        QVERIFY2(run.code == 1 && run.err.contains(u"訂正・削除履歴が、最新のバックアップ（"_s)
+                     && run.err.contains(finding),
+                 qPrintable(run.err));
+        // The same held against the backup named, with its password or without.
+        run = runCli(QStringList {u"verify"_s, u"--against"_s, backup} + password, u"ja_JP.UTF-8"_s);
+        QVERIFY2(run.code == 1 && run.err.contains(u"指定したバックアップ"_s) && run.err.contains(finding),
+                 qPrintable(run.err));
+    }
+
+    // A restore replaces the history on purpose: the newest backup written before it is not held
+    // against the restored one, and it is said. An older backup still is, with --against.
+    void aRestoreSinceTheNewestBackupIsSaidNotFound()
+    {
+        storeSamples();
+        const QString older = workFile(u"older.bak"_s);
+        const QString newer = workFile(u"newer.bak"_s);
+        QCOMPARE(runCli({u"backup"_s, older}).code, 0);
+        registerDocument(writeSourceFile(work->path(), u"later.pdf"_s, "%PDF-1.4 later"), {SampleTab {}});
+        QCOMPARE(runCli({u"backup"_s, newer}).code, 0);
+        ConnectionRegistry::instance().closeAll();
+        // The restore's history entry is recorded to the millisecond, after the newer backup.
+        QTest::qWait(1100);
+        QCOMPARE(runCli({u"restore"_s, older}).code, 0);
+        // The restore wrote no backup: the newest is still the one made before it.
+        CliRun run = runCli({u"verify"_s}, u"ja_JP.UTF-8"_s);
+        QVERIFY2(run.code == 0 && run.err.contains(u"の後のリストア（記録 "_s), qPrintable(run.err));
+        run = runCli({u"verify"_s, u"--against"_s, older}, u"ja_JP.UTF-8"_s);
+        QVERIFY2(run.code == 0 && run.err.contains(u"指定したバックアップ（"_s) && run.err.contains(u"から続いています。"_s),
+                 qPrintable(run.err));
+        QCOMPARE(runCli({u"verify"_s, u"--against"_s, workFile(u"none.bak"_s)}).code, 1);
+    }
+
+    // The note is believed without the password only because a full check holds it to the
+    // backup's contents: edited to fit a rewritten store, it is found.
+    void anEditedNoteIsFoundByTheBackupsCheck()
+    {
+        storeSamples();
+        const QString backup = workFile(u"b.bak"_s);
+        QCOMPARE(runCli({u"backup"_s, backup}).code, 0);
+        QVERIFY(entryContent(backup, u"hozonix-manifest.json"_s).contains("\"history\""));
+        int error = 0;
+        zip_t *archive = zip_open(QFile::encodeName(backup).constData(), ZIP_RDONLY, &error);
+        QVERIFY(archive);
+        int length = 0;
+        QByteArray note(zip_get_archive_comment(archive, &length, ZIP_FL_ENC_RAW));
+        zip_discard(archive);
+        QVERIFY2(note.startsWith("{\"hozonix_history\":"), note.constData());
+        note.replace("\"entry_id\":4", "\"entry_id\":3");
+        QVERIFY(withComment(backup, note));
+        const CliRun run = runCli({u"verify"_s, u"--backup"_s, backup}, u"ja_JP.UTF-8"_s);
+        QVERIFY2(run.code == 1 && run.err.contains(u"バックアップの注記（ZIP のコメント）にある訂正・削除履歴の最後の記録が、"
+                                                    "バックアップの中身と違います。"_s),
+                 qPrintable(run.err));
     }
 
     // "timestamp" stamps the history from the authority of the settings; the timer's

@@ -98,7 +98,8 @@ private Q_SLOTS:
         };
         QCOMPARE(verify(), u"履歴の検証: 訂正・削除履歴の記録 3件はすべて記録されたときのままです。\n\n"
                            "タイムスタンプ局が設定されていません。最新のバックアップより後の変更は、タイムスタンプがなければ"
-                           "書き換えられていないことを証明できません。"_s);
+                           "書き換えられていないことを証明できません。\n\n"
+                           "バックアップが見つからないため、訂正・削除履歴をバックアップと比べていません。"_s);
 
         SQLite::Database database(UtilityFileAccess::resolve(u"current\\db\\hozonix.db"_s).toStdString(),
                                   SQLite::OPEN_READWRITE);

@@ -38,13 +38,18 @@ QString LocalTimeStampAuthority::otherCaFile() const
     return m_folder.filePath(u"other-ca.pem"_s);
 }
 
-void LocalTimeStampAuthority::configure(const QString &url, const QString &caFile, int timeLimitSeconds)
+void LocalTimeStampAuthority::configure(const QString &url, const QString &caFile, int timeLimitSeconds,
+                                        std::optional<int> renewDaysBefore)
 {
     QSettings settings(QDir(UtilityFileAccess::localPath()).filePath(u"settings.ini"_s), QSettings::IniFormat);
     settings.beginGroup(u"timestamp"_s);
     settings.setValue(u"url"_s, url);
     settings.setValue(u"ca"_s, caFile);
     settings.setValue(u"timeLimitSeconds"_s, timeLimitSeconds);
+    if (renewDaysBefore)
+        settings.setValue(u"renewDaysBefore"_s, *renewDaysBefore);
+    else
+        settings.remove(u"renewDaysBefore"_s);
     settings.sync();
 }
 

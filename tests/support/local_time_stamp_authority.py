@@ -30,7 +30,7 @@ def openssl(*arguments, data=None):
 
 def make_ca(name):
     openssl('req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-keyout', name + '.key', '-out', name + '.pem',
-            '-days', '30', '-subj', '/CN=' + name, '-addext', 'basicConstraints=critical,CA:TRUE',
+            '-days', '3650', '-subj', '/CN=' + name, '-addext', 'basicConstraints=critical,CA:TRUE',
             '-addext', 'keyUsage=critical,keyCertSign,cRLSign')
 
 
@@ -40,12 +40,12 @@ with open(os.path.join(folder, 'tsa.ext'), 'w') as extensions:
     extensions.write('basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n'
                      'extendedKeyUsage=critical,timeStamping\n')
 openssl('req', '-newkey', 'rsa:2048', '-nodes', '-keyout', 'tsa.key', '-out', 'tsa.csr', '-subj', '/CN=Test TSA')
-openssl('x509', '-req', '-in', 'tsa.csr', '-CA', 'ca.pem', '-CAkey', 'ca.key', '-CAcreateserial', '-days', '30',
+openssl('x509', '-req', '-in', 'tsa.csr', '-CA', 'ca.pem', '-CAkey', 'ca.key', '-CAcreateserial', '-days', '3650',
         '-extfile', 'tsa.ext', '-out', 'tsa.pem')
 openssl('req', '-newkey', 'rsa:2048', '-nodes', '-keyout', 'other-tsa.key', '-out', 'other-tsa.csr',
         '-subj', '/CN=Other TSA')
 openssl('x509', '-req', '-in', 'other-tsa.csr', '-CA', 'other-ca.pem', '-CAkey', 'other-ca.key', '-CAcreateserial',
-        '-days', '30', '-extfile', 'tsa.ext', '-out', 'other-tsa.pem')
+        '-days', '3650', '-extfile', 'tsa.ext', '-out', 'other-tsa.pem')
 # `openssl ca` gives a certificate an end to the second.
 os.makedirs(os.path.join(folder, 'issued'))
 open(os.path.join(folder, 'index.txt'), 'w').close()

@@ -213,6 +213,31 @@ bool BackupArchiveReader::passwordOpens(const QString &backupPath, const Secret 
     return true;
 }
 
+QByteArray BackupArchiveReader::noteIn(zip_t *archive)
+{
+    int length = 0;
+    const char *comment = zip_get_archive_comment(archive, &length, ZIP_FL_ENC_RAW);
+    if (!comment || length <= 0 || length > BackupContents::noteLimit)
+        return {};
+    return QByteArray(comment, length);
+}
+
+QByteArray BackupArchiveReader::note(const QString &backupPath)
+{
+    zip_support::Archive archive = zip_support::open(backupPath, ZIP_RDONLY, openFailure);
+    return noteIn(archive.get());
+}
+
+std::optional<QByteArray> BackupArchiveReader::manifest(const QString &backupPath, const Secret &password)
+{
+    zip_support::Archive archive = zip_support::open(backupPath, ZIP_RDONLY, openFailure);
+    zip_support::setPassword(archive.get(), password);
+    const Plans planned = planEntries(archive.get(), !password.isEmpty());
+    if (!planned.manifest)
+        return std::nullopt;
+    return readManifest(archive.get(), *planned.manifest);
+}
+
 BackupContents BackupArchiveReader::unpack(const QString &backupPath, const Secret &password,
     const ProgressCallback &progress)
 {
@@ -221,6 +246,7 @@ BackupContents BackupArchiveReader::unpack(const QString &backupPath, const Secr
     const Plans planned = planEntries(archive.get(), !password.isEmpty());
     const QList<EntryPlan> &plans = planned.entries;
     BackupContents contents;
+    contents.note = noteIn(archive.get());
     if (planned.manifest)
         contents.manifest = readManifest(archive.get(), *planned.manifest);
 

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <zip.h>
+
 namespace hozonix {
 
 // Unpacks a backup into an empty folder, entry by entry, without reading the whole file into
@@ -27,6 +29,14 @@ public:
     // Whether the password opens the protected backup: its smallest encrypted entry is read to
     // its end with it. A damaged backup raises.
     static bool passwordOpens(const QString &backupPath, const Secret &password);
+
+    // The archive's comment, which a backup writes unencrypted for the history's head; empty when
+    // it has none or one past BackupContents::noteLimit. A file that is no archive raises.
+    static QByteArray note(const QString &backupPath);
+    static QByteArray noteIn(zip_t *archive);
+    // The manifest alone, read with the password when the backup is protected; nothing when it has
+    // none. A wrong or missing password raises.
+    static std::optional<QByteArray> manifest(const QString &backupPath, const Secret &password);
 
     // The entry's path below the target folder, or empty when the name is refused.
     static QString safeRelativePath(const QString &entryName);

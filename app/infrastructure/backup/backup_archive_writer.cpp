@@ -48,12 +48,13 @@ struct OpenEntry
 } // namespace
 
 BackupArchiveWriter::BackupArchiveWriter(QString dataFolder, QString databaseFolder,
-    QHash<QString, QString> substitutes, Secret password, QJsonObject manifestHistory)
+    QHash<QString, QString> substitutes, Secret password, QJsonObject manifestHistory, QByteArray note)
     : m_dataFolder(std::move(dataFolder))
     , m_databaseFolder(std::move(databaseFolder))
     , m_substitutes(std::move(substitutes))
     , m_password(std::move(password))
     , m_manifestHistory(std::move(manifestHistory))
+    , m_note(std::move(note))
 {
 }
 
@@ -194,7 +195,7 @@ std::vector<BackupArchiveWriter::WrittenEntry> BackupArchiveWriter::writeArchive
             }
         }
     }
-    zip.finish();
+    zip.finish(m_note);
     return written;
 }
 

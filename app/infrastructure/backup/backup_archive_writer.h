@@ -29,9 +29,9 @@ public:
     // `substitutes` maps a file below current\db (by file name) to the file whose content the
     // entry gets instead: the consistent snapshots of the databases.
     // An empty `password` writes the entries as they are. `manifestHistory` is the manifest's
-    // "history".
+    // "history"; `note` the archive's comment, left unencrypted.
     BackupArchiveWriter(QString dataFolder, QString databaseFolder, QHash<QString, QString> substitutes,
-        Secret password, QJsonObject manifestHistory);
+        Secret password, QJsonObject manifestHistory, QByteArray note = {});
 
     void write(const QString &targetPath, const ProgressCallback &progress);
 
@@ -54,6 +54,7 @@ private:
     QHash<QString, QString> m_substitutes;
     Secret m_password;
     QJsonObject m_manifestHistory;
+    QByteArray m_note;
 };
 
 } // namespace hozonix

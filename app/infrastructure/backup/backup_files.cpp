@@ -14,11 +14,11 @@ using namespace Qt::StringLiterals;
 namespace hozonix {
 
 void BackupFiles::zipEncode(const QString &backupPath, const QHash<QString, QString> &databaseSnapshots,
-    const Secret &password, const ProgressCallback &progress, const QJsonObject &manifestHistory)
+    const Secret &password, const ProgressCallback &progress, const QJsonObject &manifestHistory, const QByteArray &note)
 {
     try {
         BackupArchiveWriter(UtilityFileAccess::resolve(u"current\\data"_s),
-            UtilityFileAccess::resolve(u"current\\db"_s), databaseSnapshots, password, manifestHistory)
+            UtilityFileAccess::resolve(u"current\\db"_s), databaseSnapshots, password, manifestHistory, note)
             .write(backupPath, progress);
     } catch (const std::exception &error) {
         qCDebug(lcService).noquote() << u"BackupFiles.zipEncode error. "_s % QString::fromUtf8(error.what());

@@ -257,18 +257,20 @@ void ZipArchiveWriter::putCentralHeader(const Written &written)
     put(header.data().constData(), size_t(header.data().size()));
 }
 
-void ZipArchiveWriter::finish()
+void ZipArchiveWriter::finish(const QByteArray &comment)
 {
     if (m_inFile)
         throw std::logic_error("a ZIP entry is still open");
+    if (comment.size() > full16)
+        throw std::logic_error("a ZIP comment is at most 65535 bytes");
     const qint64 directoryOffset = position();
     for (const Written &written : m_written)
         putCentralHeader(written);
-    putEnd(directoryOffset, position() - directoryOffset);
+    putEnd(directoryOffset, position() - directoryOffset, comment);
     flush();
 }
 
-void ZipArchiveWriter::putEnd(qint64 directoryOffset, qint64 directorySize)
+void ZipArchiveWriter::putEnd(qint64 directoryOffset, qint64 directorySize, const QByteArray &comment)
 {
     const auto count = quint64(m_written.size());
     const bool zip64 = count >= full16 || directoryOffset >= full32 || directorySize >= full32;
@@ -299,7 +301,8 @@ void ZipArchiveWriter::putEnd(qint64 directoryOffset, qint64 directorySize)
                            .u16(quint16(std::min<quint64>(count, full16)))
                            .u32(quint32(std::min<qint64>(directorySize, full32)))
                            .u32(quint32(std::min<qint64>(directoryOffset, full32)))
-                           .u16(0);
+                           .u16(quint16(comment.size()))
+                           .bytes(comment);
     put(end.data().constData(), size_t(end.data().size()));
 }
 

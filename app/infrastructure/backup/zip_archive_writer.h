@@ -42,8 +42,9 @@ public:
     // `crc` is the content's CRC-32, not written for an encrypted entry. Returns where the entry's
     // stored data begin in the file and their size.
     std::pair<qint64, qint64> endFile(quint32 crc);
-    // The central directory and the end records, then everything is in the file.
-    void finish();
+    // The central directory and the end records with the archive's comment (at most 65,535 bytes),
+    // then everything is in the file.
+    void finish(const QByteArray &comment = {});
 
     // How much of the archive has been handed to the file so far.
     qint64 bytesInFile() const { return m_flushed; }
@@ -65,7 +66,7 @@ private:
     void put(const void *data, size_t size);
     void putLocalHeader(const Written &written);
     void putCentralHeader(const Written &written);
-    void putEnd(qint64 directoryOffset, qint64 directorySize);
+    void putEnd(qint64 directoryOffset, qint64 directorySize, const QByteArray &comment);
     void patch(qint64 position, const QByteArray &bytes);
     void flush();
     qint64 position() const { return m_flushed + m_buffer.size(); }

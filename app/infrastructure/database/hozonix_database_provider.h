@@ -13,6 +13,7 @@
 #include "tables/physical_files_table_provider.h"
 #include "tables/suppliers_table_provider.h"
 #include "tables/time_stamp_authorities_table_provider.h"
+#include "tables/time_stamp_renewals_table_provider.h"
 
 namespace hozonix {
 
@@ -32,6 +33,7 @@ public:
     DocumentHistoryTableProvider history;
     HistoryTimestampsTableProvider historyTimestamps;
     TimeStampAuthoritiesTableProvider timeStampAuthorities;
+    TimeStampRenewalsTableProvider timeStampRenewals;
     FileHashesTableProvider fileHashes;
     DocumentTextsTableProvider documentTexts;
     MainViewQueryProvider mainViewQuery;

@@ -7,13 +7,15 @@
 #include "tables/file_hashes_table_provider.h"
 #include "tables/history_timestamps_table_provider.h"
 #include "tables/time_stamp_authorities_table_provider.h"
+#include "tables/time_stamp_renewals_table_provider.h"
 
 namespace hozonix {
 
 void ensureSideTables(SQLite::Database &database, const PreparationProgress &progress)
 {
     for (const QString &query : DocumentHistoryTableProvider::createQueries() + HistoryTimestampsTableProvider::createQueries()
-                                    + TimeStampAuthoritiesTableProvider::createQueries())
+                                    + TimeStampAuthoritiesTableProvider::createQueries()
+                                    + TimeStampRenewalsTableProvider::createQueries())
         database.exec(query.toStdString());
     // Digests of files stored before they were recorded are made on demand, with progress: reading
     // every stored file is too long for the start.

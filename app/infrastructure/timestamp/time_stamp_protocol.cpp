@@ -173,8 +173,13 @@ void describeSigner(PKCS7 *token, X509_STORE *store, Token &described)
     if (X509_verify_cert(context.get()) != 1)
         return;
     STACK_OF(X509) *chain = X509_STORE_CTX_get0_chain(context.get());
-    for (int i = 0; i < sk_X509_num(chain); ++i)
-        described.chain.append(derOf<X509>(sk_X509_value(chain, i), i2d_X509));
+    for (int i = 0; i < sk_X509_num(chain); ++i) {
+        X509 *certificate = sk_X509_value(chain, i);
+        described.chain.append(derOf<X509>(certificate, i2d_X509));
+        const QDateTime expires = timeOf(X509_get0_notAfter(certificate));
+        if (!described.chainExpires.isValid() || expires < described.chainExpires)
+            described.chainExpires = expires;
+    }
 }
 
 QString serialText(const ASN1_INTEGER *serial)
@@ -226,7 +231,7 @@ std::variant<Token, Failure> checkedAtItsTime(PKCS7 *token, TS_VERIFY_CTX *conte
         return Failure {u"トークンの内容を読み取れません"_s};
     Token described {derOf<PKCS7>(token, i2d_PKCS7), timeOf(TS_TST_INFO_get_time(info.get())), {},
                      serialText(TS_TST_INFO_get_serial(info.get())), objectText(TS_TST_INFO_get_policy_id(info.get())),
-                     {}, {}};
+                     {}, {}, {}};
     if (!described.stampedAt.isValid())
         return Failure {u"トークンの時刻を読み取れません"_s};
     const Certificates anchors = trust ? *trust : carriedCertificates(token);

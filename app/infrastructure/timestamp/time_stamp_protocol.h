@@ -34,6 +34,7 @@ struct Token
     QString serial; // the token's serial number, hexadecimal
     QString policy; // the authority's policy, an object identifier in dotted form
     QDateTime signerExpires; // the end of the signing certificate's validity, UTC
+    QDateTime chainExpires; // the earliest end of validity along `chain`, UTC
     Certificates chain; // from the signing certificate up to the trusted one it chained to
 };
 

@@ -1,6 +1,7 @@
 #include "backup_restore_service.h"
 
 #include "backup_password.h"
+#include "backup_record.h"
 #include "restore_refused.h"
 #include "application/services/file_data/file_data_service.h"
 #include "application/services/history/document_history_service.h"
@@ -11,6 +12,7 @@
 #include "infrastructure/backup/backup_archive_reader.h"
 #include "infrastructure/backup/backup_files.h"
 #include "infrastructure/database/connection_registry.h"
+#include "utilities/clock.h"
 #include "utilities/crash_point.h"
 #include "utilities/data_folders.h"
 #include "utilities/error_text.h"
@@ -50,11 +52,15 @@ bool BackupRestoreService::backupExecute(const QString &backupPath, const Secret
         crashPoint("backup-snapshots-taken");
         // The manifest says where the history stood, as the snapshot has it.
         QJsonObject head;
+        QByteArray note;
         if (const QString snapshot = substitutes.value(mainDatabase.databaseName()); !snapshot.isEmpty()) {
             SQLite::Database database(snapshot.toStdString(), SQLite::OPEN_READONLY);
-            head = HistoryHead::of(database).toJson();
+            const HistoryHead read = HistoryHead::of(database);
+            head = read.toJson();
+            note = read.note(Clock::now());
         }
-        BackupFiles::zipEncode(backupPath, substitutes, password, progress, head);
+        BackupFiles::zipEncode(backupPath, substitutes, password, progress, head, note);
+        BackupRecord::remember(backupPath);
         return true;
     });
 }

@@ -47,10 +47,22 @@ QString BackupRotation::pathFor(const QDateTime &madeAt) const
     return QDir(m_folder).filePath(u"hozonix-"_s % madeAt.toString(u"yyyyMMdd-HHmmss"_s) % u".bak"_s);
 }
 
+QStringList BackupRotation::newestFirst(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name | QDir::Reversed);
+    names.removeIf([](const QString &name) { return !rotatedName().match(name).hasMatch(); });
+    return names;
+}
+
+QString BackupRotation::newestIn(const QString &folder)
+{
+    const QStringList names = newestFirst(folder);
+    return names.isEmpty() ? QString() : QDir(folder).filePath(names.constFirst());
+}
+
 QStringList BackupRotation::removeOldest() const
 {
-    QStringList names = QDir(m_folder).entryList(QDir::Files, QDir::Name | QDir::Reversed);
-    names.removeIf([](const QString &name) { return !rotatedName().match(name).hasMatch(); });
+    const QStringList names = newestFirst(m_folder);
     QStringList removed;
     for (qsizetype i = m_keep; i < names.size(); ++i) {
         const QString path = QDir(m_folder).filePath(names.at(i));

@@ -17,6 +17,9 @@ public:
     // user's data folder ($XDG_DATA_HOME, usually ~/.local/share).
     static QString defaultFolder();
 
+    // The newest backup of this naming in the folder; empty when there is none.
+    static QString newestIn(const QString &folder);
+
     // Makes the folder (readable by its owner only) when it is missing. Raises on failure.
     void prepareFolder() const;
     QString pathFor(const QDateTime &madeAt) const;
@@ -25,6 +28,8 @@ public:
     QStringList removeOldest() const;
 
 private:
+    static QStringList newestFirst(const QString &folder);
+
     QString m_folder;
     int m_keep;
 };

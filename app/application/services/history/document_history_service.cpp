@@ -1,5 +1,6 @@
 #include "document_history_service.h"
 
+#include "history_continuity.h"
 #include "history_csv.h"
 #include "history_timestamp_service.h"
 #include "timestamp_settings.h"
@@ -85,6 +86,7 @@ HistoryCheck DocumentHistoryService::check()
         if (!TimestampSettings().configured())
             result.notes.append(u"タイムスタンプ局が設定されていません。最新のバックアップより後の変更は、タイムスタンプがなければ"
                                 "書き換えられていないことを証明できません。"_s);
+        HistoryContinuity::checkAgainstNewestBackup(database, result);
         return result;
     });
 }

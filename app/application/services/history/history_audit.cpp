@@ -1,5 +1,6 @@
 #include "history_audit.h"
 
+#include "renewal_message.h"
 #include "time_stamp_trust.h"
 #include "timestamp_settings.h"
 #include "infrastructure/database/tables/document_history_content.h"
@@ -7,6 +8,7 @@
 #include "infrastructure/database/tables/history_timestamps_table_provider.h"
 #include "infrastructure/database/tables/table_access.h"
 #include "infrastructure/database/tables/time_stamp_authorities_table_provider.h"
+#include "infrastructure/database/tables/time_stamp_renewals_table_provider.h"
 #include "infrastructure/timestamp/time_stamp_protocol.h"
 #include "utilities/error_text.h"
 
@@ -189,6 +191,7 @@ private:
                 continue;
             }
             const auto &token = std::get<time_stamp_protocol::Token>(verified);
+            m_tokenEnds.insert(stamp.id, token.chainExpires);
             if (m_history.chainOf(m_database, stamp.entryId) != stamp.chain)
                 find(u"訂正・削除履歴の記録 %1 は、%2 にタイムスタンプを取得したときから変わっています。この記録か、その前の記録が書き換えられています。"_s
                          .arg(stamp.entryId)
@@ -206,10 +209,66 @@ private:
             find(u"最後のタイムスタンプ（%1）が後から削除されています（残っているタイムスタンプ %2件）。"_s
                      .arg(tokenRange(previousId + 1, issued))
                      .arg(number(m_result.timestamps)));
+        checkRenewals(trust, stamps);
         if (carryingTheirOwn > 0)
             m_result.notes.append(u"時刻認証局が記録される前に取得したタイムスタンプ %1件は、トークンに含まれる証明書で検証しました"
                                   "（どの局のものかは確かめられません）。次にタイムスタンプを取得すると、その局が記録されます。"_s
                                       .arg(number(carryingTheirOwn)));
+    }
+
+    // Each renewal stamps every token up to the one it names and the renewal before it (each one
+    // the previous row), verifies at its own time with the authority of that token, and none was
+    // removed. A renewal taken after a certificate of what it covers had ended carries that part no
+    // further: said, as it is no tampering.
+    void checkRenewals(const TimeStampTrust &trust, const QList<HistoryTimestamp> &stamps)
+    {
+        qint64 previousId = 0;
+        qint64 previousTokenId = 0;
+        QByteArray previousToken;
+        QDateTime previousEnds;
+        for (const TimeStampRenewal &renewal : TimeStampRenewalsTableProvider().all(m_database)) {
+            if (renewal.id != previousId + 1)
+                find(u"タイムスタンプの更新の%1がありません。後から削除されています。"_s.arg(tokenRange(previousId + 1, renewal.id - 1)));
+            const QString label = u"タイムスタンプの更新（%1件目）"_s.arg(renewal.id);
+            QList<QByteArray> covered;
+            QDateTime coveredEnds = previousEnds; // the first end among what this renewal carries on
+            for (const HistoryTimestamp &stamp : stamps) {
+                if (stamp.id > renewal.tokenId)
+                    break;
+                covered.append(stamp.token);
+                const QDateTime ends = m_tokenEnds.value(stamp.id);
+                if (stamp.id > previousTokenId && ends.isValid() && (!coveredEnds.isValid() || ends < coveredEnds))
+                    coveredEnds = ends;
+            }
+            if (renewal.renewalId != previousId || renewal.tokenId < previousTokenId
+                || qint64(covered.size()) != renewal.tokenId) {
+                find(label % u"が、その前の更新とタイムスタンプ（1〜%1件目）を引き継いでいません。"_s.arg(renewal.tokenId));
+            } else {
+                std::variant<time_stamp_protocol::Token, time_stamp_protocol::Failure> verified;
+                try {
+                    verified = time_stamp_protocol::verifyToken(renewal.token, renewalMessage(covered, previousToken),
+                                                                trust.forToken(renewal.tokenId));
+                } catch (const std::exception &error) {
+                    verified = time_stamp_protocol::Failure {errorText(error)};
+                }
+                if (const auto *failure = std::get_if<time_stamp_protocol::Failure>(&verified)) {
+                    find(label % u"を検証できません："_s % failure->reason);
+                } else {
+                    const auto &token = std::get<time_stamp_protocol::Token>(verified);
+                    if (coveredEnds.isValid() && token.stampedAt > coveredEnds)
+                        m_result.notes.append(label % u"は、更新したタイムスタンプの証明書の期限（%1）の後に取得されたため、"
+                                                      "その証拠を延ばしていません。"_s.arg(coveredEnds.toLocalTime().toString(
+                                                          u"yyyy-MM-dd HH:mm"_s)));
+                    previousEnds = token.chainExpires;
+                    ++m_result.renewals;
+                }
+            }
+            previousId = renewal.id;
+            previousTokenId = renewal.tokenId;
+            previousToken = renewal.token;
+        }
+        if (const qint64 issued = TimeStampRenewalsTableProvider().lastIssuedId(m_database); issued > previousId)
+            find(u"最後のタイムスタンプの更新（%1）が後から削除されています。"_s.arg(tokenRange(previousId + 1, issued)));
     }
 
     // Each authority the store trusts is the one its history entry recorded (the fingerprint of its
@@ -263,6 +322,7 @@ private:
     SQLite::Database &m_database;
     HistoryAudit::Depth m_depth;
     QHash<qint64, QJsonObject> m_authorityEntries; // the history's records of authorities, by entry id
+    QHash<qint64, QDateTime> m_tokenEnds; // when the certificates of each verified token end
     bool m_policyNoted = false;
     DocumentHistoryTableProvider m_history;
     std::optional<QString> m_storeId;

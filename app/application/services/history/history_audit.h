@@ -12,6 +12,7 @@ struct HistoryCheck
 {
     qint64 entries = 0;
     qint64 timestamps = 0; // tokens that verified
+    qint64 renewals = 0; // renewals that verified
     // What was found, one line each, in words for the user.
     QStringList findings;
     // What the user should know beside the result (where the history is anchored).

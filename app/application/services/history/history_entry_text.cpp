@@ -21,6 +21,8 @@ const QList<std::pair<QString, QString>> &kindLabels()
         {history_kind::fromTrash, u"ごみ箱から戻す"_s},    {history_kind::group, u"グループの変更"_s},
         {history_kind::existing, u"履歴開始時の内容"_s},   {history_kind::beginning, u"履歴の開始"_s},
         {history_kind::restore, u"バックアップからの復元"_s},
+        {history_kind::timestampAuthority, u"時刻認証局の記録"_s},
+        {history_kind::timestampAccreditation, u"時刻認証局の認定の記録"_s},
     };
     return labels;
 }
@@ -115,6 +117,12 @@ QStringList historyEntryDetails(const DocumentHistory &entry)
         const QJsonObject replaced = changes.value(u"replaced_last"_s).toObject();
         if (!replaced.isEmpty())
             lines << u"置き換えられた履歴の最後の記録：%1"_s.arg(replaced.value(u"id"_s).toInteger());
+    } else if (entry.kind == history_kind::timestampAuthority) {
+        lines << (changes.value(u"changed"_s).toBool() ? u"変更後の局："_s : u"局："_s) % changes.value(u"signer"_s).toString()
+              << u"指紋（SHA-256）："_s % changes.value(u"fingerprint"_s).toString();
+    } else if (entry.kind == history_kind::timestampAccreditation) {
+        lines << u"認定を受けたサービス（利用者の記録）："_s % changes.value(u"service"_s).toString()
+              << u"局の指紋（SHA-256）："_s % changes.value(u"fingerprint"_s).toString();
     } else {
         for (auto field = changes.begin(); field != changes.end(); ++field)
             lines << changeLine(QString(), field.key(), field.value().toObject());

@@ -1,5 +1,6 @@
 #include "history_timestamp_service.h"
 
+#include "renewal_message.h"
 #include "time_stamp_trust.h"
 #include "timestamp_settings.h"
 #include "infrastructure/database/hozonix_database_provider.h"
@@ -56,14 +57,126 @@ time_stamp_protocol::Trust trustFromSettings(const TimestampSettings &settings)
     return time_stamp_protocol::certificatesInFile(settings.caFile());
 }
 
-QCoro::Task<TakenTimestamp> take(AuthorityChoice choice)
+QList<QByteArray> tokensOf(const QList<HistoryTimestamp> &stamps)
 {
-    const TimestampSettings settings;
+    QList<QByteArray> tokens;
+    for (const HistoryTimestamp &stamp : stamps)
+        tokens.append(stamp.token);
+    return tokens;
+}
+
+// When the first certificate the evidence rests on ends: the newest renewal's, and those of the
+// tokens taken since (the oldest of them and the newest, as certificates follow one another).
+// Nothing before the first token, or when none of them verifies.
+std::optional<QDateTime> evidenceEnds(SQLite::Database &connection, const QList<HistoryTimestamp> &stamps)
+{
+    if (stamps.isEmpty())
+        return std::nullopt;
+    const TimeStampTrust trust = TimeStampTrust::of(connection);
+    const QList<TimeStampRenewal> renewals = TimeStampRenewalsTableProvider().all(connection);
+    std::optional<QDateTime> ends;
+    const auto consider = [&](const QByteArray &token, const QByteArray &message, qint64 tokenId) {
+        const auto verified = time_stamp_protocol::verifyToken(token, message, trust.forToken(tokenId));
+        if (const auto *evidence = std::get_if<time_stamp_protocol::Token>(&verified);
+            evidence && evidence->chainExpires.isValid() && (!ends || evidence->chainExpires < *ends))
+            ends = evidence->chainExpires;
+    };
+    qint64 coveredUpTo = 0;
+    if (!renewals.isEmpty()) {
+        const TimeStampRenewal &renewal = renewals.constLast();
+        const QByteArray previous = renewals.size() > 1 ? renewals.at(renewals.size() - 2).token : QByteArray();
+        QList<HistoryTimestamp> covered = stamps;
+        covered.removeIf([&](const HistoryTimestamp &stamp) { return stamp.id > renewal.tokenId; });
+        consider(renewal.token, renewalMessage(tokensOf(covered), previous), renewal.tokenId);
+        coveredUpTo = renewal.tokenId;
+    }
+    const auto firstUncovered = std::find_if(stamps.cbegin(), stamps.cend(),
+                                             [&](const HistoryTimestamp &stamp) { return stamp.id > coveredUpTo; });
+    if (firstUncovered != stamps.cend()) {
+        consider(firstUncovered->token, firstUncovered->chain.toUtf8(), firstUncovered->id);
+        if (const HistoryTimestamp &newest = stamps.constLast(); newest.id != firstUncovered->id)
+            consider(newest.token, newest.chain.toUtf8(), newest.id);
+    }
+    return ends;
+}
+
+struct RenewalBasis
+{
+    QList<HistoryTimestamp> stamps;
+    std::optional<TimeStampRenewal> previous;
+    TimeStampTrust trust;
+    std::optional<QDateTime> evidenceEnds;
+};
+
+RenewalBasis renewalBasis()
+{
+    HozonixDatabaseProvider database;
+    SQLite::Database &connection = database.database()->database();
+    SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::DEFERRED);
+    RenewalBasis basis {database.historyTimestamps.all(connection), database.timeStampRenewals.newest(connection),
+                        TimeStampTrust::of(connection), {}};
+    basis.evidenceEnds = evidenceEnds(connection, basis.stamps);
+    return basis;
+}
+
+QCoro::Task<time_stamp_protocol::Token> renewNewest(QUrl url, QString policy, std::chrono::milliseconds limit)
+{
+    auto reading = DataRunner::run([] { return renewalBasis(); });
+    const RenewalBasis basis = co_await std::move(reading);
+    if (basis.stamps.isEmpty())
+        throw runtimeError(u"タイムスタンプがまだないため、更新できません。"_s);
+    const TimeStampAuthorityRecord *current = basis.trust.current();
+    if (!current)
+        throw runtimeError(u"時刻認証局がまだ記録されていません。先にタイムスタンプを取得してください。"_s);
+
+    const QByteArray message = renewalMessage(tokensOf(basis.stamps), basis.previous ? basis.previous->token : QByteArray());
+    const time_stamp_protocol::Request request = time_stamp_protocol::request(message, policy);
+    auto posting = TimeStampAuthority::post(url, request.der, limit);
+    const QByteArray reply = co_await std::move(posting);
+    const auto accepted = time_stamp_protocol::acceptReply(reply, request, TimeStampTrust::trustOf(*current));
+    if (const auto *failure = std::get_if<time_stamp_protocol::Failure>(&accepted))
+        throw runtimeError(u"タイムスタンプ局（%1）の応答を受け入れられません：%2"_s.arg(url.host(), failure->reason));
+    const auto &token = std::get<time_stamp_protocol::Token>(accepted);
+    if (basis.evidenceEnds && token.chainExpires <= *basis.evidenceEnds)
+        throw runtimeError(u"タイムスタンプ局（%1）の証明書の期限（%2）が、いまのタイムスタンプの証明書の期限（%3）より後ではないため、"
+                           "更新しても証拠は延びません。局が新しい証明書に切り替えてから更新するか、「時刻認証局の変更」で"
+                           "別の局に替えてください。"_s.arg(url.host(), token.chainExpires.toLocalTime().toString(u"yyyy-MM-dd"_s),
+                                                    basis.evidenceEnds->toLocalTime().toString(u"yyyy-MM-dd"_s)));
+
+    const TimeStampRenewal renewal {0, basis.stamps.constLast().id, basis.previous ? basis.previous->id : 0,
+                                    url.toString(QUrl::RemoveUserInfo), token.stampedAt.toString(Qt::ISODate), token.der};
+    auto storing = DataRunner::run([renewal] {
+        HozonixDatabaseProvider database;
+        database.timeStampRenewals.insert(database.database()->database(), renewal);
+    });
+    co_await std::move(storing);
+    qCInfo(lcService).noquote() << u"HistoryTimestampService: token"_s << renewal.tokenId << u"renewed at"_s
+                                << renewal.stampedAt << u"by"_s << url.host();
+    co_return token;
+}
+
+// Whether a certificate the evidence rests on ends within the settings' days.
+QCoro::Task<bool> renewalDue(int days)
+{
+    auto reading = DataRunner::run([] { return renewalBasis().evidenceEnds; });
+    const std::optional<QDateTime> ends = co_await std::move(reading);
+    co_return ends && *ends <= QDateTime::currentDateTimeUtc().addDays(days);
+}
+
+QUrl configuredUrl(const TimestampSettings &settings)
+{
     if (!settings.configured())
         throw runtimeError(u"タイムスタンプ局が設定されていません（settings.ini の [timestamp] url）。"_s);
     const QUrl url = settings.url();
     if (url.isEmpty())
         throw runtimeError(u"settings.ini の [timestamp] url が http または https のアドレスではありません。"_s);
+    return url;
+}
+
+QCoro::Task<TakenTimestamp> take(AuthorityChoice choice)
+{
+    const TimestampSettings settings;
+    const QUrl url = configuredUrl(settings);
 
     auto reading = DataRunner::run([] {
         HozonixDatabaseProvider database;
@@ -128,6 +241,18 @@ QCoro::Task<TakenTimestamp> take(AuthorityChoice choice)
     qCInfo(lcService).noquote() << u"HistoryTimestampService: entry"_s << taken.kept.entryId << u"stamped at"_s
                                 << taken.kept.stampedAt << u"by"_s << url.host()
                                 << (taken.authorityRecorded ? u"(authority recorded)"_s : QString());
+    if (choice == AuthorityChoice::kept) {
+        auto checking = renewalDue(settings.renewalDays());
+        if (co_await std::move(checking)) {
+            try {
+                auto renewing = renewNewest(url, settings.policy(), settings.timeLimit());
+                taken.renewal = co_await std::move(renewing);
+            } catch (const std::exception &error) {
+                taken.renewalProblem = errorText(error);
+                qCWarning(lcService).noquote() << u"HistoryTimestampService: no renewal: "_s % taken.renewalProblem;
+            }
+        }
+    }
     co_return taken;
 }
 
@@ -141,6 +266,12 @@ QCoro::Task<TakenTimestamp> HistoryTimestampService::stamp()
 QCoro::Task<TakenTimestamp> HistoryTimestampService::changeAuthority()
 {
     return take(AuthorityChoice::changed);
+}
+
+QCoro::Task<time_stamp_protocol::Token> HistoryTimestampService::renew()
+{
+    const TimestampSettings settings;
+    return renewNewest(configuredUrl(settings), settings.policy(), settings.timeLimit());
 }
 
 void HistoryTimestampService::recordAccreditation(const QString &serviceName)

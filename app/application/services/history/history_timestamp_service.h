@@ -24,6 +24,10 @@ struct TakenTimestamp
     HistoryTimestamp kept;
     time_stamp_protocol::Token token;
     bool authorityRecorded = false;
+    // When a certificate the newest evidence rests on was about to end: the renewal taken with
+    // it, or why none could be.
+    std::optional<time_stamp_protocol::Token> renewal;
+    QString renewalProblem;
 };
 
 // Anchors the change history outside the store: the chain value of its newest entry is sent to
@@ -47,6 +51,12 @@ public:
     // token's own), replaces the one trusted so far for every later token, and is recorded in the
     // history.
     static QCoro::Task<TakenTimestamp> changeAuthority();
+    // Renews the evidence: a token from the trusted authority over the newest token and the
+    // renewal before it, taken while their certificates are valid, carries them past their end.
+    // Refused when its own certificates would end no later than theirs (the authority still signs
+    // with the same certificate). `stamp` renews by itself once a certificate of the newest
+    // evidence ends within [timestamp] renewDaysBefore.
+    static QCoro::Task<time_stamp_protocol::Token> renew();
     // Records in the history that the trusted authority is an accredited service of this name
     // (synchronous, for the data runner). Raises when no authority is trusted yet.
     static void recordAccreditation(const QString &serviceName);

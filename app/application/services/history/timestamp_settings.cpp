@@ -44,4 +44,11 @@ std::chrono::milliseconds TimestampSettings::timeLimit() const
     return std::chrono::seconds(ok ? std::clamp(seconds, 1, 300) : 30);
 }
 
+int TimestampSettings::renewalDays() const
+{
+    bool ok = false;
+    const int days = m_settings.value(u"renewDaysBefore"_s).toInt(&ok);
+    return ok ? std::clamp(days, 0, 3650) : 90;
+}
+
 } // namespace hozonix

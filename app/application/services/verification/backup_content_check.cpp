@@ -133,10 +133,15 @@ void BackupContentCheck::checkHistory(SQLite::Database &database)
         return;
     for (const QString &finding : HistoryAudit::run(database, HistoryAudit::Depth::full).findings)
         m_report.findings.append(u"バックアップ内："_s % finding);
+    const HistoryHead inside = HistoryHead::of(database);
     if (m_contents.manifest
-        && HistoryHead::of(database)
-            != HistoryHead::fromJson(manifestObject(*m_contents.manifest).value(u"history"_s).toObject()))
+        && !HistoryHead::fromJson(manifestObject(*m_contents.manifest).value(u"history"_s).toObject()).describes(inside))
         m_report.findings.append(u"バックアップ内の訂正・削除履歴の最後の記録が、内容の一覧に記録されたものと違います。"_s);
+    // The note is what a check of the store believes without the password: it must say what the
+    // backup holds.
+    if (const auto noted = HistoryHead::fromNote(m_contents.note); noted && !noted->first.describes(inside))
+        m_report.findings.append(u"バックアップの注記（ZIP のコメント）にある訂正・削除履歴の最後の記録が、バックアップの中身と違います。"
+                                 "後から書き換えられています。"_s);
 }
 
 // The manifest's list against the entries: each one listed, present and with the listed digest.

@@ -5,6 +5,7 @@
 #include "verification_findings.h"
 
 #include "application/services/history/history_audit.h"
+#include "application/services/history/history_continuity.h"
 #include "infrastructure/backup/backup_archive_reader.h"
 #include "infrastructure/backup/backup_manifest.h"
 #include "infrastructure/backup/zip_support.h"
@@ -39,8 +40,9 @@ using verification::storedFiles;
 class StoreCheck
 {
 public:
-    explicit StoreCheck(const ProgressCallback &progress)
+    StoreCheck(const ProgressCallback &progress, const std::optional<BackupToCompare> &backup)
         : m_progress(progress)
+        , m_backup(backup)
     {
     }
 
@@ -128,10 +130,17 @@ private:
 
     void checkHistory(SQLite::Database &database)
     {
-        m_report.findings.append(HistoryAudit::run(database, HistoryAudit::Depth::full).findings);
+        HistoryCheck history = HistoryAudit::run(database, HistoryAudit::Depth::full);
+        if (m_backup)
+            HistoryContinuity::checkAgainst(database, m_backup->path, m_backup->password, history);
+        else
+            HistoryContinuity::checkAgainstNewestBackup(database, history);
+        m_report.findings.append(history.findings);
+        m_report.notes.append(history.notes);
     }
 
     ProgressCallback m_progress;
+    std::optional<BackupToCompare> m_backup;
     VerificationReport m_report;
 };
 
@@ -168,6 +177,7 @@ private:
         const zip_support::Archive archive
             = zip_support::open(m_backupPath, ZIP_RDONLY | ZIP_CHECKCONS, u"バックアップファイルを開けません："_s);
         zip_support::setPassword(archive.get(), m_password);
+        m_contents.note = BackupArchiveReader::noteIn(archive.get());
         const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
         TransferProgress done { 0, count, 0, 0 };
         for (zip_int64_t index = 0; index < count; ++index) {
@@ -231,9 +241,10 @@ private:
 
 } // namespace
 
-VerificationReport StoreVerificationService::verifyStore(const ProgressCallback &progress)
+VerificationReport StoreVerificationService::verifyStore(const ProgressCallback &progress,
+                                                         const std::optional<BackupToCompare> &backup)
 {
-    return StoreCheck(progress).run();
+    return StoreCheck(progress, backup).run();
 }
 
 VerificationReport StoreVerificationService::verifyBackup(const QString &backupPath, const Secret &password,

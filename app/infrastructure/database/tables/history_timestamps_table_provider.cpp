@@ -12,13 +12,16 @@ namespace {
 
 constexpr auto provider = "HistoryTimestampsTableProvider";
 
-QList<HistoryTimestamp> select(SQLite::Database &connection, const char *order)
+QList<HistoryTimestamp> select(SQLite::Database &connection, const char *where, const char *order,
+                               std::optional<qint64> id = std::nullopt)
 {
     if (!table_access::tableExists(connection, u"document_history_timestamps"_s))
         return {};
     SQLite::Statement query(connection, std::string("SELECT id, entry_id, chain, authority, stamped_at, token"
-                                                    " FROM document_history_timestamps ORDER BY id ")
-                                            + order);
+                                                    " FROM document_history_timestamps ")
+                                            + where + " ORDER BY id " + order);
+    if (id)
+        query.bind(1, static_cast<int64_t>(*id));
     QList<HistoryTimestamp> rows;
     while (query.executeStep()) {
         const SQLite::Column token = query.getColumn(5);
@@ -70,13 +73,21 @@ qint64 HistoryTimestampsTableProvider::insert(SQLite::Database &connection, cons
 
 QList<HistoryTimestamp> HistoryTimestampsTableProvider::all(SQLite::Database &connection)
 {
-    return table_access::logged(provider, "all", [&] { return select(connection, "ASC"); });
+    return table_access::logged(provider, "all", [&] { return select(connection, "", "ASC"); });
 }
 
 std::optional<HistoryTimestamp> HistoryTimestampsTableProvider::newest(SQLite::Database &connection)
 {
     return table_access::logged(provider, "newest", [&]() -> std::optional<HistoryTimestamp> {
-        const QList<HistoryTimestamp> rows = select(connection, "DESC LIMIT 1");
+        const QList<HistoryTimestamp> rows = select(connection, "", "DESC LIMIT 1");
+        return rows.isEmpty() ? std::nullopt : std::optional(rows.constFirst());
+    });
+}
+
+std::optional<HistoryTimestamp> HistoryTimestampsTableProvider::withId(SQLite::Database &connection, qint64 id)
+{
+    return table_access::logged(provider, "withId", [&]() -> std::optional<HistoryTimestamp> {
+        const QList<HistoryTimestamp> rows = select(connection, "WHERE id = ?", "", id);
         return rows.isEmpty() ? std::nullopt : std::optional(rows.constFirst());
     });
 }

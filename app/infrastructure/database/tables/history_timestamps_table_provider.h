@@ -32,6 +32,7 @@ public:
     // Oldest first; nothing when the table is missing (a store no program of this kind opened).
     QList<HistoryTimestamp> all(SQLite::Database &connection);
     std::optional<HistoryTimestamp> newest(SQLite::Database &connection);
+    std::optional<HistoryTimestamp> withId(SQLite::Database &connection, qint64 id);
     // The largest id ever given to a token, removed ones included.
     qint64 lastIssuedId(SQLite::Database &connection);
 };

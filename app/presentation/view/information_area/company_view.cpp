@@ -170,8 +170,16 @@ QCoro::Task<void> CompanyView::takeTimestamp()
         auto refreshing = m_authorityRow->refresh();
         co_await std::move(refreshing);
     }
-    if (self)
-        MyDialog::showSnackBar(self, u"タイムスタンプを取得しました"_s);
+    if (!self)
+        co_return;
+    if (!taken.renewalProblem.isEmpty()) {
+        MyDialog::alertDialog(u"タイムスタンプを取得しました。証明書の期限が近いタイムスタンプは更新できませんでした：\n\n"_s
+                                  % taken.renewalProblem,
+                              self, u"タイムスタンプ"_s);
+        co_return;
+    }
+    MyDialog::showSnackBar(self, taken.renewal ? u"タイムスタンプを取得し、期限の近い証明書のため更新しました"_s
+                                               : u"タイムスタンプを取得しました"_s);
 }
 
 // Reading every entry takes a while on years of history: it runs on the data runner while the

@@ -40,6 +40,9 @@ TimestampAuthorityRow::TimestampAuthorityRow(QWidget *parent)
                             UserAction::starter(this, u"TimestampAuthorityRow.changeAuthority"_s,
                                                 [this] { return changeAuthority(); }),
                             180, 40, this))
+    , m_renew(new MyButton(u"タイムスタンプを更新"_s,
+                           UserAction::starter(this, u"TimestampAuthorityRow.renew"_s, [this] { return renew(); }), 180,
+                           40, this))
     , m_accredit(new MyButton(u"認定を記録"_s,
                               UserAction::starter(this, u"TimestampAuthorityRow.recordAccreditation"_s,
                                                   [this] { return recordAccreditation(); }),
@@ -52,6 +55,9 @@ TimestampAuthorityRow::TimestampAuthorityRow(QWidget *parent)
     m_authority->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_change->setObjectName(u"changeAuthorityButton"_s);
     m_change->setVisible(TimestampSettings().configured());
+    m_renew->setObjectName(u"renewTimestampsButton"_s);
+    m_renew->setVisible(TimestampSettings().configured());
+    m_renew->setEnabled(false);
     m_accredit->setObjectName(u"recordAccreditationButton"_s);
     m_accredit->setEnabled(false);
     auto *law = new QLabel(u"電子取引の保存で、このソフトが法令上の拠りどころとするのは訂正・削除の履歴です。タイムスタンプが"
@@ -69,6 +75,7 @@ TimestampAuthorityRow::TimestampAuthorityRow(QWidget *parent)
     row->addWidget(title);
     row->addWidget(m_authority);
     row->addWidget(m_change);
+    row->addWidget(m_renew);
     row->addWidget(m_accredit);
     row->addStretch();
     auto *layout = new QVBoxLayout(this);
@@ -88,6 +95,17 @@ QCoro::Task<void> TimestampAuthorityRow::refresh()
     m_authority->setText(describe(authority));
     m_authority->setToolTip(authority ? u"指紋（SHA-256）："_s % authority->fingerprint : QString());
     m_accredit->setEnabled(authority.has_value());
+    m_renew->setEnabled(authority.has_value());
+}
+
+QCoro::Task<void> TimestampAuthorityRow::renew()
+{
+    QPointer<TimestampAuthorityRow> self(this);
+    auto renewing = HistoryTimestampService::renew();
+    const time_stamp_protocol::Token renewal = co_await std::move(renewing);
+    if (self)
+        MyDialog::showSnackBar(self, u"タイムスタンプを更新しました（証明書の期限 %1）"_s.arg(
+            renewal.chainExpires.toLocalTime().toString(u"yyyy-MM-dd"_s)));
 }
 
 // A new authority is trusted only when the user means it: the question says what changes.

@@ -9,8 +9,8 @@ class QPushButton;
 namespace hozonix {
 
 // "時刻認証局" on the information screen: the authority whose time stamps the store trusts, whether
-// it is recorded as accredited, "時刻認証局の変更" and "認定を記録", and what a time stamp counts for
-// in law.
+// it is recorded as accredited, "時刻認証局の変更", "タイムスタンプを更新" and "認定を記録", and what a
+// time stamp counts for in law.
 class TimestampAuthorityRow : public QWidget
 {
     Q_OBJECT
@@ -26,9 +26,11 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> changeAuthority();
     QCoro::Task<void> recordAccreditation();
+    QCoro::Task<void> renew();
 
     QLabel *m_authority;
     QPushButton *m_change;
+    QPushButton *m_renew;
     QPushButton *m_accredit;
 };
 
