@@ -202,7 +202,8 @@ private Q_SLOTS:
 
         QCOMPARE(namesIn(temporary.path()), QStringList());
         QCOMPARE(namesIn(outside->path()), (QStringList {u"b.bak"_s, u"p.bak"_s, u"請求書.pdf"_s}));
-        QCOMPARE(namesIn(UtilityFileAccess::localPath()), (QStringList {u"before-restore"_s, u"current"_s}));
+        // backups.ini names the last backup written, for the history's check.
+        QCOMPARE(namesIn(UtilityFileAccess::localPath()), (QStringList {u"backups.ini"_s, u"before-restore"_s, u"current"_s}));
     }
 };
 

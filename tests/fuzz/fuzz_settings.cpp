@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     volatile qsizetype seen = timestamps.url().toString().size() + timestamps.caFile().size()
         + timestamps.policy().size() + qsizetype(timestamps.timeLimit().count());
     (void)seen;
+    if (timestamps.renewalDays() < 0 || timestamps.renewalDays() > 3650)
+        __builtin_trap();
     volatile qsizetype intake = IntakeFolder::configuredPath().size();
     (void)intake;
     return 0;

@@ -69,18 +69,26 @@ TimestampAuthorityRow::TimestampAuthorityRow(QWidget *parent)
     law->setAlignment(Qt::AlignCenter);
     scaled::setStyleSheet(law, u"font-size: 10pt; color: #616161;"_s);
 
-    auto *row = new QHBoxLayout;
-    scaled::setSpacing(row, 12);
-    row->addStretch();
-    row->addWidget(title);
-    row->addWidget(m_authority);
-    row->addWidget(m_change);
-    row->addWidget(m_renew);
-    row->addWidget(m_accredit);
-    row->addStretch();
+    // An authority's subject can be long: it has a line of its own above the buttons.
+    m_authority->setWordWrap(true);
+    scaled::setMaximumWidth(m_authority, 720);
+    auto *named = new QHBoxLayout;
+    scaled::setSpacing(named, 12);
+    named->addStretch();
+    named->addWidget(title);
+    named->addWidget(m_authority);
+    named->addStretch();
+    auto *buttons = new QHBoxLayout;
+    scaled::setSpacing(buttons, 12);
+    buttons->addStretch();
+    buttons->addWidget(m_change);
+    buttons->addWidget(m_renew);
+    buttons->addWidget(m_accredit);
+    buttons->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(row);
+    layout->addLayout(named);
+    layout->addLayout(buttons);
     layout->addWidget(law);
     UserAction::startUnlocked(this, u"TimestampAuthorityRow.refresh"_s, [this] { return refresh(); });
 }
