@@ -71,6 +71,7 @@ TimestampAuthorityRow::TimestampAuthorityRow(QWidget *parent)
 
     // An authority's subject can be long: it has a line of its own above the buttons.
     m_authority->setWordWrap(true);
+    scaled::setMinimumWidth(m_authority, 360);
     scaled::setMaximumWidth(m_authority, 720);
     auto *named = new QHBoxLayout;
     scaled::setSpacing(named, 12);
