@@ -81,8 +81,11 @@ HistoryCheck DocumentHistoryService::check()
     return loggedCall(lcService(), "DocumentHistoryService", "check", [&] {
         SQLite::Database &database = m_hozonixDatabase.database()->database();
         HistoryCheck result = HistoryAudit::run(database, HistoryAudit::Depth::full);
-        if (const std::optional<QString> newest = HistoryTimestampService::newestDescription())
+        if (const std::optional<QString> newest = HistoryTimestampService::newestDescription()) {
             result.notes.append(*newest);
+            result.notes.append(u"タイムスタンプは取得した時点の証明書で検証しています。証明書が後から失効したかどうかは、"
+                                "オフラインでは確かめられないため確かめていません。"_s);
+        }
         if (!TimestampSettings().configured())
             result.notes.append(u"タイムスタンプ局が設定されていません。最新のバックアップより後の変更は、タイムスタンプがなければ"
                                 "書き換えられていないことを証明できません。"_s);
