@@ -220,7 +220,7 @@ private Q_SLOTS:
             replacement.electricFileId = record.physicalFile.electricFileId;
             replacement.fileTypeId = FileTypeId(1);
             replacement.originalFilename = PhysicalFileOriginalFilename(replacementFile);
-            record.physicalFileAppned = replacement;
+            record.replacementFile = replacement;
             record.archives.first().archivesMoney = ArchivesMoney(2500);
 
             ScriptedQuestions questions({yes});

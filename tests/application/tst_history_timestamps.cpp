@@ -223,6 +223,10 @@ private Q_SLOTS:
         const HistoryCheck check = DocumentHistoryService().check();
         QVERIFY2(check.intact(), qPrintable(reportOf(check)));
         QCOMPARE(check.timestamps, 2);
+        // Valid still; the renewal the second stamp took by itself came after the first
+        // certificate had ended, and the check says it carries that token no further.
+        QVERIFY2(check.notes.join(u'\n').contains(u"の後に取得されたため、その証拠を延ばしていません。"_s),
+                 qPrintable(check.notes.join(u'\n')));
     }
 
     // Renewals carry the evidence past its certificates: each one stamps every token and the renewal
@@ -272,7 +276,8 @@ private Q_SLOTS:
         if (finding.isEmpty()) {
             QVERIFY2(check.intact(), qPrintable(reportOf(check)));
             QCOMPARE(check.renewals, 2);
-            QVERIFY2(!check.notes.join(u'\n').contains(u"延ばしていません"_s), qPrintable(check.notes.join(u'\n')));
+            QVERIFY2(!check.notes.join(u'\n').contains(u"延ばしていません"_s) && !check.notes.join(u'\n').contains(u"の期限（"_s),
+                     qPrintable(check.notes.join(u'\n')));
         } else {
             QVERIFY2(check.findings.contains(finding), qPrintable(reportOf(check)));
         }

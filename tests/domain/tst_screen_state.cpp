@@ -54,7 +54,7 @@ private Q_SLOTS:
     void editRecordStartsEmpty()
     {
         const FileInformationUpdate &record = fileInformationUpdateProvider().state().first();
-        QVERIFY(!record.isEditing && !record.electricFile.groupId && !record.physicalFileAppned);
+        QVERIFY(!record.isEditing && !record.electricFile.groupId && !record.replacementFile);
         QCOMPARE(numbersOf(record.archives), QList<qint64>({1}));
     }
 

@@ -193,7 +193,7 @@ private Q_SLOTS:
         const PhysicalFileOriginalFilename name(path);
         QCOMPARE(name.getBasename(), basename);
         QCOMPARE(name.getExtension(), extension);
-        QCOMPARE(name.getFileExists(), exists);
+        QCOMPARE(name.hasName(), exists);
     }
 };
 

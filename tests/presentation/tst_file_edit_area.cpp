@@ -136,7 +136,7 @@ private Q_SLOTS:
         dropFiles(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"b.pdf"_s)});
         QTest::mouseClick(buttonWithText(page, u"差し替えキャンセル"_s), Qt::LeftButton);
         QVERIFY(!page->isReplacing());
-        QVERIFY(!fileInformationUpdateProvider().record().physicalFileAppned);
+        QVERIFY(!fileInformationUpdateProvider().record().replacementFile);
         storeAndConfirm();
         QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM physical_files"_s), 1);
     }

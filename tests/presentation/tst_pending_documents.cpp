@@ -354,6 +354,38 @@ private Q_SLOTS:
         QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 2);
     }
 
+    // Once every listed document is excluded, the page is the one-file page again: a file dropped
+    // alone is registered on its own, as before there was a list.
+    void aFileDroppedAloneAfterTheListIsEmptiedIsRegisteredAlone()
+    {
+        const QString a = writeFile(sources->filePath(u"a.pdf"_s));
+        const QString b = writeFile(sources->filePath(u"b.pdf"_s), "other");
+        dropFiles(page->findChild<FileDropArea *>(), {a, b});
+        QTRY_COMPARE(pending().pendingCount(), 2);
+        for (const QString &name : {u"a.pdf"_s, u"b.pdf"_s}) {
+            clickRow(name);
+            QTest::mouseClick(page->findChild<QPushButton *>(u"excludeButton"_s), Qt::LeftButton);
+        }
+        QTRY_COMPARE(pending().rowCount(), 0);
+        QTRY_VERIFY(!list()->isVisible());
+
+        const QString alone = writeFile(sources->filePath(u"alone.pdf"_s), "alone");
+        QTRY_VERIFY(page->findChild<FileDropArea *>());
+        dropFiles(page->findChild<FileDropArea *>(), {alone});
+        QTRY_COMPARE(shownFile(), u"alone.pdf"_s);
+        QCOMPARE(pending().rowCount(), 0);
+        fill(u"単独商事"_s, u"700"_s);
+        auto *registerButton = page->findChild<QPushButton *>(u"registerButton"_s);
+        QVERIFY(registerButton->isEnabled());
+        QTest::mouseClick(registerButton, Qt::LeftButton);
+        QTRY_VERIFY2(openDialog(&*window), qPrintable(snackBarText(&*window)));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY(openDialog(&*window) && dialogText(openDialog(&*window), u"dialogMessage"_s) != QString());
+        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), u"ファイルとデータの登録が完了しました。"_s);
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 1);
+    }
+
     // The duplicate question also names pending documents of the same bytes or the same trade; a file
     // changed or gone since it was listed is refused with its name, and nothing is stored.
     void pendingDocumentsAreComparedAndCheckedBeforeStoring()

@@ -13,7 +13,7 @@ FileInformationUpdateCommand DocumentUpdate::command(const FileInformationUpdate
 {
     const ElectricFile &document = record.electricFile;
     std::optional<PhysicalFileUpdateCommand> replacement;
-    if (const auto &file = record.physicalFileAppned)
+    if (const auto &file = record.replacementFile)
         replacement = PhysicalFileUpdateCommand {*file->electricFileId, *file->fileTypeId, *file->originalFilename,
                                                  *file->saveFilename};
     QList<ArchivesUpdateCommand> archives;
@@ -25,7 +25,7 @@ FileInformationUpdateCommand DocumentUpdate::command(const FileInformationUpdate
                          fullWidth(archive.archivesRemarks)});
     }
     // The display name follows the first record and the file that will be current.
-    const PhysicalFile &current = record.physicalFileAppned ? *record.physicalFileAppned : record.physicalFile;
+    const PhysicalFile &current = record.replacementFile ? *record.replacementFile : record.physicalFile;
     const qint64 fileType = current.fileTypeId ? current.fileTypeId->value() : 0;
     return {{*document.id, *document.groupId, ElectricFileArchiveFilename(archiveFilename(record.archives.first(), fileType)),
              *document.isTrash, *document.recordVersion},
@@ -40,7 +40,7 @@ QCoro::Task<DocumentUpdate::Outcome> DocumentUpdate::run(FileInformationUpdate r
         co_return Outcome::declined;
     auto checking = requireCurrentDatabase();
     co_await std::move(checking);
-    if (auto &file = record.physicalFileAppned) {
+    if (auto &file = record.replacementFile) {
         auto copying = storeFileCopy(file->originalFilename->value(), file->fileTypeId->value());
         file->saveFilename = PhysicalFileSaveFilename(co_await std::move(copying));
     }

@@ -36,10 +36,10 @@ void FileInformationUpdate::debug() const
     DebugDump(u"FileInformationUpdate"_s).line(u"isEditing"_s, isEditing ? u"true"_s : u"false"_s);
     electricFile.debug();
     physicalFile.debug();
-    if (physicalFileAppned)
-        physicalFileAppned->debug();
+    if (replacementFile)
+        replacementFile->debug();
     else
-        DebugDump(u"PhysicalFile (replacement)"_s).line(u"physicalFileAppned"_s, u"null"_s);
+        DebugDump(u"PhysicalFile (replacement)"_s).line(u"replacementFile"_s, u"null"_s);
     for (const Archive &archive : archives)
         archive.debug();
 }

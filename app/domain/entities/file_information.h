@@ -39,7 +39,7 @@ struct FileInformationUpdate
     bool isEditing = false;
     ElectricFile electricFile;
     PhysicalFile physicalFile;                       // the current stored file
-    std::optional<PhysicalFile> physicalFileAppned;  // a replacement chosen but not yet stored
+    std::optional<PhysicalFile> replacementFile;  // a replacement chosen but not yet stored
     QList<Archive> archives;
 
     // Empty records and one information record numbered 1, before a document is loaded.

@@ -128,7 +128,7 @@ class ArchiveMoneyBox : public MyTextBox, private ArchiveFieldAccess<Holder>
 {
 public:
     ArchiveMoneyBox(qint64 number, bool enabled, Holder &holder, QWidget *parent = nullptr)
-        : MyTextBox(QStringLiteral("金　　額"), 10, 0, enabled, CaptionKind::requierd, parent)
+        : MyTextBox(QStringLiteral("金　　額"), 10, 0, enabled, CaptionKind::required, parent)
         , ArchiveFieldAccess<Holder>(number, holder)
     {
         setObjectName(QStringLiteral("money"));
@@ -179,7 +179,7 @@ class ArchiveTradingDateBox : public MyDatePickerTextBox, private ArchiveFieldAc
 {
 public:
     ArchiveTradingDateBox(qint64 number, bool enabled, Holder &holder, QWidget *parent = nullptr)
-        : MyDatePickerTextBox(QStringLiteral("取引日付"), 0, enabled, CaptionKind::requierd, false, parent)
+        : MyDatePickerTextBox(QStringLiteral("取引日付"), 0, enabled, CaptionKind::required, false, parent)
         , ArchiveFieldAccess<Holder>(number, holder)
     {
         setObjectName(QStringLiteral("tradingDate"));
@@ -293,7 +293,7 @@ struct TextFieldTraits
 
 namespace archive_field {
 using ItemName = TextFieldTraits<ArchivesItemName, &Archive::itemName, 50, CaptionKind::any, false, u"商品名", u"itemName">;
-using SupliersName = TextFieldTraits<ArchivesSuppliersName, &Archive::archivesSupliersName, 100, CaptionKind::requierd,
+using SupliersName = TextFieldTraits<ArchivesSuppliersName, &Archive::archivesSupliersName, 100, CaptionKind::required,
                                    true, u"取引先名", u"supliersName">;
 using DenpyoNo = TextFieldTraits<ArchivesDenpyoNo, &Archive::archivesDenpyoNo, 20, CaptionKind::any, false, u"伝票番号",
                                u"denpyoNo">;

@@ -13,7 +13,7 @@ QWidget *MyCaption::display(CaptionKind kind, QWidget *parent)
 {
     if (kind == CaptionKind::none)
         return nullptr;
-    const bool required = kind == CaptionKind::requierd;
+    const bool required = kind == CaptionKind::required;
     auto *badge = new QLabel(required ? u"必須"_s : u"任意"_s, parent);
     badge->setObjectName(u"captionBadge"_s);
     scaled::setStyleSheet(badge, u"background: %1; color: white; font-weight: bold; font-size: 12pt; border-radius: 6px;"

@@ -5,7 +5,7 @@ class QWidget;
 namespace hozonix {
 
 // The badge after a field's caption: none, "任意" (optional) or "必須" (required).
-enum class CaptionKind { none, any, requierd };
+enum class CaptionKind { none, any, required };
 
 class MyCaption
 {

@@ -85,6 +85,8 @@ HistoryCheck DocumentHistoryService::check()
             result.notes.append(*newest);
             result.notes.append(u"タイムスタンプは取得した時点の証明書で検証しています。証明書が後から失効したかどうかは、"
                                 "オフラインでは確かめられないため確かめていません。"_s);
+            if (const std::optional<QString> reminder = HistoryTimestampService::renewalReminder())
+                result.notes.append(*reminder);
         }
         if (!TimestampSettings().configured())
             result.notes.append(u"タイムスタンプ局が設定されていません。最新のバックアップより後の変更は、タイムスタンプがなければ"

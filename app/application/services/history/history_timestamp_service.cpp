@@ -312,6 +312,18 @@ std::optional<TimestampAuthorityState> HistoryTimestampService::authority()
     return state;
 }
 
+std::optional<QString> HistoryTimestampService::renewalReminder()
+{
+    const std::optional<QDateTime> ends = renewalBasis().evidenceEnds;
+    if (!ends || *ends > QDateTime::currentDateTimeUtc().addDays(TimestampSettings().renewalDays()))
+        return std::nullopt;
+    const QString day = ends->toLocalTime().toString(u"yyyy-MM-dd"_s);
+    if (*ends < QDateTime::currentDateTimeUtc())
+        return u"タイムスタンプの証明書の期限（%1）が過ぎています。それまでのタイムスタンプは、期限の前に取得した更新がなければ、"
+               "期限の後に証拠を延ばせません。"_s.arg(day);
+    return u"タイムスタンプの証明書の期限（%1）が近づいています。期限の前に「タイムスタンプを更新」で更新してください。"_s.arg(day);
+}
+
 std::optional<QString> HistoryTimestampService::newestDescription()
 {
     HozonixDatabaseProvider database;

@@ -67,6 +67,9 @@ public:
     // newest token itself, checked; nothing without tokens (synchronous, for the data runner).
     static std::optional<QString> newestDescription();
     static QString describe(const time_stamp_protocol::Token &token);
+    // What to say when a certificate the evidence rests on ends within [timestamp] renewDaysBefore,
+    // or has ended (synchronous, for the data runner).
+    static std::optional<QString> renewalReminder();
 };
 
 } // namespace hozonix

@@ -19,7 +19,7 @@ public:
     // The last component's extension with its dot (".PDF"), or "" when it has none.
     QString getExtension() const;
     // Whether a file has been chosen at all; the disk is not looked at.
-    bool getFileExists() const { return !value().isEmpty(); }
+    bool hasName() const { return !value().isEmpty(); }
 };
 
 } // namespace hozonix

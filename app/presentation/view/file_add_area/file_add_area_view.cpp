@@ -107,7 +107,7 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
     m_columns->addWidget(m_tabs, 1);
 
     m_register = new MyButton(u"ファイルと情報の登録"_s,
-                              UserAction::starter(this, u"FileAddAreaView._action"_s, [this] { return _action(); }),
+                              UserAction::starter(this, u"FileAddAreaView.registerShown"_s, [this] { return registerShown(); }),
                               200, 50, this);
     m_register->setObjectName(u"registerButton"_s);
     auto *cancelButton = new MyButton(u"キャンセル"_s, [this] { cancel(); }, 200, 50, this);
@@ -150,7 +150,7 @@ FileAddAreaView::~FileAddAreaView()
 bool FileAddAreaView::fileChosen() const
 {
     const auto &original = holder().record().physicalFile.originalFilename;
-    return original && original->getFileExists();
+    return original && original->hasName();
 }
 
 void FileAddAreaView::redraw()
@@ -243,6 +243,16 @@ void FileAddAreaView::showPendingList()
     m_columns->setStretch(1, 2);
 }
 
+// With nothing left to register, the page is the one-file page again: a file dropped alone is
+// registered on its own.
+void FileAddAreaView::hidePendingList()
+{
+    m_pendingPanel->hide();
+    m_tabs->setCompactHeading(false);
+    m_columns->setStretchFactor(m_tabs, 1);
+    m_columns->setStretch(1, 1);
+}
+
 void FileAddAreaView::choosePending(const QString &path)
 {
     const PendingDocument *document = pending().find(path);
@@ -323,6 +333,7 @@ void FileAddAreaView::pendingDocumentsRemoved()
     record.electricFile.groupId = holder().record().electricFile.groupId;
     holder().setState({record});
     m_readingState->hide();
+    hidePendingList();
 }
 
 void FileAddAreaView::excludePending(const QString &path)
@@ -395,7 +406,7 @@ void FileAddAreaView::cancel()
     closePage();
 }
 
-QCoro::Task<void> FileAddAreaView::_action()
+QCoro::Task<void> FileAddAreaView::registerShown()
 {
     if (m_busy)
         co_return;
@@ -416,7 +427,7 @@ QCoro::Task<void> FileAddAreaView::_action()
         MyDialog::alertDialog(error.message(), self, u"エラー"_s);
     } catch (const std::exception &error) {
         // The form stays as the user left it, so a second press stores what is shown.
-        qCDebug(lcUi).noquote() << u"FileAddAreaView._action.onPressed error -> ["_s % errorText(error);
+        qCDebug(lcUi).noquote() << u"FileAddAreaView.registerShown error -> ["_s % errorText(error);
         MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
     }
     if (self) {

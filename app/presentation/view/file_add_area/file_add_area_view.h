@@ -32,7 +32,6 @@ public:
 
     // One file goes into the form; several files or folders join the pending list.
     QCoro::Task<void> dropFiles(QStringList paths);
-    QCoro::Task<void> _action();
     void cancel();
 
 protected:
@@ -40,6 +39,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // "ファイルと情報の登録": the document shown, alone or from the pending list.
+    QCoro::Task<void> registerShown();
     void redraw();
     void showPreview();
     bool fileChosen() const;
@@ -51,6 +52,7 @@ private:
 
     void listFiles(const QStringList &paths);
     void showPendingList();
+    void hidePendingList();
     // What was entered for the shown pending document stays with it in the list.
     void keepDraft();
     // Shows the pending document in the form, keeping what was entered for the one shown before.

@@ -47,7 +47,7 @@ void FileAddParameterView::setCompactHeading(bool compact)
 bool FileAddParameterView::isInputEnabled()
 {
     const auto &original = holder().record().physicalFile.originalFilename;
-    return original && original->getFileExists();
+    return original && original->hasName();
 }
 
 QCoro::Task<void> FileAddParameterView::beforeSupplierChoice()

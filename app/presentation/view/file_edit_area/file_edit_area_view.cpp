@@ -175,7 +175,7 @@ void FileEditAreaView::toggleReplacing()
     if (m_replacing) {
         m_shownFileType = currentFileType();
         m_shownPath = currentStoredPath();
-        holder().record().physicalFileAppned.reset();
+        holder().record().replacementFile.reset();
     } else {
         m_shownFileType = 0;
     }
@@ -196,7 +196,7 @@ QCoro::Task<void> FileEditAreaView::dropFiles(QStringList paths)
         replacement.electricFileId = holder().record().physicalFile.electricFileId;
         replacement.fileTypeId = FileTypeId(fileType);
         replacement.originalFilename = PhysicalFileOriginalFilename(*path);
-        holder().record().physicalFileAppned = replacement;
+        holder().record().replacementFile = replacement;
         m_shownFileType = fileType;
         m_shownPath = *path;
         redraw();

@@ -27,7 +27,7 @@ bool FileEditParameterView::isInputEnabled()
     const FileInformationUpdate &record = holder().record();
     if (record.electricFile.isTrash)
         return record.electricFile.isTrash->value() != 1;
-    return record.physicalFile.originalFilename && record.physicalFile.originalFilename->getFileExists();
+    return record.physicalFile.originalFilename && record.physicalFile.originalFilename->hasName();
 }
 
 // The edit screen checks the version when it stores the document.
