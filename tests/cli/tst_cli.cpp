@@ -786,6 +786,11 @@ private Q_SLOTS:
                               " CREATE TABLE document_history_store (store_id TEXT NOT NULL, began_at TEXT NOT NULL);"
                               " INSERT INTO document_history_store VALUES ('another', '2027-01-01')"_s
                 << u"保存データID が違います"_s;
+            QTest::newRow(QByteArray(kind + "a restore made up").constData())
+                << protect << u"UPDATE document_history SET changes = replace(changes, '1200', '120') WHERE id = 2;"
+                              " INSERT INTO document_history (electric_file_id, recorded_at, kind, changes, chain) VALUES"
+                              " (0, '2099-01-01 00:00:00.000', 'restore', '{\"replaced_last\":{\"id\":3}}', '')"_s
+                << u"のリストアは、置き換えた履歴が記録 3 で終わっていたと記していますが"_s;
             QTest::newRow(QByteArray(kind + "the tokens dropped").constData())
                 << protect << u"DROP TABLE document_history_timestamps"_s
                 << u"タイムスタンプの1件目がありません（バックアップには 1件あります）"_s;
@@ -822,6 +827,24 @@ private Q_SLOTS:
         // The same held against the backup named, with its password or without.
         run = runCli(QStringList {u"verify"_s, u"--against"_s, backup} + password, u"ja_JP.UTF-8"_s);
         QVERIFY2(run.code == 1 && run.err.contains(u"指定したバックアップ"_s) && run.err.contains(finding),
+                 qPrintable(run.err));
+    }
+
+    // A backup made of a rewritten store, so the last one written, hides no other: the newest
+    // scheduled backup is held against the store as well.
+    void aBackupOfTheRewrittenStoreHidesNoOther()
+    {
+        storeSamples();
+        QCOMPARE(runCli({u"backup"_s, u"--keep"_s, u"3"_s}).code, 0);
+        ConnectionRegistry::instance().closeAll();
+        rewriteHistory(root->file(u"current\\db\\hozonix.db"_s),
+                       "UPDATE document_history SET changes = replace(changes, '1200', '120') WHERE id = 2");
+        const QString fake = workFile(u"fake.bak"_s);
+        QCOMPARE(runCli({u"backup"_s, fake}).code, 0);
+        const CliRun run = runCli({u"verify"_s}, u"ja_JP.UTF-8"_s);
+        QVERIFY2(run.code == 1 && run.err.contains(u"訂正・削除履歴は、最新のバックアップ（%1、"_s.arg(fake))
+                     && run.err.contains(u"/hozonix/backups/hozonix-"_s)
+                     && run.err.contains(u"記録 4 がバックアップのときと違います"_s),
                  qPrintable(run.err));
     }
 

@@ -36,16 +36,19 @@ void BackupRecord::remember(const QString &backupPath)
         qCWarning(lcService).noquote() << u"BackupRecord.remember: backups.ini could not be written"_s;
 }
 
-QString BackupRecord::newestBackup()
+QStringList BackupRecord::newestBackups()
 {
-    QFileInfo newest;
+    QStringList backups;
+    QStringList seen;
     for (const QString &candidate : {record().value(u"backup/last"_s).toString(),
                                      BackupRotation::newestIn(BackupRotation::defaultFolder())}) {
         const QFileInfo file(candidate);
-        if (!candidate.isEmpty() && file.isFile() && (!newest.exists() || file.lastModified() > newest.lastModified()))
-            newest = file;
+        if (candidate.isEmpty() || !file.isFile() || seen.contains(file.canonicalFilePath()))
+            continue;
+        seen.append(file.canonicalFilePath());
+        backups.append(file.absoluteFilePath());
     }
-    return newest.exists() ? newest.absoluteFilePath() : QString();
+    return backups;
 }
 
 } // namespace hozonix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace hozonix {
 
@@ -11,8 +12,8 @@ class BackupRecord
 {
 public:
     static void remember(const QString &backupPath);
-    // The newer of the two by the file's time; empty when neither exists.
-    static QString newestBackup();
+    // Those of the two that exist, each once.
+    static QStringList newestBackups();
 };
 
 } // namespace hozonix

@@ -8,7 +8,6 @@
 #include "infrastructure/database/tables/document_history_table_provider.h"
 #include "infrastructure/database/tables/history_timestamps_table_provider.h"
 #include "utilities/error_text.h"
-#include "utilities/sha256.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,13 +45,6 @@ std::optional<BackupHead> readHead(const QString &path, const Secret &password, 
     return BackupHead {path, listed, noted ? noted->second : QFileInfo(path).lastModified()};
 }
 
-QString digestOf(const QByteArray &token)
-{
-    Sha256 hash;
-    hash.add(token);
-    return QString::fromLatin1(hash.bytes().toHex());
-}
-
 // What of the backup's history the store no longer holds as it was.
 QStringList breaks(SQLite::Database &database, const HistoryHead &head)
 {
@@ -73,25 +65,34 @@ QStringList breaks(SQLite::Database &database, const HistoryHead &head)
         const std::optional<HistoryTimestamp> stamp = HistoryTimestampsTableProvider().withId(database, head.timestampId);
         if (!stamp)
             broken.append(u"タイムスタンプの%1件目がありません（バックアップには %1件あります）"_s.arg(head.timestampId));
-        else if (digestOf(stamp->token) != head.tokenSha256)
+        else if (HistoryHead::tokenDigest(stamp->token) != head.tokenSha256)
             broken.append(u"タイムスタンプの%1件目がバックアップのときと違います"_s.arg(head.timestampId));
     }
     return broken;
 }
 
-// The newest restore recorded after the backup was made, if any.
-std::optional<DocumentHistory> restoreAfter(SQLite::Database &database, const QDateTime &madeAt)
+// The first restore recorded after the backup was made, if any.
+std::optional<DocumentHistory> firstRestoreAfter(SQLite::Database &database, const QDateTime &madeAt)
 {
     std::optional<DocumentHistory> found;
+    if (!madeAt.isValid())
+        return found;
     DocumentHistoryTableProvider().visitMatching(database, HistoryFilter {.kind = history_kind::restore},
                                                  [&](const DocumentHistory &entry) {
                                                      const QDateTime at = QDateTime::fromString(
                                                          entry.recordedAt, u"yyyy-MM-dd HH:mm:ss.zzz"_s);
-                                                     if (madeAt.isValid() && at > madeAt)
-                                                         found = entry;
-                                                     return false;
+                                                     if (at <= madeAt)
+                                                         return false;
+                                                     found = entry;
+                                                     return true;
                                                  });
     return found;
+}
+
+// Where the history that a restore replaced ended, as the restore recorded it; 0 when it replaced none.
+qint64 replacedLastEntry(const DocumentHistory &restore)
+{
+    return QJsonDocument::fromJson(restore.changes.toUtf8()).object().value(u"replaced_last"_s).toObject().value(u"id"_s).toInteger();
 }
 
 void compare(SQLite::Database &database, const BackupHead &backup, const QString &which, HistoryCheck &check)
@@ -107,7 +108,18 @@ void compare(SQLite::Database &database, const BackupHead &backup, const QString
         check.notes.append(u"訂正・削除履歴は、"_s % label % u"から続いています。"_s);
         return;
     }
-    if (const std::optional<DocumentHistory> restore = restoreAfter(database, backup.madeAt)) {
+    // A restore since then replaced that history on purpose; the history it replaced reached at
+    // least as far as the backup's, or the restore's own record says otherwise.
+    if (const std::optional<DocumentHistory> restore = firstRestoreAfter(database, backup.madeAt)) {
+        const qint64 replacedLast = replacedLastEntry(*restore);
+        if (replacedLast > 0 && replacedLast < backup.head.entryId) {
+            check.findings.append(u"訂正・削除履歴が、"_s % label
+                                  % u"から続いていません：記録 %1 のリストアは、置き換えた履歴が記録 %2 で終わっていたと記していますが、"
+                                    "バックアップの履歴は記録 %3 まであります。"_s.arg(restore->id)
+                                        .arg(replacedLast)
+                                        .arg(backup.head.entryId));
+            return;
+        }
         check.notes.append(u"訂正・削除履歴は、"_s % label % u"の後のリストア（記録 %1、%2）で置き換えられているため、"
                                                             "そのバックアップとは比べていません。"_s.arg(restore->id)
                                                                 .arg(restore->recordedAt.left(16)));
@@ -120,24 +132,25 @@ void compare(SQLite::Database &database, const BackupHead &backup, const QString
 
 void HistoryContinuity::checkAgainstNewestBackup(SQLite::Database &database, HistoryCheck &check)
 {
-    const QString newest = BackupRecord::newestBackup();
-    if (newest.isEmpty()) {
+    const QStringList backups = BackupRecord::newestBackups();
+    if (backups.isEmpty())
         check.notes.append(u"バックアップが見つからないため、訂正・削除履歴をバックアップと比べていません。"_s);
-        return;
-    }
-    try {
-        if (const std::optional<BackupHead> backup = readHead(newest, {}, check.findings))
-            compare(database, *backup, u"最新のバックアップ"_s, check);
-        else
-            check.notes.append(u"最新のバックアップ（%1）には訂正・削除履歴の記録（内容の一覧）がないため、比べていません。"_s.arg(
-                QDir::toNativeSeparators(newest)));
-    } catch (const zip_support::PasswordRequired &) {
-        // A protected backup of an earlier version carries no note.
-        check.notes.append(u"最新のバックアップ（%1）はパスワードで保護されていて注記がないため、訂正・削除履歴を比べていません"
-                           "（hozonix-cli verify --against で比べられます）。"_s.arg(QDir::toNativeSeparators(newest)));
-    } catch (const std::exception &error) {
-        check.findings.append(u"最新のバックアップ（%1）を読めないため、訂正・削除履歴を比べられません：%2"_s.arg(
-            QDir::toNativeSeparators(newest), errorText(error)));
+    // Each one: a backup made of a rewritten store, named the last one written, hides no other.
+    for (const QString &newest : backups) {
+        try {
+            if (const std::optional<BackupHead> backup = readHead(newest, {}, check.findings))
+                compare(database, *backup, u"最新のバックアップ"_s, check);
+            else
+                check.notes.append(u"最新のバックアップ（%1）には訂正・削除履歴の記録（内容の一覧）がないため、比べていません。"_s
+                                       .arg(QDir::toNativeSeparators(newest)));
+        } catch (const zip_support::PasswordRequired &) {
+            // A protected backup of an earlier version carries no note.
+            check.notes.append(u"最新のバックアップ（%1）はパスワードで保護されていて注記がないため、訂正・削除履歴を比べていません"
+                               "（hozonix-cli verify --against で比べられます）。"_s.arg(QDir::toNativeSeparators(newest)));
+        } catch (const std::exception &error) {
+            check.findings.append(u"最新のバックアップ（%1）を読めないため、訂正・削除履歴を比べられません：%2"_s.arg(
+                QDir::toNativeSeparators(newest), errorText(error)));
+        }
     }
 }
 

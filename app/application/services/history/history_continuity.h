@@ -20,8 +20,8 @@ namespace hozonix {
 class HistoryContinuity
 {
 public:
-    // Against the newest backup (BackupRecord::newestBackup); a note names it, or says why none was
-    // compared.
+    // Against the newest backups (BackupRecord::newestBackups: the last written and the newest
+    // scheduled one), each of them; a note names each, or says why none was compared.
     static void checkAgainstNewestBackup(SQLite::Database &database, HistoryCheck &check);
     // Against the given backup. Raises when it cannot be read or says nothing of its history, and
     // for a protected backup without a note when the password is missing or wrong.

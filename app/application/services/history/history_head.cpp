@@ -15,7 +15,9 @@ namespace {
 
 const QString noteKey = u"hozonix_history"_s;
 
-QString digestOf(const QByteArray &token)
+} // namespace
+
+QString HistoryHead::tokenDigest(const QByteArray &token)
 {
     if (token.isEmpty())
         return {};
@@ -23,8 +25,6 @@ QString digestOf(const QByteArray &token)
     hash.add(token);
     return QString::fromLatin1(hash.bytes().toHex());
 }
-
-} // namespace
 
 HistoryHead HistoryHead::of(SQLite::Database &database)
 {
@@ -41,7 +41,7 @@ HistoryHead HistoryHead::of(SQLite::Database &database)
         head.timestampId = stamp->id;
         head.stampedEntryId = stamp->entryId;
         head.token = stamp->token;
-        head.tokenSha256 = digestOf(stamp->token);
+        head.tokenSha256 = tokenDigest(stamp->token);
     }
     return head;
 }
@@ -52,7 +52,7 @@ HistoryHead HistoryHead::fromJson(const QJsonObject &json)
     HistoryHead head {json.value(u"store_id"_s).toString(), json.value(u"entry_id"_s).toInteger(),
                       json.value(u"chain"_s).toString(), 0, timestamp.value(u"entry_id"_s).toInteger(),
                       QByteArray::fromBase64(timestamp.value(u"token"_s).toString().toLatin1()), {}};
-    head.tokenSha256 = digestOf(head.token);
+    head.tokenSha256 = tokenDigest(head.token);
     if (!head.token.isEmpty())
         head.timestampId = timestamp.value(u"id"_s).toInteger(unknownTimestampId);
     return head;

@@ -30,6 +30,9 @@ struct HistoryHead
     // The SHA-256 of the token, hexadecimal: what the note carries of it.
     QString tokenSha256;
 
+    // The SHA-256 of a token as the note carries it; empty for none.
+    static QString tokenDigest(const QByteArray &token);
+
     // Read in the caller's transaction, or on its own.
     static HistoryHead of(SQLite::Database &database);
     static HistoryHead fromJson(const QJsonObject &json);
