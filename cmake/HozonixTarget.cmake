@@ -13,12 +13,28 @@ function(hozonix_target_defaults target)
 endfunction()
 
 # One static library per layer, named hozonix_<layer>, with its folder as include root.
+# MAY_INCLUDE names the folders the layer's quoted includes may begin with; the build stops on any
+# other (cmake/CheckLayerIncludes.cmake), and with QT_AND_STANDARD_ONLY on an angle include of
+# anything but Qt, QCoro and the standard library.
 function(hozonix_layer_library target)
-    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "QT_AND_STANDARD_ONLY" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;MAY_INCLUDE" ${ARGN})
     add_library(${target} STATIC ${ARG_SOURCES})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/app)
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
     hozonix_target_defaults(${target})
+    if(ARG_MAY_INCLUDE)
+        set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_includes.stamp)
+        list(JOIN ARG_MAY_INCLUDE "|" allowed)
+        add_custom_command(OUTPUT ${stamp}
+            COMMAND ${CMAKE_COMMAND} -DFOLDER=${CMAKE_CURRENT_SOURCE_DIR} -DALLOWED=${allowed}
+                    -DQT_AND_STANDARD_ONLY=${ARG_QT_AND_STANDARD_ONLY} -DSTAMP=${stamp}
+                    -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake
+            DEPENDS ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake
+            COMMENT "Checking the includes of ${target}"
+            VERBATIM)
+        add_custom_target(${target}_includes DEPENDS ${stamp})
+        add_dependencies(${target} ${target}_includes)
+    endif()
 endfunction()
 
 # A module of the program (data/<name>.so beside it) that the app loads on first use, so that the

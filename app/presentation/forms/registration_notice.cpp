@@ -1,6 +1,6 @@
 #include "registration_notice.h"
 
-#include "infrastructure/registry/invoice_register_database.h"
+#include "application/services/registry/invoice_register_lookup.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
@@ -69,14 +69,7 @@ QCoro::Task<void> RegistrationNotice::check()
     const int asked = ++m_checks;
     const Inputs inputs = m_read();
     auto checking = DataRunner::run([inputs] {
-        RegistrationCheck found = InvoiceRegisterDatabase::check(inputs.remarks, inputs.tradingDate);
-        // Without a number in the remarks, the screen says what was wrong with the page's.
-        if (found.verdict == RegistrationCheck::Verdict::none && !inputs.unsuggestedNumber.isEmpty()) {
-            found = InvoiceRegisterDatabase::check(inputs.unsuggestedNumber, inputs.tradingDate);
-            found.message = u"読み取った登録番号 %1：%2"_s.arg(found.number, found.message);
-            found.issuer.reset();
-        }
-        return found;
+        return InvoiceRegisterLookup::checkRecord(inputs.remarks, inputs.unsuggestedNumber, inputs.tradingDate);
     });
     RegistrationCheck check;
     try {

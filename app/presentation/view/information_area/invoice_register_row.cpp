@@ -1,8 +1,8 @@
 #include "invoice_register_row.h"
 
 #include "application/services/registry/invoice_register_import.h"
+#include "application/services/registry/invoice_register_lookup.h"
 #include "application/services/registry/register_signature.h"
-#include "infrastructure/registry/invoice_register_database.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/file_dialogs.h"
 #include "presentation/ui_kit/my_dialog.h"
@@ -117,7 +117,7 @@ void InvoiceRegisterRow::showKey()
 QCoro::Task<void> InvoiceRegisterRow::refresh()
 {
     QPointer<InvoiceRegisterRow> self(this);
-    auto reading = DataRunner::run([] { return InvoiceRegisterDatabase::summary(); });
+    auto reading = DataRunner::run([] { return InvoiceRegisterLookup::summary(); });
     QString state;
     try {
         state = describe(co_await std::move(reading));

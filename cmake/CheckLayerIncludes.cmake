@@ -1,0 +1,36 @@
+# Fails when a source of a layer includes what the layer may not use. Run by the build before the
+# layer's library is compiled (hozonix_layer_library ... MAY_INCLUDE), and by a test on a fixture.
+#   -DFOLDER=   the layer's source folder
+#   -DALLOWED=  the folders its quoted includes may name first, separated by "|" (a quoted include
+#               without a folder is the layer's own)
+#   -DQT_AND_STANDARD_ONLY=ON   its angle includes may name only Qt, QCoro and the standard library
+#   -DSTAMP=    written when every include is allowed
+string(REPLACE "|" ";" allowed "${ALLOWED}")
+file(GLOB_RECURSE sources "${FOLDER}/*.cpp" "${FOLDER}/*.h")
+set(refused "")
+foreach(source IN LISTS sources)
+    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
+            set(header "${CMAKE_MATCH_1}")
+            if(header MATCHES "^([^/]+)/")
+                list(FIND allowed "${CMAKE_MATCH_1}" found)
+                if(found EQUAL -1)
+                    list(APPEND refused "${source}: \"${header}\"")
+                endif()
+            endif()
+        elseif(QT_AND_STANDARD_ONLY AND line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
+            set(header "${CMAKE_MATCH_1}")
+            if(NOT header MATCHES "^(Q[A-Za-z0-9]+|QCoro[A-Za-z0-9]*|[a-z_]+)$")
+                list(APPEND refused "${source}: <${header}>")
+            endif()
+        endif()
+    endforeach()
+endforeach()
+if(refused)
+    list(JOIN refused "\n  " listed)
+    message(FATAL_ERROR "These includes cross the layers (allowed: ${ALLOWED}):\n  ${listed}")
+endif()
+if(STAMP)
+    file(WRITE "${STAMP}" "")
+endif()
