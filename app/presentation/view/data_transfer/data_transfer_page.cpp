@@ -7,12 +7,12 @@
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/widgets/file_select_box.h"
 #include "presentation/widgets/page_header.h"
-#include "utilities/error_text.h"
 #include "utilities/logging.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -90,28 +90,26 @@ QCoro::Task<void> DataTransferPage::onPress()
     // The page may be gone when the work ends (the window stays); the outcome is told on the window.
     const DataTransferTexts texts = m_texts;
     const QPointer<QWidget> dialogContext = window();
-    try {
-        DialogQuestions questions(this);
-        auto running = transfer(questions, path, std::exchange(*password, Secret()));
-        switch (co_await std::move(running)) {
-        case TransferOutcome::done: {
-            auto notice = MyDialog::noticeDialog(texts.doneMessage, dialogContext, texts.dialogTitle);
-            co_await std::move(notice);
-            break;
-        }
-        case TransferOutcome::refused:
-            MyDialog::alertDialog(texts.refusedMessage, dialogContext, texts.dialogTitle);
-            break;
-        case TransferOutcome::declined:
-            break;
-        }
-    } catch (const std::exception &error) {
-        qCDebug(lcUi).noquote() << logName % u".onPress error "_s % errorText(error);
-        MyDialog::alertDialog(errorText(error), dialogContext, u"エラー"_s);
+    // However it ends (a failure is shown by UserAction), the page takes input again.
+    const auto ended = qScopeGuard([self, logName] {
+        if (self)
+            self->workEnded();
+        qCDebug(lcUi).noquote() << logName % u".onPress end."_s;
+    });
+    DialogQuestions questions(this);
+    auto running = transfer(questions, path, std::exchange(*password, Secret()));
+    switch (co_await std::move(running)) {
+    case TransferOutcome::done: {
+        auto notice = MyDialog::noticeDialog(texts.doneMessage, dialogContext, texts.dialogTitle);
+        co_await std::move(notice);
+        break;
     }
-    if (self)
-        workEnded();
-    qCDebug(lcUi).noquote() << logName % u".onPress end."_s;
+    case TransferOutcome::refused:
+        MyDialog::alertDialog(texts.refusedMessage, dialogContext, texts.dialogTitle);
+        break;
+    case TransferOutcome::declined:
+        break;
+    }
 }
 
 } // namespace hozonix

@@ -23,7 +23,6 @@
 #include "presentation/widgets/file_drop_area.h"
 #include "presentation/widgets/my_button.h"
 #include "utilities/error_text.h"
-#include "utilities/logging.h"
 #include "utilities/utility_file_access.h"
 
 #include <QApplication>
@@ -34,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -419,21 +419,17 @@ QCoro::Task<void> FileAddAreaView::registerShown()
     }
     m_busy = true;
     m_register->setEnabled(false);
-    try {
-        form::save(this);
-        auto registering = m_shownPending.isEmpty() ? registerSingle() : registerPending();
-        co_await std::move(registering);
-    } catch (const DatabaseVersionException &error) {
-        MyDialog::alertDialog(error.message(), self, u"エラー"_s);
-    } catch (const std::exception &error) {
-        // The form stays as the user left it, so a second press stores what is shown.
-        qCDebug(lcUi).noquote() << u"FileAddAreaView.registerShown error -> ["_s % errorText(error);
-        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
-    }
-    if (self) {
-        m_busy = false;
-        redraw();
-    }
+    // The form stays as the user left it (a failure shown by UserAction), so a second press
+    // stores what is shown.
+    const auto formStays = qScopeGuard([self] {
+        if (self) {
+            self->m_busy = false;
+            self->redraw();
+        }
+    });
+    form::save(this);
+    auto registering = m_shownPending.isEmpty() ? registerSingle() : registerPending();
+    co_await std::move(registering);
 }
 
 QCoro::Task<void> FileAddAreaView::registerSingle()

@@ -23,12 +23,12 @@
 #include "reading_state_row.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
-#include "utilities/logging.h"
 #include "utilities/utility_file_access.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -115,22 +115,18 @@ FileEditAreaView::FileEditAreaView(qint64 electricFileId, QWidget *parent)
 QCoro::Task<void> FileEditAreaView::load()
 {
     QPointer<FileEditAreaView> self(this);
-    try {
-        const qint64 id = m_electricFileId;
-        auto reading = DataRunner::run([id] { return FileDataService().getFileInformationUpdateByElectricFileId(id); });
-        FileInformationUpdate record = co_await std::move(reading);
-        if (!self)
-            co_return;
-        record.isEditing = true;
-        m_loadedTrash = record.electricFile.isTrash && record.electricFile.isTrash->value() == 1;
-        m_loaded = true;
-        m_shownFileType = record.physicalFile.fileTypeId ? record.physicalFile.fileTypeId->value() : 0;
-        holder().setState({record});
-        m_shownPath = currentStoredPath();
-        redraw();
-    } catch (const std::exception &error) {
-        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
-    }
+    const qint64 id = m_electricFileId;
+    auto reading = DataRunner::run([id] { return FileDataService().getFileInformationUpdateByElectricFileId(id); });
+    FileInformationUpdate record = co_await std::move(reading);
+    if (!self)
+        co_return;
+    record.isEditing = true;
+    m_loadedTrash = record.electricFile.isTrash && record.electricFile.isTrash->value() == 1;
+    m_loaded = true;
+    m_shownFileType = record.physicalFile.fileTypeId ? record.physicalFile.fileTypeId->value() : 0;
+    holder().setState({record});
+    m_shownPath = currentStoredPath();
+    redraw();
 }
 
 QString FileEditAreaView::currentStoredPath() const
@@ -208,27 +204,17 @@ QCoro::Task<void> FileEditAreaView::dropFiles(QStringList paths)
 // Always the current stored file, never a pending replacement. A failed copy is reported.
 QCoro::Task<void> FileEditAreaView::download()
 {
-    QPointer<FileEditAreaView> self(this);
-    try {
-        const auto &name = holder().record().electricFile.archiveFilename;
-        if (!name || currentStoredPath().isEmpty())
-            throw runtimeError(u"ダウンロードする文書が読み込まれていません。"_s);
-        auto downloading = fileDownload(name->value(), currentStoredPath(), this);
-        co_await std::move(downloading);
-    } catch (const std::exception &error) {
-        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
-    }
+    const auto &name = holder().record().electricFile.archiveFilename;
+    if (!name || currentStoredPath().isEmpty())
+        throw runtimeError(u"ダウンロードする文書が読み込まれていません。"_s);
+    auto downloading = fileDownload(name->value(), currentStoredPath(), this);
+    co_await std::move(downloading);
 }
 
 QCoro::Task<void> FileEditAreaView::openPage(FullPage *page)
 {
-    QPointer<FileEditAreaView> self(this);
-    try {
-        auto opened = FullPage::open(this, page);
-        co_await std::move(opened);
-    } catch (const std::exception &error) {
-        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
-    }
+    auto opened = FullPage::open(this, page);
+    co_await std::move(opened);
 }
 
 QCoro::Task<void> FileEditAreaView::_update()
@@ -243,30 +229,27 @@ QCoro::Task<void> FileEditAreaView::_update()
         co_return;
     }
     m_busy = true;
-    try {
-        form::save(this);
-        DialogQuestions questions(this);
-        DocumentUpdate update(questions);
-        auto updating = update.run(holder().record());
-        if (co_await std::move(updating) == DocumentUpdate::Outcome::updated) {
-            holder().record().isEditing = false;
-            auto notice = MyDialog::noticeDialog(u"データの更新が完了しました。"_s, self, u"更新"_s);
-            co_await std::move(notice);
-            if (self)
-                closePage();
-            holder().clear();
-            co_return;
+    // Unless the update went through, the form stays as the user left it (a failure shown by
+    // UserAction), so a second press stores what is shown.
+    auto formStays = qScopeGuard([self] {
+        if (self) {
+            self->m_busy = false;
+            self->redraw();
         }
-    } catch (const DatabaseVersionException &error) {
-        MyDialog::alertDialog(error.message(), self, u"エラー"_s);
-    } catch (const std::exception &error) {
-        // The form stays as the user left it, so a second press stores what is shown.
-        qCDebug(lcUi).noquote() << u"FileEditAreaView._update error -> ["_s % errorText(error);
-        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
-    }
-    if (self) {
-        m_busy = false;
-        redraw();
+    });
+    form::save(this);
+    DialogQuestions questions(this);
+    DocumentUpdate update(questions);
+    auto updating = update.run(holder().record());
+    if (co_await std::move(updating) == DocumentUpdate::Outcome::updated) {
+        formStays.dismiss();
+        holder().record().isEditing = false;
+        auto notice = MyDialog::noticeDialog(u"データの更新が完了しました。"_s, self, u"更新"_s);
+        co_await std::move(notice);
+        if (self)
+            closePage();
+        holder().clear();
+        co_return;
     }
 }
 

@@ -173,15 +173,10 @@ QCoro::Task<void> FileHistoryView::download(int index)
 {
     if (index < 0 || index >= m_files.size())
         co_return;
-    QPointer<FileHistoryView> self(this);
     const PhysicalFile file = m_files[index];
     const QString source = UtilityFileAccess::resolve(file.saveFilename ? file.saveFilename->value() : QString());
-    try {
-        auto downloading = fileDownload(originalName(file), source, this);
-        co_await std::move(downloading);
-    } catch (const std::exception &error) {
-        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
-    }
+    auto downloading = fileDownload(originalName(file), source, this);
+    co_await std::move(downloading);
 }
 
 } // namespace hozonix

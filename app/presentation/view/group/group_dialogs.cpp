@@ -3,12 +3,10 @@
 #include "application/services/file_data/file_data_service.h"
 #include "group_document_lines.h"
 #include "presentation/ui_kit/design_scale.h"
-#include "presentation/ui_kit/my_dialog.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/widgets/my_button.h"
 #include "utilities/data_runner.h"
-#include "utilities/error_text.h"
 #include "utilities/utility_string_convert.h"
 
 #include <QCoroSignal>
@@ -17,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -91,24 +90,23 @@ QCoro::Task<void> GroupNameDialog::store()
     }
     QPointer<GroupNameDialog> self(this);
     m_storing = true;
-    try {
-        const GroupName name(UtilityStringConvert::convertText(m_name->text()));
-        const std::optional<qint64> groupId = m_groupId;
-        auto storing = DataRunner::run([name, groupId] {
-            if (groupId)
-                FileDataService().updateGroups({GroupId(*groupId), name});
-            else
-                FileDataService().registGroups({name});
-        });
-        co_await std::move(storing);
+    // A failure, shown by UserAction, leaves the dialog open for another try.
+    auto failed = qScopeGuard([self] {
         if (self)
-            answer(true);
-    } catch (const std::exception &error) {
-        if (self) {
-            m_storing = false;
-            MyDialog::alertDialog(hozonix::errorText(error), self, u"エラー"_s);
-        }
-    }
+            self->m_storing = false;
+    });
+    const GroupName name(UtilityStringConvert::convertText(m_name->text()));
+    const std::optional<qint64> groupId = m_groupId;
+    auto storing = DataRunner::run([name, groupId] {
+        if (groupId)
+            FileDataService().updateGroups({GroupId(*groupId), name});
+        else
+            FileDataService().registGroups({name});
+    });
+    co_await std::move(storing);
+    failed.dismiss();
+    if (self)
+        answer(true);
 }
 
 void GroupNameDialog::answer(std::optional<bool> stored)

@@ -244,21 +244,17 @@ QCoro::Task<void> GroupManagementView::_onItemReorder(int oldItemIndex, int oldL
     const qint64 oldGroup = _contents[oldListIndex].group.id->value();
     const qint64 newGroup = _contents[newListIndex].group.id->value();
     const qint64 electricFileId = _contents[oldListIndex].files[oldItemIndex].electricFile.id->value();
-    try {
-        if (oldGroup != newGroup) {
-            auto moving = DataRunner::run(
-                [electricFileId, newGroup] { FileDataService().updateElectricFileGroupId(electricFileId, newGroup); });
-            co_await std::move(moving);
-        }
-        if (!self)
-            co_return;
-        const GroupFile moved = _contents[oldListIndex].files.takeAt(oldItemIndex);
-        QList<GroupFile> &target = _contents[newListIndex].files;
-        target.insert(std::clamp<qsizetype>(newItemIndex, 0, target.size()), moved);
-        _makeContents();
-    } catch (const std::exception &error) {
-        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+    if (oldGroup != newGroup) {
+        auto moving = DataRunner::run(
+            [electricFileId, newGroup] { FileDataService().updateElectricFileGroupId(electricFileId, newGroup); });
+        co_await std::move(moving);
     }
+    if (!self)
+        co_return;
+    const GroupFile moved = _contents[oldListIndex].files.takeAt(oldItemIndex);
+    QList<GroupFile> &target = _contents[newListIndex].files;
+    target.insert(std::clamp<qsizetype>(newItemIndex, 0, target.size()), moved);
+    _makeContents();
 }
 
 QCoro::Task<void> GroupManagementView::changeAndReload(std::function<void()> change, Reload reload)
@@ -325,19 +321,15 @@ QCoro::Task<void> GroupManagementView::addGroup()
 QCoro::Task<void> GroupManagementView::addFile(qint64 groupId, QString groupName)
 {
     QPointer<GroupManagementView> self(this);
-    try {
-        auto choosing = GroupFileSelectDialog::show(this, groupName);
-        const std::optional<qint64> chosen = co_await std::move(choosing);
-        if (!self || !chosen)
-            co_return;
-        const qint64 electricFileId = *chosen;
-        auto changing = changeAndReload(
-            [electricFileId, groupId] { FileDataService().updateElectricFileGroupId(electricFileId, groupId); },
-            Reload::page);
-        co_await std::move(changing);
-    } catch (const std::exception &error) {
-        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
-    }
+    auto choosing = GroupFileSelectDialog::show(this, groupName);
+    const std::optional<qint64> chosen = co_await std::move(choosing);
+    if (!self || !chosen)
+        co_return;
+    const qint64 electricFileId = *chosen;
+    auto changing = changeAndReload(
+        [electricFileId, groupId] { FileDataService().updateElectricFileGroupId(electricFileId, groupId); },
+        Reload::page);
+    co_await std::move(changing);
 }
 
 QCoro::Task<void> GroupManagementView::editGroup(qint64 groupId, QString name)

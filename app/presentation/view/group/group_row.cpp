@@ -1,10 +1,8 @@
 #include "group_row.h"
 
 #include "group_select_view.h"
-#include "presentation/ui_kit/my_dialog.h"
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/widgets/my_button.h"
-#include "utilities/error_text.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -51,28 +49,19 @@ bool GroupRow::hasGroup() const
 
 QCoro::Task<void> GroupRow::showRelated()
 {
-    QPointer<GroupRow> self(this);
-    try {
-        auto opened = FullPage::open(this, new GroupFileListView(hasGroup() ? m_groupId()->value() : 0));
-        co_await std::move(opened);
-    } catch (const std::exception &error) {
-        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
-    }
+    auto opened = FullPage::open(this, new GroupFileListView(hasGroup() ? m_groupId()->value() : 0));
+    co_await std::move(opened);
 }
 
 QCoro::Task<void> GroupRow::choose()
 {
     QPointer<GroupRow> self(this);
-    try {
-        auto choosing = GroupSelectView::choose(this);
-        const std::optional<Group> group = co_await std::move(choosing);
-        if (!self || !group || !group->id)
-            co_return;
-        m_groupId() = *group->id;
-        Q_EMIT changed();
-    } catch (const std::exception &error) {
-        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
-    }
+    auto choosing = GroupSelectView::choose(this);
+    const std::optional<Group> group = co_await std::move(choosing);
+    if (!self || !group || !group->id)
+        co_return;
+    m_groupId() = *group->id;
+    Q_EMIT changed();
 }
 
 } // namespace hozonix

@@ -5,7 +5,6 @@
 #include "group_dialogs.h"
 #include "group_document_lines.h"
 #include "presentation/ui_kit/design_scale.h"
-#include "presentation/ui_kit/my_dialog.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/widgets/my_button.h"
@@ -97,15 +96,11 @@ GroupSelectView::GroupSelectView(QWidget *parent)
 QCoro::Task<void> GroupSelectView::loadGroups()
 {
     QPointer<GroupSelectView> self(this);
-    try {
-        auto reading = DataRunner::run([] { return FileDataService().getGroups(); });
-        QList<Group> groups = co_await std::move(reading);
-        groupListProvider().setState(std::move(groups));
-        if (self)
-            redraw();
-    } catch (const std::exception &error) {
-        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
-    }
+    auto reading = DataRunner::run([] { return FileDataService().getGroups(); });
+    QList<Group> groups = co_await std::move(reading);
+    groupListProvider().setState(std::move(groups));
+    if (self)
+        redraw();
 }
 
 QCoro::Task<void> GroupSelectView::addGroup()

@@ -3,7 +3,6 @@
 #include "application/services/file_data/file_data_service.h"
 #include "application/services/reading/document_text.h"
 #include "application/use_cases/current_database.h"
-#include "domain/models/exceptions.h"
 #include "domain/providers/document_types_list.h"
 #include "domain/providers/new_search_parameter_function.h"
 #include "presentation/forms/form_field.h"
@@ -18,13 +17,13 @@
 #include "presentation/widgets/result_grid.h"
 #include "search_fields.h"
 #include "utilities/data_runner.h"
-#include "utilities/error_text.h"
 #include "utilities/logging.h"
 #include "utilities/utility_string_convert.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -169,14 +168,12 @@ QCoro::Task<void> NewSearchView::search()
 {
     QPointer<NewSearchView> self(this);
     m_notice = true;
-    try {
-        auto running = _searchExecute();
-        co_await std::move(running);
-    } catch (const std::exception &error) {
-        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
-    }
-    if (self)
-        m_notice = false;
+    const auto noticeGiven = qScopeGuard([self] {
+        if (self)
+            self->m_notice = false;
+    });
+    auto running = _searchExecute();
+    co_await std::move(running);
 }
 
 std::optional<NewSearchRequestCommand> NewSearchView::conditionsOfForm()
@@ -213,24 +210,20 @@ QCoro::Task<void> NewSearchView::_searchExecute()
     if (!command)
         co_return;
     const bool notice = m_notice;
-    try {
-        auto searching = DataRunner::run([command = *command] {
-            ensureCurrentDatabase();
-            return FileDataService().newSearchRequest(command, documentTypesListProvider());
-        });
-        NewSearchResultReturn result = co_await std::move(searching);
-        if (!self)
-            co_return;
-        m_result = std::move(result);
-        showResult();
-        if (notice) {
-            const QString text = m_result.overLimit
-                ? u"検索結果の上限（100件）を超えました。　100件までを表示します。"_s
-                : u"検索が終了しました。（該当件数は、"_s % QString::number(m_result.results.size()) % u"件です。）"_s;
-            MyDialog::noticeDialog(text, this, u"検索完了"_s);
-        }
-    } catch (const DatabaseVersionException &error) {
-        MyDialog::alertDialog(error.message(), self, u"エラー"_s);
+    auto searching = DataRunner::run([command = *command] {
+        ensureCurrentDatabase();
+        return FileDataService().newSearchRequest(command, documentTypesListProvider());
+    });
+    NewSearchResultReturn result = co_await std::move(searching);
+    if (!self)
+        co_return;
+    m_result = std::move(result);
+    showResult();
+    if (notice) {
+        const QString text = m_result.overLimit
+            ? u"検索結果の上限（100件）を超えました。　100件までを表示します。"_s
+            : u"検索が終了しました。（該当件数は、"_s % QString::number(m_result.results.size()) % u"件です。）"_s;
+        MyDialog::noticeDialog(text, this, u"検索完了"_s);
     }
 }
 
@@ -266,16 +259,12 @@ void NewSearchView::clearConditions()
 QCoro::Task<void> NewSearchView::openDocument(qint64 electricFileId)
 {
     QPointer<NewSearchView> self(this);
-    try {
-        auto editing = editDocument(this, electricFileId);
-        co_await std::move(editing);
-        if (!self)
-            co_return;
-        auto again = _searchExecute();
-        co_await std::move(again);
-    } catch (const std::exception &error) {
-        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
-    }
+    auto editing = editDocument(this, electricFileId);
+    co_await std::move(editing);
+    if (!self)
+        co_return;
+    auto again = _searchExecute();
+    co_await std::move(again);
 }
 
 } // namespace hozonix
