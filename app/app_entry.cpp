@@ -1,7 +1,7 @@
 #include "app_export.h"
 
 #include "infrastructure/database/connection_registry.h"
-#include "presentation/view/shell/my_app.h"
+#include "presentation/view/shell/app_root.h"
 #include "utilities/data_runner.h"
 #include "utilities/reading_runner.h"
 #include "utilities/clock.h"
@@ -27,7 +27,7 @@ HOZONIX_APP_EXPORT int hozonix_app_main(QMainWindow *window, int argc, const cha
         hozonix::DataRunner::waitForDone();
         hozonix::ConnectionRegistry::instance().closeAll();
     });
-    auto *app = new hozonix::MyApp(window);
+    auto *app = new hozonix::AppRoot(window);
     app->start();
     return 0;
 }

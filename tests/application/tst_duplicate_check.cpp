@@ -64,7 +64,7 @@ private Q_SLOTS:
         const QString unrelated = source(u"new.pdf"_s, "unrelated");
         QCOMPARE(ids(service.findDuplicates(source(u"again.pdf"_s, "first bytes"), {})), QList<qint64> {id});
         QCOMPARE(ids(service.findDuplicates(source(u"again2.pdf"_s, "second bytes"), {})), QList<qint64> {id});
-        QVERIFY(service.findDuplicates(unrelated, {record(u"山田"_s, MyDate::noDate(), 100)}).isEmpty());
+        QVERIFY(service.findDuplicates(unrelated, {record(u"山田"_s, LocalDate::noDate(), 100)}).isEmpty());
         QVERIFY(service.findDuplicates(unrelated, {record(u"山田"_s, QDateTime(QDate(2024, 1, 15), QTime()), 101)}).isEmpty());
         const QList<DuplicateDocument> same =
             service.findDuplicates(unrelated, {record(u"山田"_s, QDateTime(QDate(2024, 1, 15), QTime()), 100)});

@@ -1,7 +1,7 @@
 #include "infrastructure/database/connection_registry.h"
 #include "infrastructure/database/version_database_provider.h"
 #include "presentation/view/shell/main_view.h"
-#include "presentation/view/shell/my_app.h"
+#include "presentation/view/shell/app_root.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
@@ -87,7 +87,7 @@ private Q_SLOTS:
         const QByteArray versionsBefore = fileContent(versions);
 
         QMainWindow window;
-        (new MyApp(&window))->start();
+        (new AppRoot(&window))->start();
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainView *>(window.centralWidget()), 8000);
         QTRY_VERIFY2_WITH_TIMEOUT(shownMessages(&window).join(u'\n').contains(message),
                                   qPrintable(shownMessages(&window).join(u" / "_s)), 3000);

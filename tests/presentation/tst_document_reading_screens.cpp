@@ -14,8 +14,8 @@
 #include "presentation/view/search_area/new_search_view.h"
 #include "presentation/view/search_area/search_fields.h"
 #include "presentation/widgets/file_drop_area.h"
-#include "presentation/widgets/my_date_picker_text_box.h"
-#include "presentation/widgets/my_text_box.h"
+#include "presentation/widgets/date_box.h"
+#include "presentation/widgets/text_box.h"
 #include "presentation/widgets/result_grid.h"
 #include "support/agency_register.h"
 #include "support/sample_documents.h"
@@ -120,8 +120,8 @@ private Q_SLOTS:
         dropFiles(page->findChild<FileDropArea *>(), { path });
         QTRY_VERIFY(page->findChild<QLabel *>(u"viewerChecking"_s));
         // Typing goes on while the reader hangs.
-        typeText(page->findChild<MyTextBox *>(u"supliersName"_s)->entry(), u"手入力商事"_s);
-        QCOMPARE(page->findChild<MyTextBox *>(u"supliersName"_s)->text(), u"手入力商事"_s);
+        typeText(page->findChild<TextBox *>(u"supliersName"_s)->entry(), u"手入力商事"_s);
+        QCOMPARE(page->findChild<TextBox *>(u"supliersName"_s)->text(), u"手入力商事"_s);
 
         QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QWidget *>(u"viewerUnviewable"_s), 20000);
         QVERIFY(!page->findChild<QWidget *>(u"pdfViewer"_s));
@@ -166,7 +166,7 @@ private Q_SLOTS:
             const QString expected = known ? u"公表データ：株式会社公表商事"_s
                                            : u"読み取った登録番号 %1：公表データに見つかりません"_s.arg(sample.registrationNumber);
             QTRY_COMPARE(notice->text(), expected);
-            QCOMPARE(page->findChild<MyTextBox *>(u"remarks"_s)->text(), known ? sample.registrationNumber : QString());
+            QCOMPARE(page->findChild<TextBox *>(u"remarks"_s)->text(), known ? sample.registrationNumber : QString());
         }
     }
 
@@ -254,7 +254,7 @@ private Q_SLOTS:
         auto *state = page->findChild<QLabel *>(u"readingState"_s);
         QTRY_VERIFY(state->isVisible());
         QCOMPARE(state->text(), u"読み取り中…"_s);
-        typeText(page->findChild<MyTextBox *>(u"supliersName"_s)->entry(), u"手入力商事"_s);
+        typeText(page->findChild<TextBox *>(u"supliersName"_s)->entry(), u"手入力商事"_s);
 
         QTRY_VERIFY_WITH_TIMEOUT(!state->isVisible(), 30000);
         const Archive &first = fileInformationCreateProvider().record().archives.first();
@@ -266,11 +266,11 @@ private Q_SLOTS:
         QVERIFY(readMarkShown(page, u"money"_s));
         QVERIFY(readMarkShown(page, u"remarks"_s));
         QVERIFY(!readMarkShown(page, u"supliersName"_s));
-        QCOMPARE(page->findChild<MyTextBox *>(u"money"_s)->text(), QString::number(sample.total));
+        QCOMPARE(page->findChild<TextBox *>(u"money"_s)->text(), QString::number(sample.total));
         // The typing went on in the supplier box.
-        QTRY_COMPARE(QApplication::focusWidget(), page->findChild<MyTextBox *>(u"supliersName"_s)->entry());
+        QTRY_COMPARE(QApplication::focusWidget(), page->findChild<TextBox *>(u"supliersName"_s)->entry());
 
-        typeText(page->findChild<MyTextBox *>(u"money"_s)->entry(), u"0"_s);
+        typeText(page->findChild<TextBox *>(u"money"_s)->entry(), u"0"_s);
         QVERIFY(!readMarkShown(page, u"money"_s));
         QVERIFY(readMarkShown(page, u"tradingDate"_s));
     }
@@ -328,7 +328,7 @@ private Q_SLOTS:
         newSearchParameterProvider().clear();
         auto *page = new NewSearchView;
         showWindow(page);
-        QLineEdit *content = page->findChild<MyTextBox *>(u"contentText"_s)->entry();
+        QLineEdit *content = page->findChild<TextBox *>(u"contentText"_s)->entry();
         QCOMPARE(content->maxLength(), 100);
         const auto searchFor = [&](const QString &text) {
             content->selectAll();

@@ -73,9 +73,9 @@ private Q_SLOTS:
         const QString pdf = writePdf(files->filePath(u"a.pdf"_s));
         const QString png = writePng(files->filePath(u"a.png"_s));
         std::unique_ptr<QWidget> pdfViewer(makeDocumentViewer(1, pdf));
-        QVERIFY(qobject_cast<MyPdfViewer *>(pdfViewer.get()));
+        QVERIFY(qobject_cast<PdfViewer *>(pdfViewer.get()));
         std::unique_ptr<QWidget> imageViewer(makeDocumentViewer(3, png));
-        QVERIFY(qobject_cast<MyImageViewer *>(imageViewer.get()));
+        QVERIFY(qobject_cast<ImageViewer *>(imageViewer.get()));
         std::unique_ptr<QWidget> placeholder(makeDocumentViewer(0, QString(), [] { return new QLabel(u"drop"_s); }));
         QCOMPARE(qobject_cast<QLabel *>(placeholder.get())->text(), u"drop"_s);
         QVERIFY(!makeDocumentViewer(0, QString()));
@@ -112,7 +112,7 @@ private Q_SLOTS:
 
     void doubleClicksToggleTheZoom()
     {
-        auto *pdf = new MyPdfViewer(writePdf(files->filePath(u"a.pdf"_s)));
+        auto *pdf = new PdfViewer(writePdf(files->filePath(u"a.pdf"_s)));
         window->setCentralWidget(pdf);
         QCOMPARE(pdf->zoom(), 1.0);
         pdf->toggleZoom();
@@ -121,7 +121,7 @@ private Q_SLOTS:
         pdf->toggleZoom();
         QCOMPARE(pdf->zoom(), 1.0);
 
-        auto *image = new MyImageViewer(writePng(files->filePath(u"a.png"_s)));
+        auto *image = new ImageViewer(writePng(files->filePath(u"a.png"_s)));
         window->setCentralWidget(image);
         QTest::qWait(20);
         const QPoint tapped(300, 200);
@@ -136,7 +136,7 @@ private Q_SLOTS:
     // Zoom of a PDF from the keyboard and with Ctrl and the wheel, as real events.
     void ctrlWheelAndCtrlKeysZoomAPdf()
     {
-        auto *pdf = new MyPdfViewer(writePdf(files->filePath(u"a.pdf"_s)));
+        auto *pdf = new PdfViewer(writePdf(files->filePath(u"a.pdf"_s)));
         window->setCentralWidget(pdf);
         auto *view = pdf->findChild<QPdfView *>();
         QWidget *viewport = view->viewport();
@@ -249,10 +249,10 @@ private Q_SLOTS:
         QCOMPARE(title(2), u"first.pdf"_s);
         QCOMPARE(history->list()->itemWidget(history->list()->item(2))->findChild<QLabel *>(u"entrySubtitle"_s)->text(),
                  u"登録日：2024-01-15 09:00:00"_s);
-        QTRY_VERIFY(history->findChild<MyImageViewer *>());
+        QTRY_VERIFY(history->findChild<ImageViewer *>());
         history->select(2);
-        QTRY_VERIFY(history->findChild<MyPdfViewer *>());
-        QVERIFY(!history->findChild<MyImageViewer *>());
+        QTRY_VERIFY(history->findChild<PdfViewer *>());
+        QVERIFY(!history->findChild<ImageViewer *>());
 
         ScriptedFileDialogs dialogs;
         dialogs.answer = files->filePath(u"downloaded.pdf"_s);
@@ -262,7 +262,9 @@ private Q_SLOTS:
         QCOMPARE(dialogs.suggestedNames, QStringList {u"first.pdf"_s});
 
         dialogs.answer = files->filePath(u"no folder/downloaded.pdf"_s);
-        history->download(0);
+        QTRY_VERIFY(history->isEnabled()); // the first download's action has ended
+        QTest::mouseClick(history->list()->itemWidget(history->list()->item(0))->findChild<QToolButton *>(u"downloadButton"_s),
+                          Qt::LeftButton);
         QTRY_VERIFY(openDialog(&*window));
         QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), u"エラー"_s);
         QVERIFY(answerDialog(&*window, u"OK"_s));

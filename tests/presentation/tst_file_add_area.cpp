@@ -25,7 +25,7 @@ namespace {
 
 QLineEdit *field(QWidget *page, const QString &name)
 {
-    return page->findChild<MyTextBox *>(name)->entry();
+    return page->findChild<TextBox *>(name)->entry();
 }
 
 } // namespace

@@ -59,7 +59,7 @@ class TestFileEditArea : public QObject
         QTRY_VERIFY(!page);
     }
 
-    QLineEdit *field(const QString &name) { return page->findChild<MyTextBox *>(name)->entry(); }
+    QLineEdit *field(const QString &name) { return page->findChild<TextBox *>(name)->entry(); }
 
 private Q_SLOTS:
     void init()
@@ -121,7 +121,7 @@ private Q_SLOTS:
         const QString png = sources->filePath(u"new.png"_s);
         image.save(png);
         dropFiles(page->findChild<FileDropArea *>(), {png});
-        QTRY_VERIFY(page->findChild<MyImageViewer *>());
+        QTRY_VERIFY(page->findChild<ImageViewer *>());
         storeAndConfirm();
         QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM physical_files"_s), 2);
         QVERIFY(queryText(u"SELECT archive_filename FROM electric_files"_s).endsWith(u".png"_s));

@@ -31,7 +31,7 @@ QStringList tabLabels(QTabBar *bar)
 
 QLineEdit *supplierEntry(QWidget *panel)
 {
-    return panel->findChild<MyTextBox *>(u"supliersName"_s)->entry();
+    return panel->findChild<TextBox *>(u"supliersName"_s)->entry();
 }
 
 void chooseFile()

@@ -150,7 +150,7 @@ private Q_SLOTS:
     void fieldsShowTheirRecordAndLimitLength()
     {
         tab1().archivesSupliersName = ArchivesSuppliersName(u"鈴木物産"_s);
-        tab1().archivesTradingDate = ArchivesTradingDate(MyDate::noDate());
+        tab1().archivesTradingDate = ArchivesTradingDate(LocalDate::noDate());
         tab1().archivesMoney = ArchivesMoney(1200);
         QCOMPARE(place<AddTextBoxSupliersName>(1, true, fileInformationCreateProvider())->text(), u"鈴木物産"_s);
         QCOMPARE(place<AddTextBoxTradingDate>(1, true, fileInformationCreateProvider())->text(), QString());

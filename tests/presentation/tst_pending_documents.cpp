@@ -9,7 +9,7 @@
 #include "presentation/view/file_add_area/file_add_area_view.h"
 #include "presentation/view/file_add_area/pending_list_panel.h"
 #include "presentation/widgets/file_drop_area.h"
-#include "presentation/widgets/my_text_box.h"
+#include "presentation/widgets/text_box.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
@@ -111,8 +111,8 @@ class TestPendingDocuments : public QObject
         auto &holder = fileInformationCreateProvider();
         holder.getArchive(1).archivesTradingDate = ArchivesTradingDate(QDateTime(QDate(2026, 11, 30), QTime()));
         holder.setState({holder.record()});
-        typeText(page->findChild<MyTextBox *>(u"supliersName"_s)->entry(), supplier);
-        typeText(page->findChild<MyTextBox *>(u"money"_s)->entry(), money);
+        typeText(page->findChild<TextBox *>(u"supliersName"_s)->entry(), supplier);
+        typeText(page->findChild<TextBox *>(u"money"_s)->entry(), money);
     }
 
     void pressRegister() { QTest::keyClick(page, Qt::Key_Return, Qt::ControlModifier); }
@@ -220,7 +220,7 @@ private Q_SLOTS:
         dropFiles(page->findChild<FileDropArea *>(), {first});
         QTRY_COMPARE(shownFile(), u"first.pdf"_s);
         QVERIFY(page->findChild<PendingListPanel *>()->isHidden());
-        typeText(page->findChild<MyTextBox *>(u"supliersName"_s)->entry(), u"先に入力"_s);
+        typeText(page->findChild<TextBox *>(u"supliersName"_s)->entry(), u"先に入力"_s);
 
         // More files dropped on the page: the shown one heads the list and keeps what was typed.
         const QString second = writeFile(sources->filePath(u"second.pdf"_s), "2");
@@ -231,9 +231,9 @@ private Q_SLOTS:
         QCOMPARE(shownFile(), u"first.pdf"_s);
         clickRow(u"third.pdf"_s);
         QCOMPARE(shownFile(), u"third.pdf"_s);
-        QCOMPARE(page->findChild<MyTextBox *>(u"supliersName"_s)->text(), QString());
+        QCOMPARE(page->findChild<TextBox *>(u"supliersName"_s)->text(), QString());
         clickRow(u"first.pdf"_s);
-        QCOMPARE(page->findChild<MyTextBox *>(u"supliersName"_s)->text(), u"先に入力"_s);
+        QCOMPARE(page->findChild<TextBox *>(u"supliersName"_s)->text(), u"先に入力"_s);
 
         // Closing the page keeps the list; the page opens on it again.
         QTest::mouseClick(buttonWithText(page, u"キャンセル"_s), Qt::LeftButton);
@@ -241,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(pending().pendingCount(), 3);
         openPage();
         QCOMPARE(shownFile(), u"first.pdf"_s);
-        QCOMPARE(page->findChild<MyTextBox *>(u"supliersName"_s)->text(), u"先に入力"_s);
+        QCOMPARE(page->findChild<TextBox *>(u"supliersName"_s)->text(), u"先に入力"_s);
     }
 
     // Several files chosen in the real file dialog of the drop area.

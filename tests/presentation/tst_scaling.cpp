@@ -6,7 +6,7 @@
 #include "domain/providers/file_information_lists.h"
 #include "domain/providers/new_search_parameter_function.h"
 #include "presentation/ui_kit/design_scale.h"
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "presentation/ui_kit/transfer_progress_dialog.h"
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/view/search_area/search_fields.h"
@@ -317,8 +317,8 @@ private Q_SLOTS:
         QTest::newRow("question") << Open([](QWidget *window, MainView *) { window->close(); })
                                   << QList<DesignedControl> {};
         QTest::newRow("alert and snack bar") << Open([](QWidget *window, MainView *shell) {
-            MyDialog::alertDialog(u"ファイルを読み込めませんでした。"_s, shell, u"エラー"_s);
-            MyDialog::showSnackBar(window, u"登録しました。"_s);
+            Dialogs::alertDialog(u"ファイルを読み込めませんでした。"_s, shell, u"エラー"_s);
+            Dialogs::showSnackBar(window, u"登録しました。"_s);
         }) << QList<DesignedControl> {};
     }
 

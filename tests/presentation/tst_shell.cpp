@@ -2,10 +2,10 @@
 #include "infrastructure/database/connection_registry.h"
 #include "infrastructure/database/version_database_provider.h"
 #include "presentation/ui_kit/dialog_overlay.h"
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "presentation/ui_kit/snack_bar.h"
 #include "presentation/view/shell/main_view.h"
-#include "presentation/view/shell/my_app.h"
+#include "presentation/view/shell/app_root.h"
 #include "presentation/view/shell/window_manager.h"
 #include "presentation/view/splash/splash_screen.h"
 #include "presentation/widgets/page_header.h"
@@ -99,8 +99,8 @@ private Q_SLOTS:
         window.setCentralWidget(new QWidget);
         window.resize(1280, 900);
         window.show();
-        MyDialog::showSnackBar(window.centralWidget(), u"供給元を入力してください。"_s);
-        MyDialog::showSnackBar(window.centralWidget(), u"金額を入力してください。"_s);
+        Dialogs::showSnackBar(window.centralWidget(), u"供給元を入力してください。"_s);
+        Dialogs::showSnackBar(window.centralWidget(), u"金額を入力してください。"_s);
         QTRY_COMPARE(window.findChildren<SnackBar *>().size(), 1);
         auto *bar = window.findChild<SnackBar *>();
         QCOMPARE(bar->findChild<QLabel *>(u"snackBarMessage"_s)->text(), u"金額を入力してください。"_s);
@@ -115,7 +115,7 @@ private Q_SLOTS:
     void aSecondStartShowsTheWindowAndSaysWhyWhenItWasMinimised()
     {
         HostWindow window(u"fumidex"_s, QPoint(10, 10), QSize(1280, 900));
-        (new MyApp(&window))->start();
+        (new AppRoot(&window))->start();
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainView *>(window.centralWidget()), 6000);
         window.bringForward();
         QVERIFY(window.findChildren<SnackBar *>().isEmpty());
@@ -157,7 +157,7 @@ private Q_SLOTS:
     void firstStartRecordsTheVersionAndShowsTheMainView()
     {
         QMainWindow window;
-        (new MyApp(&window))->start();
+        (new AppRoot(&window))->start();
         QCOMPARE(window.windowTitle(), u"Hozonix"_s);
         QCOMPARE(window.size(), QSize(1280, 900));
         QCOMPARE(window.minimumSize(), QSize(1280, 900));
@@ -177,7 +177,7 @@ private Q_SLOTS:
         versions.versionTable().insert(versions.database()->database(), {u"1.1.0"_s, u"1"_s});
 
         QMainWindow window;
-        (new MyApp(&window))->start();
+        (new AppRoot(&window))->start();
         QTRY_VERIFY(openDialog(&window));
         QVERIFY(qobject_cast<SplashScreen *>(window.centralWidget()));
         QCOMPARE(dialogText(openDialog(&window), u"dialogTitle"_s), u"バージョン"_s);
@@ -204,7 +204,7 @@ private Q_SLOTS:
         dropSearchIndex();
 
         QMainWindow window;
-        (new MyApp(&window))->start();
+        (new AppRoot(&window))->start();
         auto *splash = qobject_cast<SplashScreen *>(window.centralWidget());
         QVERIFY(splash);
         auto *bar = splash->findChild<QProgressBar *>(u"splashPreparationBar"_s);
@@ -224,7 +224,7 @@ private Q_SLOTS:
         ConnectionRegistry::instance().closeAll();
 
         QMainWindow window;
-        (new MyApp(&window))->start();
+        (new AppRoot(&window))->start();
         bool preparationShown = false;
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
             const auto *preparation = window.findChild<QLabel *>(u"splashPreparation"_s);

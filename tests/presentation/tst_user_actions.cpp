@@ -8,8 +8,8 @@
 #include "presentation/view/file_edit_area/file_edit_area_view.h"
 #include "presentation/view/group/group_dialogs.h"
 #include "presentation/widgets/file_drop_area.h"
-#include "presentation/widgets/my_button.h"
-#include "presentation/widgets/my_text_box.h"
+#include "presentation/widgets/action_button.h"
+#include "presentation/widgets/text_box.h"
 #include "presentation/widgets/result_grid.h"
 #include "support/registration_form.h"
 #include "support/sample_documents.h"
@@ -103,7 +103,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, waits);
         QWidget *screen = showScreen(new QWidget);
-        auto *button = new MyButton(u"実行"_s, [&] {
+        auto *button = new ActionButton(u"実行"_s, [&] {
             if (!waits)
                 throw std::runtime_error("処理に失敗しました。");
             UserAction::start(screen, u"TestAction"_s, []() -> QCoro::Task<void> {

@@ -5,14 +5,14 @@
 #include "domain/providers/file_information_lists.h"
 #include "infrastructure/backup/backup_files.h"
 #include "infrastructure/database/version_database_provider.h"
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "presentation/view/backup_area/backup_area_view.h"
 #include "presentation/view/backup_restore_area/backup_restore_area_view.h"
 #include "presentation/view/file_add_area/file_add_area_view.h"
 #include "presentation/view/file_edit_area/file_edit_area_view.h"
 #include "presentation/view/search_area/new_search_view.h"
 #include "presentation/widgets/file_drop_area.h"
-#include "presentation/widgets/my_text_box.h"
+#include "presentation/widgets/text_box.h"
 #include "support/data_invariants.h"
 #include "support/registration_form.h"
 #include "support/sample_documents.h"
@@ -140,7 +140,7 @@ private Q_SLOTS:
         } else if (action == u"edit") {
             auto *page = show(new FileEditAreaView(1));
             QTRY_VERIFY(page->isEnabled() && fileInformationUpdateProvider().record().electricFile.id);
-            typeText(page->findChild<MyTextBox *>(u"remarks"_s)->entry(), u"変更"_s);
+            typeText(page->findChild<TextBox *>(u"remarks"_s)->entry(), u"変更"_s);
             QTest::mouseClick(buttonWithText(page, u"データの更新"_s), Qt::LeftButton);
             QTRY_VERIFY(openDialog(&*window));
             QVERIFY(answerDialog(&*window, u"はい"_s));

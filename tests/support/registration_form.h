@@ -3,7 +3,7 @@
 #include "domain/providers/file_information_lists.h"
 #include "presentation/view/file_add_area/file_add_area_view.h"
 #include "presentation/widgets/file_drop_area.h"
-#include "presentation/widgets/my_text_box.h"
+#include "presentation/widgets/text_box.h"
 #include "widget_helpers.h"
 
 namespace hozonix::test {
@@ -16,8 +16,8 @@ inline void fillRegistration(FileAddAreaView *page, const QString &file)
     auto &holder = fileInformationCreateProvider();
     holder.getArchive(1).archivesTradingDate = ArchivesTradingDate(QDateTime(QDate(2024, 1, 15), QTime()));
     holder.setState({holder.record()});
-    typeText(page->findChild<MyTextBox *>(QStringLiteral("supliersName"))->entry(), QStringLiteral("山田"));
-    typeText(page->findChild<MyTextBox *>(QStringLiteral("money"))->entry(), QStringLiteral("100"));
+    typeText(page->findChild<TextBox *>(QStringLiteral("supliersName"))->entry(), QStringLiteral("山田"));
+    typeText(page->findChild<TextBox *>(QStringLiteral("money"))->entry(), QStringLiteral("100"));
 }
 
 } // namespace hozonix::test

@@ -132,8 +132,9 @@ Certificates carriedCertificates(PKCS7 *token)
     return certificates;
 }
 
-// The trusted certificates, each one an anchor, for a check at `when`. Owned by the verification
-// context it is given to.
+// The trusted certificates, each one an anchor, for a check at `when`; nothing when one of them
+// does not parse (a token's own certificate may be DER that OpenSSL reads but does not write
+// back). Owned by the verification context it is given to.
 X509_STORE *trustedStore(const Certificates &anchors, const QDateTime &when)
 {
     Store store(X509_STORE_new());
@@ -142,7 +143,7 @@ X509_STORE *trustedStore(const Certificates &anchors, const QDateTime &when)
     for (const QByteArray &der : anchors) {
         const Certificate certificate = parsedCertificate(der);
         if (!certificate || X509_STORE_add_cert(store.get(), certificate.get()) != 1)
-            throw runtimeError(u"記録されている時刻認証局の証明書を読めません（%1）"_s.arg(openSslReason()));
+            return nullptr;
     }
     X509_VERIFY_PARAM *parameters = X509_STORE_get0_param(store.get());
     X509_VERIFY_PARAM_set_time(parameters, time_t(when.toSecsSinceEpoch()));
@@ -223,8 +224,8 @@ QString statusText(long status)
 // A token checked by `verify` (OpenSSL's check of a reply or of a token alone) at its genTime
 // against the trusted certificates (or its own), and what it says.
 template<typename Verify>
-std::variant<Token, Failure> checkedAtItsTime(PKCS7 *token, TS_VERIFY_CTX *context, const Trust &trust,
-                                              const QString &mismatch, Verify verify)
+std::variant<Token, Failure> checkedAtItsTimeOrRaise(PKCS7 *token, TS_VERIFY_CTX *context, const Trust &trust,
+                                                     const QString &mismatch, Verify verify)
 {
     const TokenInfo info(PKCS7_to_TS_TST_INFO(token));
     if (!info)
@@ -238,6 +239,9 @@ std::variant<Token, Failure> checkedAtItsTime(PKCS7 *token, TS_VERIFY_CTX *conte
     if (anchors.isEmpty())
         return Failure {trust ? u"時刻認証局の証明書が記録されていません"_s : u"トークンに証明書がありません"_s};
     X509_STORE *store = trustedStore(anchors, described.stampedAt);
+    if (!store)
+        return Failure {u"%1を読み取れません（%2）"_s.arg(trust ? u"記録されている時刻認証局の証明書"_s : u"トークンの証明書"_s,
+                                                       openSslReason())};
     TS_VERIFY_CTX_set_store(context, store);
     if (verify() != 1) {
         const QString reason = openSslReason();
@@ -249,6 +253,18 @@ std::variant<Token, Failure> checkedAtItsTime(PKCS7 *token, TS_VERIFY_CTX *conte
     }
     describeSigner(token, store, described);
     return described;
+}
+
+// The same; what OpenSSL cannot encode again of what it parsed is a failure of the token too.
+template<typename Verify>
+std::variant<Token, Failure> checkedAtItsTime(PKCS7 *token, TS_VERIFY_CTX *context, const Trust &trust,
+                                              const QString &mismatch, Verify verify)
+{
+    try {
+        return checkedAtItsTimeOrRaise(token, context, trust, mismatch, verify);
+    } catch (const std::runtime_error &error) {
+        return Failure {u"トークンを読み取れません（%1）"_s.arg(errorText(error))};
+    }
 }
 } // namespace
 

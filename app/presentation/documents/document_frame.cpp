@@ -5,7 +5,7 @@
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
-#include "presentation/widgets/my_button.h"
+#include "presentation/widgets/action_button.h"
 #include "utilities/error_text.h"
 #include "utilities/reading_runner.h"
 
@@ -26,7 +26,7 @@ DocumentFrame::DocumentFrame(QWidget *parent)
     scaled::setStyleSheet(this, u"#documentFrame { border: 2px solid %1; border-radius: 4px; background: white; }"_s.arg(
         palette::primary.name()));
     scaled::setContentsMargins(m_box, 2, 2, 2, 2);
-    m_print = new MyButton(u"印刷"_s, UserAction::starter(this, u"DocumentFrame.print"_s, [this] {
+    m_print = new ActionButton(u"印刷"_s, UserAction::starter(this, u"DocumentFrame.print"_s, [this] {
         return document_printing::askAndPrint(m_content);
     }), 90, 36, this);
     m_print->setObjectName(u"printButton"_s);

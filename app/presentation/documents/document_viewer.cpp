@@ -2,11 +2,11 @@
 
 #include "pdf_library.h"
 #include "presentation/ui_kit/design_scale.h"
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/url_opener.h"
 #include "presentation/ui_kit/user_action.h"
-#include "presentation/widgets/my_button.h"
+#include "presentation/widgets/action_button.h"
 #include "utilities/error_text.h"
 
 #include <QAbstractScrollArea>
@@ -50,10 +50,10 @@ QWidget *makeUnviewableMessage(const QString &path, const QString &reason)
     const auto openInOtherApp = [box, path] {
         UserAction::run(box, u"DocumentViewer.openElsewhere"_s, [box, path] {
             if (!UrlOpener::instance().open(QUrl::fromLocalFile(path)))
-                MyDialog::alertDialog(u"このファイルを開けるアプリが見つかりません。"_s, box, u"ファイルの表示"_s);
+                Dialogs::alertDialog(u"このファイルを開けるアプリが見つかりません。"_s, box, u"ファイルの表示"_s);
         });
     };
-    auto *openElsewhere = new MyButton(u"他のアプリで開く"_s, openInOtherApp, 180, 40, box);
+    auto *openElsewhere = new ActionButton(u"他のアプリで開く"_s, openInOtherApp, 180, 40, box);
     openElsewhere->setObjectName(u"openElsewhereButton"_s);
     layout->addStretch(1);
     layout->addWidget(message);
@@ -62,7 +62,7 @@ QWidget *makeUnviewableMessage(const QString &path, const QString &reason)
     return box;
 }
 
-MyPdfViewer::MyPdfViewer(const QString &path, QWidget *parent)
+PdfViewer::PdfViewer(const QString &path, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(u"pdfViewer"_s);
@@ -85,36 +85,36 @@ MyPdfViewer::MyPdfViewer(const QString &path, QWidget *parent)
         m_loadError = pdfLoadFailure(result);
 }
 
-qreal MyPdfViewer::zoom() const
+qreal PdfViewer::zoom() const
 {
     return m_zoom;
 }
 
-void MyPdfViewer::setZoom(qreal zoom)
+void PdfViewer::setZoom(qreal zoom)
 {
     m_zoom = zoom;
     if (m_view)
         pdf_library::functions().setZoomFactor(m_view, zoom * DesignScale::instance().widthRatio());
 }
 
-void MyPdfViewer::print(QPrinter &printer) const
+void PdfViewer::print(QPrinter &printer) const
 {
     if (m_document)
         document_printing::printPdf(*m_document, printer);
 }
 
-void MyPdfViewer::toggleZoom()
+void PdfViewer::toggleZoom()
 {
     setZoom(qFuzzyCompare(zoom(), 1.0) ? 2.0 : 1.0);
 }
 
-void MyPdfViewer::zoomBy(int steps)
+void PdfViewer::zoomBy(int steps)
 {
     constexpr qreal step = 1.25;
     setZoom(std::clamp(zoom() * std::pow(step, steps), 0.25, 8.0));
 }
 
-bool MyPdfViewer::eventFilter(QObject *watched, QEvent *event)
+bool PdfViewer::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_view)
         return QWidget::eventFilter(watched, event);
@@ -151,7 +151,7 @@ bool MyPdfViewer::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-MyImageViewer::MyImageViewer(const QString &path, QWidget *parent)
+ImageViewer::ImageViewer(const QString &path, QWidget *parent)
     : QGraphicsView(parent)
 {
     setObjectName(u"imageViewer"_s);
@@ -176,19 +176,19 @@ MyImageViewer::MyImageViewer(const QString &path, QWidget *parent)
     scene()->setSceneRect(image.rect());
 }
 
-void MyImageViewer::print(QPrinter &printer) const
+void ImageViewer::print(QPrinter &printer) const
 {
     if (m_item)
         document_printing::printImage(m_item->pixmap().toImage(), printer);
 }
 
-void MyImageViewer::fitWhole()
+void ImageViewer::fitWhole()
 {
     if (m_hasImage)
         fitInView(sceneRect(), Qt::KeepAspectRatio);
 }
 
-void MyImageViewer::toggleZoom(QPoint at)
+void ImageViewer::toggleZoom(QPoint at)
 {
     if (qFuzzyCompare(m_scale, 1.0)) {
         // Zoom in around the clicked point: it stays under the pointer.
@@ -204,12 +204,12 @@ void MyImageViewer::toggleZoom(QPoint at)
     }
 }
 
-void MyImageViewer::mouseDoubleClickEvent(QMouseEvent *event)
+void ImageViewer::mouseDoubleClickEvent(QMouseEvent *event)
 {
     toggleZoom(event->position().toPoint());
 }
 
-void MyImageViewer::wheelEvent(QWheelEvent *event)
+void ImageViewer::wheelEvent(QWheelEvent *event)
 {
     const qreal factor = event->angleDelta().y() > 0 ? 1.15 : 1.0 / 1.15;
     const qreal next = std::clamp(m_scale * factor, 1.0, 8.0);
@@ -223,14 +223,14 @@ void MyImageViewer::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
-void MyImageViewer::showEvent(QShowEvent *event)
+void ImageViewer::showEvent(QShowEvent *event)
 {
     QGraphicsView::showEvent(event);
     if (qFuzzyCompare(m_scale, 1.0))
         fitWhole();
 }
 
-void MyImageViewer::resizeEvent(QResizeEvent *event)
+void ImageViewer::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
     if (qFuzzyCompare(m_scale, 1.0))
@@ -243,7 +243,7 @@ QWidget *makeDocumentViewer(qint64 fileTypeId, const QString &path, const std::f
     case 0:
         return placeholder ? placeholder() : nullptr;
     case 1: {
-        auto *viewer = new MyPdfViewer(path);
+        auto *viewer = new PdfViewer(path);
         if (viewer->loadError().isEmpty())
             return viewer;
         const QString reason = viewer->loadError();
@@ -252,7 +252,7 @@ QWidget *makeDocumentViewer(qint64 fileTypeId, const QString &path, const std::f
     }
     case 2:
     case 3: {
-        auto *viewer = new MyImageViewer(path);
+        auto *viewer = new ImageViewer(path);
         if (viewer->hasImage())
             return viewer;
         delete viewer;

@@ -16,11 +16,11 @@ namespace hozonix {
 // module loaded on first use). A double click sets
 // the zoom to 2 at zoom 1, and back to 1 otherwise; Ctrl+wheel and Ctrl+Plus/Minus zoom in steps,
 // Ctrl+0 goes back to 1. Zoom 1 shows the page as large as the window's scale makes everything.
-class MyPdfViewer : public QWidget, public PrintableDocument
+class PdfViewer : public QWidget, public PrintableDocument
 {
     Q_OBJECT
 public:
-    explicit MyPdfViewer(const QString &path, QWidget *parent = nullptr);
+    explicit PdfViewer(const QString &path, QWidget *parent = nullptr);
     // Why the file could not be shown, or empty.
     QString loadError() const { return m_loadError; }
     qreal zoom() const;
@@ -41,11 +41,11 @@ private:
 
 // An image the user can pan (drag) and zoom (wheel). A double click zooms to three times around
 // the clicked point, and a second one goes back to the whole image.
-class MyImageViewer : public QGraphicsView, public PrintableDocument
+class ImageViewer : public QGraphicsView, public PrintableDocument
 {
     Q_OBJECT
 public:
-    explicit MyImageViewer(const QString &path, QWidget *parent = nullptr);
+    explicit ImageViewer(const QString &path, QWidget *parent = nullptr);
     bool hasImage() const { return m_hasImage; }
     qreal currentScale() const { return m_scale; }
     void toggleZoom(QPoint at);

@@ -7,8 +7,8 @@
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/widgets/date_text.h"
-#include "presentation/widgets/my_date_picker_text_box.h"
-#include "presentation/widgets/my_text_box.h"
+#include "presentation/widgets/date_box.h"
+#include "presentation/widgets/text_box.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -24,7 +24,7 @@ inline const QString requiredMessage = QStringLiteral("必須入力です。");
 
 // Removes everything but the digits "0" to "9" from a box, keeping the cursor at the end. Digits
 // typed in full width (as a Japanese input method gives them) count as the digits they are.
-inline QString keepDigits(MyTextBox &box, const QString &text)
+inline QString keepDigits(TextBox &box, const QString &text)
 {
     static const QRegularExpression nonDigit(QStringLiteral("[^0-9]"));
     if (!text.contains(nonDigit))
@@ -85,11 +85,11 @@ private:
 // A plain text field. Traits give the label, the maximum length, the badge, whether it is
 // required and the record field it edits.
 template<typename Holder, typename Traits>
-class ArchiveTextBox : public MyTextBox, private ArchiveFieldAccess<Holder>
+class ArchiveTextBox : public TextBox, private ArchiveFieldAccess<Holder>
 {
 public:
     ArchiveTextBox(qint64 number, bool enabled, Holder &holder, QWidget *parent = nullptr)
-        : MyTextBox(Traits::label(), Traits::maxLength, 0, enabled, Traits::kind, parent)
+        : TextBox(Traits::label(), Traits::maxLength, 0, enabled, Traits::kind, parent)
         , ArchiveFieldAccess<Holder>(number, holder)
     {
         setObjectName(Traits::objectName());
@@ -124,11 +124,11 @@ private:
 
 // The amount: digits only, stripped of anything else as the user types.
 template<typename Holder>
-class ArchiveMoneyBox : public MyTextBox, private ArchiveFieldAccess<Holder>
+class ArchiveMoneyBox : public TextBox, private ArchiveFieldAccess<Holder>
 {
 public:
     ArchiveMoneyBox(qint64 number, bool enabled, Holder &holder, QWidget *parent = nullptr)
-        : MyTextBox(QStringLiteral("金　　額"), 10, 0, enabled, CaptionKind::required, parent)
+        : TextBox(QStringLiteral("金　　額"), 10, 0, enabled, CaptionKind::required, parent)
         , ArchiveFieldAccess<Holder>(number, holder)
     {
         setObjectName(QStringLiteral("money"));
@@ -175,11 +175,11 @@ private:
 
 // The trading date, chosen with the date picker.
 template<typename Holder>
-class ArchiveTradingDateBox : public MyDatePickerTextBox, private ArchiveFieldAccess<Holder>
+class ArchiveTradingDateBox : public DateBox, private ArchiveFieldAccess<Holder>
 {
 public:
     ArchiveTradingDateBox(qint64 number, bool enabled, Holder &holder, QWidget *parent = nullptr)
-        : MyDatePickerTextBox(QStringLiteral("取引日付"), 0, enabled, CaptionKind::required, false, parent)
+        : DateBox(QStringLiteral("取引日付"), 0, enabled, CaptionKind::required, false, parent)
         , ArchiveFieldAccess<Holder>(number, holder)
     {
         setObjectName(QStringLiteral("tradingDate"));

@@ -5,7 +5,7 @@
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
-#include "presentation/widgets/my_button.h"
+#include "presentation/widgets/action_button.h"
 #include "supplier_select_dialog.h"
 
 #include <QCoroTask>
@@ -64,7 +64,7 @@ protected:
         , m_tabBar(new QTabBar(this))
         , m_content(new QVBoxLayout)
     {
-        m_addButton = new MyButton(QStringLiteral("文書タブを追加"), [this] { _addTab(); }, 200, 50, this);
+        m_addButton = new ActionButton(QStringLiteral("文書タブを追加"), [this] { _addTab(); }, 200, 50, this);
         m_addButton->setObjectName(QStringLiteral("addTabButton"));
         auto *headingRow = new QHBoxLayout;
         headingRow->addWidget(heading);
@@ -157,7 +157,7 @@ private:
         auto *firstRow = new QHBoxLayout;
         firstRow->addWidget(new typename Fields::ItemName(number, enabled, m_holder, tab), 1);
         if (number == m_holder.record().archives.size() && number > 1) {
-            auto *remove = new MyButton(QStringLiteral("タブの削除"), [this] { _removeTab(); }, 120, 50, tab);
+            auto *remove = new ActionButton(QStringLiteral("タブの削除"), [this] { _removeTab(); }, 120, 50, tab);
             remove->setObjectName(QStringLiteral("removeTabButton"));
             firstRow->addWidget(remove, 0, Qt::AlignBottom);
         }
@@ -166,7 +166,7 @@ private:
         auto *supplierRow = new QHBoxLayout;
         auto *supplier = new typename Fields::SupliersName(number, enabled, m_holder, tab);
         supplierRow->addWidget(supplier, 1);
-        auto *choose = new MyButton(
+        auto *choose = new ActionButton(
             QStringLiteral("取引先の選択"),
             enabled ? UserAction::starter(this, QStringLiteral("ArchiveTabsPanel.chooseSupplier"),
                                           [this, number] { return chooseSupplier(number); })
@@ -239,7 +239,7 @@ private:
     Holder &m_holder;
     QTabBar *m_tabBar;
     QVBoxLayout *m_content;
-    MyButton *m_addButton = nullptr;
+    ActionButton *m_addButton = nullptr;
     QPointer<QWidget> m_shown;
     int m_rememberedIndex = 0;
 };

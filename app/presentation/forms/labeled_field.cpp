@@ -49,7 +49,7 @@ LabeledField::LabeledField(const QString &caption, CaptionKind kind, QWidget *pa
     text->setObjectName(u"fieldCaption"_s);
     scaled::setStyleSheet(text, u"font-size: 13px; color: %1;"_s.arg(palette::text.name()));
     captionLine->addWidget(text);
-    if (QWidget *badge = MyCaption::display(kind, this))
+    if (QWidget *badge = FieldCaption::display(kind, this))
         captionLine->addWidget(badge);
     m_readMark->setObjectName(u"readMark"_s);
     scaled::setStyleSheet(m_readMark, u"font-size: 11px; color: white; background: %1; border-radius: 3px;"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "form_field.h"
-#include "presentation/widgets/my_caption.h"
+#include "presentation/widgets/field_caption.h"
 
 #include <QWidget>
 

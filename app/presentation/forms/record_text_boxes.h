@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/providers/group_list.h"
-#include "presentation/widgets/my_text_box.h"
+#include "presentation/widgets/text_box.h"
 #include "utilities/logging.h"
 
 namespace hozonix {
@@ -10,11 +10,11 @@ namespace hozonix {
 
 // "登録グループ": the name of the document's group, empty when it is in none.
 template<typename Holder>
-class GroupNameBox : public MyTextBoxExternalController
+class GroupNameBox : public ControlledTextBox
 {
 public:
     explicit GroupNameBox(Holder &holder, QWidget *parent = nullptr)
-        : MyTextBoxExternalController(QStringLiteral("登録グループ"), groupName(holder), 0, parent)
+        : ControlledTextBox(QStringLiteral("登録グループ"), groupName(holder), 0, parent)
     {
     }
 

@@ -2,7 +2,7 @@
 
 #include "application/services/file_data/file_data_service.h"
 #include "presentation/ui_kit/design_scale.h"
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/widgets/painted_icon.h"
@@ -129,7 +129,7 @@ QCoro::Task<void> SupplierSelectDialog::remove(qint64 id, QWidget *line)
     } catch (const std::exception &error) {
         qCDebug(lcUi).noquote() << u"SupplierSelectDialog.remove error "_s % errorText(error);
         if (self)
-            MyDialog::showSnackBar(self, u"取引先名を削除できませんでした："_s % errorText(error));
+            Dialogs::showSnackBar(self, u"取引先名を削除できませんでした："_s % errorText(error));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "dialog_questions.h"
 
 #include "file_dialogs.h"
-#include "my_dialog.h"
+#include "dialogs.h"
 #include "field_overlay.h"
 #include "transfer_progress_dialog.h"
 
@@ -35,7 +35,7 @@ QCoro::Task<bool> DialogQuestions::confirm(QString title, QString question)
 {
     if (!m_screen)
         co_return false;
-    auto asking = MyDialog::yesNoDialog(question, m_screen, title);
+    auto asking = Dialogs::yesNoDialog(question, m_screen, title);
     const std::optional<bool> answer = co_await std::move(asking);
     co_return m_screen && answer == true;
 }

@@ -1,7 +1,7 @@
 #include "user_action.h"
 
 #include "input_lock.h"
-#include "my_dialog.h"
+#include "dialogs.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
 
@@ -33,7 +33,7 @@ void report(QWidget *origin, const QString &name, const std::exception_ptr &fail
     }
     qCWarning(lcUi).noquote() << name % u" error -> ["_s % text % u"]"_s;
     failures().append(name % u": "_s % text);
-    MyDialog::alertDialog(text, origin, u"エラー"_s);
+    Dialogs::alertDialog(text, origin, u"エラー"_s);
 }
 
 QCoro::Task<void> guarded(QPointer<QWidget> origin, QString name, UserAction::Body body, bool lockScreen)

@@ -10,7 +10,7 @@ namespace hozonix {
 QDateTime dateFromText(const QString &text)
 {
     if (text.isEmpty())
-        return MyDate::noDate();
+        return LocalDate::noDate();
     QString normalised = text;
     normalised.replace(u'/', u'-');
     const QDate date = QDate::fromString(normalised, u"yyyy-MM-dd"_s);

@@ -1,7 +1,7 @@
 #include "file_drop_area.h"
 
 #include "icon_mark.h"
-#include "my_button.h"
+#include "action_button.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/file_dialogs.h"
 #include "presentation/ui_kit/palette.h"
@@ -27,11 +27,11 @@ FileDropArea::FileDropArea(QWidget *parent)
     m_text->setObjectName(u"dropText"_s);
     m_text->setAlignment(Qt::AlignCenter);
     scaled::setStyleSheet(m_text, u"font-size: 16px;"_s);
-    auto *files = new MyButton(u"ファイルを選択"_s,
+    auto *files = new ActionButton(u"ファイルを選択"_s,
                                UserAction::starter(this, u"FileDropArea.chooseFiles"_s, [this] { return chooseFiles(); }),
                                170, 44, this);
     files->setObjectName(u"chooseFilesButton"_s);
-    auto *folder = new MyButton(u"フォルダを選択"_s,
+    auto *folder = new ActionButton(u"フォルダを選択"_s,
                                 UserAction::starter(this, u"FileDropArea.chooseFolder"_s, [this] { return chooseFolder(); }),
                                 170, 44, this);
     folder->setObjectName(u"chooseFolderButton"_s);

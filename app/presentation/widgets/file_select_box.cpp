@@ -51,12 +51,12 @@ QCoro::Task<void> FileSelectBox::choose()
         m_path->setText(*chosen);
 }
 
-MyFileSaveSelectBoxBackup::MyFileSaveSelectBoxBackup(QWidget *parent)
+BackupSaveBox::BackupSaveBox(QWidget *parent)
     : FileSelectBox(Purpose::save, u"hozonix.bak"_s, {u"bak (*.bak)"_s}, parent)
 {
 }
 
-MyFileOpenSelectBoxBackup::MyFileOpenSelectBoxBackup(QWidget *parent)
+BackupOpenBox::BackupOpenBox(QWidget *parent)
     : FileSelectBox(Purpose::open, QString(), {u"backup (*.bak)"_s, u"すべてのファイル (*)"_s}, parent)
 {
 }

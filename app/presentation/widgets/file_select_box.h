@@ -28,19 +28,19 @@ private:
 };
 
 // Where to write a backup: the save dialog, suggesting "hozonix.bak".
-class MyFileSaveSelectBoxBackup : public FileSelectBox
+class BackupSaveBox : public FileSelectBox
 {
     Q_OBJECT
 public:
-    explicit MyFileSaveSelectBoxBackup(QWidget *parent = nullptr);
+    explicit BackupSaveBox(QWidget *parent = nullptr);
 };
 
 // Which backup to restore: the open dialog.
-class MyFileOpenSelectBoxBackup : public FileSelectBox
+class BackupOpenBox : public FileSelectBox
 {
     Q_OBJECT
 public:
-    explicit MyFileOpenSelectBoxBackup(QWidget *parent = nullptr);
+    explicit BackupOpenBox(QWidget *parent = nullptr);
 };
 
 } // namespace hozonix

@@ -4,17 +4,17 @@ using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
-QDateTime MyDate::noDate()
+QDateTime LocalDate::noDate()
 {
     return QDateTime(QDate(9999, 12, 31), QTime(0, 0));
 }
 
-QString MyDate::getString() const
+QString LocalDate::getString() const
 {
     return isNoDate() ? QString() : m_value.toString(u"yyyy-MM-dd"_s);
 }
 
-QString MyDateTime::getString() const
+QString LocalDateTime::getString() const
 {
     return m_value.toString(u"yyyy-MM-dd HH:mm:ss"_s);
 }

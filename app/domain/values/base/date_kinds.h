@@ -8,12 +8,12 @@ namespace hozonix {
 
 // A local date. The no-date value 9999-12-31 00:00:00 stands for a date the user left empty
 // and is shown as the empty text.
-class MyDate
+class LocalDate
 {
 public:
     static QDateTime noDate();
 
-    explicit MyDate(QDateTime value)
+    explicit LocalDate(QDateTime value)
         : m_value(std::move(value))
     {
     }
@@ -21,23 +21,23 @@ public:
     bool isNoDate() const { return m_value == noDate(); }
     // "" for the no-date value, else "yyyy-MM-dd".
     QString getString() const;
-    friend bool operator==(const MyDate &, const MyDate &) = default;
+    friend bool operator==(const LocalDate &, const LocalDate &) = default;
 
 private:
     QDateTime m_value;
 };
 
 // A local date-time, shown as "yyyy-MM-dd HH:mm:ss".
-class MyDateTime
+class LocalDateTime
 {
 public:
-    explicit MyDateTime(QDateTime value)
+    explicit LocalDateTime(QDateTime value)
         : m_value(std::move(value))
     {
     }
     const QDateTime &value() const { return m_value; }
     QString getString() const;
-    friend bool operator==(const MyDateTime &, const MyDateTime &) = default;
+    friend bool operator==(const LocalDateTime &, const LocalDateTime &) = default;
 
 private:
     QDateTime m_value;

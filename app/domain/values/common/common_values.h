@@ -6,8 +6,8 @@
 namespace hozonix {
 
 // Row times shared by every table.
-using CreatedAt = TimeColumn<MyDateTime, u"CreatedAt">;
-using UpdatedAt = TimeColumn<MyDateTime, u"UpdatedAt">;
-using DeletedAt = TimeColumn<MyDateTime, u"DeletedAt">;
+using CreatedAt = TimeColumn<LocalDateTime, u"CreatedAt">;
+using UpdatedAt = TimeColumn<LocalDateTime, u"UpdatedAt">;
+using DeletedAt = TimeColumn<LocalDateTime, u"DeletedAt">;
 
 } // namespace hozonix

@@ -9,13 +9,13 @@
 #include "domain/providers/group_list.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/full_page.h"
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/ui_kit/user_presence.h"
 #include "presentation/view/file_add_area/file_add_area_view.h"
 #include "presentation/view/file_edit_area/document_editor.h"
 #include "presentation/view/group/group_management_view.h"
-#include "presentation/widgets/my_button.h"
+#include "presentation/widgets/action_button.h"
 #include "presentation/widgets/page_header.h"
 #include "presentation/widgets/result_grid.h"
 #include "reading_progress_line.h"
@@ -65,15 +65,15 @@ AppMainView::AppMainView(QWidget *parent)
         UserAction::start(this, u"AppMainView.openEditPage"_s, [this, id] { return openEditPage(id); });
     });
 
-    auto *groups = new MyButton(u"グループ管理"_s, UserAction::starter(this, u"AppMainView.groupManagement"_s, [this] {
+    auto *groups = new ActionButton(u"グループ管理"_s, UserAction::starter(this, u"AppMainView.groupManagement"_s, [this] {
         return openPage(new GroupManagementView);
     }), 200, 50, this);
     groups->setObjectName(u"groupManagementButton"_s);
-    auto *add = new MyButton(u"ファイル登録"_s, UserAction::starter(this, u"AppMainView.fileAdd"_s, [this] {
+    auto *add = new ActionButton(u"ファイル登録"_s, UserAction::starter(this, u"AppMainView.fileAdd"_s, [this] {
         return openPage(new FileAddAreaView);
     }), 200, 50, this);
     add->setObjectName(u"fileAddButton"_s);
-    auto *waiting = new MyButton(QString(), UserAction::starter(this, u"AppMainView.pendingDocuments"_s, [this] {
+    auto *waiting = new ActionButton(QString(), UserAction::starter(this, u"AppMainView.pendingDocuments"_s, [this] {
         return openPage(new FileAddAreaView);
     }), 200, 50, this);
     waiting->setObjectName(u"pendingDocumentsButton"_s);
@@ -135,7 +135,7 @@ QCoro::Task<void> AppMainView::_initData()
         QList<Group> groups = co_await std::move(reading);
         groupListProvider().setState(std::move(groups));
     } catch (const std::exception &error) {
-        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+        Dialogs::alertDialog(errorText(error), self, u"エラー"_s);
     }
     if (self)
         co_await self->warnOfHistoryGaps();
@@ -150,7 +150,7 @@ QCoro::Task<void> AppMainView::warnOfHistoryGaps()
         auto checking = DataRunner::run([] { return DocumentHistoryService().checkStructure(); });
         const HistoryCheck history = co_await std::move(checking);
         if (self && !history.intact())
-            MyDialog::showSnackBar(self, u"変更履歴に欠落があります。詳しくは「履歴の検証」"_s);
+            Dialogs::showSnackBar(self, u"変更履歴に欠落があります。詳しくは「履歴の検証」"_s);
     } catch (const std::exception &error) {
         qCWarning(lcUi).noquote() << u"AppMainView.warnOfHistoryGaps error -> ["_s % errorText(error) % u"]"_s;
     }
@@ -210,7 +210,7 @@ QCoro::Task<void> AppMainView::afterReturning(QCoro::Task<void> page)
     try {
         co_await std::move(page);
     } catch (const std::exception &error) {
-        MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+        Dialogs::alertDialog(errorText(error), self, u"エラー"_s);
     }
     if (!self)
         co_return;

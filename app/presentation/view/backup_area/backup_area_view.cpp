@@ -1,7 +1,7 @@
 #include "backup_area_view.h"
 
 #include "backup_password_box.h"
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "presentation/widgets/file_select_box.h"
 
 using namespace Qt::StringLiterals;
@@ -16,7 +16,7 @@ BackupAreaView::BackupAreaView(QWidget *parent)
          u"データベースは、現在実行中のソフトのバージョンよりも新しいためバックアップができません。　"
          "ソフトのバージョンを更新後にバックアップを実行してください。"_s,
          "BackupAreaView"},
-        new MyFileSaveSelectBoxBackup, parent)
+        new BackupSaveBox, parent)
     , m_passwordBox(new BackupPasswordBox)
 {
     setObjectName(u"backupAreaView"_s);
@@ -28,7 +28,7 @@ QCoro::Task<std::optional<Secret>> BackupAreaView::passwordFor(QString)
 {
     std::variant<Secret, QString> password = m_passwordBox->password();
     if (auto *refusal = std::get_if<QString>(&password)) {
-        MyDialog::alertDialog(*refusal, this, texts().dialogTitle);
+        Dialogs::alertDialog(*refusal, this, texts().dialogTitle);
         co_return std::nullopt;
     }
     co_return std::move(std::get<Secret>(password));

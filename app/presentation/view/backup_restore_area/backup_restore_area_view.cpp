@@ -3,10 +3,10 @@
 #include "kept_data_line.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/dialog_questions.h"
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/widgets/file_select_box.h"
-#include "presentation/widgets/my_button.h"
+#include "presentation/widgets/action_button.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -23,11 +23,11 @@ BackupRestoreAreaView::BackupRestoreAreaView(QWidget *parent)
          u"データベースは、現在実行中のソフトのバージョンよりも新しいためリストアできません。　"
          "ソフトのバージョンを更新後にリストアを実行してください。"_s,
          "BackupRestoreAreaView"},
-        new MyFileOpenSelectBoxBackup, parent)
+        new BackupOpenBox, parent)
     , m_keptLine(new KeptDataLine)
 {
     setObjectName(u"backupRestoreAreaView"_s);
-    m_undoButton = new MyButton(u"リストアを取り消す"_s, UserAction::starter(this, u"BackupRestoreAreaView.undoRestore"_s, [this] {
+    m_undoButton = new ActionButton(u"リストアを取り消す"_s, UserAction::starter(this, u"BackupRestoreAreaView.undoRestore"_s, [this] {
         return undoRestore();
     }), 200, 50);
     m_undoButton->setObjectName(u"undoRestoreButton"_s);
@@ -66,7 +66,7 @@ QCoro::Task<void> BackupRestoreAreaView::undoRestore()
     auto running = undo.run({texts().dialogTitle,
         u"リストア前のデータに戻しますか？　（現在のデータは、代わりにリストア前のデータとして保存されます）"_s});
     if (co_await std::move(running) == TransferOutcome::done) {
-        auto notice = MyDialog::noticeDialog(u"リストア前のデータに戻しました。"_s, dialogContext, texts().dialogTitle);
+        auto notice = Dialogs::noticeDialog(u"リストア前のデータに戻しました。"_s, dialogContext, texts().dialogTitle);
         co_await std::move(notice);
     }
     if (self)
@@ -83,7 +83,7 @@ QCoro::Task<std::optional<Secret>> BackupRestoreAreaView::passwordFor(QString pa
     auto asking = restoration.password(path, texts().dialogTitle);
     BackupRestoration::Password password = co_await std::move(asking);
     if (self && password.wrong)
-        MyDialog::alertDialog(u"パスワードが違います。"_s, this, texts().dialogTitle);
+        Dialogs::alertDialog(u"パスワードが違います。"_s, this, texts().dialogTitle);
     co_return std::move(password.secret);
 }
 

@@ -6,9 +6,9 @@
 #include "application/services/history/history_entry_text.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/file_dialogs.h"
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "presentation/ui_kit/user_action.h"
-#include "presentation/widgets/my_button.h"
+#include "presentation/widgets/action_button.h"
 #include "utilities/data_runner.h"
 #include "utilities/utility_string_convert.h"
 
@@ -87,7 +87,7 @@ ChangeHistoryView::ChangeHistoryView(QWidget *parent)
     conditions->addWidget(caption(u"種類"_s, this));
     conditions->addWidget(m_kind);
     scaled::addSpacing(conditions, 12);
-    conditions->addWidget(new MyButton(u"検索"_s, UserAction::starter(this, u"ChangeHistoryView.search"_s, [this] {
+    conditions->addWidget(new ActionButton(u"検索"_s, UserAction::starter(this, u"ChangeHistoryView.search"_s, [this] {
         return search();
     }), 120, 40, this));
     conditions->addStretch();
@@ -100,10 +100,10 @@ ChangeHistoryView::ChangeHistoryView(QWidget *parent)
     body->addWidget(m_table, 1);
 
     arrangeClosablePage(u"変更履歴"_s, body,
-                        {new MyButton(u"印刷"_s, UserAction::starter(this, u"ChangeHistoryView.print"_s, [this] {
+                        {new ActionButton(u"印刷"_s, UserAction::starter(this, u"ChangeHistoryView.print"_s, [this] {
                              return print();
                          }), 200, 50, this),
-                         new MyButton(u"CSV出力"_s, UserAction::starter(this, u"ChangeHistoryView.exportCsv"_s, [this] {
+                         new ActionButton(u"CSV出力"_s, UserAction::starter(this, u"ChangeHistoryView.exportCsv"_s, [this] {
                              return exportCsv();
                          }), 200, 50, this)});
     UserAction::startUnlocked(this, u"ChangeHistoryView.load"_s, [this] { return load(); });
@@ -126,7 +126,7 @@ QCoro::Task<void> ChangeHistoryView::load()
 std::optional<HistoryFilter> ChangeHistoryView::filterOfForm()
 {
     if (m_from->date() > m_to->date()) {
-        MyDialog::alertDialog(u"期間の始まりが終わりより後になっています。"_s, this, u"変更履歴"_s);
+        Dialogs::alertDialog(u"期間の始まりが終わりより後になっています。"_s, this, u"変更履歴"_s);
         return std::nullopt;
     }
     // Written as the records store it, as the search screen does.
@@ -172,7 +172,7 @@ QCoro::Task<void> ChangeHistoryView::exportCsv()
     const qint64 written = co_await std::move(writing);
     if (!self)
         co_return;
-    auto notice = MyDialog::noticeDialog(u"変更履歴 %1件をCSVファイルに書き出しました。"_s.arg(written), self, u"CSV出力"_s);
+    auto notice = Dialogs::noticeDialog(u"変更履歴 %1件をCSVファイルに書き出しました。"_s.arg(written), self, u"CSV出力"_s);
     co_await std::move(notice);
 }
 

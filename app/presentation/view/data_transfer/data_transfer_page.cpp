@@ -2,7 +2,7 @@
 
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/dialog_questions.h"
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/widgets/file_select_box.h"
@@ -100,12 +100,12 @@ QCoro::Task<void> DataTransferPage::onPress()
     auto running = transfer(questions, path, std::exchange(*password, Secret()));
     switch (co_await std::move(running)) {
     case TransferOutcome::done: {
-        auto notice = MyDialog::noticeDialog(texts.doneMessage, dialogContext, texts.dialogTitle);
+        auto notice = Dialogs::noticeDialog(texts.doneMessage, dialogContext, texts.dialogTitle);
         co_await std::move(notice);
         break;
     }
     case TransferOutcome::refused:
-        MyDialog::alertDialog(texts.refusedMessage, dialogContext, texts.dialogTitle);
+        Dialogs::alertDialog(texts.refusedMessage, dialogContext, texts.dialogTitle);
         break;
     case TransferOutcome::declined:
         break;

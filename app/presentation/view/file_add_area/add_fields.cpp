@@ -13,7 +13,7 @@ QString chosenFileName(FileInformationCreateList &holder)
 } // namespace
 
 AddTextBoxOriginalBasename::AddTextBoxOriginalBasename(FileInformationCreateList &holder, QWidget *parent)
-    : MyTextBoxExternalController(u"選択中のファイル名"_s, chosenFileName(holder), 0, parent)
+    : ControlledTextBox(u"選択中のファイル名"_s, chosenFileName(holder), 0, parent)
 {
 }
 

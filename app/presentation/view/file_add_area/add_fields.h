@@ -18,7 +18,7 @@ using AddTextBoxRemarks = ArchiveTextBox<FileInformationCreateList, archive_fiel
 using AddTextBoxGroup = GroupNameBox<FileInformationCreateList>;
 
 // "選択中のファイル名": the name of the chosen file.
-class AddTextBoxOriginalBasename : public MyTextBoxExternalController
+class AddTextBoxOriginalBasename : public ControlledTextBox
 {
 public:
     explicit AddTextBoxOriginalBasename(FileInformationCreateList &holder, QWidget *parent = nullptr);

@@ -15,13 +15,13 @@
 #include "presentation/forms/labeled_field.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/dialog_questions.h"
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/view/file_add_area/pending_list_panel.h"
 #include "presentation/view/file_add_area/read_suggestions.h"
 #include "presentation/view/group/group_row.h"
 #include "presentation/widgets/file_drop_area.h"
-#include "presentation/widgets/my_button.h"
+#include "presentation/widgets/action_button.h"
 #include "utilities/error_text.h"
 #include "utilities/utility_file_access.h"
 
@@ -97,7 +97,7 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
     connect(&pending(), &PendingDocuments::rowsInserted, this, &FileAddAreaView::pendingDocumentsAdded);
     connect(&pending(), &PendingDocuments::refused, this, [this](const QStringList &reasons) {
         if (!m_pendingPanel->isHidden())
-            MyDialog::alertDialog(u"次のファイルは登録できないため、一覧に入れませんでした。\n\n"_s % reasons.mid(0, 10).join(u"\n"_s)
+            Dialogs::alertDialog(u"次のファイルは登録できないため、一覧に入れませんでした。\n\n"_s % reasons.mid(0, 10).join(u"\n"_s)
                                       % (reasons.size() > 10 ? u"\nほか "_s % QString::number(reasons.size() - 10) % u"件"_s : QString()),
                                   this, u"ファイルの登録"_s);
     });
@@ -106,11 +106,11 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
     m_columns->addLayout(left, 1);
     m_columns->addWidget(m_tabs, 1);
 
-    m_register = new MyButton(u"ファイルと情報の登録"_s,
+    m_register = new ActionButton(u"ファイルと情報の登録"_s,
                               UserAction::starter(this, u"FileAddAreaView.registerShown"_s, [this] { return registerShown(); }),
                               200, 50, this);
     m_register->setObjectName(u"registerButton"_s);
-    auto *cancelButton = new MyButton(u"キャンセル"_s, [this] { cancel(); }, 200, 50, this);
+    auto *cancelButton = new ActionButton(u"キャンセル"_s, [this] { cancel(); }, 200, 50, this);
     setEscapeButton(cancelButton);
     auto *actions = new QHBoxLayout;
     actions->addStretch();
@@ -194,7 +194,7 @@ QCoro::Task<void> FileAddAreaView::dropFiles(QStringList paths)
         read_suggestions::forget(record);
         holder().setState({record});
     } catch (const ValidationException &error) {
-        MyDialog::alertDialog(error.message(), this, u"ファイルの登録"_s);
+        Dialogs::alertDialog(error.message(), this, u"ファイルの登録"_s);
         co_return;
     }
     // Read apart from the drop, so that the page takes input while the file is read.
@@ -261,7 +261,7 @@ void FileAddAreaView::choosePending(const QString &path)
         return;
     }
     if (!document->isPending()) {
-        MyDialog::showSnackBar(this, u"この文書は登録済みです。"_s);
+        Dialogs::showSnackBar(this, u"この文書は登録済みです。"_s);
         m_pendingPanel->select(m_shownPending);
         return;
     }
@@ -274,7 +274,7 @@ void FileAddAreaView::choosePending(const QString &path)
             if (document->suggestions)
                 read_suggestions::apply(record, *document->suggestions);
         } catch (const ValidationException &error) {
-            MyDialog::alertDialog(error.message(), this, u"ファイルの登録"_s);
+            Dialogs::alertDialog(error.message(), this, u"ファイルの登録"_s);
             m_pendingPanel->select(m_shownPending);
             return;
         }
@@ -345,7 +345,7 @@ void FileAddAreaView::excludePending(const QString &path)
     try {
         PendingRegistration::exclude(pending(), path);
     } catch (const std::exception &error) {
-        MyDialog::alertDialog(errorText(error), this, u"ファイルの登録"_s);
+        Dialogs::alertDialog(errorText(error), this, u"ファイルの登録"_s);
         if (shown)
             choosePending(path);
     }
@@ -414,7 +414,7 @@ QCoro::Task<void> FileAddAreaView::registerShown()
     if (!form::validate(this))
         co_return;
     if (!everyRecordComplete(holder().record())) {
-        MyDialog::showSnackBar(this, u"必須項目で未入力の項目があります。"_s);
+        Dialogs::showSnackBar(this, u"必須項目で未入力の項目があります。"_s);
         co_return;
     }
     m_busy = true;
@@ -440,7 +440,7 @@ QCoro::Task<void> FileAddAreaView::registerSingle()
     auto registering = registration.run(holder().record());
     if (co_await std::move(registering) != DocumentRegistration::Outcome::registered)
         co_return;
-    auto notice = MyDialog::noticeDialog(u"ファイルとデータの登録が完了しました。"_s, self, u"登録完了"_s);
+    auto notice = Dialogs::noticeDialog(u"ファイルとデータの登録が完了しました。"_s, self, u"登録完了"_s);
     co_await std::move(notice);
     holder().record().isEditing = false;
     holder().clear();
@@ -460,8 +460,8 @@ QCoro::Task<void> FileAddAreaView::registerPending()
     if (result.outcome != DocumentRegistration::Outcome::registered || !self)
         co_return;
     if (!result.afterwards.isEmpty())
-        MyDialog::alertDialog(result.afterwards, this, u"ファイルの登録"_s);
-    MyDialog::showSnackBar(this, u"「"_s % QFileInfo(path).fileName() % u"」を登録しました。"_s);
+        Dialogs::alertDialog(result.afterwards, this, u"ファイルの登録"_s);
+    Dialogs::showSnackBar(this, u"「"_s % QFileInfo(path).fileName() % u"」を登録しました。"_s);
     if (m_shownPending != path)
         co_return; // the list moved on meanwhile
     const QString next = pending().nextPending(path);
@@ -470,7 +470,7 @@ QCoro::Task<void> FileAddAreaView::registerPending()
         co_return;
     }
     m_shownPending.clear();
-    auto notice = MyDialog::noticeDialog(u"取り込み待ちの文書をすべて登録しました。"_s, self, u"登録完了"_s);
+    auto notice = Dialogs::noticeDialog(u"取り込み待ちの文書をすべて登録しました。"_s, self, u"登録完了"_s);
     co_await std::move(notice);
     holder().clear();
     if (self)

@@ -20,7 +20,7 @@ QString displayName(FileInformationUpdateList &holder)
 } // namespace
 
 EditTextBoxOriginalBasename::EditTextBoxOriginalBasename(FileInformationUpdateList &holder, QWidget *parent)
-    : MyTextBoxExternalController(u"選択中のファイル名"_s, displayName(holder), 0, parent)
+    : ControlledTextBox(u"選択中のファイル名"_s, displayName(holder), 0, parent)
 {
 }
 

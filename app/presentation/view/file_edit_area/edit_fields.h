@@ -22,7 +22,7 @@ using EditTextBoxRemarks = ArchiveTextBox<FileInformationUpdateList, archive_fie
 using EditTextBoxGroup = GroupNameBox<FileInformationUpdateList>;
 
 // "選択中のファイル名": the document's display file name.
-class EditTextBoxOriginalBasename : public MyTextBoxExternalController
+class EditTextBoxOriginalBasename : public ControlledTextBox
 {
 public:
     explicit EditTextBoxOriginalBasename(FileInformationUpdateList &holder, QWidget *parent = nullptr);

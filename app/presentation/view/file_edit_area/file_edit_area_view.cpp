@@ -13,13 +13,13 @@
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/dialog_questions.h"
 #include "presentation/ui_kit/file_download.h"
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/view/file_history/file_history_view.h"
 #include "presentation/view/group/group_row.h"
 #include "presentation/widgets/file_drop_area.h"
-#include "presentation/widgets/my_button.h"
+#include "presentation/widgets/action_button.h"
 #include "reading_state_row.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
@@ -56,7 +56,7 @@ FileEditAreaView::FileEditAreaView(qint64 electricFileId, QWidget *parent)
     setObjectName(u"fileEditAreaView"_s);
     scaled::setStyleSheet(m_idLabel, u"color: %1; font-size: 15pt;"_s.arg(palette::primary.name()));
 
-    auto *history = new MyButton(u"差替履歴"_s, UserAction::starter(this, u"FileEditAreaView.history"_s, [this] {
+    auto *history = new ActionButton(u"差替履歴"_s, UserAction::starter(this, u"FileEditAreaView.history"_s, [this] {
         return openPage(new FileHistoryView(m_electricFileId));
     }), 110, 50, this);
     auto *fileRow = new QHBoxLayout;
@@ -80,18 +80,18 @@ FileEditAreaView::FileEditAreaView(qint64 electricFileId, QWidget *parent)
     columns->addWidget(divider);
     columns->addWidget(m_tabs, 1);
 
-    m_replace = new MyButton(u"ファイルの差し替え"_s, [this] { toggleReplacing(); }, 200, 50, this);
+    m_replace = new ActionButton(u"ファイルの差し替え"_s, [this] { toggleReplacing(); }, 200, 50, this);
     m_replace->setObjectName(u"replaceButton"_s);
     auto *actions = new QHBoxLayout;
     actions->addStretch();
     actions->addWidget(m_replace);
-    actions->addWidget(new MyButton(
+    actions->addWidget(new ActionButton(
         u"ファイルダウンロード"_s,
         UserAction::starter(this, u"FileEditAreaView.download"_s, [this] { return download(); }), 200, 50, this));
-    actions->addWidget(new MyButton(
+    actions->addWidget(new ActionButton(
         u"データの更新"_s, UserAction::starter(this, u"FileEditAreaView._update"_s, [this] { return _update(); }), 200,
         50, this));
-    auto *cancelButton = new MyButton(u"キャンセル"_s, [this] { closePage(); }, 200, 50, this);
+    auto *cancelButton = new ActionButton(u"キャンセル"_s, [this] { closePage(); }, 200, 50, this);
     setEscapeButton(cancelButton);
     actions->addWidget(cancelButton);
     auto *actionBar = new QWidget(this);
@@ -197,7 +197,7 @@ QCoro::Task<void> FileEditAreaView::dropFiles(QStringList paths)
         m_shownPath = *path;
         redraw();
     } catch (const ValidationException &error) {
-        MyDialog::alertDialog(error.message(), this, u"ファイルの登録"_s);
+        Dialogs::alertDialog(error.message(), this, u"ファイルの登録"_s);
     }
 }
 
@@ -225,7 +225,7 @@ QCoro::Task<void> FileEditAreaView::_update()
     if (!form::validate(this))
         co_return;
     if (!everyRecordComplete(holder().record())) {
-        MyDialog::showSnackBar(this, u"必須項目で未入力の項目があります。"_s);
+        Dialogs::showSnackBar(this, u"必須項目で未入力の項目があります。"_s);
         co_return;
     }
     m_busy = true;
@@ -244,7 +244,7 @@ QCoro::Task<void> FileEditAreaView::_update()
     if (co_await std::move(updating) == DocumentUpdate::Outcome::updated) {
         formStays.dismiss();
         holder().record().isEditing = false;
-        auto notice = MyDialog::noticeDialog(u"データの更新が完了しました。"_s, self, u"更新"_s);
+        auto notice = Dialogs::noticeDialog(u"データの更新が完了しました。"_s, self, u"更新"_s);
         co_await std::move(notice);
         if (self)
             closePage();

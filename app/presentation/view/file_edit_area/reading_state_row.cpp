@@ -5,7 +5,7 @@
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
-#include "presentation/widgets/my_button.h"
+#include "presentation/widgets/action_button.h"
 #include "utilities/data_runner.h"
 
 #include <QHBoxLayout>
@@ -25,7 +25,7 @@ ReadingStateRow::ReadingStateRow(qint64 electricFileId, QWidget *parent)
     m_state->setObjectName(u"readingStateText"_s);
     m_state->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_state->setWordWrap(true);
-    auto *again = new MyButton(u"再読み取り"_s, UserAction::starter(this, u"ReadingStateRow.readAgain"_s, [this] {
+    auto *again = new ActionButton(u"再読み取り"_s, UserAction::starter(this, u"ReadingStateRow.readAgain"_s, [this] {
         return readAgain();
     }), 110, 36, this);
     again->setObjectName(u"readAgainButton"_s);

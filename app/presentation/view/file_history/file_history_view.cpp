@@ -6,7 +6,7 @@
 #include "presentation/documents/document_frame.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/file_download.h"
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/widgets/icon_mark.h"
@@ -108,7 +108,7 @@ QCoro::Task<void> FileHistoryView::load()
             select(0);
     } catch (const std::exception &error) {
         if (self)
-            MyDialog::alertDialog(errorText(error), self, u"エラー"_s);
+            Dialogs::alertDialog(errorText(error), self, u"エラー"_s);
     }
 }
 

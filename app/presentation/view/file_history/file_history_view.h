@@ -25,9 +25,10 @@ public:
     int selectedIndex() const { return m_selectedIndex; }
     QCoro::Task<void> load();
     void select(int index);
-    QCoro::Task<void> download(int index);
 
 private:
+    // Started by an entry's download button, through UserAction, which shows a failed copy.
+    QCoro::Task<void> download(int index);
     QWidget *entryFor(int index);
     void sizeEntries();
 

@@ -5,7 +5,7 @@
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
-#include "presentation/widgets/my_button.h"
+#include "presentation/widgets/action_button.h"
 #include "utilities/data_runner.h"
 #include "utilities/utility_string_convert.h"
 
@@ -64,11 +64,11 @@ GroupNameDialog::GroupNameDialog(QWidget *window, const QString &title, const QS
     layout->addWidget(m_error);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *store = new MyButton(
+    auto *store = new ActionButton(
         action, UserAction::starter(this, u"GroupNameDialog.store"_s, [this] { return this->store(); }), 120, 44, card);
     store->setObjectName(u"defaultButton"_s);
     buttons->addWidget(store);
-    buttons->addWidget(new MyButton(u"キャンセル"_s, [this] { answer(false); }, 120, 44, card));
+    buttons->addWidget(new ActionButton(u"キャンセル"_s, [this] { answer(false); }, 120, 44, card));
     layout->addLayout(buttons);
     present(card);
     m_name->setFocus();

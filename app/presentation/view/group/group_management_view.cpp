@@ -5,11 +5,11 @@
 #include "group_dialogs.h"
 #include "group_document_lines.h"
 #include "presentation/ui_kit/design_scale.h"
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/widgets/icon_mark.h"
-#include "presentation/widgets/my_button.h"
+#include "presentation/widgets/action_button.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 
@@ -103,10 +103,10 @@ GroupManagementView::GroupManagementView(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     scaled::setContentsMargins(buttons, 0, 15, 20, 15);
     buttons->addStretch();
-    buttons->addWidget(new MyButton(
+    buttons->addWidget(new ActionButton(
         u"グループ追加"_s, UserAction::starter(this, u"GroupManagementView.addGroup"_s, [this] { return addGroup(); }),
         200, 50, this));
-    auto *close = new MyButton(u"閉じる"_s, [this] { closePage(); }, 200, 50, this);
+    auto *close = new ActionButton(u"閉じる"_s, [this] { closePage(); }, 200, 50, this);
     setEscapeButton(close);
     buttons->addWidget(close);
     auto *body = new QVBoxLayout;
@@ -199,11 +199,11 @@ QWidget *GroupManagementView::groupHead(const GroupManagement &management)
     const auto action = [this](const char *name, UserAction::Body body) {
         return UserAction::starter(this, u"GroupManagementView."_s % QLatin1StringView(name), std::move(body));
     };
-    row->addWidget(new MyButton(u"ファイル追加"_s, action("addFile", [this, id, name] { return addFile(id, name); }),
+    row->addWidget(new ActionButton(u"ファイル追加"_s, action("addFile", [this, id, name] { return addFile(id, name); }),
                                 120, 40, head));
-    row->addWidget(new MyButton(u"編　集"_s, action("editGroup", [this, id, name] { return editGroup(id, name); }), 90,
+    row->addWidget(new ActionButton(u"編　集"_s, action("editGroup", [this, id, name] { return editGroup(id, name); }), 90,
                                 40, head));
-    row->addWidget(new MyButton(u"削　除"_s, action("deleteGroup", [this, id] { return deleteGroup(id); }), 90, 40, head));
+    row->addWidget(new ActionButton(u"削　除"_s, action("deleteGroup", [this, id] { return deleteGroup(id); }), 90, 40, head));
     return head;
 }
 
@@ -220,7 +220,7 @@ QWidget *GroupManagementView::documentRow(const GroupFile &file)
     text->setObjectName(u"documentLines"_s);
     row->addWidget(mark);
     row->addWidget(text, 1);
-    row->addWidget(new MyButton(
+    row->addWidget(new ActionButton(
         u"解　除"_s, UserAction::starter(this, u"GroupManagementView.release"_s, [this, id] { return release(id); }), 90,
         40, rowWidget));
     return rowWidget;
@@ -290,7 +290,7 @@ QCoro::Task<void> GroupManagementView::changeAndReload(std::function<void()> cha
     Trip trip = co_await std::move(running);
     for (const QString &error : {trip.changeError, trip.loadError}) {
         if (!error.isEmpty())
-            MyDialog::alertDialog(error, self, u"エラー"_s);
+            Dialogs::alertDialog(error, self, u"エラー"_s);
     }
     if (trip.groups)
         groupListProvider().setState(std::move(*trip.groups));
@@ -345,7 +345,7 @@ QCoro::Task<void> GroupManagementView::editGroup(qint64 groupId, QString name)
 QCoro::Task<void> GroupManagementView::deleteGroup(qint64 groupId)
 {
     QPointer<GroupManagementView> self(this);
-    auto asking = MyDialog::yesNoDialog(u"グループを削除してもよろしいですか？"_s, this, u"グループ削除"_s);
+    auto asking = Dialogs::yesNoDialog(u"グループを削除してもよろしいですか？"_s, this, u"グループ削除"_s);
     if (co_await std::move(asking) != true || !self)
         co_return;
     auto changing = changeAndReload([groupId] { FileDataService().deleteGroupId(groupId); }, Reload::page);

@@ -2,7 +2,7 @@
 
 #include "group_select_view.h"
 #include "presentation/ui_kit/user_action.h"
-#include "presentation/widgets/my_button.h"
+#include "presentation/widgets/action_button.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -15,12 +15,12 @@ GroupRow::GroupRow(GroupIdOf groupId, QWidget *parent)
     : QWidget(parent)
     , m_groupId(std::move(groupId))
     , m_layout(new QHBoxLayout(this))
-    , m_related(new MyButton(u"関連ファイル"_s,
+    , m_related(new ActionButton(u"関連ファイル"_s,
                              UserAction::starter(this, u"GroupRow.showRelated"_s, [this] { return showRelated(); }), 130,
                              50, this))
-    , m_choose(new MyButton(u"選　択"_s, UserAction::starter(this, u"GroupRow.choose"_s, [this] { return choose(); }),
+    , m_choose(new ActionButton(u"選　択"_s, UserAction::starter(this, u"GroupRow.choose"_s, [this] { return choose(); }),
                             100, 50, this))
-    , m_release(new MyButton(u"解 除"_s, [this] {
+    , m_release(new ActionButton(u"解 除"_s, [this] {
         m_groupId() = GroupId(0);
         Q_EMIT changed();
     }, 100, 50, this))

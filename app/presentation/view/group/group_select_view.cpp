@@ -7,7 +7,7 @@
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
-#include "presentation/widgets/my_button.h"
+#include "presentation/widgets/action_button.h"
 #include "presentation/widgets/painted_icon.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
@@ -80,15 +80,15 @@ GroupSelectView::GroupSelectView(QWidget *parent)
             _selectedTileIndex = row;
     });
     buildPage(this, new PageTitleBar(u"グループ一覧"_s, this, [this] { finishWith(std::nullopt); }), m_list,
-              {new MyButton(u"グループ追加"_s,
+              {new ActionButton(u"グループ追加"_s,
                             UserAction::starter(this, u"GroupSelectView.addGroup"_s, [this] { return addGroup(); }), 200,
                             50, this),
-               new MyButton(u"選　択"_s, [this] {
+               new ActionButton(u"選　択"_s, [this] {
                    const QList<Group> &groups = groupListProvider().state();
                    if (_selectedTileIndex >= 0 && _selectedTileIndex < groups.size())
                        finishWith(groups[_selectedTileIndex]);
                }, 200, 50, this),
-               setEscapeButton(new MyButton(u"キャンセル"_s, [this] { finishWith(std::nullopt); }, 200, 50, this))});
+               setEscapeButton(new ActionButton(u"キャンセル"_s, [this] { finishWith(std::nullopt); }, 200, 50, this))});
     redraw();
     UserAction::startUnlocked(this, u"GroupSelectView.loadGroups"_s, [this] { return loadGroups(); });
 }
@@ -138,7 +138,7 @@ GroupFileListView::GroupFileListView(qint64 groupId, QWidget *parent)
     setObjectName(u"groupFileListView"_s);
     m_list->setObjectName(u"groupFileList"_s);
     buildPage(this, new PageTitleBar(u"関連ファイル一覧"_s, this), m_list,
-              {setEscapeButton(new MyButton(u"閉じる"_s, [this] { closePage(); }, 200, 50, this))});
+              {setEscapeButton(new ActionButton(u"閉じる"_s, [this] { closePage(); }, 200, 50, this))});
     UserAction::startUnlocked(this, u"GroupFileListView._getGroupFileData"_s, [this] { return _getGroupFileData(); });
 }
 

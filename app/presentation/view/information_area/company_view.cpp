@@ -4,7 +4,7 @@
 #include "application/services/history/history_timestamp_service.h"
 #include "application/services/history/timestamp_settings.h"
 #include "presentation/ui_kit/design_scale.h"
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/url_opener.h"
 #include "presentation/ui_kit/user_action.h"
@@ -13,7 +13,7 @@
 #include "presentation/view/information_area/intake_folder_row.h"
 #include "presentation/view/information_area/invoice_register_row.h"
 #include "presentation/view/information_area/timestamp_authority_row.h"
-#include "presentation/widgets/my_button.h"
+#include "presentation/widgets/action_button.h"
 #include "presentation/widgets/page_header.h"
 #include "utilities/data_runner.h"
 #include "utilities/utility_package_info.h"
@@ -80,15 +80,15 @@ CompanyView::CompanyView(QWidget *parent)
     connect(link, &QPushButton::clicked, this,
             [this] { UserAction::run(this, u"CompanyView.openMakerSite"_s, [this] { openMakerSite(); }); });
 
-    auto *verify = new MyButton(u"履歴の検証"_s, UserAction::starter(this, u"CompanyView.verifyHistory"_s, [this] {
+    auto *verify = new ActionButton(u"履歴の検証"_s, UserAction::starter(this, u"CompanyView.verifyHistory"_s, [this] {
         return verifyHistory();
     }), 200, 50, this);
     verify->setObjectName(u"verifyHistoryButton"_s);
-    auto *stamp = new MyButton(u"タイムスタンプを取得"_s, UserAction::starter(this, u"CompanyView.takeTimestamp"_s, [this] {
+    auto *stamp = new ActionButton(u"タイムスタンプを取得"_s, UserAction::starter(this, u"CompanyView.takeTimestamp"_s, [this] {
         return takeTimestamp();
     }), 200, 50, this);
     stamp->setObjectName(u"takeTimestampButton"_s);
-    auto *history = new MyButton(u"変更履歴"_s, UserAction::starter(this, u"CompanyView.openChangeHistory"_s, [this] {
+    auto *history = new ActionButton(u"変更履歴"_s, UserAction::starter(this, u"CompanyView.openChangeHistory"_s, [this] {
         return FullPage::open(this, new ChangeHistoryView);
     }), 200, 50, this);
     history->setObjectName(u"changeHistoryButton"_s);
@@ -173,12 +173,12 @@ QCoro::Task<void> CompanyView::takeTimestamp()
     if (!self)
         co_return;
     if (!taken.renewalProblem.isEmpty()) {
-        MyDialog::alertDialog(u"タイムスタンプを取得しました。証明書の期限が近いタイムスタンプは更新できませんでした：\n\n"_s
+        Dialogs::alertDialog(u"タイムスタンプを取得しました。証明書の期限が近いタイムスタンプは更新できませんでした：\n\n"_s
                                   % taken.renewalProblem,
                               self, u"タイムスタンプ"_s);
         co_return;
     }
-    MyDialog::showSnackBar(self, taken.renewal ? u"タイムスタンプを取得し、期限の近い証明書のため更新しました"_s
+    Dialogs::showSnackBar(self, taken.renewal ? u"タイムスタンプを取得し、期限の近い証明書のため更新しました"_s
                                                : u"タイムスタンプを取得しました"_s);
 }
 
@@ -193,10 +193,10 @@ QCoro::Task<void> CompanyView::verifyHistory()
         co_return;
     const QString message = QStringList(QStringList {result.report()} + result.notes).join(u"\n\n"_s);
     if (!result.intact()) {
-        MyDialog::alertDialog(message, self, u"履歴の検証"_s);
+        Dialogs::alertDialog(message, self, u"履歴の検証"_s);
         co_return;
     }
-    auto notice = MyDialog::noticeDialog(message, self, u"履歴の検証"_s);
+    auto notice = Dialogs::noticeDialog(message, self, u"履歴の検証"_s);
     co_await std::move(notice);
 }
 

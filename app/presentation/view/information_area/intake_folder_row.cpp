@@ -3,10 +3,10 @@
 #include "application/intake/intake_folder.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/file_dialogs.h"
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
-#include "presentation/widgets/my_button.h"
+#include "presentation/widgets/action_button.h"
 #include "utilities/error_text.h"
 
 #include <QDir>
@@ -24,7 +24,7 @@ IntakeFolderRow::IntakeFolderRow(QWidget *parent)
     : QWidget(parent)
     , m_folder(new QLabel(this))
     , m_problem(new QLabel(this))
-    , m_release(new MyButton(u"解除"_s, [this] { UserAction::run(this, u"IntakeFolderRow.release"_s, [this] { release(); }); },
+    , m_release(new ActionButton(u"解除"_s, [this] { UserAction::run(this, u"IntakeFolderRow.release"_s, [this] { release(); }); },
                              100, 40, this))
 {
     setObjectName(u"intakeFolderRow"_s);
@@ -37,7 +37,7 @@ IntakeFolderRow::IntakeFolderRow(QWidget *parent)
     m_problem->setWordWrap(true);
     m_problem->setAlignment(Qt::AlignCenter);
     m_problem->setStyleSheet(u"color: %1;"_s.arg(palette::alert.name()));
-    auto *choose = new MyButton(u"フォルダを選択"_s,
+    auto *choose = new ActionButton(u"フォルダを選択"_s,
                                 UserAction::starter(this, u"IntakeFolderRow.choose"_s, [this] { return this->choose(); }),
                                 160, 40, this);
     choose->setObjectName(u"chooseIntakeFolderButton"_s);
@@ -78,12 +78,12 @@ void IntakeFolderRow::apply(const QString &folder)
     try {
         IntakeFolder::setConfiguredPath(folder);
     } catch (const std::exception &error) {
-        MyDialog::alertDialog(errorText(error), this, u"取り込みフォルダ"_s);
+        Dialogs::alertDialog(errorText(error), this, u"取り込みフォルダ"_s);
         return;
     }
     IntakeFolder::instance().restart();
     refresh();
-    MyDialog::showSnackBar(this, folder.isEmpty() ? u"取り込みフォルダを解除しました"_s : u"取り込みフォルダを設定しました"_s);
+    Dialogs::showSnackBar(this, folder.isEmpty() ? u"取り込みフォルダを解除しました"_s : u"取り込みフォルダを設定しました"_s);
 }
 
 void IntakeFolderRow::refresh()

@@ -5,11 +5,11 @@
 #include "application/services/registry/register_signature.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/file_dialogs.h"
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/transfer_progress_dialog.h"
 #include "presentation/ui_kit/user_action.h"
-#include "presentation/widgets/my_button.h"
+#include "presentation/widgets/action_button.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 
@@ -59,11 +59,11 @@ InvoiceRegisterRow::InvoiceRegisterRow(QWidget *parent)
     scaled::setStyleSheet(title, u"font-size: 13pt; color: %1;"_s.arg(palette::primary.name()));
     m_state->setObjectName(u"invoiceRegisterState"_s);
     scaled::setMinimumWidth(m_state, 200);
-    auto *import = new MyButton(u"公表データの取り込み"_s,
+    auto *import = new ActionButton(u"公表データの取り込み"_s,
                                 UserAction::starter(this, u"InvoiceRegisterRow.import"_s, [this] { return importFiles(); }),
                                 220, 40, this);
     import->setObjectName(u"importRegisterButton"_s);
-    auto *key = new MyButton(u"公開鍵"_s,
+    auto *key = new ActionButton(u"公開鍵"_s,
                              UserAction::starter(this, u"InvoiceRegisterRow.chooseKey"_s, [this] { return chooseKey(); }),
                              100, 40, this);
     key->setObjectName(u"chooseRegisterKeyButton"_s);
@@ -105,7 +105,7 @@ QCoro::Task<void> InvoiceRegisterRow::chooseKey()
         co_return;
     RegisterSignature::setConfiguredKey(*chosen);
     showKey();
-    MyDialog::showSnackBar(this, u"署名を確かめる公開鍵を設定しました"_s);
+    Dialogs::showSnackBar(this, u"署名を確かめる公開鍵を設定しました"_s);
 }
 
 void InvoiceRegisterRow::showKey()
@@ -165,11 +165,11 @@ QCoro::Task<void> InvoiceRegisterRow::importFiles()
         co_return;
     m_cancel.reset();
     if (!outcome) {
-        MyDialog::alertDialog(failure % u"\n公表データは元のままです。"_s, this, u"公表データの取り込み"_s);
+        Dialogs::alertDialog(failure % u"\n公表データは元のままです。"_s, this, u"公表データの取り込み"_s);
         co_return;
     }
     if (outcome->cancelled) {
-        MyDialog::showSnackBar(this, u"取り込みを中止しました。公表データは元のままです。"_s);
+        Dialogs::showSnackBar(this, u"取り込みを中止しました。公表データは元のままです。"_s);
         co_return;
     }
     m_state->setText(describe(outcome->summary));
@@ -178,7 +178,7 @@ QCoro::Task<void> InvoiceRegisterRow::importFiles()
     if (outcome->broken > 0)
         report += u"\n番号か日付の壊れた %1行は飛ばしました。"_s.arg(japanese.toString(outcome->broken));
     report += u"\n"_s % outcome->notes().join(u'\n') % u"\n"_s % describe(outcome->summary);
-    auto telling = MyDialog::noticeDialog(report, this, u"公表データの取り込み"_s);
+    auto telling = Dialogs::noticeDialog(report, this, u"公表データの取り込み"_s);
     co_await std::move(telling);
 }
 

@@ -4,10 +4,10 @@
 #include "application/services/history/timestamp_settings.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/field_overlay.h"
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
-#include "presentation/widgets/my_button.h"
+#include "presentation/widgets/action_button.h"
 #include "utilities/data_runner.h"
 
 #include <QHBoxLayout>
@@ -36,14 +36,14 @@ QString describe(const std::optional<TimestampAuthorityState> &authority)
 TimestampAuthorityRow::TimestampAuthorityRow(QWidget *parent)
     : QWidget(parent)
     , m_authority(new QLabel(this))
-    , m_change(new MyButton(u"時刻認証局の変更"_s,
+    , m_change(new ActionButton(u"時刻認証局の変更"_s,
                             UserAction::starter(this, u"TimestampAuthorityRow.changeAuthority"_s,
                                                 [this] { return changeAuthority(); }),
                             180, 40, this))
-    , m_renew(new MyButton(u"タイムスタンプを更新"_s,
+    , m_renew(new ActionButton(u"タイムスタンプを更新"_s,
                            UserAction::starter(this, u"TimestampAuthorityRow.renew"_s, [this] { return renew(); }), 180,
                            40, this))
-    , m_accredit(new MyButton(u"認定を記録"_s,
+    , m_accredit(new ActionButton(u"認定を記録"_s,
                               UserAction::starter(this, u"TimestampAuthorityRow.recordAccreditation"_s,
                                                   [this] { return recordAccreditation(); }),
                               140, 40, this))
@@ -113,7 +113,7 @@ QCoro::Task<void> TimestampAuthorityRow::renew()
     auto renewing = HistoryTimestampService::renew();
     const time_stamp_protocol::Token renewal = co_await std::move(renewing);
     if (self)
-        MyDialog::showSnackBar(self, u"タイムスタンプを更新しました（証明書の期限 %1）"_s.arg(
+        Dialogs::showSnackBar(self, u"タイムスタンプを更新しました（証明書の期限 %1）"_s.arg(
             renewal.chainExpires.toLocalTime().toString(u"yyyy-MM-dd"_s)));
 }
 
@@ -121,7 +121,7 @@ QCoro::Task<void> TimestampAuthorityRow::renew()
 QCoro::Task<void> TimestampAuthorityRow::changeAuthority()
 {
     QPointer<TimestampAuthorityRow> self(this);
-    auto asking = MyDialog::yesNoDialog(
+    auto asking = Dialogs::yesNoDialog(
         u"設定されたタイムスタンプ局を、新しい時刻認証局として記録します。以後は、この局の証明書（settings.ini の ca、"
         "なければ局が送る証明書）で検証できるタイムスタンプだけを受け入れます。これまでのタイムスタンプは、それぞれ"
         "取得したときの局の証明書で検証し続けます。この変更は訂正・削除履歴に記録されます。\n\n変更しますか？"_s,
@@ -136,7 +136,7 @@ QCoro::Task<void> TimestampAuthorityRow::changeAuthority()
     auto refreshing = refresh();
     co_await std::move(refreshing);
     if (self)
-        MyDialog::showSnackBar(self, u"時刻認証局を記録しました"_s);
+        Dialogs::showSnackBar(self, u"時刻認証局を記録しました"_s);
 }
 
 QCoro::Task<void> TimestampAuthorityRow::recordAccreditation()
@@ -157,7 +157,7 @@ QCoro::Task<void> TimestampAuthorityRow::recordAccreditation()
     auto refreshing = refresh();
     co_await std::move(refreshing);
     if (self)
-        MyDialog::showSnackBar(self, u"認定を記録しました"_s);
+        Dialogs::showSnackBar(self, u"認定を記録しました"_s);
 }
 
 } // namespace hozonix

@@ -8,11 +8,11 @@
 #include "presentation/forms/form_field.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/dialog_questions.h"
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/view/file_edit_area/document_editor.h"
-#include "presentation/widgets/my_button.h"
+#include "presentation/widgets/action_button.h"
 #include "presentation/widgets/page_header.h"
 #include "presentation/widgets/result_grid.h"
 #include "search_fields.h"
@@ -76,13 +76,13 @@ NewSearchView::NewSearchView(QWidget *parent)
     panelLayout->addLayout(m_conditionSlot, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(new MyButton(u"条件クリア"_s, [this] { clearConditions(); }, 200, 50, panel));
-    buttons->addWidget(new MyButton(
+    buttons->addWidget(new ActionButton(u"条件クリア"_s, [this] { clearConditions(); }, 200, 50, panel));
+    buttons->addWidget(new ActionButton(
         u"検　索"_s, UserAction::starter(this, u"NewSearchView.search"_s, [this] { return search(); }), 200, 50, panel));
-    buttons->addWidget(new MyButton(u"CSV出力"_s, UserAction::starter(this, u"NewSearchView.exportCsv"_s, [this] {
+    buttons->addWidget(new ActionButton(u"CSV出力"_s, UserAction::starter(this, u"NewSearchView.exportCsv"_s, [this] {
         return exportResults(SearchExport::Kind::csv);
     }), 200, 50, panel));
-    buttons->addWidget(new MyButton(u"ファイルも出力"_s, UserAction::starter(this, u"NewSearchView.exportWithFiles"_s, [this] {
+    buttons->addWidget(new ActionButton(u"ファイルも出力"_s, UserAction::starter(this, u"NewSearchView.exportWithFiles"_s, [this] {
         return exportResults(SearchExport::Kind::csvWithFiles);
     }), 200, 50, panel));
     buttons->addStretch();
@@ -180,11 +180,11 @@ std::optional<NewSearchRequestCommand> NewSearchView::conditionsOfForm()
 {
     if (!form::validate(m_conditions)) {
         qCDebug(lcUi) << "NewSearchView.conditionsOfForm validate error.";
-        MyDialog::showSnackBar(this, u"入力にエラーがあります。"_s);
+        Dialogs::showSnackBar(this, u"入力にエラーがあります。"_s);
         return std::nullopt;
     }
     if (const std::optional<QString> message = _myValidate(newSearchParameterProvider().parameter())) {
-        MyDialog::showSnackBar(this, *message);
+        Dialogs::showSnackBar(this, *message);
         return std::nullopt;
     }
     form::save(m_conditions);
@@ -223,7 +223,7 @@ QCoro::Task<void> NewSearchView::_searchExecute()
         const QString text = m_result.overLimit
             ? u"検索結果の上限（100件）を超えました。　100件までを表示します。"_s
             : u"検索が終了しました。（該当件数は、"_s % QString::number(m_result.results.size()) % u"件です。）"_s;
-        MyDialog::noticeDialog(text, this, u"検索完了"_s);
+        Dialogs::noticeDialog(text, this, u"検索完了"_s);
     }
 }
 
@@ -243,7 +243,7 @@ QCoro::Task<void> NewSearchView::exportResults(SearchExport::Kind kind)
     const QString message = kind == SearchExport::Kind::csvWithFiles
         ? u"検索結果の文書 %1件のファイルとCSVをZIPファイルに書き出しました。"_s.arg(*written)
         : u"検索結果 %1件をCSVファイルに書き出しました。"_s.arg(*written);
-    auto notice = MyDialog::noticeDialog(message, context, SearchExport::title(kind));
+    auto notice = Dialogs::noticeDialog(message, context, SearchExport::title(kind));
     co_await std::move(notice);
 }
 

@@ -14,7 +14,7 @@ namespace hozonix {
 
 NewSearchTextBox::NewSearchTextBox(const QString &label, int maxLength, NewSearchParameterFunction &holder,
                                    QWidget *parent)
-    : MyTextBox(label, maxLength, 0, true, CaptionKind::none, parent)
+    : TextBox(label, maxLength, 0, true, CaptionKind::none, parent)
     , m_holder(holder)
 {
 }
@@ -98,7 +98,7 @@ NewSearchTextBoxMoneyTo::NewSearchTextBoxMoneyTo(NewSearchParameterFunction &hol
 NewSearchDateBox::NewSearchDateBox(const QString &label,
                                    std::optional<ArchivesTradingDate> NewSearchParameter::*condition,
                                    NewSearchParameterFunction &holder, QWidget *parent)
-    : MyDatePickerTextBox(label, 0, true, CaptionKind::none, true, parent)
+    : DateBox(label, 0, true, CaptionKind::none, true, parent)
     , m_holder(holder)
     , m_condition(condition)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "domain/providers/new_search_parameter_function.h"
-#include "presentation/widgets/my_date_picker_text_box.h"
-#include "presentation/widgets/my_text_box.h"
+#include "presentation/widgets/date_box.h"
+#include "presentation/widgets/text_box.h"
 
 #include <functional>
 
@@ -14,7 +14,7 @@ namespace hozonix {
 // NewSearchParameterFunction; an empty box means no condition.
 
 // Supplier name, item name, remarks, group name: searched as typed.
-class NewSearchTextBox : public MyTextBox
+class NewSearchTextBox : public TextBox
 {
     Q_OBJECT
 protected:
@@ -120,7 +120,7 @@ public:
 };
 
 // A trading date bound, with "クリア".
-class NewSearchDateBox : public MyDatePickerTextBox
+class NewSearchDateBox : public DateBox
 {
     Q_OBJECT
 protected:

@@ -1,6 +1,6 @@
 #include "main_view.h"
 
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/view/app_main/app_main_view.h"
 #include "presentation/view/backup_area/backup_area_view.h"
@@ -76,7 +76,7 @@ QCoro::Task<void> MainView::onWindowClose()
         co_return;
     m_askingToClose = true;
     QPointer<MainView> self(this);
-    auto question = MyDialog::yesNoDialog(u"hozonixを終了してもよいですか？"_s, this, u"アプリ終了"_s);
+    auto question = Dialogs::yesNoDialog(u"hozonixを終了してもよいですか？"_s, this, u"アプリ終了"_s);
     const std::optional<bool> answer = co_await std::move(question);
     if (!self)
         co_return;

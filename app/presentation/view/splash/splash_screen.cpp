@@ -3,7 +3,7 @@
 #include "application/services/file_data/file_data_service.h"
 #include "application/services/version/version_service.h"
 #include "presentation/ui_kit/design_scale.h"
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
@@ -160,7 +160,7 @@ QCoro::Task<void> SplashScreen::_initialize(QPointer<QWidget> window, QPointer<S
             co_await DataRunner::run([] { return VersionService().databaseVersionCheck(DbSelect::mydb); });
         qCDebug(lcUi).noquote() << u"SplashScreen._initialize vResult -> "_s + versionStatusName(result);
         if (result == VersionStatus::newer) {
-            co_await MyDialog::alertDialogFuture(window);
+            co_await Dialogs::alertDialogFuture(window);
             co_return;
         }
         auto prepared = DataRunner::run([progress] {
@@ -175,7 +175,7 @@ QCoro::Task<void> SplashScreen::_initialize(QPointer<QWidget> window, QPointer<S
         if (result == VersionStatus::older)
             co_await DataRunner::run([] { VersionService().setVersion(); });
     } catch (const std::exception &error) {
-        MyDialog::alertDialog(errorText(error), window, u"エラー"_s);
+        Dialogs::alertDialog(errorText(error), window, u"エラー"_s);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "my_dialog.h"
+#include "dialogs.h"
 
 #include "application/use_cases/current_database.h"
 #include "dialog_overlay.h"
@@ -36,18 +36,18 @@ DialogPresenter *presenter = &overlayPresenter;
 
 } // namespace
 
-void MyDialog::alertDialog(const QString &message, QWidget *context, const QString &title)
+void Dialogs::alertDialog(const QString &message, QWidget *context, const QString &title)
 {
     presenter->present({DialogKind::alert, title, message, context});
 }
 
-QCoro::Task<void> MyDialog::alertDialogFuture(QWidget *context)
+QCoro::Task<void> Dialogs::alertDialogFuture(QWidget *context)
 {
     auto shown = presenter->present({DialogKind::alert, u"バージョン"_s, newerDatabaseMessage, context});
     co_await std::move(shown);
 }
 
-QCoro::Task<std::optional<bool>> MyDialog::yesNoDialog(const QString &message, QWidget *context, const QString &title)
+QCoro::Task<std::optional<bool>> Dialogs::yesNoDialog(const QString &message, QWidget *context, const QString &title)
 {
     auto shown = presenter->present({DialogKind::yesNo, title, message, context});
     const DialogAnswer answer = co_await std::move(shown);
@@ -61,18 +61,18 @@ QCoro::Task<std::optional<bool>> MyDialog::yesNoDialog(const QString &message, Q
     }
 }
 
-QCoro::Task<void> MyDialog::noticeDialog(const QString &message, QWidget *context, const QString &title)
+QCoro::Task<void> Dialogs::noticeDialog(const QString &message, QWidget *context, const QString &title)
 {
     auto shown = presenter->present({DialogKind::notice, title, message, context});
     co_await std::move(shown);
 }
 
-void MyDialog::showSnackBar(QWidget *context, const QString &message)
+void Dialogs::showSnackBar(QWidget *context, const QString &message)
 {
     presenter->showSnackBar(context, message);
 }
 
-void MyDialog::setPresenter(DialogPresenter *replacement)
+void Dialogs::setPresenter(DialogPresenter *replacement)
 {
     presenter = replacement ? replacement : &overlayPresenter;
 }

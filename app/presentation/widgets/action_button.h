@@ -7,11 +7,11 @@
 namespace hozonix {
 
 // An outlined button with a white background; without an action it is shown disabled.
-class MyButton : public QPushButton
+class ActionButton : public QPushButton
 {
     Q_OBJECT
 public:
-    MyButton(const QString &caption, std::function<void()> action, int width, int height, QWidget *parent = nullptr);
+    ActionButton(const QString &caption, std::function<void()> action, int width, int height, QWidget *parent = nullptr);
 };
 
 } // namespace hozonix

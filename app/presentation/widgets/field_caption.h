@@ -7,7 +7,7 @@ namespace hozonix {
 // The badge after a field's caption: none, "任意" (optional) or "必須" (required).
 enum class CaptionKind { none, any, required };
 
-class MyCaption
+class FieldCaption
 {
 public:
     // The badge for the kind, or nullptr for none.

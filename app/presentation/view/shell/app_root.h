@@ -10,11 +10,11 @@ namespace hozonix {
 class WindowManager;
 
 // The application root: prepares the window, shows the splash and then the main view.
-class MyApp : public QObject
+class AppRoot : public QObject
 {
     Q_OBJECT
 public:
-    explicit MyApp(QMainWindow *window);
+    explicit AppRoot(QMainWindow *window);
 
     void start();
     WindowManager *windowManager() const { return m_windowManager; }

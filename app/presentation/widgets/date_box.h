@@ -12,7 +12,7 @@ namespace hozonix {
 
 // A read-only date box ("yyyy-MM-dd") filled from the date picker when clicked, with an optional
 // "クリア" button. The concrete boxes decide what the text means for their record.
-class MyDatePickerTextBox : public LabeledField
+class DateBox : public LabeledField
 {
     Q_OBJECT
 public:
@@ -24,7 +24,7 @@ public:
     void save() override;
 
 protected:
-    MyDatePickerTextBox(const QString &label, int width, bool enabled, CaptionKind captionKind, bool enableClear,
+    DateBox(const QString &label, int width, bool enabled, CaptionKind captionKind, bool enableClear,
                         QWidget *parent);
     void setText(const QString &text);
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -11,7 +11,7 @@ namespace hozonix {
 // A one-line text box with a caption ("label (max)") and badge. The concrete boxes decide what
 // a change, a check, a save and Enter do with the text. Errors show only when the form is
 // validated. A handler that a value rule rejects leaves the record as it was and logs.
-class MyTextBox : public LabeledField
+class TextBox : public LabeledField
 {
     Q_OBJECT
 public:
@@ -22,7 +22,7 @@ public:
     void save() override;
 
 protected:
-    MyTextBox(const QString &label, int maxLength, int width, bool enabled, CaptionKind kind, QWidget *parent);
+    TextBox(const QString &label, int maxLength, int width, bool enabled, CaptionKind kind, QWidget *parent);
     // Sets the shown text without running the change handler (the record already holds it).
     void setText(const QString &text);
 
@@ -36,7 +36,7 @@ private:
 };
 
 // A read-only box whose text the screen supplies.
-class MyTextBoxExternalController : public LabeledField
+class ControlledTextBox : public LabeledField
 {
     Q_OBJECT
 public:
@@ -45,7 +45,7 @@ public:
     void save() override;
 
 protected:
-    MyTextBoxExternalController(const QString &label, const QString &text, int width, QWidget *parent);
+    ControlledTextBox(const QString &label, const QString &text, int width, QWidget *parent);
 
 private:
     QLineEdit *m_entry;

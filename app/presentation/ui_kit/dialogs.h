@@ -9,7 +9,7 @@
 namespace hozonix {
 
 // The standard dialogs through which every screen talks to the user.
-class MyDialog
+class Dialogs
 {
 public:
     // Shows the alert and returns at once; the alert stays until the user closes it.

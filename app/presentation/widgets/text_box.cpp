@@ -1,4 +1,4 @@
-#include "my_text_box.h"
+#include "text_box.h"
 
 #include "domain/models/exceptions.h"
 #include "presentation/ui_kit/user_action.h"
@@ -27,39 +27,39 @@ void keepingRecord(QWidget *box, const char *what, Handler handler)
 
 } // namespace
 
-MyTextBox::MyTextBox(const QString &label, int maxLength, int width, bool enabled, CaptionKind kind, QWidget *parent)
+TextBox::TextBox(const QString &label, int maxLength, int width, bool enabled, CaptionKind kind, QWidget *parent)
     : LabeledField(label % u" ("_s % QString::number(maxLength) % u")"_s, kind, parent)
     , m_entry(makeFieldEntry(this, maxLength, width, enabled))
 {
     setInput(m_entry);
     connect(m_entry, &QLineEdit::textEdited, this,
-            [this](const QString &text) { keepingRecord(this, "MyTextBox.onChanged", [&] { onChanged(text); }); });
+            [this](const QString &text) { keepingRecord(this, "TextBox.onChanged", [&] { onChanged(text); }); });
     connect(m_entry, &QLineEdit::returnPressed, this,
-            [this] { keepingRecord(this, "MyTextBox.onFieldSubmitted", [&] { onFieldSubmitted(m_entry->text()); }); });
+            [this] { keepingRecord(this, "TextBox.onFieldSubmitted", [&] { onFieldSubmitted(m_entry->text()); }); });
 }
 
-QString MyTextBox::text() const
+QString TextBox::text() const
 {
     return m_entry->text();
 }
 
-void MyTextBox::setText(const QString &text)
+void TextBox::setText(const QString &text)
 {
     m_entry->setText(text);
     m_entry->setCursorPosition(int(text.size()));
 }
 
-bool MyTextBox::validate()
+bool TextBox::validate()
 {
     return showError(validator(m_entry->text()));
 }
 
-void MyTextBox::save()
+void TextBox::save()
 {
     onSaved(m_entry->text());
 }
 
-MyTextBoxExternalController::MyTextBoxExternalController(const QString &label, const QString &text, int width,
+ControlledTextBox::ControlledTextBox(const QString &label, const QString &text, int width,
                                                          QWidget *parent)
     : LabeledField(label, CaptionKind::none, parent)
     , m_entry(makeFieldEntry(this, 255, width, false))
@@ -68,14 +68,14 @@ MyTextBoxExternalController::MyTextBoxExternalController(const QString &label, c
     setInput(m_entry);
 }
 
-QString MyTextBoxExternalController::text() const
+QString ControlledTextBox::text() const
 {
     return m_entry->text();
 }
 
-void MyTextBoxExternalController::save()
+void ControlledTextBox::save()
 {
-    qCDebug(lcUi).noquote() << u"MyTextBoxExternalController.onSaved "_s % caption();
+    qCDebug(lcUi).noquote() << u"ControlledTextBox.onSaved "_s % caption();
 }
 
 } // namespace hozonix

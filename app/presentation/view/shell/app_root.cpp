@@ -1,8 +1,8 @@
-#include "my_app.h"
+#include "app_root.h"
 
 #include "main_view.h"
 #include "presentation/ui_kit/design_scale.h"
-#include "presentation/ui_kit/my_dialog.h"
+#include "presentation/ui_kit/dialogs.h"
 #include "presentation/view/splash/splash_screen.h"
 #include "utilities/startup_probe.h"
 #include "window_manager.h"
@@ -19,21 +19,21 @@ using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
-MyApp::MyApp(QMainWindow *window)
+AppRoot::AppRoot(QMainWindow *window)
     : QObject(window)
     , m_window(window)
     , m_windowManager(new WindowManager(window))
 {
 }
 
-QLocale MyApp::resolveLocale(const QLocale &system)
+QLocale AppRoot::resolveLocale(const QLocale &system)
 {
     if (system.language() == QLocale::Japanese)
         return QLocale(QLocale::Japanese, QLocale::Japan);
     return QLocale(QLocale::English, QLocale::UnitedStates);
 }
 
-void MyApp::start()
+void AppRoot::start()
 {
     installLocale();
     // The first frame does without the icon: it is read once the window shows.
@@ -49,18 +49,18 @@ void MyApp::start()
         connect(m_window, SIGNAL(restoredForSecondStart()), this, SLOT(tellAlreadyRunning()));
 
     auto *splash = new SplashScreen;
-    connect(splash, &SplashScreen::finished, this, &MyApp::showMainView);
+    connect(splash, &SplashScreen::finished, this, &AppRoot::showMainView);
     m_window->setCentralWidget(splash);
     m_windowManager->showAndFocus();
     startup_probe::mark("splash made");
 }
 
-void MyApp::tellAlreadyRunning()
+void AppRoot::tellAlreadyRunning()
 {
-    MyDialog::showSnackBar(m_window->centralWidget(), u"Hozonix はすでに起動しています。"_s);
+    Dialogs::showSnackBar(m_window->centralWidget(), u"Hozonix はすでに起動しています。"_s);
 }
 
-void MyApp::installLocale()
+void AppRoot::installLocale()
 {
     QLocale::setDefault(resolveLocale(QLocale::system()));
     // The program speaks Japanese whatever the locale, so Qt's own texts (file dialogs, standard
@@ -77,7 +77,7 @@ void MyApp::installLocale()
     }
 }
 
-void MyApp::showMainView()
+void AppRoot::showMainView()
 {
     startup_probe::mark("splash over");
     m_window->setCentralWidget(new MainView(m_windowManager, MainView::pages()));

@@ -1,4 +1,4 @@
-#include "my_button.h"
+#include "action_button.h"
 
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/palette.h"
@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
-MyButton::MyButton(const QString &caption, std::function<void()> action, int width, int height, QWidget *parent)
+ActionButton::ActionButton(const QString &caption, std::function<void()> action, int width, int height, QWidget *parent)
     : QPushButton(caption, parent)
 {
     scaled::setFixedSize(this, width, height);
@@ -19,7 +19,7 @@ MyButton::MyButton(const QString &caption, std::function<void()> action, int wid
     setEnabled(bool(action));
     if (action)
         connect(this, &QPushButton::clicked, this, [this, action = std::move(action)] {
-            UserAction::run(this, u"MyButton "_s % text(), action);
+            UserAction::run(this, u"ActionButton "_s % text(), action);
         });
 }
 

@@ -1,4 +1,4 @@
-#include "my_caption.h"
+#include "field_caption.h"
 
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/palette.h"
@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
-QWidget *MyCaption::display(CaptionKind kind, QWidget *parent)
+QWidget *FieldCaption::display(CaptionKind kind, QWidget *parent)
 {
     if (kind == CaptionKind::none)
         return nullptr;

@@ -1,8 +1,8 @@
-#include "my_date_picker_text_box.h"
+#include "date_box.h"
 
 #include "date_picker_overlay.h"
 #include "domain/models/exceptions.h"
-#include "my_button.h"
+#include "action_button.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/user_action.h"
 #include "utilities/logging.h"
@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
-MyDatePickerTextBox::MyDatePickerTextBox(const QString &label, int width, bool enabled, CaptionKind captionKind,
+DateBox::DateBox(const QString &label, int width, bool enabled, CaptionKind captionKind,
                                          bool enableClear, QWidget *parent)
     : LabeledField(label, captionKind, parent)
     , m_entry(makeFieldEntry(this, 10, width, enabled))
@@ -29,7 +29,7 @@ MyDatePickerTextBox::MyDatePickerTextBox(const QString &label, int width, bool e
     scaled::setSpacing(row, 8);
     row->addWidget(m_entry);
     if (enableClear) {
-        row->addWidget(new MyButton(u"クリア"_s, [this] {
+        row->addWidget(new ActionButton(u"クリア"_s, [this] {
             m_entry->clear();
             onClearPressed();
         }, 90, 50, this));
@@ -38,27 +38,27 @@ MyDatePickerTextBox::MyDatePickerTextBox(const QString &label, int width, bool e
     setInput(row);
 }
 
-QString MyDatePickerTextBox::text() const
+QString DateBox::text() const
 {
     return m_entry->text();
 }
 
-void MyDatePickerTextBox::setText(const QString &text)
+void DateBox::setText(const QString &text)
 {
     m_entry->setText(text);
 }
 
-bool MyDatePickerTextBox::eventFilter(QObject *watched, QEvent *event)
+bool DateBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_entry && event->type() == QEvent::MouseButtonRelease && m_entry->isEnabled()
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-        UserAction::start(this, u"MyDatePickerTextBox._selectDate"_s, [this] { return _selectDate(); });
+        UserAction::start(this, u"DateBox._selectDate"_s, [this] { return _selectDate(); });
     return LabeledField::eventFilter(watched, event);
 }
 
-QCoro::Task<void> MyDatePickerTextBox::_selectDate()
+QCoro::Task<void> DateBox::_selectDate()
 {
-    QPointer<MyDatePickerTextBox> self(this);
+    QPointer<DateBox> self(this);
     auto picking = DatePickerOverlay::pick(this, QDate());
     const std::optional<QDate> date = co_await std::move(picking);
     if (!self || !date)
@@ -68,16 +68,16 @@ QCoro::Task<void> MyDatePickerTextBox::_selectDate()
     try {
         onChanged(text);
     } catch (const ValidationException &error) {
-        qCDebug(lcUi).noquote() << u"MyDatePickerTextBox.onChanged rejected -> "_s % error.message();
+        qCDebug(lcUi).noquote() << u"DateBox.onChanged rejected -> "_s % error.message();
     }
 }
 
-bool MyDatePickerTextBox::validate()
+bool DateBox::validate()
 {
     return showError(validator(m_entry->text()));
 }
 
-void MyDatePickerTextBox::save()
+void DateBox::save()
 {
     onSaved(m_entry->text());
 }
