@@ -1,5 +1,6 @@
-// Registers sample documents through the program's own services:
-// hozonix_sample_store <XDG_DATA_HOME> [count]
+// Registers sample documents through the program's own services, and writes a few more, not
+// registered, into a folder for the pending list when one is named:
+// hozonix_sample_store <XDG_DATA_HOME> [count] [folder of new documents]
 #include "application/services/file_data/file_data_service.h"
 #include "application/services/version/version_service.h"
 #include "domain/providers/file_types_list.h"
@@ -51,7 +52,7 @@ QString makeFile(const QDir &folder, int index, const QString &supplier, qint64 
 int main(int argc, char *argv[])
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <data home> [count]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <data home> [count] [folder of new documents]\n", argv[0]);
         return 2;
     }
     qputenv("XDG_DATA_HOME", argv[1]);
@@ -98,6 +99,11 @@ int main(int argc, char *argv[])
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
+    }
+    if (argc > 3) {
+        const QDir arriving(QString::fromLocal8Bit(argv[3]));
+        for (int i = 0; i < 4; ++i)
+            makeFile(arriving, count + i, suppliers[(i + 2) % suppliers.size()], qint64(random.bounded(1000, 500000)));
     }
     std::printf("registered %d documents\n", count);
     return 0;

@@ -49,8 +49,8 @@ TimestampAuthorityRow::TimestampAuthorityRow(QWidget *parent)
                               140, 40, this))
 {
     setObjectName(u"timestampAuthorityRow"_s);
-    auto *title = new QLabel(u"時刻認証局"_s, this);
-    scaled::setStyleSheet(title, u"font-size: 13pt; color: %1;"_s.arg(palette::primary.name()));
+    m_title = new QLabel(u"時刻認証局"_s, this);
+    scaled::setStyleSheet(m_title, u"font-size: 13pt; color: %1;"_s.arg(palette::primary.name()));
     m_authority->setObjectName(u"timestampAuthority"_s);
     m_authority->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_change->setObjectName(u"changeAuthorityButton"_s);
@@ -76,7 +76,7 @@ TimestampAuthorityRow::TimestampAuthorityRow(QWidget *parent)
     auto *named = new QHBoxLayout;
     scaled::setSpacing(named, 12);
     named->addStretch();
-    named->addWidget(title);
+    named->addWidget(m_title);
     named->addWidget(m_authority);
     named->addStretch();
     auto *buttons = new QHBoxLayout;
@@ -105,6 +105,10 @@ QCoro::Task<void> TimestampAuthorityRow::refresh()
     m_authority->setToolTip(authority ? u"指紋（SHA-256）："_s % authority->fingerprint : QString());
     m_accredit->setEnabled(authority.has_value());
     m_renew->setEnabled(authority.has_value());
+    // Without an authority set or recorded there is nothing to show but what a stamp counts for.
+    const bool shown = authority || TimestampSettings().configured();
+    for (QWidget *part : std::initializer_list<QWidget *> {m_title, m_authority, m_accredit})
+        part->setVisible(shown);
 }
 
 QCoro::Task<void> TimestampAuthorityRow::renew()

@@ -28,6 +28,7 @@ private:
     QCoro::Task<void> recordAccreditation();
     QCoro::Task<void> renew();
 
+    QLabel *m_title = nullptr;
     QLabel *m_authority;
     QPushButton *m_change;
     QPushButton *m_renew;
