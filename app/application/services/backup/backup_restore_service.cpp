@@ -116,7 +116,7 @@ void BackupRestoreService::completeRestore(const QString &backupPath)
 
 void BackupRestoreService::abandonRestore()
 {
-    FileDataService().deleteRestoreFolder();
+    FileDataService().deleteRestoreDirectory();
 }
 
 bool BackupRestoreService::restoreExecute(const QString &backupPath, const Secret &password,

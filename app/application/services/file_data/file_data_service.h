@@ -91,7 +91,7 @@ public:
     // Swaps the kept set back in for "current", which becomes the kept set in its turn.
     void bringBackReplacedData();
     // Discards an unpacked "restore" folder.
-    void deleteRestoreFolder();
+    void deleteRestoreDirectory();
     // Removes the set kept before the last one. Slow for a large store: run it after the swap.
     static void discardEarlierKeptData();
     // Finishes a swap, each step of which is one rename: without "current" (a crash between the

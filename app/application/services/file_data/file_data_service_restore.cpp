@@ -91,9 +91,9 @@ void FileDataService::bringBackReplacedData()
     });
 }
 
-void FileDataService::deleteRestoreFolder()
+void FileDataService::deleteRestoreDirectory()
 {
-    loggedCall(lcService(), "FileDataService", "deleteRestoreFolder", [] {
+    loggedCall(lcService(), "FileDataService", "deleteRestoreDirectory", [] {
         ConnectionRegistry::instance().closeUnder(DataFolders::restore());
         if (QFileInfo::exists(DataFolders::restore()))
             UtilityFileAccess::deleteDirectory(DataFolders::restore());
@@ -129,7 +129,7 @@ void FileDataService::recoverAtStart()
     // No restore runs yet, so an unpacked one is what a restore cut off before its swap left. One
     // that will not go is taken away by the next restore and keeps nobody from their data.
     try {
-        FileDataService().deleteRestoreFolder();
+        FileDataService().deleteRestoreDirectory();
         discardEarlierKeptData();
     } catch (const std::exception &error) {
         qCWarning(lcService).noquote() << u"FileDataService.recoverAtStart: "_s % errorText(error);
