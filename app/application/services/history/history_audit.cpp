@@ -10,7 +10,6 @@
 #include "infrastructure/database/tables/time_stamp_authorities_table_provider.h"
 #include "infrastructure/database/tables/time_stamp_renewals_table_provider.h"
 #include "infrastructure/timestamp/time_stamp_protocol.h"
-#include "utilities/error_text.h"
 
 #include <SQLiteCpp/Transaction.h>
 
@@ -180,12 +179,7 @@ private:
             const time_stamp_protocol::Trust authority = trust.forToken(stamp.id);
             if (!authority)
                 ++carryingTheirOwn;
-            std::variant<time_stamp_protocol::Token, time_stamp_protocol::Failure> verified;
-            try {
-                verified = time_stamp_protocol::verifyToken(stamp.token, stamp.chain.toUtf8(), authority);
-            } catch (const std::exception &error) {
-                verified = time_stamp_protocol::Failure {errorText(error)};
-            }
+            const auto verified = time_stamp_protocol::verifyToken(stamp.token, stamp.chain.toUtf8(), authority);
             if (const auto *failure = std::get_if<time_stamp_protocol::Failure>(&verified)) {
                 find(label % u"を検証できません："_s % failure->reason);
                 continue;
@@ -244,13 +238,8 @@ private:
                 || qint64(covered.size()) != renewal.tokenId) {
                 find(label % u"が、その前の更新とタイムスタンプ（1〜%1件目）を引き継いでいません。"_s.arg(renewal.tokenId));
             } else {
-                std::variant<time_stamp_protocol::Token, time_stamp_protocol::Failure> verified;
-                try {
-                    verified = time_stamp_protocol::verifyToken(renewal.token, renewalMessage(covered, previousToken),
-                                                                trust.forToken(renewal.tokenId));
-                } catch (const std::exception &error) {
-                    verified = time_stamp_protocol::Failure {errorText(error)};
-                }
+                const auto verified = time_stamp_protocol::verifyToken(
+                    renewal.token, renewalMessage(covered, previousToken), trust.forToken(renewal.tokenId));
                 if (const auto *failure = std::get_if<time_stamp_protocol::Failure>(&verified)) {
                     find(label % u"を検証できません："_s % failure->reason);
                 } else {

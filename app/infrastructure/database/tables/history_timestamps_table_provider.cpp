@@ -38,16 +38,12 @@ QList<HistoryTimestamp> select(SQLite::Database &connection, const char *where, 
 
 QStringList HistoryTimestampsTableProvider::createQueries()
 {
-    return {
+    // Kept as the history is: only ever added to.
+    return QStringList {
         u"CREATE TABLE IF NOT EXISTS document_history_timestamps (id INTEGER PRIMARY KEY AUTOINCREMENT,"
         " entry_id INTEGER NOT NULL, chain TEXT NOT NULL, authority TEXT NOT NULL, stamped_at TEXT NOT NULL,"
         " token BLOB NOT NULL)"_s,
-        // Kept as the history is: only ever added to.
-        u"CREATE TRIGGER IF NOT EXISTS document_history_timestamps_never_change BEFORE UPDATE ON"
-        " document_history_timestamps BEGIN SELECT RAISE(ABORT, 'time stamp tokens are never changed'); END"_s,
-        u"CREATE TRIGGER IF NOT EXISTS document_history_timestamps_never_deleted BEFORE DELETE ON"
-        " document_history_timestamps BEGIN SELECT RAISE(ABORT, 'time stamp tokens are never deleted'); END"_s,
-    };
+    } + table_access::appendOnlyTriggers(u"document_history_timestamps"_s, u"time stamp tokens"_s);
 }
 
 qint64 HistoryTimestampsTableProvider::lastIssuedId(SQLite::Database &connection)

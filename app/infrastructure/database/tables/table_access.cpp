@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace hozonix::table_access {
@@ -61,6 +63,16 @@ bool tableExists(SQLite::Database &database, const QString &table)
     CachedStatement query(database, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
     sql_value::bind(*query, 1, table);
     return query->executeStep();
+}
+
+QStringList appendOnlyTriggers(const QString &table, const QString &rows)
+{
+    QStringList triggers;
+    for (const auto &[suffix, event, done] : {std::tuple(u"never_change"_s, u"UPDATE"_s, u"changed"_s),
+                                              std::tuple(u"never_deleted"_s, u"DELETE"_s, u"deleted"_s)})
+        triggers.append(u"CREATE TRIGGER IF NOT EXISTS %1_%2 BEFORE %3 ON %1 BEGIN SELECT RAISE(ABORT, '%4 are never %5'); END"_s
+                            .arg(table, suffix, event, rows, done));
+    return triggers;
 }
 
 qint64 lastIssuedId(SQLite::Database &database, const QString &table)

@@ -46,6 +46,10 @@ bool tableExists(SQLite::Database &database, const QString &table);
 // rows removed from its end are still counted); 0 when none.
 qint64 lastIssuedId(SQLite::Database &database, const QString &table);
 
+// The triggers that keep a table only ever added to: "<table>_never_change" and
+// "<table>_never_deleted", whose refusal says that `rows` are never changed or deleted.
+QStringList appendOnlyTriggers(const QString &table, const QString &rows);
+
 // The first row of the result; no row is an error.
 template<typename Read>
 auto selectOne(SQLite::Database &database, const QString &sql, const QStringList &arguments, Read read)

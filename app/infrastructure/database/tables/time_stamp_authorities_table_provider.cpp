@@ -17,17 +17,12 @@ const QString table = u"document_history_timestamp_authorities"_s;
 
 QStringList TimeStampAuthoritiesTableProvider::createQueries()
 {
-    return {
+    // Kept as the history is: only ever added to.
+    return QStringList {
         u"CREATE TABLE IF NOT EXISTS document_history_timestamp_authorities (id INTEGER PRIMARY KEY AUTOINCREMENT,"
         " entry_id INTEGER NOT NULL, first_token_id INTEGER NOT NULL, certificates BLOB NOT NULL,"
         " fingerprint TEXT NOT NULL)"_s,
-        u"CREATE TRIGGER IF NOT EXISTS document_history_timestamp_authorities_never_change BEFORE UPDATE ON"
-        " document_history_timestamp_authorities BEGIN SELECT RAISE(ABORT, 'time stamp authorities are never changed');"
-        " END"_s,
-        u"CREATE TRIGGER IF NOT EXISTS document_history_timestamp_authorities_never_deleted BEFORE DELETE ON"
-        " document_history_timestamp_authorities BEGIN SELECT RAISE(ABORT, 'time stamp authorities are never deleted');"
-        " END"_s,
-    };
+    } + table_access::appendOnlyTriggers(u"document_history_timestamp_authorities"_s, u"time stamp authorities"_s);
 }
 
 qint64 TimeStampAuthoritiesTableProvider::insert(SQLite::Database &connection, const TimeStampAuthorityRecord &authority)

@@ -35,15 +35,12 @@ QList<TimeStampRenewal> select(SQLite::Database &connection, const char *order)
 
 QStringList TimeStampRenewalsTableProvider::createQueries()
 {
-    return {
+    // Kept as the history is: only ever added to.
+    return QStringList {
         u"CREATE TABLE IF NOT EXISTS document_history_timestamp_renewals (id INTEGER PRIMARY KEY AUTOINCREMENT,"
         " token_id INTEGER NOT NULL, renewal_id INTEGER NOT NULL, authority TEXT NOT NULL, stamped_at TEXT NOT NULL,"
         " token BLOB NOT NULL)"_s,
-        u"CREATE TRIGGER IF NOT EXISTS document_history_timestamp_renewals_never_change BEFORE UPDATE ON"
-        " document_history_timestamp_renewals BEGIN SELECT RAISE(ABORT, 'time stamp renewals are never changed'); END"_s,
-        u"CREATE TRIGGER IF NOT EXISTS document_history_timestamp_renewals_never_deleted BEFORE DELETE ON"
-        " document_history_timestamp_renewals BEGIN SELECT RAISE(ABORT, 'time stamp renewals are never deleted'); END"_s,
-    };
+    } + table_access::appendOnlyTriggers(u"document_history_timestamp_renewals"_s, u"time stamp renewals"_s);
 }
 
 qint64 TimeStampRenewalsTableProvider::insert(SQLite::Database &connection, const TimeStampRenewal &renewal)
