@@ -147,7 +147,17 @@ QCoro::Task<time_stamp_protocol::Token> renewNewest(QUrl url, QString policy, st
                                     url.toString(QUrl::RemoveUserInfo), token.stampedAt.toString(Qt::ISODate), token.der};
     auto storing = DataRunner::run([renewal] {
         HozonixDatabaseProvider database;
-        database.timeStampRenewals.insert(database.database()->database(), renewal);
+        SQLite::Database &connection = database.database()->database();
+        SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
+        // A token or renewal kept meanwhile (another window or command) is not covered by this one.
+        const std::optional<HistoryTimestamp> newestToken = database.historyTimestamps.newest(connection);
+        const std::optional<TimeStampRenewal> newestRenewal = database.timeStampRenewals.newest(connection);
+        if (!newestToken || newestToken->id != renewal.tokenId
+            || (newestRenewal ? newestRenewal->id : 0) != renewal.renewalId)
+            throw runtimeError(u"更新を待つ間に別のタイムスタンプか更新が保存されたため、この更新は保存していません。"
+                               "もう一度更新してください。"_s);
+        database.timeStampRenewals.insert(connection, renewal);
+        transaction.commit();
     });
     co_await std::move(storing);
     qCInfo(lcService).noquote() << u"HistoryTimestampService: token"_s << renewal.tokenId << u"renewed at"_s
@@ -216,10 +226,17 @@ QCoro::Task<TakenTimestamp> take(AuthorityChoice choice)
     TakenTimestamp taken {{0, newest->id, newest->chain, url.toString(QUrl::RemoveUserInfo),
                            token.stampedAt.toString(Qt::ISODate), token.der},
                           token, recordsAuthority};
-    auto storing = DataRunner::run([taken, choice, current = current != nullptr]() mutable {
+    const qint64 trustedId = current ? current->id : 0;
+    auto storing = DataRunner::run([taken, choice, current = current != nullptr, trustedId]() mutable {
         HozonixDatabaseProvider database;
         SQLite::Database &connection = database.database()->database();
         SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
+        // Another window or command may have changed the authority while this one waited for its
+        // answer: the token was checked against the authority of then, so it is not kept.
+        const TimeStampAuthorityRecord *now = TimeStampTrust::of(connection).current();
+        if ((now ? now->id : 0) != trustedId)
+            throw runtimeError(u"タイムスタンプを待つ間に時刻認証局が記録・変更されたため、このタイムスタンプは保存していません。"
+                               "もう一度取得してください。"_s);
         taken.kept.id = database.historyTimestamps.insert(connection, taken.kept);
         if (taken.authorityRecorded) {
             const QString fingerprint = time_stamp_protocol::fingerprint(taken.token.chain);
