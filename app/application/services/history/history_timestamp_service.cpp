@@ -233,7 +233,8 @@ QCoro::Task<TakenTimestamp> take(AuthorityChoice choice)
         SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
         // Another window or command may have changed the authority while this one waited for its
         // answer: the token was checked against the authority of then, so it is not kept.
-        const TimeStampAuthorityRecord *now = TimeStampTrust::of(connection).current();
+        const TimeStampTrust trustNow = TimeStampTrust::of(connection);
+        const TimeStampAuthorityRecord *now = trustNow.current();
         if ((now ? now->id : 0) != trustedId)
             throw runtimeError(u"タイムスタンプを待つ間に時刻認証局が記録・変更されたため、このタイムスタンプは保存していません。"
                                "もう一度取得してください。"_s);
