@@ -54,6 +54,7 @@ private Q_SLOTS:
 
     void showsTheRunningVersion()
     {
+        test::TestDataRoot root;
         CompanyView view;
         QCOMPARE(view.findChild<QLabel *>(u"versionLine"_s)->text(), u"ver.1.0.0+8"_s);
         QCOMPARE(view.findChild<QLabel *>(u"productName"_s)->text(), u"Hozonix"_s);
@@ -71,6 +72,7 @@ private Q_SLOTS:
         QFETCH(bool, openable);
         RecordingOpener opener;
         opener.openable = openable;
+        test::TestDataRoot root;
         CompanyView view;
         QTest::mouseClick(view.findChild<QPushButton *>(u"makerLink"_s), Qt::LeftButton);
         QCOMPARE(opener.asked, QList<QUrl>({QUrl(u"https://hozonix.example.com"_s)}));

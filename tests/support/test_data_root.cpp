@@ -20,6 +20,9 @@ void useProgramIdentity()
 
 TestDataRoot::TestDataRoot()
 {
+    // Work that a window of an earlier test left on the data runner ends in the earlier home, not
+    // in this one's store beside this test's own calls.
+    DataRunner::waitForDone();
     useProgramIdentity();
     qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
 }
