@@ -1,4 +1,3 @@
-#include "domain/providers/file_information_lists.h"
 #include "infrastructure/database/connection_registry.h"
 #include "presentation/ui_kit/snack_bar.h"
 #include "presentation/view/app_main/app_main_view.h"
@@ -104,8 +103,8 @@ private Q_SLOTS:
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(archiveNo).center());
         FileEditAreaView *edit = nullptr;
         QTRY_VERIFY((edit = window->findChild<FileEditAreaView *>()));
-        QTRY_VERIFY(fileInformationUpdateProvider().record().electricFile.id);
-        QCOMPARE(fileInformationUpdateProvider().record().electricFile.id->value(), id);
+        QTRY_VERIFY(edit->form().record().electricFile.id);
+        QCOMPARE(edit->form().record().electricFile.id->value(), id);
 
         registerDocument(writeSourceFile(sources->path(), u"b.pdf"_s), {{u"鈴木"_s}});
         QTest::mouseClick(buttonWithText(edit, u"キャンセル"_s), Qt::LeftButton);

@@ -195,7 +195,7 @@ private Q_SLOTS:
         {
             QMainWindow window;
             open(window);
-            QVERIFY(!test::buttonWithText(&window, u"タイムスタンプを取得"_s)->isVisible());
+            QVERIFY(!test::buttonWithText(&window, u"タイムスタンプを取得"_s));
             // Without an authority set or recorded, only what a stamp counts for is said.
             QTRY_VERIFY(!window.findChild<QLabel *>(u"timestampAuthority"_s)->isVisible());
             QVERIFY(window.findChild<QLabel *>(u"timestampLawNote"_s)->isVisible());

@@ -1,10 +1,9 @@
+#include "presentation/forms/search_form.h"
 #include "application/services/reading/document_reader.h"
 #include "application/services/reading/document_reading_queue.h"
 #include "application/services/reading/document_reading_service.h"
 #include "application/services/reading/document_text.h"
 #include "application/services/registry/invoice_register_import.h"
-#include "domain/providers/file_information_lists.h"
-#include "domain/providers/new_search_parameter_function.h"
 #include "invoice_set/invoice_set.h"
 #include "presentation/ui_kit/full_page.h"
 #include "presentation/ui_kit/url_opener.h"
@@ -112,7 +111,6 @@ private Q_SLOTS:
     void aDroppedFileThatHangsTheReaderNeverFreezesTheWindow()
     {
         useTestReader(1, 1);
-        fileInformationCreateProvider().clear();
         showWindow(new QWidget);
         auto *page = new FileAddAreaView;
         FullPage::open(window->centralWidget(), page);
@@ -135,7 +133,7 @@ private Q_SLOTS:
         auto *openElsewhere = page->findChild<QPushButton *>(u"openElsewhereButton"_s);
         QTest::mouseClick(openElsewhere, Qt::LeftButton);
         QCOMPARE(opener.opened, QList<QUrl> { QUrl::fromLocalFile(path) });
-        QCOMPARE(fileInformationCreateProvider().record().archives.first().archivesSupliersName->value(), u"手入力商事"_s);
+        QCOMPARE(page->form().record().archives.first().archivesSupliersName->value(), u"手入力商事"_s);
     }
 
     // A number on the page that the held register does not know is not put into the remarks;
@@ -156,7 +154,6 @@ private Q_SLOTS:
                                                                            .name = u"株式会社公表商事"_s,
                                                                            .registered = u"2019-01-01"_s } })) },
                                            {}, {}, notCancelled);
-            fileInformationCreateProvider().clear();
             showWindow(new QWidget);
             auto *page = new FileAddAreaView;
             FullPage::open(window->centralWidget(), page);
@@ -179,7 +176,7 @@ private Q_SLOTS:
         showWindow(new QWidget);
         auto *page = new FileEditAreaView(id);
         FullPage::open(window->centralWidget(), page);
-        QTRY_VERIFY(fileInformationUpdateProvider().record().isEditing);
+        QTRY_VERIFY(page->form().record().isEditing);
         QTRY_VERIFY(page->isEnabled());
         auto *state = window->findChild<QLabel *>(u"readingStateText"_s);
         QTRY_COMPARE(state->text(), u"本文：読み取りできません（PDF：パスワードで保護されています）"_s);
@@ -243,7 +240,6 @@ private Q_SLOTS:
     // user typed while it was read stays, and a field the user changes loses its mark.
     void aDroppedScanFillsTheEmptyFieldsAndKeepsWhatWasTyped()
     {
-        fileInformationCreateProvider().clear();
         showWindow(new QWidget);
         auto *page = new FileAddAreaView;
         FullPage::open(window->centralWidget(), page);
@@ -257,7 +253,7 @@ private Q_SLOTS:
         typeText(page->findChild<TextBox *>(u"supliersName"_s)->entry(), u"手入力商事"_s);
 
         QTRY_VERIFY_WITH_TIMEOUT(!state->isVisible(), 30000);
-        const Archive &first = fileInformationCreateProvider().record().archives.first();
+        const Archive &first = page->form().record().archives.first();
         QCOMPARE(first.archivesTradingDate->value().date(), sample.issued);
         QCOMPARE(first.archivesMoney->value(), sample.total);
         QCOMPARE(first.archivesSupliersName->value(), u"手入力商事"_s);
@@ -286,7 +282,6 @@ private Q_SLOTS:
         QVERIFY(service.record(*service.unreadCurrentOf(earlier),
                                { ReadDocument::Result::read, u"登録番号 "_s % sample.registrationNumber, {} }));
 
-        fileInformationCreateProvider().clear();
         showWindow(new QWidget);
         auto *page = new FileAddAreaView;
         FullPage::open(window->centralWidget(), page);
@@ -294,7 +289,7 @@ private Q_SLOTS:
         invoice_set::writeTextPdf(sample, path);
         dropFiles(page->findChild<FileDropArea *>(), { path });
         QTRY_VERIFY_WITH_TIMEOUT(readMarkShown(page, u"supliersName"_s), 30000);
-        QCOMPARE(fileInformationCreateProvider().record().archives.first().archivesSupliersName->value(),
+        QCOMPARE(page->form().record().archives.first().archivesSupliersName->value(),
                  u"前回の取引先"_s);
         const auto *mark = page->findChild<LabeledField *>(u"supliersName"_s)->findChild<QLabel *>(u"readMark"_s);
         QCOMPARE(mark->toolTip(), u"前回この登録番号の文書で選ばれた取引先です。確認してください。"_s);
@@ -304,7 +299,6 @@ private Q_SLOTS:
 
     void aFileThatCannotBeReadSaysSo()
     {
-        fileInformationCreateProvider().clear();
         showWindow(new QWidget);
         auto *page = new FileAddAreaView;
         FullPage::open(window->centralWidget(), page);
@@ -313,7 +307,7 @@ private Q_SLOTS:
         QTRY_COMPARE(state->text(), u"読み取りできません"_s);
         QVERIFY(state->isVisible());
         QVERIFY(!state->toolTip().isEmpty());
-        QVERIFY(fileInformationCreateProvider().record().readFields.isEmpty());
+        QVERIFY(page->form().record().readFields.isEmpty());
     }
 
     // "本文" on the search screen, typed in half width, finds the documents whose text holds it.
@@ -325,8 +319,8 @@ private Q_SLOTS:
             registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s), { SampleTab {} });
             QVERIFY(service.record(*service.nextUnread(0), { ReadDocument::Result::read, text, {} }));
         }
-        newSearchParameterProvider().clear();
-        auto *page = new NewSearchView;
+        SearchForm conditions;
+        auto *page = new NewSearchView(conditions);
         showWindow(page);
         QLineEdit *content = page->findChild<TextBox *>(u"contentText"_s)->entry();
         QCOMPARE(content->maxLength(), 100);

@@ -1,3 +1,4 @@
+#include "presentation/forms/record_text_boxes.h"
 #include "presentation/ui_kit/snack_bar.h"
 #include "presentation/view/file_add_area/file_add_area_view.h"
 #include "presentation/view/file_add_area/file_add_parameter_view.h"
@@ -51,10 +52,10 @@ class TestFileAddArea : public QObject
     // The date as the picker would leave it; the texts typed.
     void fillTab(const QString &supplier, const QString &money)
     {
-        auto &holder = fileInformationCreateProvider();
-        holder.getArchive(page->findChild<FileAddParameterView *>()->tabBar()->currentIndex() + 1).archivesTradingDate =
+        RegistrationForm &holder = page->form();
+        holder.archive(page->findChild<FileAddParameterView *>()->tabBar()->currentIndex() + 1).archivesTradingDate =
             ArchivesTradingDate(QDateTime(QDate(2024, 1, 15), QTime()));
-        holder.setState({holder.record()});
+        holder.replace(FileInformationCreate(holder.record()));
         typeText(field(page, u"supliersName"_s), supplier);
         typeText(field(page, u"money"_s), money);
     }
@@ -64,7 +65,6 @@ private Q_SLOTS:
     {
         root.emplace();
         sources.emplace();
-        fileInformationCreateProvider().clear();
         Clock::setFixed(QDateTime(QDate(2024, 2, 1), QTime(9, 0)));
         openPage();
     }
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QTRY_VERIFY(openDialog(&*window));
         QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), title);
         QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), message);
-        QVERIFY(!fileInformationCreateProvider().record().isEditing);
+        QVERIFY(!page->form().record().isEditing);
         QVERIFY(page->findChild<FileDropArea *>());
         QVERIFY(!buttonWithText(page, u"ファイルと情報の登録"_s)->isEnabled());
         QVERIFY(!buttonWithText(page, u"選　択"_s)->isEnabled());
@@ -113,7 +113,7 @@ private Q_SLOTS:
     {
         const QString path = writeSourceFile(sources->path(), u"請求書 2024年 😀.pdf"_s, "not a pdf at all");
         dropFiles(page->findChild<FileDropArea *>(), {path});
-        QCOMPARE(page->findChild<AddTextBoxOriginalBasename *>()->text(), u"請求書 2024年 😀.pdf"_s);
+        QCOMPARE(page->findChild<ChosenFileNameBox *>()->text(), u"請求書 2024年 😀.pdf"_s);
         QTRY_VERIFY(page->findChild<QLabel *>(u"viewerMessage"_s));
         QVERIFY(page->findChild<QLabel *>(u"viewerMessage"_s)->text().contains(u"PDFとして読めません"_s));
         fillTab(u"山田"_s, u"100"_s);
@@ -173,9 +173,9 @@ private Q_SLOTS:
     void aJpegIsAcceptedAsFileTypeTwo()
     {
         dropFiles(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"photo.jpeg"_s, "not really a jpeg")});
-        QCOMPARE(fileInformationCreateProvider().record().physicalFile.fileTypeId->value(), 2);
-        QVERIFY(fileInformationCreateProvider().record().isEditing);
-        QCOMPARE(page->findChild<AddTextBoxOriginalBasename *>()->text(), u"photo.jpeg"_s);
+        QCOMPARE(page->form().record().physicalFile.fileTypeId->value(), 2);
+        QVERIFY(page->form().record().isEditing);
+        QCOMPARE(page->findChild<ChosenFileNameBox *>()->text(), u"photo.jpeg"_s);
         QVERIFY(!page->findChild<FileDropArea *>());
         QVERIFY(buttonWithText(page, u"ファイルと情報の登録"_s)->isEnabled());
     }
@@ -200,8 +200,6 @@ private Q_SLOTS:
         QCOMPARE(queryText(u"SELECT group_concat(suppliers_name) FROM (SELECT suppliers_name FROM archives ORDER BY id)"_s), u"カブシキガイシャＡＢＣ,鈴木物産"_s);
         QCOMPARE(queryText(u"SELECT group_concat(name) FROM suppliers"_s), u"カブシキガイシャＡＢＣ,鈴木物産"_s);
         QCOMPARE(queryText(u"SELECT save_filename FROM physical_files"_s), u"current\\data\\202402\\20240201090000000.pdf"_s);
-        QVERIFY(!fileInformationCreateProvider().record().isEditing);
-        QVERIFY(!fileInformationCreateProvider().record().physicalFile.originalFilename);
     }
 
     void aMissingSupplierOnAnotherTabStopsWithTheSnackBar()
@@ -284,12 +282,18 @@ private Q_SLOTS:
         QCOMPARE(queryInteger(u"SELECT count(*) FROM file_hashes"_s), 2);
     }
 
+    // What was dropped and typed goes with the page: the next one starts empty.
     void cancelClearsTheRecord()
     {
         dropFiles(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"a.pdf"_s)});
+        typeText(field(page, u"supliersName"_s), u"山田"_s);
         QTest::mouseClick(buttonWithText(page, u"キャンセル"_s), Qt::LeftButton);
         QTRY_VERIFY(!page);
-        QVERIFY(!fileInformationCreateProvider().record().physicalFile.originalFilename);
+        openPage();
+        QVERIFY(!page->form().record().physicalFile.originalFilename);
+        QCOMPARE(page->findChild<ChosenFileNameBox *>()->text(), QString());
+        QCOMPARE(field(page, u"supliersName"_s)->text(), QString());
+        QVERIFY(page->findChild<FileDropArea *>());
     }
 };
 

@@ -1,4 +1,3 @@
-#include "domain/providers/file_information_lists.h"
 #include "presentation/ui_kit/dialog_overlay.h"
 #include "presentation/ui_kit/dialog_questions.h"
 #include "presentation/ui_kit/file_download.h"
@@ -56,7 +55,6 @@ private Q_SLOTS:
     {
         root.emplace();
         outside.emplace();
-        fileInformationUpdateProvider().clear();
         UserAction::takeFailures();
     }
     void cleanup()
@@ -139,8 +137,9 @@ private Q_SLOTS:
             QTRY_VERIFY((download = window->findChild<QToolButton *>(u"downloadButton"_s)) != nullptr);
             QTest::mouseClick(download, Qt::LeftButton);
         } else {
-            FullPage::open(window->centralWidget(), new FileEditAreaView(id));
-            QTRY_VERIFY(fileInformationUpdateProvider().record().electricFile.id.has_value());
+            auto *page = new FileEditAreaView(id);
+            FullPage::open(window->centralWidget(), page);
+            QTRY_VERIFY(page->form().record().electricFile.id.has_value());
             QTRY_VERIFY(window->findChild<FileEditAreaView *>()->isEnabled());
             QTest::mouseClick(buttonWithText(&*window, u"ファイルダウンロード"_s), Qt::LeftButton);
         }

@@ -44,7 +44,7 @@ class TestFileEditArea : public QObject
         window->show();
         page = new FileEditAreaView(id);
         FullPage::open(window->centralWidget(), page);
-        QTRY_VERIFY(fileInformationUpdateProvider().record().isEditing);
+        QTRY_VERIFY(page->form().record().isEditing);
     }
 
     void storeAndConfirm()
@@ -85,7 +85,6 @@ private Q_SLOTS:
         QCOMPARE(queryText(u"SELECT id || '/' || remarks || '/' || record_version FROM archives"_s),
                  archiveId + u"/再発行/1"_s);
         QCOMPARE(queryText(u"SELECT archive_filename FROM electric_files"_s), u"20240115-山田商事-10800.pdf"_s);
-        QVERIFY(!fileInformationUpdateProvider().record().isEditing);
     }
 
     void addingATabAndRemovingAnotherInOneEdit()
@@ -99,9 +98,9 @@ private Q_SLOTS:
         QTest::mouseClick(buttonWithText(page, u"タブの削除"_s), Qt::LeftButton); // tab 3 goes
         QTest::mouseClick(buttonWithText(page, u"タブの削除"_s), Qt::LeftButton); // tab 2 goes
         QTest::mouseClick(buttonWithText(page, u"文書タブを追加"_s), Qt::LeftButton); // a new tab 2
-        auto &record = fileInformationUpdateProvider().record();
+        auto &record = page->form().record();
         record.archives[1].archivesTradingDate = ArchivesTradingDate(QDateTime(QDate(2024, 2, 2), QTime()));
-        fileInformationUpdateProvider().setState({record});
+        page->form().replace(record);
         typeText(field(u"supliersName"_s), u"ﾆｭｰ"_s);
         typeText(field(u"money"_s), u"300"_s);
         storeAndConfirm();
@@ -136,7 +135,7 @@ private Q_SLOTS:
         dropFiles(page->findChild<FileDropArea *>(), {writeSourceFile(sources->path(), u"b.pdf"_s)});
         QTest::mouseClick(buttonWithText(page, u"差し替えキャンセル"_s), Qt::LeftButton);
         QVERIFY(!page->isReplacing());
-        QVERIFY(!fileInformationUpdateProvider().record().replacementFile);
+        QVERIFY(!page->form().record().replacementFile);
         storeAndConfirm();
         QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM physical_files"_s), 1);
     }
@@ -205,7 +204,7 @@ private Q_SLOTS:
     {
         const qint64 id = registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s), {{u"一"_s}, {u"二"_s}});
         openPage(id);
-        fileInformationUpdateProvider().getArchive(2).archivesSupliersName = ArchivesSuppliersName(QString());
+        page->form().archive(2).archivesSupliersName = ArchivesSuppliersName(QString());
         QTest::mouseClick(buttonWithText(page, u"データの更新"_s), Qt::LeftButton);
         QTRY_VERIFY(window->findChild<SnackBar *>());
         QVERIFY(!openDialog(&*window));

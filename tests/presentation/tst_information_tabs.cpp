@@ -34,13 +34,12 @@ QLineEdit *supplierEntry(QWidget *panel)
     return panel->findChild<TextBox *>(u"supliersName"_s)->entry();
 }
 
-void chooseFile()
+void chooseFile(RegistrationForm &form)
 {
-    auto &holder = fileInformationCreateProvider();
-    FileInformationCreate chosen = holder.record();
+    FileInformationCreate chosen = form.record();
     chosen.isEditing = true;
     chosen.physicalFile.originalFilename = PhysicalFileOriginalFilename(u"/home/sato/請求書.pdf"_s);
-    holder.setState({chosen});
+    form.replace(chosen);
 }
 
 } // namespace
@@ -50,12 +49,14 @@ class TestInformationTabs : public QObject
     Q_OBJECT
     std::optional<TestDataRoot> root;
     std::optional<QMainWindow> window;
+    std::optional<RegistrationForm> registration;
+    std::optional<EditForm> editing;
 
-    template<typename Panel>
-    Panel *showPanel()
+    template<typename Panel, typename Form>
+    Panel *showPanel(Form &form)
     {
         window.emplace();
-        auto *panel = new Panel;
+        auto *panel = new Panel(form);
         window->setCentralWidget(panel);
         window->resize(1280, 900);
         window->show();
@@ -66,24 +67,26 @@ private Q_SLOTS:
     void init()
     {
         root.emplace();
-        fileInformationCreateProvider().clear();
-        fileInformationUpdateProvider().clear();
+        registration.emplace();
+        editing.emplace();
     }
     void cleanup()
     {
         window.reset();
+        registration.reset();
+        editing.reset();
         root.reset();
     }
 
     void aFreshPanelWaitsForAFile()
     {
-        auto *panel = showPanel<FileAddParameterView>();
+        auto *panel = showPanel<FileAddParameterView>(*registration);
         QCOMPARE(tabLabels(panel->tabBar()), QStringList {u"文書1"_s});
         QVERIFY(!supplierEntry(panel)->isEnabled());
         QVERIFY(!buttonWithText(panel, u"文書タブを追加"_s)->isEnabled());
         QVERIFY(!buttonWithText(panel, u"取引先の選択"_s)->isEnabled());
 
-        chooseFile();
+        chooseFile(*registration);
         QVERIFY(supplierEntry(panel)->isEnabled());
         QVERIFY(buttonWithText(panel, u"文書タブを追加"_s)->isEnabled());
         QVERIFY(buttonWithText(panel, u"取引先の選択"_s)->isEnabled());
@@ -91,14 +94,14 @@ private Q_SLOTS:
 
     void tabsAreAddedUpToFiveAndRemovedFromTheEnd()
     {
-        chooseFile();
-        auto *panel = showPanel<FileAddParameterView>();
+        chooseFile(*registration);
+        auto *panel = showPanel<FileAddParameterView>(*registration);
         for (int i = 0; i < 5; ++i)
             QTest::mouseClick(buttonWithText(panel, u"文書タブを追加"_s), Qt::LeftButton);
         QCOMPARE(tabLabels(panel->tabBar()),
                  QStringList({u"文書1"_s, u"文書2"_s, u"文書3"_s, u"文書4"_s, u"文書5"_s}));
         QCOMPARE(panel->tabBar()->currentIndex(), 4);
-        QCOMPARE(fileInformationCreateProvider().record().archives.size(), 5);
+        QCOMPARE(registration->record().archives.size(), 5);
 
         QTest::mouseClick(buttonWithText(panel, u"タブの削除"_s), Qt::LeftButton);
         QTest::mouseClick(buttonWithText(panel, u"タブの削除"_s), Qt::LeftButton);
@@ -108,10 +111,36 @@ private Q_SLOTS:
         QVERIFY(!buttonWithText(panel, u"タブの削除"_s)); // only the last tab has it
     }
 
+    // The fields are made once: another tab, or the record replaced around what is being typed,
+    // shows in the same boxes, and the focus and the cursor stay where the user left them.
+    void theFieldsStayWhileTheRecordChanges()
+    {
+        chooseFile(*registration);
+        auto *panel = showPanel<FileAddParameterView>(*registration);
+        QLineEdit *supplier = supplierEntry(panel);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&*window));
+        supplier->setFocus();
+        typeText(supplier, u"山田商事"_s);
+        supplier->setCursorPosition(2);
+        FileInformationCreate suggested = registration->record();
+        suggested.archives.first().archivesMoney = ArchivesMoney(5500);
+        registration->replace(suggested);
+        QCOMPARE(panel->findChild<TextBox *>(u"money"_s)->text(), u"5500"_s);
+        QCOMPARE(supplierEntry(panel), supplier);
+        QCOMPARE(QApplication::focusWidget(), supplier);
+        QCOMPARE(supplier->cursorPosition(), 2);
+
+        QTest::mouseClick(buttonWithText(panel, u"文書タブを追加"_s), Qt::LeftButton);
+        QCOMPARE(supplierEntry(panel), supplier);
+        QCOMPARE(supplier->text(), QString());
+        QCOMPARE(panel->findChild<TextBox *>(u"money"_s)->text(), QString());
+    }
+
     void valuesSurviveSwitchingTabs()
     {
-        chooseFile();
-        auto *panel = showPanel<FileAddParameterView>();
+        chooseFile(*registration);
+        auto *panel = showPanel<FileAddParameterView>(*registration);
         typeText(supplierEntry(panel), u"山田商事"_s);
         QTest::mouseClick(buttonWithText(panel, u"文書タブを追加"_s), Qt::LeftButton);
         QCOMPARE(supplierEntry(panel)->text(), QString());
@@ -141,8 +170,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, input);
         QFETCH(int, expectedTab);
-        chooseFile();
-        auto *panel = showPanel<FileAddParameterView>();
+        chooseFile(*registration);
+        auto *panel = showPanel<FileAddParameterView>(*registration);
         QTest::mouseClick(buttonWithText(panel, u"文書タブを追加"_s), Qt::LeftButton);
         QTest::mouseClick(buttonWithText(panel, u"文書タブを追加"_s), Qt::LeftButton);
         QTabBar *bar = panel->tabBar();
@@ -180,9 +209,8 @@ private Q_SLOTS:
         QCOMPARE(panel->findChildren<QWidget *>(u"archiveTab"_s).size(), 1);
         QVERIFY(UserAction::takeFailures().isEmpty());
         typeText(supplierEntry(panel), u"入力先"_s);
-        auto &holder = fileInformationCreateProvider();
         for (int number = 1; number <= 3; ++number) {
-            const auto &supplier = holder.getArchive(number).archivesSupliersName;
+            const auto &supplier = registration->archive(number).archivesSupliersName;
             QCOMPARE(supplier && supplier->value() == u"入力先"_s, number == bar->currentIndex() + 1);
         }
     }
@@ -193,22 +221,22 @@ private Q_SLOTS:
         loaded.isEditing = true;
         loaded.electricFile.isTrash = ElectricFileIsTrash(1);
         loaded.archives.append(Archive::numbered(2));
-        fileInformationUpdateProvider().setState({loaded});
-        auto *panel = showPanel<FileEditParameterView>();
+        editing->replace(loaded);
+        auto *panel = showPanel<FileEditParameterView>(*editing);
         QCOMPARE(panel->tabBar()->currentIndex(), 0);
         QTest::mouseClick(panel->tabBar(), Qt::LeftButton, {}, panel->tabBar()->tabRect(1).center());
         QVERIFY(!supplierEntry(panel)->isEnabled());
         QVERIFY(!buttonWithText(panel, u"取引先の選択"_s)->isEnabled());
         QTest::mouseClick(buttonWithText(panel, u"タブの削除"_s), Qt::LeftButton);
-        QCOMPARE(fileInformationUpdateProvider().record().archives.size(), 1);
+        QCOMPARE(editing->record().archives.size(), 1);
     }
 
     void theSupplierDialogChoosesRemovesAndDismisses()
     {
         QTemporaryDir sources;
         registerDocument(writeSourceFile(sources.path(), u"a.pdf"_s), {{u"山田商事"_s}, {u"鈴木物産"_s}, {u"佐藤"_s}});
-        chooseFile();
-        auto *panel = showPanel<FileAddParameterView>();
+        chooseFile(*registration);
+        auto *panel = showPanel<FileAddParameterView>(*registration);
 
         const auto openDialog = [&]() -> SupplierSelectDialog * {
             QTest::mouseClick(buttonWithText(panel, u"取引先の選択"_s), Qt::LeftButton);
@@ -231,7 +259,7 @@ private Q_SLOTS:
         QVERIFY(buttonWithText(dialog, u"●  佐藤"_s));
         QTest::mouseClick(buttonWithText(dialog, u"●  佐藤"_s), Qt::LeftButton);
         QTRY_COMPARE(supplierEntry(panel)->text(), u"佐藤"_s);
-        QCOMPARE(fileInformationCreateProvider().getArchive(1).archivesSupliersName->value(), u"佐藤"_s);
+        QCOMPARE(registration->archive(1).archivesSupliersName->value(), u"佐藤"_s);
 
         dialog = openDialog();
         QVERIFY(dialog);

@@ -2,6 +2,7 @@
 #include "presentation/view/file_add_area/add_fields.h"
 #include "presentation/view/file_edit_area/edit_fields.h"
 #include "presentation/view/search_area/search_fields.h"
+#include "presentation/forms/search_form.h"
 #include "presentation/widgets/date_picker_overlay.h"
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
@@ -21,50 +22,53 @@ using namespace hozonix;
 using namespace hozonix::test;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-FileInformationCreate &record()
-{
-    return fileInformationCreateProvider().record();
-}
-
-Archive &tab1()
-{
-    return fileInformationCreateProvider().getArchive(1);
-}
-
-} // namespace
-
 class TestInputFields : public QObject
 {
     Q_OBJECT
     std::optional<QMainWindow> window;
-    QWidget *form = nullptr;
+    QWidget *page = nullptr;
+    std::optional<RegistrationForm> registration;
+    std::optional<EditForm> editing;
+    std::optional<SearchForm> search;
+
+    FileInformationCreate &record() { return registration->record(); }
+    Archive &tab1() { return registration->archive(1); }
 
     template<typename Field, typename... Arguments>
     Field *place(Arguments &&...arguments)
     {
-        auto *field = new Field(std::forward<Arguments>(arguments)..., form);
-        form->layout()->addWidget(field);
+        auto *field = new Field(std::forward<Arguments>(arguments)..., page);
+        page->layout()->addWidget(field);
+        return field;
+    }
+    // A field of an information tab, showing the record with this number.
+    template<typename Field, typename Form, typename... Arguments>
+    Field *bound(qint64 number, bool enabled, Form &form, Arguments &&...arguments)
+    {
+        auto *field = place<Field>(form, std::forward<Arguments>(arguments)...);
+        field->bind(number, enabled);
         return field;
     }
 
 private Q_SLOTS:
     void init()
     {
-        fileInformationCreateProvider().clear();
-        fileInformationUpdateProvider().clear();
-        newSearchParameterProvider().clear();
+        registration.emplace();
+        editing.emplace();
+        search.emplace();
         window.emplace();
-        form = new QWidget;
-        new QVBoxLayout(form);
-        window->setCentralWidget(form);
+        page = new QWidget;
+        new QVBoxLayout(page);
+        window->setCentralWidget(page);
         window->resize(1280, 900);
         window->show();
     }
     void cleanup()
     {
         window.reset();
+        registration.reset();
+        editing.reset();
+        search.reset();
         Clock::setFixed(std::nullopt);
     }
 
@@ -82,20 +86,20 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
-        auto *money = place<AddTextBoxMoney>(1, true, fileInformationCreateProvider());
+        auto *money = bound<AddTextBoxMoney>(1, true, *registration);
         typeText(money->entry(), typed);
         QCOMPARE(money->text(), shown);
         QCOMPARE(money->entry()->cursorPosition(), shown.size());
         QCOMPARE(tab1().archivesMoney->value(), shown.toLongLong());
 
-        auto *searchMoney = place<NewSearchTextBoxMoneyFrom>(newSearchParameterProvider());
+        auto *searchMoney = place<NewSearchTextBoxMoneyFrom>(*search);
         typeText(searchMoney->entry(), typed);
-        QCOMPARE(newSearchParameterProvider().parameter().moneyFrom->value(), shown.toLongLong());
+        QCOMPARE(search->parameter().moneyFrom->value(), shown.toLongLong());
     }
 
     void clearingTheAmountMakesItAbsent()
     {
-        auto *money = place<AddTextBoxMoney>(1, true, fileInformationCreateProvider());
+        auto *money = bound<AddTextBoxMoney>(1, true, *registration);
         typeText(money->entry(), u"5"_s);
         QTest::keyClick(money->entry(), Qt::Key_Backspace);
         QVERIFY(!tab1().archivesMoney);
@@ -118,13 +122,13 @@ private Q_SLOTS:
         QFETCH(bool, isEditing);
         QFETCH(bool, valid);
         record().isEditing = isEditing;
-        auto *supplier = place<AddTextBoxSupliersName>(1, true, fileInformationCreateProvider());
-        auto *date = place<AddTextBoxTradingDate>(1, true, fileInformationCreateProvider());
-        auto *money = place<AddTextBoxMoney>(1, true, fileInformationCreateProvider());
-        place<AddTextBoxItemName>(1, true, fileInformationCreateProvider());
-        auto *type = place<AddDropDownDocumentType>(1, 200, true, fileInformationCreateProvider());
+        auto *supplier = bound<AddTextBoxSupliersName>(1, true, *registration);
+        auto *date = bound<AddTextBoxTradingDate>(1, true, *registration);
+        auto *money = bound<AddTextBoxMoney>(1, true, *registration);
+        bound<AddTextBoxItemName>(1, true, *registration);
+        auto *type = bound<AddDropDownDocumentType>(1, true, *registration, 200);
 
-        QCOMPARE(form::validate(form), valid);
+        QCOMPARE(form::validate(page), valid);
         for (LabeledField *field : std::initializer_list<LabeledField *> {supplier, date, money})
             QCOMPARE(field->errorText(), valid ? QString() : u"必須入力です。"_s);
         QCOMPARE(type->findChild<QComboBox *>()->currentText(), u"－"_s);
@@ -133,16 +137,16 @@ private Q_SLOTS:
         QCOMPARE(date->caption(), u"取引日付"_s);
     }
 
-    void savingTrimsAndValidatingWritesAsTyped()
+    void typingWritesAsTypedAndSavingTrims()
     {
         record().isEditing = true;
-        auto *supplier = place<AddTextBoxSupliersName>(1, true, fileInformationCreateProvider());
-        auto *remarks = place<AddTextBoxRemarks>(1, true, fileInformationCreateProvider());
+        auto *supplier = bound<AddTextBoxSupliersName>(1, true, *registration);
+        auto *remarks = bound<AddTextBoxRemarks>(1, true, *registration);
         typeText(supplier->entry(), u"  山田商事 "_s);
         typeText(remarks->entry(), u" 再発行 "_s);
-        QVERIFY(form::validate(form));
+        QVERIFY(form::validate(page));
         QCOMPARE(tab1().archivesSupliersName->value(), u"  山田商事 "_s);
-        form::save(form);
+        form::save(page);
         QCOMPARE(tab1().archivesSupliersName->value(), u"山田商事"_s);
         QCOMPARE(tab1().archivesRemarks->value(), u"再発行"_s);
     }
@@ -152,18 +156,18 @@ private Q_SLOTS:
         tab1().archivesSupliersName = ArchivesSuppliersName(u"鈴木物産"_s);
         tab1().archivesTradingDate = ArchivesTradingDate(LocalDate::noDate());
         tab1().archivesMoney = ArchivesMoney(1200);
-        QCOMPARE(place<AddTextBoxSupliersName>(1, true, fileInformationCreateProvider())->text(), u"鈴木物産"_s);
-        QCOMPARE(place<AddTextBoxTradingDate>(1, true, fileInformationCreateProvider())->text(), QString());
-        QCOMPARE(place<AddTextBoxMoney>(1, true, fileInformationCreateProvider())->text(), u"1200"_s);
-        auto *appendName = place<EditTextBoxDocumentTypeAppendName>(1, true, fileInformationUpdateProvider());
+        QCOMPARE(bound<AddTextBoxSupliersName>(1, true, *registration)->text(), u"鈴木物産"_s);
+        QCOMPARE(bound<AddTextBoxTradingDate>(1, true, *registration)->text(), QString());
+        QCOMPARE(bound<AddTextBoxMoney>(1, true, *registration)->text(), u"1200"_s);
+        auto *appendName = bound<EditTextBoxDocumentTypeAppendName>(1, true, *editing);
         QCOMPARE(appendName->entry()->maxLength(), 20);
-        QVERIFY(!place<AddTextBoxItemName>(1, false, fileInformationCreateProvider())->entry()->isEnabled());
+        QVERIFY(!bound<AddTextBoxItemName>(1, false, *registration)->entry()->isEnabled());
     }
 
     void theDatePickerOffersOnlyDatesUpToToday()
     {
         Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
-        auto *date = place<AddTextBoxTradingDate>(1, true, fileInformationCreateProvider());
+        auto *date = bound<AddTextBoxTradingDate>(1, true, *registration);
         QTest::mouseClick(date->entry(), Qt::LeftButton);
         DatePickerOverlay *picker = nullptr;
         QTRY_VERIFY((picker = window->findChild<DatePickerOverlay *>()));
@@ -181,36 +185,36 @@ private Q_SLOTS:
 
     void searchDatesClearToNoCondition()
     {
-        newSearchParameterProvider().parameter().tradingDateFrom = ArchivesTradingDate(QDateTime(QDate(2024, 1, 1), QTime()));
-        auto *from = place<NewSearchTextBoxTradingDateFrom>(newSearchParameterProvider());
+        search->parameter().tradingDateFrom = ArchivesTradingDate(QDateTime(QDate(2024, 1, 1), QTime()));
+        auto *from = place<NewSearchTextBoxTradingDateFrom>(*search);
         QCOMPARE(from->text(), u"2024-01-01"_s);
         QTest::mouseClick(buttonWithText(from, u"クリア"_s), Qt::LeftButton);
         QCOMPARE(from->text(), QString());
-        QVERIFY(!newSearchParameterProvider().parameter().tradingDateFrom);
-        QVERIFY(!buttonWithText(place<AddTextBoxTradingDate>(1, true, fileInformationCreateProvider()), u"クリア"_s));
+        QVERIFY(!search->parameter().tradingDateFrom);
+        QVERIFY(!buttonWithText(bound<AddTextBoxTradingDate>(1, true, *registration), u"クリア"_s));
     }
 
     void searchTextsBecomeConditionsOnlyWhenNotEmpty()
     {
-        auto *supplier = place<NewSearchTextBoxSuppliersName>(newSearchParameterProvider());
+        auto *supplier = place<NewSearchTextBoxSuppliersName>(*search);
         typeText(supplier->entry(), u" 山田"_s);
-        form::save(form);
-        QCOMPARE(newSearchParameterProvider().parameter().suppliersName->value(), u" 山田"_s);
+        form::save(page);
+        QCOMPARE(search->parameter().suppliersName->value(), u" 山田"_s);
         supplier->entry()->clear();
-        form::save(form);
-        QVERIFY(!newSearchParameterProvider().parameter().suppliersName);
-        QCOMPARE(place<NewSearchTextBoxRemarks>(newSearchParameterProvider())->caption(), u"備考 (50)"_s);
+        form::save(page);
+        QVERIFY(!search->parameter().suppliersName);
+        QCOMPARE(place<NewSearchTextBoxRemarks>(*search)->caption(), u"備考 (50)"_s);
     }
 
     void trashBoxesWriteTheFlag()
     {
-        fileInformationUpdateProvider().record().electricFile.isTrash = ElectricFileIsTrash(0);
-        auto *trash = place<EditCheckboxIsTrash>(fileInformationUpdateProvider());
+        editing->record().electricFile.isTrash = ElectricFileIsTrash(0);
+        auto *trash = place<EditCheckboxIsTrash>(*editing);
         trash->findChild<QCheckBox *>()->click();
-        QCOMPARE(fileInformationUpdateProvider().record().electricFile.isTrash->value(), 1);
-        auto *searchTrash = place<NewSearchCheckboxIsTrash>(newSearchParameterProvider());
+        QCOMPARE(editing->record().electricFile.isTrash->value(), 1);
+        auto *searchTrash = place<NewSearchCheckboxIsTrash>(*search);
         searchTrash->findChild<QCheckBox *>()->click();
-        QCOMPARE(newSearchParameterProvider().parameter().isTrash->value(), 1);
+        QCOMPARE(search->parameter().isTrash->value(), 1);
     }
 };
 

@@ -1,5 +1,4 @@
 #include "application/services/file_data/file_data_service.h"
-#include "domain/providers/file_information_lists.h"
 #include "infrastructure/database/connection_registry.h"
 #include "presentation/ui_kit/full_page.h"
 #include "presentation/view/app_main/app_main_view.h"
@@ -104,13 +103,15 @@ private Q_SLOTS:
         SQLite::Database(root->file(u"current\\db\\hozonix.db"_s).toStdString(), SQLite::OPEN_READWRITE)
             .exec("UPDATE archives SET document_type_id = 42");
 
-        FileInformationUpdateList &holder = fileInformationUpdateProvider();
-        holder.setState({FileDataService().getFileInformationUpdateByElectricFileId(id)});
-        holder.record().isEditing = true;
-        EditDropDownDocumentType field(1, 0, true, holder);
+        EditForm form;
+        form.replace(FileDataService().getFileInformationUpdateByElectricFileId(id));
+        form.record().isEditing = true;
+        EditDropDownDocumentType field(form, 0);
+        field.bind(1, true);
         QCOMPARE(field.findChild<QComboBox *>()->currentText(), u"不明な種別（42）"_s);
         QVERIFY(field.validate());
-        QCOMPARE(holder.record().archives[0].documentTypeId->value(), 42);
+        field.save();
+        QCOMPARE(form.record().archives[0].documentTypeId->value(), 42);
     }
 };
 

@@ -1,6 +1,6 @@
+#include "presentation/forms/search_form.h"
 #include "application/services/registry/invoice_register_import.h"
 #include "application/services/registry/register_signature.h"
-#include "domain/providers/file_information_lists.h"
 #include "infrastructure/registry/invoice_register_database.h"
 #include "presentation/ui_kit/full_page.h"
 #include "presentation/ui_kit/snack_bar.h"
@@ -85,7 +85,6 @@ private Q_SLOTS:
     {
         root.emplace();
         downloads.emplace();
-        fileInformationCreateProvider().clear();
     }
     void cleanup()
     {
@@ -165,9 +164,9 @@ private Q_SLOTS:
         QTRY_COMPARE(entryOf(page, u"supliersName"_s)->text(), u"株式会社山田商事"_s);
         QTRY_VERIFY(!page->findChild<QLabel *>(u"takeRegisteredName"_s)->isVisible());
 
-        auto &holder = fileInformationCreateProvider();
-        holder.getArchive(1).archivesTradingDate = ArchivesTradingDate(QDateTime(QDate(2025, 4, 1), QTime()));
-        holder.setState({ holder.record() });
+        FileInformationCreate record = page->form().record();
+        record.archives.first().archivesTradingDate = ArchivesTradingDate(QDateTime(QDate(2025, 4, 1), QTime()));
+        page->form().replace(record);
         QTRY_COMPARE(page->findChild<QLabel *>(u"registrationMessage"_s)->text(),
                      u"この登録番号は取引日に有効ではありません（2025-04-01 失効）"_s);
     }
@@ -178,7 +177,8 @@ private Q_SLOTS:
         registerDocument(writeSourceFile(downloads->path(), u"a.pdf"_s), { SampleTab { .remarks = yamada } });
         registerDocument(writeSourceFile(downloads->path(), u"b.pdf"_s),
                                                 { SampleTab { .remarks = u"T1010401012345"_s } });
-        auto *page = new NewSearchView;
+        SearchForm conditions;
+        auto *page = new NewSearchView(conditions);
         showWindow(page);
         auto *box = page->findChild<NewSearchCheckboxRegistrationProblems *>()->findChild<QCheckBox *>();
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));

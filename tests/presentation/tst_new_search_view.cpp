@@ -1,5 +1,4 @@
-#include "domain/providers/file_information_lists.h"
-#include "domain/providers/new_search_parameter_function.h"
+#include "presentation/forms/search_form.h"
 #include "presentation/ui_kit/snack_bar.h"
 #include "presentation/view/file_edit_area/file_edit_area_view.h"
 #include "presentation/view/search_area/new_search_view.h"
@@ -22,27 +21,21 @@ using namespace hozonix;
 using namespace hozonix::test;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-NewSearchParameter &conditions()
-{
-    return newSearchParameterProvider().parameter();
-}
-
-} // namespace
-
 class TestNewSearchView : public QObject
 {
     Q_OBJECT
     std::optional<TestDataRoot> root;
     std::optional<QTemporaryDir> sources;
     std::optional<QMainWindow> window;
+    std::optional<SearchForm> form;
     NewSearchView *page = nullptr;
+
+    NewSearchParameter &conditions() { return form->parameter(); }
 
     void showPage()
     {
         window.emplace();
-        page = new NewSearchView;
+        page = new NewSearchView(*form);
         window->setCentralWidget(page);
         window->resize(1280, 900);
         window->show();
@@ -69,11 +62,12 @@ private Q_SLOTS:
     {
         root.emplace();
         sources.emplace();
-        newSearchParameterProvider().clear();
+        form.emplace();
     }
     void cleanup()
     {
         window.reset();
+        form.reset();
         root.reset();
     }
 

@@ -1,7 +1,6 @@
 #include "application/intake/intake_folder.h"
 #include "application/intake/pending_documents.h"
 #include "application/services/reading/document_reader.h"
-#include "domain/providers/file_information_lists.h"
 #include "invoice_set/invoice_set.h"
 #include "presentation/ui_kit/full_page.h"
 #include "presentation/ui_kit/snack_bar.h"
@@ -58,10 +57,16 @@ QString stateOf(const QString &name)
     return u"(not listed)"_s;
 }
 
+// The file in the form of the registration page on screen.
 QString shownFile()
 {
-    const auto &original = fileInformationCreateProvider().record().physicalFile.originalFilename;
-    return original ? QFileInfo(original->value()).fileName() : QString();
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *page = top->findChild<FileAddAreaView *>()) {
+            const auto &original = page->form().record().physicalFile.originalFilename;
+            return original ? QFileInfo(original->value()).fileName() : QString();
+        }
+    }
+    return QString();
 }
 
 QString snackBarText(QWidget *window)
@@ -108,9 +113,9 @@ class TestPendingDocuments : public QObject
     // The date as the picker would leave it; the texts typed.
     void fill(const QString &supplier, const QString &money)
     {
-        auto &holder = fileInformationCreateProvider();
-        holder.getArchive(1).archivesTradingDate = ArchivesTradingDate(QDateTime(QDate(2026, 11, 30), QTime()));
-        holder.setState({holder.record()});
+        RegistrationForm &holder = page->form();
+        holder.archive(1).archivesTradingDate = ArchivesTradingDate(QDateTime(QDate(2026, 11, 30), QTime()));
+        holder.replace(FileInformationCreate(holder.record()));
         typeText(page->findChild<TextBox *>(u"supliersName"_s)->entry(), supplier);
         typeText(page->findChild<TextBox *>(u"money"_s)->entry(), money);
     }
@@ -132,7 +137,6 @@ private Q_SLOTS:
     {
         root.emplace();
         sources.emplace();
-        fileInformationCreateProvider().clear();
         IntakeFolder::instance().setIntervals(400, 60000);
         window.emplace();
         window->setCentralWidget(new QWidget);
@@ -315,7 +319,7 @@ private Q_SLOTS:
 
         // The chosen document shows what was read from it.
         QCOMPARE(shownFile(), u"invoice.pdf"_s);
-        const Archive &first = fileInformationCreateProvider().record().archives.first();
+        const Archive &first = page->form().record().archives.first();
         QCOMPARE(first.archivesTradingDate->value().date(), sample.issued);
         QCOMPARE(first.archivesMoney->value(), sample.total);
         clickRow(u"broken.pdf"_s);

@@ -2,8 +2,6 @@
 // careless user would, and checks that the program goes on and the data stay sound.
 // HOZONIX_RANDOM_SEED and HOZONIX_RANDOM_EVENTS replay or lengthen a run.
 #include "application/services/file_data/file_data_service.h"
-#include "domain/providers/file_information_lists.h"
-#include "domain/providers/new_search_parameter_function.h"
 #include "presentation/ui_kit/dialog_overlay.h"
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/view/shell/main_view.h"
@@ -207,9 +205,6 @@ private Q_SLOTS:
         root.emplace();
         outside.emplace();
         QDir::setCurrent(outside->path()); // a path typed without its folder lands here, not in the build
-        fileInformationCreateProvider().clear();
-        fileInformationUpdateProvider().clear();
-        newSearchParameterProvider().clear();
         fillSampleStore();
         UserAction::takeFailures();
     }

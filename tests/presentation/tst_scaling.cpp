@@ -3,8 +3,6 @@
 // the window, headings must grow with its width, and nothing may be clipped, overlap or lose text.
 // The same test runs once more at a device pixel ratio of 2 (QT_SCALE_FACTOR=2).
 #include "application/services/file_data/file_data_service.h"
-#include "domain/providers/file_information_lists.h"
-#include "domain/providers/new_search_parameter_function.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/dialogs.h"
 #include "presentation/ui_kit/transfer_progress_dialog.h"
@@ -238,9 +236,6 @@ private Q_SLOTS:
     {
         root.emplace();
         outside.emplace();
-        fileInformationCreateProvider().clear();
-        fileInformationUpdateProvider().clear();
-        newSearchParameterProvider().clear();
         FileDataService().registGroups({GroupName(u"グループＡ"_s)});
         SampleTab tab;
         tab.supplier = u"株式会社山田商事"_s;

@@ -1,4 +1,3 @@
-#include "domain/providers/file_information_lists.h"
 #include "presentation/ui_kit/full_page.h"
 #include "presentation/ui_kit/transfer_progress_dialog.h"
 #include "presentation/ui_kit/user_action.h"
@@ -83,7 +82,6 @@ private Q_SLOTS:
     {
         root.emplace();
         sources.emplace();
-        fileInformationCreateProvider().clear();
         UserAction::takeFailures();
     }
     void cleanup()

@@ -1,8 +1,8 @@
+#include "presentation/forms/search_form.h"
 // Data written by a newer release: every action that checks the version stops with its message
 // and changes nothing.
 #include "application/services/backup/backup_restore_service.h"
 #include "application/use_cases/current_database.h"
-#include "domain/providers/file_information_lists.h"
 #include "infrastructure/backup/backup_files.h"
 #include "infrastructure/database/version_database_provider.h"
 #include "presentation/ui_kit/dialogs.h"
@@ -91,8 +91,6 @@ private Q_SLOTS:
     {
         root.emplace();
         outside.emplace();
-        fileInformationCreateProvider().clear();
-        fileInformationUpdateProvider().clear();
         registerDocument(writeSourceFile(outside->path(), u"既存.pdf"_s), {SampleTab()});
     }
     void cleanup()
@@ -139,13 +137,14 @@ private Q_SLOTS:
             QTest::mouseClick(buttonWithText(page, u"取引先の選択"_s), Qt::LeftButton);
         } else if (action == u"edit") {
             auto *page = show(new FileEditAreaView(1));
-            QTRY_VERIFY(page->isEnabled() && fileInformationUpdateProvider().record().electricFile.id);
+            QTRY_VERIFY(page->isEnabled() && page->form().record().electricFile.id);
             typeText(page->findChild<TextBox *>(u"remarks"_s)->entry(), u"変更"_s);
             QTest::mouseClick(buttonWithText(page, u"データの更新"_s), Qt::LeftButton);
             QTRY_VERIFY(openDialog(&*window));
             QVERIFY(answerDialog(&*window, u"はい"_s));
         } else if (action == u"search") {
-            auto *page = show(new NewSearchView);
+            SearchForm conditions;
+            auto *page = show(new NewSearchView(conditions));
             QTest::mouseClick(buttonWithText(page, u"検　索"_s), Qt::LeftButton);
         } else if (action == u"backup") {
             executeTransfer(show(new BackupAreaView), backup);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "domain/providers/file_information_lists.h"
 #include "presentation/view/file_add_area/file_add_area_view.h"
 #include "presentation/widgets/file_drop_area.h"
 #include "presentation/widgets/text_box.h"
@@ -13,9 +12,10 @@ namespace hozonix::test {
 inline void fillRegistration(FileAddAreaView *page, const QString &file)
 {
     dropFiles(page->findChild<FileDropArea *>(), {file});
-    auto &holder = fileInformationCreateProvider();
-    holder.getArchive(1).archivesTradingDate = ArchivesTradingDate(QDateTime(QDate(2024, 1, 15), QTime()));
-    holder.setState({holder.record()});
+    RegistrationForm &form = page->form();
+    FileInformationCreate record = form.record();
+    record.archives.first().archivesTradingDate = ArchivesTradingDate(QDateTime(QDate(2024, 1, 15), QTime()));
+    form.replace(record);
     typeText(page->findChild<TextBox *>(QStringLiteral("supliersName"))->entry(), QStringLiteral("山田"));
     typeText(page->findChild<TextBox *>(QStringLiteral("money"))->entry(), QStringLiteral("100"));
 }

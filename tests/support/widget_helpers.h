@@ -33,7 +33,7 @@ inline QPushButton *buttonWithText(QWidget *parent, const QString &text)
 {
     const auto buttons = parent->findChildren<QPushButton *>();
     for (QPushButton *button : buttons) {
-        if (button->text() == text)
+        if (button->text() == text && button->isVisibleTo(parent))
             return button;
     }
     return nullptr;

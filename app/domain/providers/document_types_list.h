@@ -1,7 +1,6 @@
 #pragma once
 
 #include "domain/entities/code_types.h"
-#include "state_holder.h"
 
 #include <QList>
 
@@ -13,10 +12,9 @@ struct DropdownMenuItem
     QString label;
 };
 
-// The document types an information record can carry: one shared list for the whole program.
-class DocumentTypesList : public StateHolder
+// The document types an information record can carry: one fixed list for the whole program.
+class DocumentTypesList
 {
-    Q_OBJECT
 public:
     static QList<CodeTypes> documentTypesList();
 

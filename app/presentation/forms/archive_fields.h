@@ -16,9 +16,9 @@
 
 namespace hozonix {
 
-// The fields of one information tab, shared by the registration screen (on the holder
-// FileInformationCreateList) and the edit screen (on FileInformationUpdateList). Each edits the
-// information record with its number in element 0 of the holder.
+// The fields of one information tab, shared by the registration screen (on its RegistrationForm)
+// and the edit screen (on its EditForm). They are made once with the screen; the tab panel binds
+// them to the information record of the tab shown, and they write into that record as they change.
 
 inline const QString requiredMessage = QStringLiteral("必須入力です。");
 
@@ -42,60 +42,74 @@ inline QString keepDigits(TextBox &box, const QString &text)
 
 // A value read from the document (registration only) stops being marked once the user changes
 // the field of the first record, by typing or by a choice.
-template<typename Holder>
-void forgetReadValue(Holder &holder, qint64 number, const QString &field)
+template<typename Form>
+void forgetReadValue(Form &form, qint64 number, const QString &field)
 {
-    if constexpr (requires { holder.record().readFields; }) {
+    if constexpr (requires { form.record().readFields; }) {
         if (number == 1)
-            holder.record().readFields.remove(field);
+            form.record().readFields.remove(field);
     }
 }
 
-template<typename Holder>
-class ArchiveFieldAccess
+// A field that shows one information record at a time.
+class ArchiveField
+{
+public:
+    virtual ~ArchiveField() = default;
+    // Shows the record with this number, taking input or not; an error shown before goes.
+    virtual void bind(qint64 number, bool enabled) = 0;
+};
+
+template<typename Form>
+class ArchiveFieldAccess : public ArchiveField
 {
 protected:
-    ArchiveFieldAccess(qint64 number, Holder &holder)
-        : m_number(number)
-        , m_holder(holder)
+    explicit ArchiveFieldAccess(Form &form)
+        : m_form(form)
     {
     }
-    Archive &archive() { return m_holder.getArchive(m_number); }
-    bool isEditing() { return m_holder.record().isEditing; }
-    Holder &holder() { return m_holder; }
-    qint64 number() const { return m_number; }
+    Archive &archive() { return m_form.archive(m_number); }
+    bool isEditing() const { return m_form.record().isEditing; }
+    void setNumber(qint64 number) { m_number = number; }
 
     void showReadMark(LabeledField &field)
     {
-        if constexpr (requires { m_holder.record().readFields; })
-            field.setReadMark(m_number == 1 && m_holder.record().readFields.contains(field.objectName()),
-                              m_holder.record().readFields.value(field.objectName()));
+        if constexpr (requires { m_form.record().readFields; })
+            field.setReadMark(m_number == 1 && m_form.record().readFields.contains(field.objectName()),
+                              m_form.record().readFields.value(field.objectName()));
     }
     void changedByUser(LabeledField &field)
     {
-        forgetReadValue(m_holder, m_number, field.objectName());
+        forgetReadValue(m_form, m_number, field.objectName());
         field.setReadMark(false);
     }
 
 private:
-    qint64 m_number;
-    Holder &m_holder;
+    qint64 m_number = 1;
+    Form &m_form;
 };
 
 // A plain text field. Traits give the label, the maximum length, the badge, whether it is
 // required and the record field it edits.
-template<typename Holder, typename Traits>
-class ArchiveTextBox : public TextBox, private ArchiveFieldAccess<Holder>
+template<typename Form, typename Traits>
+class ArchiveTextBox : public TextBox, public ArchiveFieldAccess<Form>
 {
 public:
-    ArchiveTextBox(qint64 number, bool enabled, Holder &holder, QWidget *parent = nullptr)
-        : TextBox(Traits::label(), Traits::maxLength, 0, enabled, Traits::kind, parent)
-        , ArchiveFieldAccess<Holder>(number, holder)
+    explicit ArchiveTextBox(Form &form, QWidget *parent = nullptr)
+        : TextBox(Traits::label(), Traits::maxLength, 0, false, Traits::kind, parent)
+        , ArchiveFieldAccess<Form>(form)
     {
         setObjectName(Traits::objectName());
+    }
+
+    void bind(qint64 number, bool enabled) override
+    {
+        this->setNumber(number);
         const auto &value = this->archive().*Traits::field;
         setText(value ? value->value() : QString());
+        entry()->setEnabled(enabled);
         this->showReadMark(*this);
+        showError(std::nullopt);
     }
 
 protected:
@@ -107,12 +121,9 @@ protected:
     std::optional<QString> validator(const QString &text) override
     {
         if constexpr (Traits::required) {
-            if (!this->isEditing())
-                return std::nullopt;
-            if (text.isEmpty())
+            if (this->isEditing() && text.isEmpty())
                 return requiredMessage;
         }
-        write(text);
         return std::nullopt;
     }
     void onSaved(const QString &text) override { write(text.trimmed()); }
@@ -123,18 +134,25 @@ private:
 };
 
 // The amount: digits only, stripped of anything else as the user types.
-template<typename Holder>
-class ArchiveMoneyBox : public TextBox, private ArchiveFieldAccess<Holder>
+template<typename Form>
+class ArchiveMoneyBox : public TextBox, public ArchiveFieldAccess<Form>
 {
 public:
-    ArchiveMoneyBox(qint64 number, bool enabled, Holder &holder, QWidget *parent = nullptr)
-        : TextBox(QStringLiteral("金　　額"), 10, 0, enabled, CaptionKind::required, parent)
-        , ArchiveFieldAccess<Holder>(number, holder)
+    explicit ArchiveMoneyBox(Form &form, QWidget *parent = nullptr)
+        : TextBox(QStringLiteral("金　　額"), 10, 0, false, CaptionKind::required, parent)
+        , ArchiveFieldAccess<Form>(form)
     {
         setObjectName(QStringLiteral("money"));
+    }
+
+    void bind(qint64 number, bool enabled) override
+    {
+        this->setNumber(number);
         const auto &money = this->archive().archivesMoney;
         setText(money ? money->getString() : QString());
+        entry()->setEnabled(enabled);
         this->showReadMark(*this);
+        showError(std::nullopt);
     }
 
 protected:
@@ -155,7 +173,6 @@ protected:
             return requiredMessage;
         if (!Validation::money(text))
             return QStringLiteral("数字を入力してください。");
-        write(text);
         return std::nullopt;
     }
     void onSaved(const QString &text) override { write(text); }
@@ -174,18 +191,25 @@ private:
 };
 
 // The trading date, chosen with the date picker.
-template<typename Holder>
-class ArchiveTradingDateBox : public DateBox, private ArchiveFieldAccess<Holder>
+template<typename Form>
+class ArchiveTradingDateBox : public DateBox, public ArchiveFieldAccess<Form>
 {
 public:
-    ArchiveTradingDateBox(qint64 number, bool enabled, Holder &holder, QWidget *parent = nullptr)
-        : DateBox(QStringLiteral("取引日付"), 0, enabled, CaptionKind::required, false, parent)
-        , ArchiveFieldAccess<Holder>(number, holder)
+    explicit ArchiveTradingDateBox(Form &form, QWidget *parent = nullptr)
+        : DateBox(QStringLiteral("取引日付"), 0, false, CaptionKind::required, false, parent)
+        , ArchiveFieldAccess<Form>(form)
     {
         setObjectName(QStringLiteral("tradingDate"));
+    }
+
+    void bind(qint64 number, bool enabled) override
+    {
+        this->setNumber(number);
         const auto &date = this->archive().archivesTradingDate;
         setText(date ? date->getString() : QString());
+        entry()->setEnabled(enabled);
         this->showReadMark(*this);
+        showError(std::nullopt);
     }
 
 protected:
@@ -196,11 +220,8 @@ protected:
     }
     std::optional<QString> validator(const QString &text) override
     {
-        if (!this->isEditing())
-            return std::nullopt;
-        if (text.isEmpty())
+        if (this->isEditing() && text.isEmpty())
             return requiredMessage;
-        write(text);
         return std::nullopt;
     }
     void onSaved(const QString &text) override { write(text); }
@@ -216,13 +237,13 @@ private:
 };
 
 // The document type, chosen from the code list.
-template<typename Holder>
-class ArchiveDocumentTypeDropDown : public LabeledField, private ArchiveFieldAccess<Holder>
+template<typename Form>
+class ArchiveDocumentTypeDropDown : public LabeledField, public ArchiveFieldAccess<Form>
 {
 public:
-    ArchiveDocumentTypeDropDown(qint64 number, int width, bool enabled, Holder &holder, QWidget *parent = nullptr)
+    ArchiveDocumentTypeDropDown(Form &form, int width, QWidget *parent = nullptr)
         : LabeledField(QStringLiteral("文書種別"), CaptionKind::any, parent)
-        , ArchiveFieldAccess<Holder>(number, holder)
+        , ArchiveFieldAccess<Form>(form)
         , m_choice(new QComboBox(this))
     {
         m_choice->setObjectName(QStringLiteral("documentType"));
@@ -231,11 +252,24 @@ public:
             scaled::setFixedWidth(m_choice, width);
         for (const DropdownMenuItem &item : documentTypesListProvider().getDropdownMenuItems())
             m_choice->addItem(item.label, item.value);
+        m_knownTypes = m_choice->count();
+        QObject::connect(m_choice, &QComboBox::activated, this, [this] {
+            UserAction::run(this, QStringLiteral("DocumentType.activated"), [this] {
+                write();
+                showKnown();
+            });
+        });
+        setInput(m_choice);
+    }
+
+    void bind(qint64 number, bool enabled) override
+    {
+        this->setNumber(number);
+        while (m_choice->count() > m_knownTypes)
+            m_choice->removeItem(m_choice->count() - 1);
         // While a document is being edited the record's type shows; otherwise "－".
-        qint64 selected = 0;
-        const auto &archives = holder.record().archives;
-        if (this->isEditing() && number >= 1 && number <= archives.size() && archives[number - 1].documentTypeId)
-            selected = archives[number - 1].documentTypeId->value();
+        const auto &type = this->archive().documentTypeId;
+        const qint64 selected = this->isEditing() && type ? type->value() : 0;
         const int found = m_choice->findData(selected);
         if (found < 0 && selected != 0) {
             // A type this program does not know (written by another program): it stays as stored
@@ -246,23 +280,10 @@ public:
             m_choice->setCurrentIndex(std::max(0, found));
         }
         m_choice->setEnabled(enabled);
-        if (enabled)
-            QObject::connect(m_choice, &QComboBox::activated, this, [this] {
-                UserAction::run(this, QStringLiteral("DocumentType.activated"), [this] {
-                    write();
-                    showKnown();
-                });
-            });
-        setInput(m_choice);
         showKnown();
     }
 
-    bool validate() override
-    {
-        if (this->isEditing())
-            write();
-        return true;
-    }
+    bool validate() override { return true; }
     void save() override { write(); }
 
 private:
@@ -275,6 +296,7 @@ private:
     }
 
     QComboBox *m_choice;
+    int m_knownTypes = 0;
 };
 
 // What distinguishes one plain text field from another.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive_fields.h"
+#include "record_form.h"
 #include "registration_notice.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/palette.h"
@@ -19,10 +20,11 @@
 namespace hozonix {
 
 // The numbered tabs "文書1" to "文書5" of a document's information records, one tab per record,
-// with the fields of the tab on display below. Fields is the family (Add or Edit) of Part fields;
-// the concrete panels decide when the fields are enabled and what choosing a supplier checks.
-// The panel redraws whenever its holder's state is replaced.
-template<typename Holder, typename Fields>
+// with the fields below them. The fields are made once and bound to the record of the tab shown;
+// choosing another tab, adding or removing one, or the form's record being replaced binds them
+// again. Fields is the family (Add or Edit) of the fields; the concrete panels decide when the
+// fields take input and what choosing a supplier checks.
+template<typename Form, typename Fields>
 class ArchiveTabsPanel : public QWidget
 {
 public:
@@ -31,6 +33,7 @@ public:
     int rememberedIndex() const { return m_rememberedIndex; }
     QTabBar *tabBar() const { return m_tabBar; }
 
+    // Shows the form's record again: its tabs, and the remembered one's fields.
     void redraw()
     {
         _initialTab();
@@ -39,30 +42,29 @@ public:
 
     void _addTab()
     {
-        const qsizetype count = m_holder.record().archives.size();
+        const qsizetype count = m_form.record().archives.size();
         if (count >= maximumTabs)
             return;
-        m_holder.addArchive(ArchivesNo(count + 1));
+        m_form.addArchive(ArchivesNo(count + 1));
         m_rememberedIndex = int(count);
         redraw();
     }
 
     void _removeTab()
     {
-        const qsizetype count = m_holder.record().archives.size();
+        const qsizetype count = m_form.record().archives.size();
         if (count <= 1)
             return;
-        m_holder.removeLast();
+        m_form.removeLast();
         m_rememberedIndex = int(count - 2);
         redraw();
     }
 
 protected:
-    ArchiveTabsPanel(Holder &holder, QWidget *heading, QWidget *parent)
+    ArchiveTabsPanel(Form &form, QWidget *heading, QWidget *parent)
         : QWidget(parent)
-        , m_holder(holder)
+        , m_form(form)
         , m_tabBar(new QTabBar(this))
-        , m_content(new QVBoxLayout)
     {
         m_addButton = new ActionButton(QStringLiteral("文書タブを追加"), [this] { _addTab(); }, 200, 50, this);
         m_addButton->setObjectName(QStringLiteral("addTabButton"));
@@ -94,11 +96,11 @@ protected:
         layout->addLayout(headingRow);
         layout->addWidget(m_tabBar);
         layout->addWidget(line);
-        layout->addLayout(m_content, 1);
-        QObject::connect(&holder, &StateHolder::stateChanged, this, [this] { redraw(); });
+        layout->addWidget(makeFields(), 1);
+        QObject::connect(&form, &FormSignals::replaced, this, [this] { redraw(); });
     }
 
-    Holder &holder() { return m_holder; }
+    Form &form() { return m_form; }
 
     void keyPressEvent(QKeyEvent *event) override
     {
@@ -118,7 +120,7 @@ protected:
 private:
     void _initialTab()
     {
-        const int count = int(m_holder.record().archives.size());
+        const int count = int(m_form.record().archives.size());
         if (m_rememberedIndex != count - 1)
             m_rememberedIndex = 0;
         const QSignalBlocker quiet(m_tabBar);
@@ -129,24 +131,31 @@ private:
         m_tabBar->setCurrentIndex(m_rememberedIndex);
     }
 
-    // Choosing a tab by hand shows it without changing the remembered index. The fields shown
-    // before go later: the key or press that led here may still be on its way through them.
+    // Choosing a tab by hand shows it without changing the remembered index.
     void showTab(int index)
     {
-        if (index < 0 || index >= m_holder.record().archives.size())
+        const qsizetype count = m_form.record().archives.size();
+        if (index < 0 || index >= count)
             return;
-        if (m_shown) {
-            m_shown->hide();
-            m_shown->setParent(nullptr);
-            m_shown->deleteLater();
-        }
+        m_shownNumber = index + 1;
         const bool enabled = isInputEnabled();
         m_addButton->setEnabled(enabled);
-        m_shown = _inputItem(index + 1, enabled);
-        m_content->addWidget(m_shown);
+        for (ArchiveField *field : std::as_const(m_fields))
+            field->bind(m_shownNumber, enabled);
+        m_chooseSupplier->setEnabled(enabled);
+        m_removeTab->setVisible(m_shownNumber == count && count > 1);
+        m_notice->restart();
     }
 
-    QWidget *_inputItem(qint64 number, bool enabled)
+    template<typename Field, typename... Arguments>
+    Field *addField(QWidget *tab, Arguments... arguments)
+    {
+        auto *field = new Field(m_form, arguments..., tab);
+        m_fields.append(field);
+        return field;
+    }
+
+    QWidget *makeFields()
     {
         auto *tab = new QWidget(this);
         tab->setObjectName(QStringLiteral("archiveTab"));
@@ -155,71 +164,68 @@ private:
         scaled::setSpacing(layout, 6);
 
         auto *firstRow = new QHBoxLayout;
-        firstRow->addWidget(new typename Fields::ItemName(number, enabled, m_holder, tab), 1);
-        if (number == m_holder.record().archives.size() && number > 1) {
-            auto *remove = new ActionButton(QStringLiteral("タブの削除"), [this] { _removeTab(); }, 120, 50, tab);
-            remove->setObjectName(QStringLiteral("removeTabButton"));
-            firstRow->addWidget(remove, 0, Qt::AlignBottom);
-        }
+        firstRow->addWidget(addField<typename Fields::ItemName>(tab), 1);
+        m_removeTab = new ActionButton(QStringLiteral("タブの削除"), [this] { _removeTab(); }, 120, 50, tab);
+        m_removeTab->setObjectName(QStringLiteral("removeTabButton"));
+        m_removeTab->hide();
+        firstRow->addWidget(m_removeTab, 0, Qt::AlignBottom);
         layout->addLayout(firstRow);
 
         auto *supplierRow = new QHBoxLayout;
-        auto *supplier = new typename Fields::SupliersName(number, enabled, m_holder, tab);
+        auto *supplier = addField<typename Fields::SupliersName>(tab);
         supplierRow->addWidget(supplier, 1);
-        auto *choose = new ActionButton(
+        m_chooseSupplier = new ActionButton(
             QStringLiteral("取引先の選択"),
-            enabled ? UserAction::starter(this, QStringLiteral("ArchiveTabsPanel.chooseSupplier"),
-                                          [this, number] { return chooseSupplier(number); })
-                    : nullptr,
+            UserAction::starter(this, QStringLiteral("ArchiveTabsPanel.chooseSupplier"),
+                                [this] { return chooseSupplier(m_shownNumber); }),
             200, 50, tab);
-        choose->setObjectName(QStringLiteral("chooseSupplierButton"));
-        supplierRow->addWidget(choose, 0, Qt::AlignBottom);
+        m_chooseSupplier->setObjectName(QStringLiteral("chooseSupplierButton"));
+        supplierRow->addWidget(m_chooseSupplier, 0, Qt::AlignBottom);
         layout->addLayout(supplierRow);
 
-        auto *tradingDate = new typename Fields::TradingDate(number, enabled, m_holder, tab);
+        auto *tradingDate = addField<typename Fields::TradingDate>(tab);
         layout->addWidget(tradingDate);
-        layout->addWidget(new typename Fields::Money(number, enabled, m_holder, tab));
-        layout->addWidget(new typename Fields::DenpyoNo(number, enabled, m_holder, tab));
+        layout->addWidget(addField<typename Fields::Money>(tab));
+        layout->addWidget(addField<typename Fields::DenpyoNo>(tab));
         auto *typeRow = new QHBoxLayout;
-        typeRow->addWidget(new typename Fields::DocumentType(number, 200, enabled, m_holder, tab));
-        typeRow->addWidget(new typename Fields::DocumentTypeAppendName(number, enabled, m_holder, tab), 1);
+        typeRow->addWidget(addField<typename Fields::DocumentType>(tab, 200));
+        typeRow->addWidget(addField<typename Fields::DocumentTypeAppendName>(tab), 1);
         layout->addLayout(typeRow);
-        auto *remarks = new typename Fields::Remarks(number, enabled, m_holder, tab);
+        auto *remarks = addField<typename Fields::Remarks>(tab);
         layout->addWidget(remarks);
-        auto *notice = new RegistrationNotice([this, number] { return noticeInputs(number); },
-            enabled ? RegistrationNotice::TakeName([this, number](const QString &name) { takeSupplier(number, name); })
-                    : RegistrationNotice::TakeName(),
-            tab);
-        layout->addWidget(notice);
+        m_notice = new RegistrationNotice([this] { return noticeInputs(m_shownNumber); },
+                                          [this](const QString &name) { takeSupplier(m_shownNumber, name); }, tab);
+        layout->addWidget(m_notice);
         for (QLineEdit *entry : { supplier->entry(), tradingDate->entry(), remarks->entry() })
-            QObject::connect(entry, &QLineEdit::textChanged, notice, &RegistrationNotice::recheck);
+            QObject::connect(entry, &QLineEdit::textChanged, m_notice, &RegistrationNotice::recheck);
         layout->addStretch();
         return tab;
     }
 
     RegistrationNotice::Inputs noticeInputs(qint64 number)
     {
-        if (number > m_holder.record().archives.size())
+        if (number > m_form.record().archives.size())
             return {};
-        const Archive &archive = m_holder.getArchive(number);
+        const Archive &archive = m_form.archive(number);
         RegistrationNotice::Inputs inputs;
         inputs.remarks = archive.archivesRemarks ? archive.archivesRemarks->value() : QString();
         if (archive.archivesTradingDate)
             inputs.tradingDate = archive.archivesTradingDate->value().date();
         inputs.supplierEmpty = !archive.archivesSupliersName || archive.archivesSupliersName->value().trimmed().isEmpty();
-        if constexpr (requires { m_holder.record().unsuggestedRegistrationNumber; }) {
+        inputs.editable = isInputEnabled();
+        if constexpr (requires { m_form.record().unsuggestedRegistrationNumber; }) {
             if (number == 1)
-                inputs.unsuggestedNumber = m_holder.record().unsuggestedRegistrationNumber;
+                inputs.unsuggestedNumber = m_form.record().unsuggestedRegistrationNumber;
         }
         return inputs;
     }
 
     void takeSupplier(qint64 number, const QString &name)
     {
-        if (number > m_holder.record().archives.size())
+        if (number > m_form.record().archives.size() || !isInputEnabled())
             return;
-        m_holder.getArchive(number).archivesSupliersName = ArchivesSuppliersName(name.left(100));
-        forgetReadValue(m_holder, number, QStringLiteral("supliersName"));
+        m_form.archive(number).archivesSupliersName = ArchivesSuppliersName(name.left(100));
+        forgetReadValue(m_form, number, QStringLiteral("supliersName"));
         redraw();
     }
 
@@ -236,11 +242,15 @@ private:
             takeSupplier(number, *name);
     }
 
-    Holder &m_holder;
+    Form &m_form;
     QTabBar *m_tabBar;
-    QVBoxLayout *m_content;
     ActionButton *m_addButton = nullptr;
-    QPointer<QWidget> m_shown;
+    ActionButton *m_removeTab = nullptr;
+    ActionButton *m_chooseSupplier = nullptr;
+    RegistrationNotice *m_notice = nullptr;
+    QList<ArchiveField *> m_fields;
+    // The number of the record the fields show.
+    qint64 m_shownNumber = 1;
     int m_rememberedIndex = 0;
 };
 

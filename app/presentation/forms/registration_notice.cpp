@@ -39,7 +39,7 @@ RegistrationNotice::RegistrationNotice(Read read, TakeName take, QWidget *parent
     m_offer->hide();
     connect(m_offer, &QLabel::linkActivated, this, [this] {
         UserAction::run(this, u"RegistrationNotice.take"_s, [this] {
-            if (m_take && !m_registeredName.isEmpty())
+            if (!m_registeredName.isEmpty())
                 m_take(m_registeredName);
         });
     });
@@ -61,6 +61,13 @@ RegistrationNotice::RegistrationNotice(Read read, TakeName take, QWidget *parent
 void RegistrationNotice::recheck()
 {
     m_pause->start();
+}
+
+void RegistrationNotice::restart()
+{
+    ++m_checks;
+    hide();
+    recheck();
 }
 
 QCoro::Task<void> RegistrationNotice::check()
@@ -86,7 +93,7 @@ QCoro::Task<void> RegistrationNotice::check()
     const QColor colour = check.needsLook() ? palette::alert : palette::text;
     scaled::setStyleSheet(m_message, u"font-size: 12px; color: %1;"_s.arg(colour.name()));
     m_offer->setText(u"<a href=\"take\">「%1」を取引先にする</a>"_s.arg(m_registeredName.toHtmlEscaped()));
-    m_offer->setVisible(m_take && inputs.supplierEmpty && !m_registeredName.isEmpty());
+    m_offer->setVisible(inputs.editable && inputs.supplierEmpty && !m_registeredName.isEmpty());
     setVisible(check.verdict != RegistrationCheck::Verdict::none);
 }
 

@@ -27,15 +27,19 @@ public:
         QString unsuggestedNumber;
         std::optional<QDate> tradingDate;
         bool supplierEmpty = false;
+        // Whether the fields take input now: only then is the registered name offered.
+        bool editable = false;
     };
     using Read = std::function<Inputs()>;
     using TakeName = std::function<void(const QString &name)>;
 
-    // `take` is empty while the fields are read-only.
     RegistrationNotice(Read read, TakeName take, QWidget *parent);
 
     // Looks again after a short pause, once the typing has stopped.
     void recheck();
+    // Another record is shown: what was said of the one before goes at once, and a look at it
+    // still under way is not shown.
+    void restart();
 
 private:
     QCoro::Task<void> check();

@@ -45,6 +45,10 @@ QString TextBox::text() const
 
 void TextBox::setText(const QString &text)
 {
+    // The same text again (the record replaced around what the user is typing) leaves the cursor
+    // where the user has it.
+    if (text == m_entry->text())
+        return;
     m_entry->setText(text);
     m_entry->setCursorPosition(int(text.size()));
 }
@@ -71,6 +75,11 @@ ControlledTextBox::ControlledTextBox(const QString &label, const QString &text, 
 QString ControlledTextBox::text() const
 {
     return m_entry->text();
+}
+
+void ControlledTextBox::setText(const QString &text)
+{
+    m_entry->setText(text);
 }
 
 void ControlledTextBox::save()

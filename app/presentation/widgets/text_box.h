@@ -41,6 +41,7 @@ class ControlledTextBox : public LabeledField
     Q_OBJECT
 public:
     QString text() const;
+    void setText(const QString &text);
     bool validate() override { return true; }
     void save() override;
 

@@ -6,7 +6,6 @@
 #include "application/services/history/document_history_service.h"
 #include "application/services/reading/document_reading_queue.h"
 #include "domain/providers/document_types_list.h"
-#include "domain/providers/group_list.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/full_page.h"
 #include "presentation/ui_kit/dialogs.h"
@@ -109,7 +108,7 @@ AppMainView::AppMainView(QWidget *parent)
     // Set up after the first frame, without waiting: the newest list first.
     QTimer::singleShot(0, this, [this] {
         UserAction::startUnlocked(this, u"AppMainView._getMainData"_s, [this] { return _getMainData(); });
-        UserAction::startUnlocked(this, u"AppMainView._initData"_s, [this] { return _initData(); });
+        UserAction::startUnlocked(this, u"AppMainView.warnOfHistoryGaps"_s, [this] { return warnOfHistoryGaps(); });
     });
     // Documents without their text yet are read in the background once the start is over, so
     // that the OCR engine is not loaded while the first screen comes up.
@@ -125,20 +124,6 @@ AppMainView::AppMainView(QWidget *parent)
         }();
         Q_UNUSED(presence);
     });
-}
-
-QCoro::Task<void> AppMainView::_initData()
-{
-    QPointer<AppMainView> self(this);
-    try {
-        auto reading = DataRunner::run([] { return FileDataService().getGroups(); });
-        QList<Group> groups = co_await std::move(reading);
-        groupListProvider().setState(std::move(groups));
-    } catch (const std::exception &error) {
-        Dialogs::alertDialog(errorText(error), self, u"エラー"_s);
-    }
-    if (self)
-        co_await self->warnOfHistoryGaps();
 }
 
 // What is missing from the change history is said at every start, until someone looks into it;

@@ -26,7 +26,6 @@ public:
     QCoro::Task<void> openEditPage(qint64 electricFileId);
 
 private:
-    QCoro::Task<void> _initData();
     QCoro::Task<void> warnOfHistoryGaps();
     QCoro::Task<void> openPage(class FullPage *page);
     QCoro::Task<void> afterReturning(QCoro::Task<void> page);

@@ -1,27 +1,18 @@
 #pragma once
 
-#include "domain/providers/file_information_lists.h"
 #include "presentation/forms/archive_fields.h"
-#include "presentation/forms/record_text_boxes.h"
+#include "presentation/forms/record_form.h"
 
 namespace hozonix {
 
-// The fields of the registration screen, on the record of FileInformationCreateList.
-using AddTextBoxItemName = ArchiveTextBox<FileInformationCreateList, archive_field::ItemName>;
-using AddTextBoxSupliersName = ArchiveTextBox<FileInformationCreateList, archive_field::SupliersName>;
-using AddTextBoxTradingDate = ArchiveTradingDateBox<FileInformationCreateList>;
-using AddTextBoxMoney = ArchiveMoneyBox<FileInformationCreateList>;
-using AddTextBoxDenpyoNo = ArchiveTextBox<FileInformationCreateList, archive_field::DenpyoNo>;
-using AddDropDownDocumentType = ArchiveDocumentTypeDropDown<FileInformationCreateList>;
-using AddTextBoxDocumentTypeAppendName = ArchiveTextBox<FileInformationCreateList, archive_field::DocumentTypeAppendName>;
-using AddTextBoxRemarks = ArchiveTextBox<FileInformationCreateList, archive_field::Remarks>;
-using AddTextBoxGroup = GroupNameBox<FileInformationCreateList>;
-
-// "選択中のファイル名": the name of the chosen file.
-class AddTextBoxOriginalBasename : public ControlledTextBox
-{
-public:
-    explicit AddTextBoxOriginalBasename(FileInformationCreateList &holder, QWidget *parent = nullptr);
-};
+// The fields of the registration screen, on its RegistrationForm.
+using AddTextBoxItemName = ArchiveTextBox<RegistrationForm, archive_field::ItemName>;
+using AddTextBoxSupliersName = ArchiveTextBox<RegistrationForm, archive_field::SupliersName>;
+using AddTextBoxTradingDate = ArchiveTradingDateBox<RegistrationForm>;
+using AddTextBoxMoney = ArchiveMoneyBox<RegistrationForm>;
+using AddTextBoxDenpyoNo = ArchiveTextBox<RegistrationForm, archive_field::DenpyoNo>;
+using AddDropDownDocumentType = ArchiveDocumentTypeDropDown<RegistrationForm>;
+using AddTextBoxDocumentTypeAppendName = ArchiveTextBox<RegistrationForm, archive_field::DocumentTypeAppendName>;
+using AddTextBoxRemarks = ArchiveTextBox<RegistrationForm, archive_field::Remarks>;
 
 } // namespace hozonix

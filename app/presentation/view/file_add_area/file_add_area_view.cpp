@@ -6,13 +6,12 @@
 #include "application/use_cases/document_registration.h"
 #include "application/use_cases/document_suggestion.h"
 #include "domain/models/exceptions.h"
-#include "domain/providers/file_information_lists.h"
 #include "domain/providers/file_types_list.h"
 #include "file_add_parameter_view.h"
 #include "presentation/documents/document_frame.h"
 #include "presentation/forms/document_input.h"
 #include "presentation/forms/form_field.h"
-#include "presentation/forms/labeled_field.h"
+#include "presentation/forms/record_text_boxes.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/dialog_questions.h"
 #include "presentation/ui_kit/dialogs.h"
@@ -25,13 +24,11 @@
 #include "utilities/error_text.h"
 #include "utilities/utility_file_access.h"
 
-#include <QApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QShortcut>
@@ -42,11 +39,6 @@ using namespace Qt::StringLiterals;
 namespace hozonix {
 
 namespace {
-
-FileInformationCreateList &holder()
-{
-    return fileInformationCreateProvider();
-}
 
 PendingDocuments &pending()
 {
@@ -68,8 +60,8 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
     : FullPage(parent)
     , m_preview(new DocumentFrame(this))
     , m_readingState(new QLabel(this))
-    , m_fileNameSlot(new QVBoxLayout)
-    , m_group(new GroupRow([]() -> std::optional<GroupId> & { return holder().record().electricFile.groupId; }, this))
+    , m_fileName(new ChosenFileNameBox(this))
+    , m_group(new GroupRow([this]() -> std::optional<GroupId> & { return m_form.record().electricFile.groupId; }, this))
 {
     setObjectName(u"fileAddAreaView"_s);
     // Files dropped anywhere on the page once a document is shown join the pending list.
@@ -84,10 +76,10 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
     m_readingState->setSizePolicy(keepSpace);
     m_readingState->hide();
     left->addWidget(m_readingState, 0, Qt::AlignRight);
-    left->addLayout(m_fileNameSlot);
+    left->addWidget(m_fileName);
     left->addWidget(m_group);
 
-    m_tabs = new FileAddParameterView(this);
+    m_tabs = new FileAddParameterView(m_form, this);
     m_pendingPanel = new PendingListPanel(this);
     m_pendingPanel->hide();
     connect(m_pendingPanel, &PendingListPanel::chosen, this, &FileAddAreaView::choosePending);
@@ -127,7 +119,7 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
         if (m_register->isEnabled())
             m_register->click();
     });
-    connect(&holder(), &StateHolder::stateChanged, this, &FileAddAreaView::redraw);
+    connect(&m_form, &FormSignals::replaced, this, &FileAddAreaView::redraw);
     redraw();
     if (pending().pendingCount() > 0) {
         showPendingList();
@@ -138,7 +130,7 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
 void FileAddAreaView::keepDraft()
 {
     if (!m_shownPending.isEmpty() && fileChosen())
-        pending().saveDraft(m_shownPending, holder().record());
+        pending().saveDraft(m_shownPending, m_form.record());
 }
 
 FileAddAreaView::~FileAddAreaView()
@@ -149,23 +141,22 @@ FileAddAreaView::~FileAddAreaView()
 
 bool FileAddAreaView::fileChosen() const
 {
-    const auto &original = holder().record().physicalFile.originalFilename;
+    const auto &original = m_form.record().physicalFile.originalFilename;
     return original && original->hasName();
 }
 
 void FileAddAreaView::redraw()
 {
-    delete m_fileNameBox;
-    m_fileNameBox = new AddTextBoxOriginalBasename(holder(), this);
-    m_fileNameSlot->addWidget(m_fileNameBox);
-    m_group->refresh(new AddTextBoxGroup(holder(), this), fileChosen());
+    const auto &original = m_form.record().physicalFile.originalFilename;
+    m_fileName->setText(original ? original->getBasename() : QString());
+    m_group->refresh(fileChosen());
     m_register->setEnabled(fileChosen() && !m_busy);
     showPreview();
 }
 
 void FileAddAreaView::showPreview()
 {
-    const FileInformationCreate &record = holder().record();
+    const FileInformationCreate &record = m_form.record();
     const QString path = fileChosen() ? record.physicalFile.originalFilename->value() : QString();
     const qint64 fileType = fileChosen() && record.physicalFile.fileTypeId ? record.physicalFile.fileTypeId->value() : 0;
     m_preview->showFile(fileType, path, [this] {
@@ -189,10 +180,10 @@ QCoro::Task<void> FileAddAreaView::dropFiles(QStringList paths)
     if (!self || !path)
         co_return;
     try {
-        FileInformationCreate record = withFile(holder().record(), *path);
+        FileInformationCreate record = withFile(m_form.record(), *path);
         // What the previous file suggested does not belong to this one.
         read_suggestions::forget(record);
-        holder().setState({record});
+        m_form.replace(std::move(record));
     } catch (const ValidationException &error) {
         Dialogs::alertDialog(error.message(), this, u"ファイルの登録"_s);
         co_return;
@@ -221,9 +212,9 @@ void FileAddAreaView::listFiles(const QStringList &paths)
 {
     // A file in the form already heads the list, with what was entered for it.
     if (m_pendingPanel->isHidden() && fileChosen()) {
-        const QString current = holder().record().physicalFile.originalFilename->value();
+        const QString current = m_form.record().physicalFile.originalFilename->value();
         pending().add({current});
-        pending().saveDraft(current, holder().record());
+        pending().saveDraft(current, m_form.record());
         m_shownPending = pending().find(current) ? current : QString();
     }
     showPendingList();
@@ -269,7 +260,7 @@ void FileAddAreaView::choosePending(const QString &path)
     if (!document->draft) {
         try {
             // The group chosen for the documents before is kept for the next.
-            record.electricFile.groupId = holder().record().electricFile.groupId;
+            record.electricFile.groupId = m_form.record().electricFile.groupId;
             record = withFile(std::move(record), path);
             if (document->suggestions)
                 read_suggestions::apply(record, *document->suggestions);
@@ -283,7 +274,7 @@ void FileAddAreaView::choosePending(const QString &path)
     m_shownPending = path;
     m_suggestionTurn.giveWay();
     pending().readFirst(path);
-    holder().setState({record});
+    m_form.replace(std::move(record));
     showReadingState(path);
     m_pendingPanel->select(path);
 }
@@ -304,9 +295,9 @@ void FileAddAreaView::pendingDocumentRead(const QString &path)
         return;
     showReadingState(path);
     const PendingDocument *document = pending().find(path);
-    FileInformationCreate record = holder().record();
+    FileInformationCreate record = m_form.record();
     if (document && document->suggestions && read_suggestions::apply(record, *document->suggestions))
-        setRecordKeepingFocus(record);
+        m_form.replace(std::move(record));
 }
 
 void FileAddAreaView::pendingDocumentsAdded()
@@ -330,8 +321,8 @@ void FileAddAreaView::pendingDocumentsRemoved()
         return;
     }
     FileInformationCreate record = FileInformationCreate::startingForm();
-    record.electricFile.groupId = holder().record().electricFile.groupId;
-    holder().setState({record});
+    record.electricFile.groupId = m_form.record().electricFile.groupId;
+    m_form.replace(std::move(record));
     m_readingState->hide();
     hidePendingList();
 }
@@ -362,7 +353,7 @@ QCoro::Task<void> FileAddAreaView::suggestFromDocument(QString path)
     auto suggesting = DocumentSuggestion::of(path, m_suggestionTurn);
     const DocumentSuggestion suggestion = co_await std::move(suggesting);
     // The page may be gone, or another file chosen meanwhile.
-    if (!self || !fileChosen() || holder().record().physicalFile.originalFilename->value() != path)
+    if (!self || !fileChosen() || m_form.record().physicalFile.originalFilename->value() != path)
         co_return;
     if (!suggestion.suggestions) {
         m_readingState->setText(u"読み取りできません"_s);
@@ -370,31 +361,9 @@ QCoro::Task<void> FileAddAreaView::suggestFromDocument(QString path)
         co_return;
     }
     m_readingState->hide();
-    FileInformationCreate record = holder().record();
+    FileInformationCreate record = m_form.record();
     if (read_suggestions::apply(record, *suggestion.suggestions))
-        setRecordKeepingFocus(record);
-}
-
-void FileAddAreaView::setRecordKeepingFocus(const FileInformationCreate &record)
-{
-    QString focusedField;
-    int cursor = -1;
-    if (auto *entry = qobject_cast<QLineEdit *>(QApplication::focusWidget()); entry && m_tabs->isAncestorOf(entry)) {
-        if (auto *field = qobject_cast<LabeledField *>(entry->parentWidget())) {
-            focusedField = field->objectName();
-            cursor = entry->cursorPosition();
-        }
-    }
-    holder().setState({record});
-    if (focusedField.isEmpty())
-        return;
-    // The new field is shown with the next turn of the event loop, and takes the focus then.
-    if (auto *field = m_tabs->findChild<LabeledField *>(focusedField)) {
-        if (auto *entry = field->findChild<QLineEdit *>()) {
-            entry->setFocus();
-            entry->setCursorPosition(cursor);
-        }
-    }
+        m_form.replace(std::move(record));
 }
 
 void FileAddAreaView::cancel()
@@ -402,7 +371,6 @@ void FileAddAreaView::cancel()
     // Pending documents stay listed, with what was entered for them.
     keepDraft();
     m_shownPending.clear();
-    holder().clear();
     closePage();
 }
 
@@ -413,7 +381,7 @@ QCoro::Task<void> FileAddAreaView::registerShown()
     QPointer<FileAddAreaView> self(this);
     if (!form::validate(this))
         co_return;
-    if (!everyRecordComplete(holder().record())) {
+    if (!everyRecordComplete(m_form.record())) {
         Dialogs::showSnackBar(this, u"必須項目で未入力の項目があります。"_s);
         co_return;
     }
@@ -437,13 +405,11 @@ QCoro::Task<void> FileAddAreaView::registerSingle()
     QPointer<FileAddAreaView> self(this);
     DialogQuestions questions(this);
     DocumentRegistration registration(questions);
-    auto registering = registration.run(holder().record());
+    auto registering = registration.run(m_form.record());
     if (co_await std::move(registering) != DocumentRegistration::Outcome::registered)
         co_return;
     auto notice = Dialogs::noticeDialog(u"ファイルとデータの登録が完了しました。"_s, self, u"登録完了"_s);
     co_await std::move(notice);
-    holder().record().isEditing = false;
-    holder().clear();
     if (self)
         closePage();
 }
@@ -455,7 +421,7 @@ QCoro::Task<void> FileAddAreaView::registerPending()
     const QString path = m_shownPending;
     DialogQuestions questions(this);
     PendingRegistration registration(questions, pending());
-    auto registering = registration.run(holder().record());
+    auto registering = registration.run(m_form.record());
     const PendingRegistration::Result result = co_await std::move(registering);
     if (result.outcome != DocumentRegistration::Outcome::registered || !self)
         co_return;
@@ -472,7 +438,6 @@ QCoro::Task<void> FileAddAreaView::registerPending()
     m_shownPending.clear();
     auto notice = Dialogs::noticeDialog(u"取り込み待ちの文書をすべて登録しました。"_s, self, u"登録完了"_s);
     co_await std::move(notice);
-    holder().clear();
     if (self)
         closePage();
 }

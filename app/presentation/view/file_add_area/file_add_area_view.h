@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/entities/file_information.h"
+#include "presentation/forms/record_form.h"
 #include "presentation/ui_kit/full_page.h"
 #include "utilities/reading_runner.h"
 
@@ -13,6 +13,7 @@ class QVBoxLayout;
 
 namespace hozonix {
 
+class ChosenFileNameBox;
 class DocumentFrame;
 class FileAddParameterView;
 class GroupRow;
@@ -21,7 +22,7 @@ class PendingListPanel;
 // Registering new documents: drop a file, see it, put it into a group, fill the information tabs
 // and register. Several files or a folder (and the intake folder) fill the pending list beside the
 // form: choosing one shows it with what was read from it, registering it moves on to the next.
-// Everything entered lives in the shared registration record; what was entered for another pending
+// Everything entered lives in the screen's registration form; what was entered for another pending
 // document waits in the list.
 class FileAddAreaView : public FullPage
 {
@@ -33,6 +34,8 @@ public:
     // One file goes into the form; several files or folders join the pending list.
     QCoro::Task<void> dropFiles(QStringList paths);
     void cancel();
+    // The record being registered, which lives as long as the screen.
+    RegistrationForm &form() { return m_form; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -47,8 +50,6 @@ private:
     // Reads the chosen file and fills the empty fields of the first tab with what it suggests,
     // while the user may go on typing.
     QCoro::Task<void> suggestFromDocument(QString path);
-    // Replaces the record and redraws, keeping the keyboard focus in the field that had it.
-    void setRecordKeepingFocus(const FileInformationCreate &record);
 
     void listFiles(const QStringList &paths);
     void showPendingList();
@@ -66,10 +67,10 @@ private:
     QCoro::Task<void> registerPending();
     QCoro::Task<void> registerSingle();
 
+    RegistrationForm m_form;
     DocumentFrame *m_preview;
     QLabel *m_readingState;
-    QVBoxLayout *m_fileNameSlot;
-    QWidget *m_fileNameBox = nullptr;
+    ChosenFileNameBox *m_fileName;
     GroupRow *m_group;
     QPushButton *m_register;
     FileAddParameterView *m_tabs;

@@ -28,8 +28,8 @@ QWidget *registrationHeading()
 }
 } // namespace
 
-FileAddParameterView::FileAddParameterView(QWidget *parent)
-    : ArchiveTabsPanel(fileInformationCreateProvider(), registrationHeading(), parent)
+FileAddParameterView::FileAddParameterView(RegistrationForm &form, QWidget *parent)
+    : ArchiveTabsPanel(form, registrationHeading(), parent)
 {
     setObjectName(u"fileAddParameterView"_s);
     redraw();
@@ -46,7 +46,7 @@ void FileAddParameterView::setCompactHeading(bool compact)
 
 bool FileAddParameterView::isInputEnabled()
 {
-    const auto &original = holder().record().physicalFile.originalFilename;
+    const auto &original = form().record().physicalFile.originalFilename;
     return original && original->hasName();
 }
 

@@ -18,11 +18,11 @@ struct AddFields
 };
 
 // The information tabs of the registration screen: enabled once a file has been chosen.
-class FileAddParameterView : public ArchiveTabsPanel<FileInformationCreateList, AddFields>
+class FileAddParameterView : public ArchiveTabsPanel<RegistrationForm, AddFields>
 {
     Q_OBJECT
 public:
-    explicit FileAddParameterView(QWidget *parent = nullptr);
+    FileAddParameterView(RegistrationForm &form, QWidget *parent = nullptr);
 
     // A smaller heading, for the narrower column beside the pending list.
     void setCompactHeading(bool compact);

@@ -11,22 +11,9 @@ using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
-namespace {
-QString displayName(FileInformationUpdateList &holder)
-{
-    const auto &name = holder.record().electricFile.archiveFilename;
-    return name ? name->value() : QString();
-}
-} // namespace
-
-EditTextBoxOriginalBasename::EditTextBoxOriginalBasename(FileInformationUpdateList &holder, QWidget *parent)
-    : ControlledTextBox(u"選択中のファイル名"_s, displayName(holder), 0, parent)
-{
-}
-
-EditCheckboxIsTrash::EditCheckboxIsTrash(FileInformationUpdateList &holder, QWidget *parent)
+EditCheckboxIsTrash::EditCheckboxIsTrash(EditForm &form, QWidget *parent)
     : QWidget(parent)
-    , m_holder(holder)
+    , m_form(form)
     , m_icon(new IconMark(IconShape::trash, palette::primary, 40, this))
     , m_box(new QCheckBox(u"ごみ箱"_s, this))
 {
@@ -36,12 +23,17 @@ EditCheckboxIsTrash::EditCheckboxIsTrash(FileInformationUpdateList &holder, QWid
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_icon, 0, Qt::AlignHCenter);
     layout->addWidget(m_box, 0, Qt::AlignHCenter);
-    const auto &isTrash = holder.record().electricFile.isTrash;
-    show(isTrash && isTrash->value() == 1);
+    showRecord();
     connect(m_box, &QCheckBox::toggled, this, [this](bool ticked) {
-        m_holder.record().electricFile.isTrash = ElectricFileIsTrash(ticked ? 1 : 0);
+        m_form.record().electricFile.isTrash = ElectricFileIsTrash(ticked ? 1 : 0);
         show(ticked);
     });
+}
+
+void EditCheckboxIsTrash::showRecord()
+{
+    const auto &isTrash = m_form.record().electricFile.isTrash;
+    show(isTrash && isTrash->value() == 1);
 }
 
 bool EditCheckboxIsTrash::isTicked() const

@@ -4,12 +4,12 @@
 #include "application/use_cases/document_records.h"
 #include "application/use_cases/document_update.h"
 #include "domain/models/exceptions.h"
-#include "domain/providers/file_information_lists.h"
 #include "domain/providers/file_types_list.h"
 #include "file_edit_parameter_view.h"
 #include "presentation/documents/document_frame.h"
 #include "presentation/forms/document_input.h"
 #include "presentation/forms/form_field.h"
+#include "presentation/forms/record_text_boxes.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/dialog_questions.h"
 #include "presentation/ui_kit/file_download.h"
@@ -37,10 +37,10 @@ using namespace Qt::StringLiterals;
 namespace hozonix {
 
 namespace {
-
-FileInformationUpdateList &holder()
+QString storedPathOf(const FileInformationUpdate &record)
 {
-    return fileInformationUpdateProvider();
+    const auto &saved = record.physicalFile.saveFilename;
+    return saved ? UtilityFileAccess::resolve(saved->value()) : QString();
 }
 } // namespace
 
@@ -48,9 +48,9 @@ FileEditAreaView::FileEditAreaView(qint64 electricFileId, QWidget *parent)
     : FullPage(parent)
     , m_electricFileId(electricFileId)
     , m_viewer(new DocumentFrame(this))
-    , m_fileNameSlot(new QVBoxLayout)
-    , m_group(new GroupRow([]() -> std::optional<GroupId> & { return holder().record().electricFile.groupId; }, this))
-    , m_trashSlot(new QVBoxLayout)
+    , m_fileName(new ChosenFileNameBox(this))
+    , m_group(new GroupRow([this]() -> std::optional<GroupId> & { return m_form.record().electricFile.groupId; }, this))
+    , m_trashBox(new EditCheckboxIsTrash(m_form, this))
     , m_idLabel(new QLabel(u"ID："_s % QString::number(electricFileId), this))
 {
     setObjectName(u"fileEditAreaView"_s);
@@ -61,9 +61,9 @@ FileEditAreaView::FileEditAreaView(qint64 electricFileId, QWidget *parent)
     }), 110, 50, this);
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(m_idLabel, 0, Qt::AlignBottom);
-    fileRow->addLayout(m_fileNameSlot, 1);
+    fileRow->addWidget(m_fileName, 1);
     fileRow->addWidget(history, 0, Qt::AlignBottom);
-    fileRow->addLayout(m_trashSlot);
+    fileRow->addWidget(m_trashBox);
 
     connect(m_group, &GroupRow::changed, this, &FileEditAreaView::redraw);
 
@@ -72,7 +72,7 @@ FileEditAreaView::FileEditAreaView(qint64 electricFileId, QWidget *parent)
     left->addLayout(fileRow);
     left->addWidget(m_group);
     left->addWidget(new ReadingStateRow(electricFileId, this));
-    m_tabs = new FileEditParameterView(this);
+    m_tabs = new FileEditParameterView(m_form, this);
     auto *columns = new QHBoxLayout;
     columns->addLayout(left, 1);
     auto *divider = new QFrame(this);
@@ -105,7 +105,7 @@ FileEditAreaView::FileEditAreaView(qint64 electricFileId, QWidget *parent)
     layout->addLayout(columns, 1);
     layout->addWidget(line);
     layout->addWidget(actionBar);
-    connect(&holder(), &StateHolder::stateChanged, this, &FileEditAreaView::redraw);
+    connect(&m_form, &FormSignals::replaced, this, &FileEditAreaView::redraw);
     redraw();
     QTimer::singleShot(0, this, [this] {
         UserAction::start(this, u"FileEditAreaView.load"_s, [this] { return load(); });
@@ -124,32 +124,27 @@ QCoro::Task<void> FileEditAreaView::load()
     m_loadedTrash = record.electricFile.isTrash && record.electricFile.isTrash->value() == 1;
     m_loaded = true;
     m_shownFileType = record.physicalFile.fileTypeId ? record.physicalFile.fileTypeId->value() : 0;
-    holder().setState({record});
-    m_shownPath = currentStoredPath();
-    redraw();
+    m_shownPath = storedPathOf(record);
+    m_form.replace(std::move(record));
 }
 
 QString FileEditAreaView::currentStoredPath() const
 {
-    const auto &saved = holder().record().physicalFile.saveFilename;
-    return saved ? UtilityFileAccess::resolve(saved->value()) : QString();
+    return storedPathOf(m_form.record());
 }
 
 qint64 FileEditAreaView::currentFileType() const
 {
-    const auto &type = holder().record().physicalFile.fileTypeId;
+    const auto &type = m_form.record().physicalFile.fileTypeId;
     return type ? type->value() : 0;
 }
 
 void FileEditAreaView::redraw()
 {
-    delete m_fileNameBox;
-    delete m_trashBox;
-    m_fileNameBox = new EditTextBoxOriginalBasename(holder(), this);
-    m_trashBox = new EditCheckboxIsTrash(holder(), this);
-    m_fileNameSlot->addWidget(m_fileNameBox);
-    m_trashSlot->addWidget(m_trashBox);
-    m_group->refresh(new EditTextBoxGroup(holder(), this), m_loaded && !m_loadedTrash);
+    const auto &name = m_form.record().electricFile.archiveFilename;
+    m_fileName->setText(name ? name->value() : QString());
+    m_trashBox->showRecord();
+    m_group->refresh(m_loaded && !m_loadedTrash);
     m_replace->setText(m_replacing ? u"差し替えキャンセル"_s : u"ファイルの差し替え"_s);
     m_replace->setEnabled(m_loaded && !m_loadedTrash && !m_busy);
     showViewer();
@@ -171,7 +166,7 @@ void FileEditAreaView::toggleReplacing()
     if (m_replacing) {
         m_shownFileType = currentFileType();
         m_shownPath = currentStoredPath();
-        holder().record().replacementFile.reset();
+        m_form.record().replacementFile.reset();
     } else {
         m_shownFileType = 0;
     }
@@ -189,10 +184,10 @@ QCoro::Task<void> FileEditAreaView::dropFiles(QStringList paths)
     try {
         const qint64 fileType = FileTypesList::getIdByExtension(UtilityFileAccess::getExtension(*path));
         PhysicalFile replacement;
-        replacement.electricFileId = holder().record().physicalFile.electricFileId;
+        replacement.electricFileId = m_form.record().physicalFile.electricFileId;
         replacement.fileTypeId = FileTypeId(fileType);
         replacement.originalFilename = PhysicalFileOriginalFilename(*path);
-        holder().record().replacementFile = replacement;
+        m_form.record().replacementFile = replacement;
         m_shownFileType = fileType;
         m_shownPath = *path;
         redraw();
@@ -204,7 +199,7 @@ QCoro::Task<void> FileEditAreaView::dropFiles(QStringList paths)
 // Always the current stored file, never a pending replacement. A failed copy is reported.
 QCoro::Task<void> FileEditAreaView::download()
 {
-    const auto &name = holder().record().electricFile.archiveFilename;
+    const auto &name = m_form.record().electricFile.archiveFilename;
     if (!name || currentStoredPath().isEmpty())
         throw runtimeError(u"ダウンロードする文書が読み込まれていません。"_s);
     auto downloading = fileDownload(name->value(), currentStoredPath(), this);
@@ -224,7 +219,7 @@ QCoro::Task<void> FileEditAreaView::_update()
     QPointer<FileEditAreaView> self(this);
     if (!form::validate(this))
         co_return;
-    if (!everyRecordComplete(holder().record())) {
+    if (!everyRecordComplete(m_form.record())) {
         Dialogs::showSnackBar(this, u"必須項目で未入力の項目があります。"_s);
         co_return;
     }
@@ -240,15 +235,14 @@ QCoro::Task<void> FileEditAreaView::_update()
     form::save(this);
     DialogQuestions questions(this);
     DocumentUpdate update(questions);
-    auto updating = update.run(holder().record());
+    auto updating = update.run(m_form.record());
     if (co_await std::move(updating) == DocumentUpdate::Outcome::updated) {
         formStays.dismiss();
-        holder().record().isEditing = false;
+        m_form.record().isEditing = false;
         auto notice = Dialogs::noticeDialog(u"データの更新が完了しました。"_s, self, u"更新"_s);
         co_await std::move(notice);
         if (self)
             closePage();
-        holder().clear();
         co_return;
     }
 }

@@ -1,17 +1,18 @@
 #pragma once
 
-#include "domain/entities/file_information.h"
+#include "presentation/forms/record_form.h"
 #include "presentation/ui_kit/full_page.h"
 
 #include <QCoroTask>
 
 class QLabel;
 class QPushButton;
-class QVBoxLayout;
 
 namespace hozonix {
 
+class ChosenFileNameBox;
 class DocumentFrame;
+class EditCheckboxIsTrash;
 class FileEditParameterView;
 class GroupRow;
 
@@ -29,6 +30,8 @@ public:
     QCoro::Task<void> download();
     QCoro::Task<void> _update();
     bool isReplacing() const { return m_replacing; }
+    // The record being edited, which lives as long as the screen.
+    EditForm &form() { return m_form; }
 
 private:
     QCoro::Task<void> openPage(FullPage *page);
@@ -37,6 +40,7 @@ private:
     QString currentStoredPath() const;
     qint64 currentFileType() const;
 
+    EditForm m_form;
     qint64 m_electricFileId;
     bool m_loaded = false;
     bool m_loadedTrash = false;
@@ -45,11 +49,9 @@ private:
     qint64 m_shownFileType = 0;
     QString m_shownPath;
     DocumentFrame *m_viewer;
-    QVBoxLayout *m_fileNameSlot;
+    ChosenFileNameBox *m_fileName;
     GroupRow *m_group;
-    QVBoxLayout *m_trashSlot;
-    QWidget *m_fileNameBox = nullptr;
-    QWidget *m_trashBox = nullptr;
+    EditCheckboxIsTrash *m_trashBox;
     QLabel *m_idLabel;
     QPushButton *m_replace;
     FileEditParameterView *m_tabs;

@@ -15,8 +15,8 @@ QWidget *editHeading()
 }
 } // namespace
 
-FileEditParameterView::FileEditParameterView(QWidget *parent)
-    : ArchiveTabsPanel(fileInformationUpdateProvider(), editHeading(), parent)
+FileEditParameterView::FileEditParameterView(EditForm &form, QWidget *parent)
+    : ArchiveTabsPanel(form, editHeading(), parent)
 {
     setObjectName(u"fileEditParameterView"_s);
     redraw();
@@ -24,7 +24,7 @@ FileEditParameterView::FileEditParameterView(QWidget *parent)
 
 bool FileEditParameterView::isInputEnabled()
 {
-    const FileInformationUpdate &record = holder().record();
+    const FileInformationUpdate &record = form().record();
     if (record.electricFile.isTrash)
         return record.electricFile.isTrash->value() != 1;
     return record.physicalFile.originalFilename && record.physicalFile.originalFilename->hasName();

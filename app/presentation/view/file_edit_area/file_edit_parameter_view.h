@@ -18,11 +18,11 @@ struct EditFields
 };
 
 // The information tabs of the edit screen: a document in the trash cannot be edited.
-class FileEditParameterView : public ArchiveTabsPanel<FileInformationUpdateList, EditFields>
+class FileEditParameterView : public ArchiveTabsPanel<EditForm, EditFields>
 {
     Q_OBJECT
 public:
-    explicit FileEditParameterView(QWidget *parent = nullptr);
+    FileEditParameterView(EditForm &form, QWidget *parent = nullptr);
 
 protected:
     bool isInputEnabled() override;

@@ -1,7 +1,6 @@
 #include "group_management_view.h"
 
 #include "application/services/file_data/file_data_service.h"
-#include "domain/providers/group_list.h"
 #include "group_dialogs.h"
 #include "group_document_lines.h"
 #include "presentation/ui_kit/design_scale.h"
@@ -128,7 +127,7 @@ GroupManagementView::GroupManagementView(QWidget *parent)
 
 QCoro::Task<void> GroupManagementView::_initData()
 {
-    auto loading = changeAndReload({}, Reload::page);
+    auto loading = changeAndReload({});
     co_await std::move(loading);
 }
 
@@ -257,17 +256,16 @@ QCoro::Task<void> GroupManagementView::_onItemReorder(int oldItemIndex, int oldL
     _makeContents();
 }
 
-QCoro::Task<void> GroupManagementView::changeAndReload(std::function<void()> change, Reload reload)
+QCoro::Task<void> GroupManagementView::changeAndReload(std::function<void()> change)
 {
     QPointer<GroupManagementView> self(this);
     struct Trip
     {
         QString changeError;
         std::optional<QList<GroupManagement>> loaded;
-        std::optional<QList<Group>> groups;
         QString loadError;
     };
-    auto running = DataRunner::run([change = std::move(change), reload] {
+    auto running = DataRunner::run([change = std::move(change)] {
         Trip trip;
         if (change) {
             try {
@@ -278,10 +276,7 @@ QCoro::Task<void> GroupManagementView::changeAndReload(std::function<void()> cha
         }
         // Read after a failed change too: the page shows the data as they are.
         try {
-            FileDataService service;
-            if (reload == Reload::pageAndGroups)
-                trip.groups = service.getGroups();
-            trip.loaded = service.getGroupManagement();
+            trip.loaded = FileDataService().getGroupManagement();
         } catch (const std::exception &error) {
             trip.loadError = errorText(error);
         }
@@ -292,8 +287,6 @@ QCoro::Task<void> GroupManagementView::changeAndReload(std::function<void()> cha
         if (!error.isEmpty())
             Dialogs::alertDialog(error, self, u"エラー"_s);
     }
-    if (trip.groups)
-        groupListProvider().setState(std::move(*trip.groups));
     if (!self)
         co_return;
     if (trip.loaded) {
@@ -314,7 +307,7 @@ QCoro::Task<void> GroupManagementView::addGroup()
     auto asking = GroupRegistDialog::regist(this);
     if (co_await std::move(asking) != true || !self)
         co_return;
-    auto loading = changeAndReload({}, Reload::pageAndGroups);
+    auto loading = changeAndReload({});
     co_await std::move(loading);
 }
 
@@ -327,8 +320,7 @@ QCoro::Task<void> GroupManagementView::addFile(qint64 groupId, QString groupName
         co_return;
     const qint64 electricFileId = *chosen;
     auto changing = changeAndReload(
-        [electricFileId, groupId] { FileDataService().updateElectricFileGroupId(electricFileId, groupId); },
-        Reload::page);
+        [electricFileId, groupId] { FileDataService().updateElectricFileGroupId(electricFileId, groupId); });
     co_await std::move(changing);
 }
 
@@ -348,14 +340,14 @@ QCoro::Task<void> GroupManagementView::deleteGroup(qint64 groupId)
     auto asking = Dialogs::yesNoDialog(u"グループを削除してもよろしいですか？"_s, this, u"グループ削除"_s);
     if (co_await std::move(asking) != true || !self)
         co_return;
-    auto changing = changeAndReload([groupId] { FileDataService().deleteGroupId(groupId); }, Reload::page);
+    auto changing = changeAndReload([groupId] { FileDataService().deleteGroupId(groupId); });
     co_await std::move(changing);
 }
 
 QCoro::Task<void> GroupManagementView::release(qint64 electricFileId)
 {
     auto changing = changeAndReload(
-        [electricFileId] { FileDataService().updateElectricFileGroupId(electricFileId, 0); }, Reload::page);
+        [electricFileId] { FileDataService().updateElectricFileGroupId(electricFileId, 0); });
     co_await std::move(changing);
 }
 

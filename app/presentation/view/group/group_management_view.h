@@ -70,12 +70,9 @@ private:
     QCoro::Task<void> editGroup(qint64 groupId, QString name);
     QCoro::Task<void> deleteGroup(qint64 groupId);
     QCoro::Task<void> release(qint64 electricFileId);
-    // What is read again after a change: the page's groups and documents, and with them the
-    // program's list of groups when one was added.
-    enum class Reload { page, pageAndGroups };
-    // Runs `change` (if any) and reads again, in one trip to the data thread; a failure of either
-    // is shown.
-    QCoro::Task<void> changeAndReload(std::function<void()> change, Reload reload);
+    // Runs `change` (if any) and reads the page's groups and documents again, in one trip to the
+    // data thread; a failure of either is shown.
+    QCoro::Task<void> changeAndReload(std::function<void()> change);
     QWidget *groupHead(const GroupManagement &management);
     QWidget *documentRow(const GroupFile &file);
 

@@ -1,6 +1,9 @@
 #include "group_row.h"
 
+#include "application/services/file_data/file_data_service.h"
 #include "group_select_view.h"
+#include "presentation/forms/record_text_boxes.h"
+#include "utilities/data_runner.h"
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/widgets/action_button.h"
 
@@ -15,6 +18,7 @@ GroupRow::GroupRow(GroupIdOf groupId, QWidget *parent)
     : QWidget(parent)
     , m_groupId(std::move(groupId))
     , m_layout(new QHBoxLayout(this))
+    , m_nameBox(new GroupNameBox(this))
     , m_related(new ActionButton(u"関連ファイル"_s,
                              UserAction::starter(this, u"GroupRow.showRelated"_s, [this] { return showRelated(); }), 130,
                              50, this))
@@ -26,16 +30,15 @@ GroupRow::GroupRow(GroupIdOf groupId, QWidget *parent)
     }, 100, 50, this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->addWidget(m_nameBox, 1);
     m_layout->addWidget(m_related, 0, Qt::AlignBottom);
     m_layout->addWidget(m_choose, 0, Qt::AlignBottom);
     m_layout->addWidget(m_release, 0, Qt::AlignBottom);
 }
 
-void GroupRow::refresh(QWidget *nameBox, bool canChoose)
+void GroupRow::refresh(bool canChoose)
 {
-    delete m_nameBox;
-    m_nameBox = nameBox;
-    m_layout->insertWidget(0, m_nameBox, 1);
+    showName();
     m_related->setEnabled(hasGroup());
     m_release->setEnabled(hasGroup());
     m_choose->setEnabled(canChoose);
@@ -61,7 +64,42 @@ QCoro::Task<void> GroupRow::choose()
     if (!self || !group || !group->id)
         co_return;
     m_groupId() = *group->id;
+    m_names.insert(group->id->value(), group->name ? group->name->value() : QString());
     Q_EMIT changed();
+}
+
+// "登録グループ" is empty while the document is in no group.
+void GroupRow::showName()
+{
+    if (!hasGroup()) {
+        m_nameBox->setText(QString());
+        return;
+    }
+    const qint64 id = m_groupId()->value();
+    if (const auto known = m_names.constFind(id); known != m_names.cend()) {
+        m_nameBox->setText(*known);
+        return;
+    }
+    m_nameBox->setText(QString());
+    UserAction::startUnlocked(this, u"GroupRow.lookUpName"_s, [this, id] { return lookUpName(id); });
+}
+
+QCoro::Task<void> GroupRow::lookUpName(qint64 id)
+{
+    QPointer<GroupRow> self(this);
+    auto reading = DataRunner::run([] { return FileDataService().getGroups(); });
+    const QList<Group> groups = co_await std::move(reading);
+    if (!self)
+        co_return;
+    for (const Group &group : groups) {
+        if (group.id && group.name)
+            m_names.insert(group.id->value(), group.name->value());
+    }
+    // A group gone meanwhile shows no name, as before it was chosen.
+    if (!m_names.contains(id))
+        m_names.insert(id, QString());
+    if (hasGroup() && m_groupId()->value() == id)
+        showName();
 }
 
 } // namespace hozonix

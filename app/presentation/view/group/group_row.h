@@ -8,14 +8,19 @@
 #include <functional>
 #include <optional>
 
+#include <QHash>
+
 class QHBoxLayout;
 class QPushButton;
 
 namespace hozonix {
 
+class GroupNameBox;
+
 // The row that puts the document being registered or edited into a group: the group's name,
 // "関連ファイル" for the group's other documents, "選　択" to choose a group and "解 除" to take the
-// document out of it. It changes the record's group id and then says `changed`.
+// document out of it. It changes the record's group id and then says `changed`. The name of a
+// group it did not choose itself (the document's group when the screen opens) is looked up.
 class GroupRow : public QWidget
 {
     Q_OBJECT
@@ -25,9 +30,8 @@ public:
 
     explicit GroupRow(GroupIdOf groupId, QWidget *parent = nullptr);
 
-    // Shows this box for the group's name in place of the one before, which is deleted; and
-    // whether a group can be chosen now.
-    void refresh(QWidget *nameBox, bool canChoose);
+    // Shows the record's group again, and whether a group can be chosen now.
+    void refresh(bool canChoose);
 
 Q_SIGNALS:
     void changed();
@@ -36,10 +40,13 @@ private:
     bool hasGroup() const;
     QCoro::Task<void> showRelated();
     QCoro::Task<void> choose();
+    void showName();
+    QCoro::Task<void> lookUpName(qint64 id);
 
     GroupIdOf m_groupId;
     QHBoxLayout *m_layout;
-    QWidget *m_nameBox = nullptr;
+    GroupNameBox *m_nameBox;
+    QHash<qint64, QString> m_names;
     QPushButton *m_related;
     QPushButton *m_choose;
     QPushButton *m_release;

@@ -1,7 +1,6 @@
 #include "group_select_view.h"
 
 #include "application/services/file_data/file_data_service.h"
-#include "domain/providers/group_list.h"
 #include "group_dialogs.h"
 #include "group_document_lines.h"
 #include "presentation/ui_kit/design_scale.h"
@@ -84,9 +83,8 @@ GroupSelectView::GroupSelectView(QWidget *parent)
                             UserAction::starter(this, u"GroupSelectView.addGroup"_s, [this] { return addGroup(); }), 200,
                             50, this),
                new ActionButton(u"選　択"_s, [this] {
-                   const QList<Group> &groups = groupListProvider().state();
-                   if (_selectedTileIndex >= 0 && _selectedTileIndex < groups.size())
-                       finishWith(groups[_selectedTileIndex]);
+                   if (_selectedTileIndex >= 0 && _selectedTileIndex < m_groups.size())
+                       finishWith(m_groups[_selectedTileIndex]);
                }, 200, 50, this),
                setEscapeButton(new ActionButton(u"キャンセル"_s, [this] { finishWith(std::nullopt); }, 200, 50, this))});
     redraw();
@@ -98,9 +96,10 @@ QCoro::Task<void> GroupSelectView::loadGroups()
     QPointer<GroupSelectView> self(this);
     auto reading = DataRunner::run([] { return FileDataService().getGroups(); });
     QList<Group> groups = co_await std::move(reading);
-    groupListProvider().setState(std::move(groups));
-    if (self)
-        redraw();
+    if (!self)
+        co_return;
+    m_groups = std::move(groups);
+    redraw();
 }
 
 QCoro::Task<void> GroupSelectView::addGroup()
@@ -118,7 +117,7 @@ void GroupSelectView::redraw()
 {
     const QSignalBlocker quiet(m_list);
     m_list->clear();
-    for (const Group &group : groupListProvider().state())
+    for (const Group &group : std::as_const(m_groups))
         m_list->addItem(group.name ? group.name->value() : QString());
     if (m_list->count() > 0)
         m_list->setCurrentRow(std::min(_selectedTileIndex, m_list->count() - 1));

@@ -33,6 +33,7 @@ private:
     void finishWith(std::optional<Group> group);
 
     QListWidget *m_list;
+    QList<Group> m_groups;
     int _selectedTileIndex = 0;
 };
 

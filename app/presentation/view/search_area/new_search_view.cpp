@@ -4,7 +4,7 @@
 #include "application/services/reading/document_text.h"
 #include "application/use_cases/current_database.h"
 #include "domain/providers/document_types_list.h"
-#include "domain/providers/new_search_parameter_function.h"
+#include "presentation/forms/search_form.h"
 #include "presentation/forms/form_field.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/dialog_questions.h"
@@ -60,9 +60,9 @@ QLabel *between()
 
 } // namespace
 
-NewSearchView::NewSearchView(QWidget *parent)
+NewSearchView::NewSearchView(SearchForm &conditions, QWidget *parent)
     : QWidget(parent)
-    , m_conditionSlot(new QVBoxLayout)
+    , m_form(conditions)
     , m_grid(new ResultGrid(this))
 {
     setObjectName(u"newSearchView"_s);
@@ -73,7 +73,8 @@ NewSearchView::NewSearchView(QWidget *parent)
     scaled::setFixedHeight(panel, 280);
     auto *panelLayout = new QVBoxLayout(panel);
     scaled::setContentsMargins(panelLayout, 20, 8, 20, 8);
-    panelLayout->addLayout(m_conditionSlot, 1);
+    m_conditions = makeConditions(panel);
+    panelLayout->addWidget(m_conditions, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(new ActionButton(u"条件クリア"_s, [this] { clearConditions(); }, 200, 50, panel));
@@ -100,7 +101,6 @@ NewSearchView::NewSearchView(QWidget *parent)
     scaled::setContentsMargins(gridMargins, 8, 8, 8, 8);
     gridMargins->addWidget(m_grid);
     layout->addLayout(gridMargins, 1);
-    buildConditions();
     showResult();
     UserAction::startUnlocked(this, u"NewSearchView.prepareSearch"_s, [this] { return prepareSearch(); });
 }
@@ -117,41 +117,39 @@ QCoro::Task<void> NewSearchView::prepareSearch()
     }
 }
 
-// The fields show the conditions as they are when they are made.
-void NewSearchView::buildConditions()
+// The fields show the conditions as they are, and again whenever they are cleared.
+QWidget *NewSearchView::makeConditions(QWidget *parent)
 {
-    delete m_conditions;
-    m_conditions = new QWidget(this);
-    m_conditions->setObjectName(u"conditionForm"_s);
-    NewSearchParameterFunction &holder = newSearchParameterProvider();
-    auto *rows = new QVBoxLayout(m_conditions);
+    auto *conditions = new QWidget(parent);
+    conditions->setObjectName(u"conditionForm"_s);
+    auto *rows = new QVBoxLayout(conditions);
     rows->setContentsMargins(0, 0, 0, 0);
     auto *ranges = new QHBoxLayout;
-    ranges->addWidget(new NewSearchTextBoxTradingDateFrom(holder, m_conditions));
+    ranges->addWidget(new NewSearchTextBoxTradingDateFrom(m_form, conditions));
     ranges->addWidget(between());
-    ranges->addWidget(new NewSearchTextBoxTradingDateTo(holder, m_conditions));
+    ranges->addWidget(new NewSearchTextBoxTradingDateTo(m_form, conditions));
     scaled::addSpacing(ranges, 30);
-    ranges->addWidget(new NewSearchTextBoxMoneyFrom(holder, m_conditions));
+    ranges->addWidget(new NewSearchTextBoxMoneyFrom(m_form, conditions));
     ranges->addWidget(between());
-    ranges->addWidget(new NewSearchTextBoxMoneyTo(holder, m_conditions));
+    ranges->addWidget(new NewSearchTextBoxMoneyTo(m_form, conditions));
     scaled::addSpacing(ranges, 30);
-    ranges->addWidget(new NewSearchTextBoxContentText(holder, m_conditions), 1);
+    ranges->addWidget(new NewSearchTextBoxContentText(m_form, conditions), 1);
     auto *texts = new QHBoxLayout;
-    texts->addWidget(new NewSearchTextBoxSuppliersName(holder, m_conditions));
-    texts->addWidget(new NewSearchTextBoxItemName(holder, m_conditions));
-    texts->addWidget(new NewSearchTextBoxRemarks(holder, m_conditions));
-    texts->addWidget(new NewSearchTextBoxGroupName(holder, m_conditions));
+    texts->addWidget(new NewSearchTextBoxSuppliersName(m_form, conditions));
+    texts->addWidget(new NewSearchTextBoxItemName(m_form, conditions));
+    texts->addWidget(new NewSearchTextBoxRemarks(m_form, conditions));
+    texts->addWidget(new NewSearchTextBoxGroupName(m_form, conditions));
     auto *checks = new QVBoxLayout;
-    checks->addWidget(new NewSearchCheckboxIsTrash(holder, m_conditions));
-    checks->addWidget(new NewSearchCheckboxUnreadable(holder, m_conditions));
-    checks->addWidget(new NewSearchCheckboxRegistrationProblems(holder, m_conditions));
-    auto *checkColumn = new QWidget(m_conditions);
+    checks->addWidget(new NewSearchCheckboxIsTrash(m_form, conditions));
+    checks->addWidget(new NewSearchCheckboxUnreadable(m_form, conditions));
+    checks->addWidget(new NewSearchCheckboxRegistrationProblems(m_form, conditions));
+    auto *checkColumn = new QWidget(conditions);
     scaled::setFixedWidth(checkColumn, 200);
     checkColumn->setLayout(checks);
     texts->addWidget(checkColumn, 0, Qt::AlignBottom);
     rows->addLayout(ranges);
     rows->addLayout(texts);
-    m_conditionSlot->addWidget(m_conditions);
+    return conditions;
 }
 
 void NewSearchView::showResult()
@@ -183,12 +181,12 @@ std::optional<NewSearchRequestCommand> NewSearchView::conditionsOfForm()
         Dialogs::showSnackBar(this, u"入力にエラーがあります。"_s);
         return std::nullopt;
     }
-    if (const std::optional<QString> message = _myValidate(newSearchParameterProvider().parameter())) {
+    if (const std::optional<QString> message = _myValidate(m_form.parameter())) {
         Dialogs::showSnackBar(this, *message);
         return std::nullopt;
     }
     form::save(m_conditions);
-    const NewSearchParameter &parameter = newSearchParameterProvider().parameter();
+    const NewSearchParameter &parameter = m_form.parameter();
     return NewSearchRequestCommand {parameter.tradingDateFrom,
                                     parameter.tradingDateTo,
                                     parameter.moneyFrom,
@@ -249,9 +247,8 @@ QCoro::Task<void> NewSearchView::exportResults(SearchExport::Kind kind)
 
 void NewSearchView::clearConditions()
 {
-    newSearchParameterProvider().clear();
+    m_form.clear();
     m_result = NewSearchResultReturn();
-    buildConditions();
     showResult();
 }
 

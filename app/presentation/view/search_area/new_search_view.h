@@ -9,20 +9,19 @@
 
 #include <optional>
 
-class QVBoxLayout;
-
 namespace hozonix {
 
 class ResultGrid;
+class SearchForm;
 
 // "検索": conditions over the documents, and at most 100 matching information records. The
-// conditions outlive the page; the result does not. "CSV出力" writes every matching record;
+// conditions are the window's and outlive the page; the result does not. "CSV出力" writes every matching record;
 // "ファイルも出力" writes them with every listed document's file into one ZIP.
 class NewSearchView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit NewSearchView(QWidget *parent = nullptr);
+    explicit NewSearchView(SearchForm &conditions, QWidget *parent = nullptr);
 
     ResultGrid *grid() const { return m_grid; }
     const NewSearchResultReturn &lastResult() const { return m_result; }
@@ -40,11 +39,11 @@ private:
     QCoro::Task<void> _searchExecute();
     QCoro::Task<void> prepareSearch();
     QCoro::Task<void> openDocument(qint64 electricFileId);
-    void buildConditions();
+    QWidget *makeConditions(QWidget *parent);
     void showResult();
 
+    SearchForm &m_form;
     QWidget *m_conditions = nullptr;
-    QVBoxLayout *m_conditionSlot;
     ResultGrid *m_grid;
     NewSearchResultReturn m_result;
     bool m_notice = false;

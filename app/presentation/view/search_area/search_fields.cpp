@@ -12,11 +12,20 @@ using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
-NewSearchTextBox::NewSearchTextBox(const QString &label, int maxLength, NewSearchParameterFunction &holder,
-                                   QWidget *parent)
+NewSearchTextBox::NewSearchTextBox(const QString &label, int maxLength, SearchForm &form,
+                                   std::function<QString()> shown, QWidget *parent)
     : TextBox(label, maxLength, 0, true, CaptionKind::none, parent)
-    , m_holder(holder)
+    , m_form(form)
+    , m_shown(std::move(shown))
 {
+    connect(&form, &FormSignals::replaced, this, &NewSearchTextBox::showCondition);
+    showCondition();
+}
+
+void NewSearchTextBox::showCondition()
+{
+    setText(m_shown());
+    showError(std::nullopt);
 }
 
 void NewSearchTextBox::onFieldSubmitted(const QString &)
@@ -24,39 +33,40 @@ void NewSearchTextBox::onFieldSubmitted(const QString &)
     qCDebug(lcUi).noquote() << u"NewSearchTextBox.onFieldSubmitted "_s % caption();
 }
 
-NewSearchTextBoxSuppliersName::NewSearchTextBoxSuppliersName(NewSearchParameterFunction &holder, QWidget *parent)
-    : NewSearchConditionBox(u"取引先名"_s, 100, holder, parent)
+NewSearchTextBoxSuppliersName::NewSearchTextBoxSuppliersName(SearchForm &form, QWidget *parent)
+    : NewSearchConditionBox(u"取引先名"_s, 100, form, parent)
 {
 }
 
-NewSearchTextBoxItemName::NewSearchTextBoxItemName(NewSearchParameterFunction &holder, QWidget *parent)
-    : NewSearchConditionBox(u"商品名"_s, 50, holder, parent)
+NewSearchTextBoxItemName::NewSearchTextBoxItemName(SearchForm &form, QWidget *parent)
+    : NewSearchConditionBox(u"商品名"_s, 50, form, parent)
 {
 }
 
-NewSearchTextBoxRemarks::NewSearchTextBoxRemarks(NewSearchParameterFunction &holder, QWidget *parent)
-    : NewSearchConditionBox(u"備考"_s, 50, holder, parent)
+NewSearchTextBoxRemarks::NewSearchTextBoxRemarks(SearchForm &form, QWidget *parent)
+    : NewSearchConditionBox(u"備考"_s, 50, form, parent)
 {
 }
 
-NewSearchTextBoxContentText::NewSearchTextBoxContentText(NewSearchParameterFunction &holder, QWidget *parent)
-    : NewSearchConditionBox(u"本文"_s, 100, holder, parent)
+NewSearchTextBoxContentText::NewSearchTextBoxContentText(SearchForm &form, QWidget *parent)
+    : NewSearchConditionBox(u"本文"_s, 100, form, parent)
 {
     setObjectName(u"contentText"_s);
 }
 
-NewSearchTextBoxGroupName::NewSearchTextBoxGroupName(NewSearchParameterFunction &holder, QWidget *parent)
-    : NewSearchConditionBox(u"グループ名"_s, 30, holder, parent)
+NewSearchTextBoxGroupName::NewSearchTextBoxGroupName(SearchForm &form, QWidget *parent)
+    : NewSearchConditionBox(u"グループ名"_s, 30, form, parent)
 {
 }
 
 NewSearchMoneyBox::NewSearchMoneyBox(const QString &label, std::optional<ArchivesMoney> NewSearchParameter::*condition,
-                                     NewSearchParameterFunction &holder, QWidget *parent)
-    : NewSearchTextBox(label, 10, holder, parent)
+                                     SearchForm &form, QWidget *parent)
+    : NewSearchTextBox(label, 10, form, [&form, condition] {
+        const auto &money = form.parameter().*condition;
+        return money ? money->getString() : QString();
+    }, parent)
     , m_condition(condition)
 {
-    const auto &money = parameter().*m_condition;
-    setText(money ? money->getString() : QString());
 }
 
 void NewSearchMoneyBox::onChanged(const QString &text)
@@ -85,22 +95,28 @@ void NewSearchMoneyBox::write(const QString &text)
         parameter().*m_condition = ArchivesMoney(text.toLongLong());
 }
 
-NewSearchTextBoxMoneyFrom::NewSearchTextBoxMoneyFrom(NewSearchParameterFunction &holder, QWidget *parent)
-    : NewSearchMoneyBox(u"金額-From"_s, &NewSearchParameter::moneyFrom, holder, parent)
+NewSearchTextBoxMoneyFrom::NewSearchTextBoxMoneyFrom(SearchForm &form, QWidget *parent)
+    : NewSearchMoneyBox(u"金額-From"_s, &NewSearchParameter::moneyFrom, form, parent)
 {
 }
 
-NewSearchTextBoxMoneyTo::NewSearchTextBoxMoneyTo(NewSearchParameterFunction &holder, QWidget *parent)
-    : NewSearchMoneyBox(u"金額-To"_s, &NewSearchParameter::moneyTo, holder, parent)
+NewSearchTextBoxMoneyTo::NewSearchTextBoxMoneyTo(SearchForm &form, QWidget *parent)
+    : NewSearchMoneyBox(u"金額-To"_s, &NewSearchParameter::moneyTo, form, parent)
 {
 }
 
 NewSearchDateBox::NewSearchDateBox(const QString &label,
                                    std::optional<ArchivesTradingDate> NewSearchParameter::*condition,
-                                   NewSearchParameterFunction &holder, QWidget *parent)
+                                   SearchForm &form, QWidget *parent)
     : DateBox(label, 0, true, CaptionKind::none, true, parent)
-    , m_holder(holder)
+    , m_form(form)
     , m_condition(condition)
+{
+    connect(&form, &FormSignals::replaced, this, &NewSearchDateBox::showCondition);
+    showCondition();
+}
+
+void NewSearchDateBox::showCondition()
 {
     const auto &date = parameter().*m_condition;
     setText(date ? date->getString() : QString());
@@ -129,49 +145,61 @@ void NewSearchDateBox::onClearPressed()
     (parameter().*m_condition).reset();
 }
 
-NewSearchTextBoxTradingDateFrom::NewSearchTextBoxTradingDateFrom(NewSearchParameterFunction &holder, QWidget *parent)
-    : NewSearchDateBox(u"取引日-From"_s, &NewSearchParameter::tradingDateFrom, holder, parent)
+NewSearchTextBoxTradingDateFrom::NewSearchTextBoxTradingDateFrom(SearchForm &form, QWidget *parent)
+    : NewSearchDateBox(u"取引日-From"_s, &NewSearchParameter::tradingDateFrom, form, parent)
 {
 }
 
-NewSearchTextBoxTradingDateTo::NewSearchTextBoxTradingDateTo(NewSearchParameterFunction &holder, QWidget *parent)
-    : NewSearchDateBox(u"取引日-To"_s, &NewSearchParameter::tradingDateTo, holder, parent)
+NewSearchTextBoxTradingDateTo::NewSearchTextBoxTradingDateTo(SearchForm &form, QWidget *parent)
+    : NewSearchDateBox(u"取引日-To"_s, &NewSearchParameter::tradingDateTo, form, parent)
 {
 }
 
-NewSearchCheckbox::NewSearchCheckbox(const QString &caption, const QString &name, bool ticked,
-                                     std::function<void(bool)> onToggled, QWidget *parent)
+NewSearchCheckbox::NewSearchCheckbox(const QString &caption, const QString &name, SearchForm &form, Ticked ticked,
+                                     Tick tick, QWidget *parent)
     : QWidget(parent)
+    , m_form(form)
+    , m_ticked(std::move(ticked))
     , m_box(new QCheckBox(caption, this))
 {
     m_box->setObjectName(name);
     scaled::setStyleSheet(m_box, u"QCheckBox::indicator { width: 14px; height: 14px; }"_s);
-    m_box->setChecked(ticked);
-    connect(m_box, &QCheckBox::toggled, this, std::move(onToggled));
+    showCondition();
+    connect(m_box, &QCheckBox::toggled, this, [this, tick = std::move(tick)](bool on) { tick(m_form.parameter(), on); });
+    connect(&form, &FormSignals::replaced, this, &NewSearchCheckbox::showCondition);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_box);
 }
 
-NewSearchCheckboxIsTrash::NewSearchCheckboxIsTrash(NewSearchParameterFunction &holder, QWidget *parent)
-    : NewSearchCheckbox(u"ごみ箱"_s, u"trashBox"_s,
-                        holder.parameter().isTrash && holder.parameter().isTrash->value() == 1,
-                        [&holder](bool ticked) { holder.parameter().isTrash = ElectricFileIsTrash(ticked ? 1 : 0); },
-                        parent)
+void NewSearchCheckbox::showCondition()
+{
+    const QSignalBlocker quiet(m_box);
+    m_box->setChecked(m_ticked(m_form.parameter()));
+}
+
+NewSearchCheckboxIsTrash::NewSearchCheckboxIsTrash(SearchForm &form, QWidget *parent)
+    : NewSearchCheckbox(
+        u"ごみ箱"_s, u"trashBox"_s, form,
+        [](const NewSearchParameter &conditions) { return conditions.isTrash && conditions.isTrash->value() == 1; },
+        [](NewSearchParameter &conditions, bool ticked) { conditions.isTrash = ElectricFileIsTrash(ticked ? 1 : 0); },
+        parent)
 {
 }
 
-NewSearchCheckboxUnreadable::NewSearchCheckboxUnreadable(NewSearchParameterFunction &holder, QWidget *parent)
-    : NewSearchCheckbox(u"読み取りできない文書のみ"_s, u"unreadableBox"_s, holder.parameter().unreadableOnly,
-                        [&holder](bool ticked) { holder.parameter().unreadableOnly = ticked; }, parent)
+NewSearchCheckboxUnreadable::NewSearchCheckboxUnreadable(SearchForm &form, QWidget *parent)
+    : NewSearchCheckbox(
+        u"読み取りできない文書のみ"_s, u"unreadableBox"_s, form,
+        [](const NewSearchParameter &conditions) { return conditions.unreadableOnly; },
+        [](NewSearchParameter &conditions, bool ticked) { conditions.unreadableOnly = ticked; }, parent)
 {
 }
 
-NewSearchCheckboxRegistrationProblems::NewSearchCheckboxRegistrationProblems(NewSearchParameterFunction &holder,
-                                                                             QWidget *parent)
-    : NewSearchCheckbox(u"登録番号に問題がある文書"_s, u"registrationProblemsBox"_s,
-                        holder.parameter().registrationProblemsOnly,
-                        [&holder](bool ticked) { holder.parameter().registrationProblemsOnly = ticked; }, parent)
+NewSearchCheckboxRegistrationProblems::NewSearchCheckboxRegistrationProblems(SearchForm &form, QWidget *parent)
+    : NewSearchCheckbox(
+        u"登録番号に問題がある文書"_s, u"registrationProblemsBox"_s, form,
+        [](const NewSearchParameter &conditions) { return conditions.registrationProblemsOnly; },
+        [](NewSearchParameter &conditions, bool ticked) { conditions.registrationProblemsOnly = ticked; }, parent)
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/providers/new_search_parameter_function.h"
+#include "presentation/forms/search_form.h"
 #include "presentation/widgets/date_box.h"
 #include "presentation/widgets/text_box.h"
 
@@ -10,33 +10,38 @@ class QCheckBox;
 
 namespace hozonix {
 
-// The fields of the search screen. Each edits one condition of element 0 of
-// NewSearchParameterFunction; an empty box means no condition.
+// The fields of the search screen. Each edits one condition of the page's SearchForm, and shows it
+// again when the form is cleared; an empty box means no condition.
 
 // Supplier name, item name, remarks, group name: searched as typed.
 class NewSearchTextBox : public TextBox
 {
     Q_OBJECT
 protected:
-    NewSearchTextBox(const QString &label, int maxLength, NewSearchParameterFunction &holder, QWidget *parent);
-    NewSearchParameter &parameter() { return m_holder.parameter(); }
+    // `shown` is the condition as the box shows it.
+    NewSearchTextBox(const QString &label, int maxLength, SearchForm &form, std::function<QString()> shown,
+                     QWidget *parent);
+    NewSearchParameter &parameter() { return m_form.parameter(); }
     std::optional<QString> validator(const QString &) override { return std::nullopt; }
     void onFieldSubmitted(const QString &text) override;
 
 private:
-    NewSearchParameterFunction &m_holder;
+    void showCondition();
+
+    SearchForm &m_form;
+    std::function<QString()> m_shown;
 };
 
 template<typename Value, std::optional<Value> NewSearchParameter::*Condition>
 class NewSearchConditionBox : public NewSearchTextBox
 {
 public:
-    NewSearchConditionBox(const QString &label, int maxLength, NewSearchParameterFunction &holder,
-                          QWidget *parent = nullptr)
-        : NewSearchTextBox(label, maxLength, holder, parent)
+    NewSearchConditionBox(const QString &label, int maxLength, SearchForm &form, QWidget *parent = nullptr)
+        : NewSearchTextBox(label, maxLength, form, [&form] {
+            const auto &value = form.parameter().*Condition;
+            return value ? value->value() : QString();
+        }, parent)
     {
-        const auto &value = parameter().*Condition;
-        setText(value ? value->value() : QString());
     }
 
 protected:
@@ -55,21 +60,21 @@ class NewSearchTextBoxSuppliersName
 {
     Q_OBJECT
 public:
-    explicit NewSearchTextBoxSuppliersName(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+    explicit NewSearchTextBoxSuppliersName(SearchForm &form, QWidget *parent = nullptr);
 };
 
 class NewSearchTextBoxItemName : public NewSearchConditionBox<ArchivesItemName, &NewSearchParameter::itemName>
 {
     Q_OBJECT
 public:
-    explicit NewSearchTextBoxItemName(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+    explicit NewSearchTextBoxItemName(SearchForm &form, QWidget *parent = nullptr);
 };
 
 class NewSearchTextBoxRemarks : public NewSearchConditionBox<ArchivesRemarks, &NewSearchParameter::remarks>
 {
     Q_OBJECT
 public:
-    explicit NewSearchTextBoxRemarks(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+    explicit NewSearchTextBoxRemarks(SearchForm &form, QWidget *parent = nullptr);
 };
 
 // "本文": a text in what was read from the documents themselves.
@@ -78,14 +83,14 @@ class NewSearchTextBoxContentText
 {
     Q_OBJECT
 public:
-    explicit NewSearchTextBoxContentText(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+    explicit NewSearchTextBoxContentText(SearchForm &form, QWidget *parent = nullptr);
 };
 
 class NewSearchTextBoxGroupName : public NewSearchConditionBox<GroupName, &NewSearchParameter::groupName>
 {
     Q_OBJECT
 public:
-    explicit NewSearchTextBoxGroupName(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+    explicit NewSearchTextBoxGroupName(SearchForm &form, QWidget *parent = nullptr);
 };
 
 // An amount bound: digits only.
@@ -94,7 +99,7 @@ class NewSearchMoneyBox : public NewSearchTextBox
     Q_OBJECT
 protected:
     NewSearchMoneyBox(const QString &label, std::optional<ArchivesMoney> NewSearchParameter::*condition,
-                      NewSearchParameterFunction &holder, QWidget *parent);
+                      SearchForm &form, QWidget *parent);
     void onChanged(const QString &text) override;
     std::optional<QString> validator(const QString &text) override;
     void onSaved(const QString &text) override;
@@ -109,14 +114,14 @@ class NewSearchTextBoxMoneyFrom : public NewSearchMoneyBox
 {
     Q_OBJECT
 public:
-    explicit NewSearchTextBoxMoneyFrom(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+    explicit NewSearchTextBoxMoneyFrom(SearchForm &form, QWidget *parent = nullptr);
 };
 
 class NewSearchTextBoxMoneyTo : public NewSearchMoneyBox
 {
     Q_OBJECT
 public:
-    explicit NewSearchTextBoxMoneyTo(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+    explicit NewSearchTextBoxMoneyTo(SearchForm &form, QWidget *parent = nullptr);
 };
 
 // A trading date bound, with "クリア".
@@ -125,7 +130,7 @@ class NewSearchDateBox : public DateBox
     Q_OBJECT
 protected:
     NewSearchDateBox(const QString &label, std::optional<ArchivesTradingDate> NewSearchParameter::*condition,
-                     NewSearchParameterFunction &holder, QWidget *parent);
+                     SearchForm &form, QWidget *parent);
     void onChanged(const QString &text) override;
     std::optional<QString> validator(const QString &) override { return std::nullopt; }
     void onSaved(const QString &text) override;
@@ -133,9 +138,10 @@ protected:
     void onClearPressed() override;
 
 private:
-    NewSearchParameter &parameter() { return m_holder.parameter(); }
+    NewSearchParameter &parameter() { return m_form.parameter(); }
+    void showCondition();
 
-    NewSearchParameterFunction &m_holder;
+    SearchForm &m_form;
     std::optional<ArchivesTradingDate> NewSearchParameter::*m_condition;
 };
 
@@ -143,34 +149,41 @@ class NewSearchTextBoxTradingDateFrom : public NewSearchDateBox
 {
     Q_OBJECT
 public:
-    explicit NewSearchTextBoxTradingDateFrom(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+    explicit NewSearchTextBoxTradingDateFrom(SearchForm &form, QWidget *parent = nullptr);
 };
 
 class NewSearchTextBoxTradingDateTo : public NewSearchDateBox
 {
     Q_OBJECT
 public:
-    explicit NewSearchTextBoxTradingDateTo(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+    explicit NewSearchTextBoxTradingDateTo(SearchForm &form, QWidget *parent = nullptr);
 };
 
-// "ごみ箱": search the trash instead of the documents in use.
-// A ticked condition of the search.
+// A ticked condition of the search, which `ticked` reads from the conditions and `tick` sets.
 class NewSearchCheckbox : public QWidget
 {
     Q_OBJECT
 protected:
-    NewSearchCheckbox(const QString &caption, const QString &name, bool ticked, std::function<void(bool)> onToggled,
+    using Ticked = std::function<bool(const NewSearchParameter &)>;
+    using Tick = std::function<void(NewSearchParameter &, bool)>;
+    NewSearchCheckbox(const QString &caption, const QString &name, SearchForm &form, Ticked ticked, Tick tick,
                       QWidget *parent);
 
 private:
+    void showCondition();
+
+    SearchForm &m_form;
+    Ticked m_ticked;
     QCheckBox *m_box;
 };
+
+// "ごみ箱": search the trash instead of the documents in use.
 
 class NewSearchCheckboxIsTrash : public NewSearchCheckbox
 {
     Q_OBJECT
 public:
-    explicit NewSearchCheckboxIsTrash(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+    explicit NewSearchCheckboxIsTrash(SearchForm &form, QWidget *parent = nullptr);
 };
 
 // Only the documents whose text could not be read.
@@ -178,7 +191,7 @@ class NewSearchCheckboxUnreadable : public NewSearchCheckbox
 {
     Q_OBJECT
 public:
-    explicit NewSearchCheckboxUnreadable(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+    explicit NewSearchCheckboxUnreadable(SearchForm &form, QWidget *parent = nullptr);
 };
 
 // Only the documents whose registration number needs a look before the tax return.
@@ -186,7 +199,7 @@ class NewSearchCheckboxRegistrationProblems : public NewSearchCheckbox
 {
     Q_OBJECT
 public:
-    explicit NewSearchCheckboxRegistrationProblems(NewSearchParameterFunction &holder, QWidget *parent = nullptr);
+    explicit NewSearchCheckboxRegistrationProblems(SearchForm &form, QWidget *parent = nullptr);
 };
 
 } // namespace hozonix

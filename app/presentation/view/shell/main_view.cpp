@@ -19,11 +19,11 @@ namespace hozonix {
 QList<NavigationPage> MainView::pages()
 {
     return {
-        {{IconShape::home, u"メイン"_s}, [] { return new AppMainView; }},
-        {{IconShape::search, u"検索"_s}, [] { return new NewSearchView; }},
-        {{IconShape::backup, u"バックアップ"_s}, [] { return new BackupAreaView; }},
-        {{IconShape::restore, u"リストア"_s}, [] { return new BackupRestoreAreaView; }},
-        {{IconShape::info, u"インフォメーション"_s}, [] { return new CompanyView; }},
+        {{IconShape::home, u"メイン"_s}, [](WindowForms &) { return new AppMainView; }},
+        {{IconShape::search, u"検索"_s}, [](WindowForms &forms) { return new NewSearchView(forms.search); }},
+        {{IconShape::backup, u"バックアップ"_s}, [](WindowForms &) { return new BackupAreaView; }},
+        {{IconShape::restore, u"リストア"_s}, [](WindowForms &) { return new BackupRestoreAreaView; }},
+        {{IconShape::info, u"インフォメーション"_s}, [](WindowForms &) { return new CompanyView; }},
     };
 }
 
@@ -66,7 +66,7 @@ void MainView::select(int index)
     m_navigation->setCurrentIndex(index);
     if (m_currentPage)
         delete m_currentPage.data();
-    m_currentPage = m_pages[index].create();
+    m_currentPage = m_pages[index].create(m_forms);
     m_pageArea->addWidget(m_currentPage);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/forms/search_form.h"
 #include "side_navigation.h"
 
 #include <QCoroTask>
@@ -14,14 +15,21 @@ namespace hozonix {
 
 class WindowManager;
 
+// What the window keeps for its pages while they come and go: the search conditions, shown again
+// when the user returns to the search page.
+struct WindowForms
+{
+    SearchForm search;
+};
+
 struct NavigationPage
 {
     NavigationItem item;
-    std::function<QWidget *()> create;
+    std::function<QWidget *(WindowForms &forms)> create;
 };
 
 // The side navigation with the selected page beside it. Only the selected page exists: a
-// page that is left is closed, and choosing it again sets it up anew.
+// page that is left is closed, and choosing it again sets it up anew from the window's forms.
 class MainView : public QWidget
 {
     Q_OBJECT
@@ -38,6 +46,7 @@ public:
 
 private:
     WindowManager *m_windowManager;
+    WindowForms m_forms;
     QList<NavigationPage> m_pages;
     SideNavigation *m_navigation;
     QVBoxLayout *m_pageArea;
