@@ -18,6 +18,7 @@
 #include "infrastructure/database/connection_registry.h"
 #include "infrastructure/database/queries/main_view_query_provider.h"
 #include "infrastructure/database/queries/new_search_query_provider.h"
+#include "infrastructure/database/search/search_conditions.h"
 #include "infrastructure/database/queries/list_query_texts.h"
 #include "infrastructure/database/search/search_snapshot.h"
 #include "infrastructure/database/tables/document_history_content.h"
@@ -311,14 +312,12 @@ struct RawGroupData
 struct SearchCase
 {
     QString what;
-    NewSearchRequestOrder order;
+    NewSearchParameter conditions;
 };
 
-NewSearchRequestOrder orderWith(const std::function<void(NewSearchRequestOrder &)> &set)
+ArchivesTradingDate day(int year, int month, int dayOfMonth)
 {
-    NewSearchRequestOrder order;
-    set(order);
-    return order;
+    return ArchivesTradingDate(QDate(year, month, dayOfMonth).startOfDay());
 }
 
 // Every kind of condition alone, the common and the rare, and all of them together. The items are
@@ -327,63 +326,30 @@ NewSearchRequestOrder orderWith(const std::function<void(NewSearchRequestOrder &
 const QList<SearchCase> &searchCases()
 {
     static const QList<SearchCase> cases {
-        {u"supplier and a year of dates"_s, orderWith([](NewSearchRequestOrder &o) {
-             o.suppliersName = u"取引先0042"_s;
-             o.tradingDateFrom = QDate(2021, 4, 1).startOfDay();
-             o.tradingDateTo = QDate(2022, 3, 31).startOfDay();
-         })},
+        {u"supplier and a year of dates"_s,
+         {.tradingDateFrom = day(2021, 4, 1), .tradingDateTo = day(2022, 3, 31),
+          .suppliersName = ArchivesSuppliersName(u"取引先0042"_s)}},
         // The fourth record of a document: one record in ten.
-        {u"item text in one record in ten"_s, orderWith([](NewSearchRequestOrder &o) { o.itemName = u"第4回納"_s; })},
-        {u"item text in every record"_s, orderWith([](NewSearchRequestOrder &o) { o.itemName = u"事務用品"_s; })},
-        {u"item text of one character, in every record"_s, orderWith([](NewSearchRequestOrder &o) { o.itemName = u"納"_s; })},
-        {u"remarks of two characters"_s, orderWith([](NewSearchRequestOrder &o) { o.remarks = u"月末"_s; })},
-        {u"ten years of dates and a wide amount range"_s, orderWith([](NewSearchRequestOrder &o) {
-             o.tradingDateFrom = QDate(2016, 1, 1).startOfDay();
-             o.tradingDateTo = QDate(2026, 12, 31).startOfDay();
-             o.moneyFrom = 1000;
-             o.moneyTo = 4'000'000;
-         })},
-        {u"a group name"_s, orderWith([](NewSearchRequestOrder &o) { o.groupName = u"案件1"_s; })},
-        {u"the trash"_s, orderWith([](NewSearchRequestOrder &o) { o.isTrash = 1; })},
-        {u"no condition (every record not in the trash)"_s, orderWith([](NewSearchRequestOrder &) {})},
-        {u"item, supplier, five years and an amount together"_s, orderWith([](NewSearchRequestOrder &o) {
-             o.itemName = u"第2回"_s;
-             o.suppliersName = u"取引先00"_s;
-             o.tradingDateFrom = QDate(2019, 1, 1).startOfDay();
-             o.tradingDateTo = QDate(2023, 12, 31).startOfDay();
-             o.moneyFrom = 10000;
-         })},
+        {u"item text in one record in ten"_s, {.itemName = ArchivesItemName(u"第4回納"_s)}},
+        {u"item text in every record"_s, {.itemName = ArchivesItemName(u"事務用品"_s)}},
+        {u"item text of one character, in every record"_s, {.itemName = ArchivesItemName(u"納"_s)}},
+        {u"remarks of two characters"_s, {.remarks = ArchivesRemarks(u"月末"_s)}},
+        {u"ten years of dates and a wide amount range"_s,
+         {.tradingDateFrom = day(2016, 1, 1), .tradingDateTo = day(2026, 12, 31), .moneyFrom = ArchivesMoney(1000),
+          .moneyTo = ArchivesMoney(4'000'000)}},
+        {u"a group name"_s, {.groupName = GroupName(u"案件1"_s)}},
+        {u"the trash"_s, {.isTrash = ElectricFileIsTrash(1)}},
+        {u"no condition (every record not in the trash)"_s, {}},
+        {u"item, supplier, five years and an amount together"_s,
+         {.tradingDateFrom = day(2019, 1, 1), .tradingDateTo = day(2023, 12, 31), .moneyFrom = ArchivesMoney(10000),
+          .suppliersName = ArchivesSuppliersName(u"取引先00"_s), .itemName = ArchivesItemName(u"第2回"_s)}},
     };
     return cases;
 }
 
-// The same conditions as the search screen hands them over.
-NewSearchRequestCommand commandOf(const NewSearchRequestOrder &order)
-{
-    const auto date = [](const std::optional<QDateTime> &time) {
-        return time ? std::optional(ArchivesTradingDate(*time)) : std::nullopt;
-    };
-    const auto money = [](const std::optional<qint64> &amount) {
-        return amount ? std::optional(ArchivesMoney(*amount)) : std::nullopt;
-    };
-    NewSearchRequestCommand command {date(order.tradingDateFrom), date(order.tradingDateTo), money(order.moneyFrom),
-                                     money(order.moneyTo), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                     ElectricFileIsTrash(order.isTrash)};
-    if (order.suppliersName)
-        command.suppliersName = ArchivesSuppliersName(*order.suppliersName);
-    if (order.itemName)
-        command.itemName = ArchivesItemName(*order.itemName);
-    if (order.groupName)
-        command.groupName = GroupName(*order.groupName);
-    if (order.remarks)
-        command.remarks = ArchivesRemarks(*order.remarks);
-    return command;
-}
-
 double searchMilliseconds(const SearchCase &search, int runs)
 {
-    const NewSearchRequestCommand command = commandOf(search.order);
-    return medianMilliseconds(runs, [&] { FileDataService().newSearchRequest(command, documentTypesListProvider()); });
+    return medianMilliseconds(runs, [&] { FileDataService().newSearchRequest(search.conditions, documentTypesListProvider()); });
 }
 
 // A copy of the main database with the program's indexes dropped: the tables exactly as they
@@ -412,7 +378,7 @@ void searchCopy()
     const SearchCase &everyRecord = searchCases().at(2);
     QElapsedTimer timer;
     timer.start();
-    FileDataService().newSearchRequest(commandOf(everyRecord.order), documentTypesListProvider());
+    FileDataService().newSearchRequest(everyRecord.conditions, documentTypesListProvider());
     const double first = milliseconds(timer);
     const double later = searchMilliseconds(everyRecord, 15);
     SQLite::Database &database = HozonixDatabaseProvider().database()->database();
@@ -428,7 +394,7 @@ void searchCopy()
     const double afterChange = medianMilliseconds(15, [&] {
         database.exec(u"UPDATE archives SET remarks = '変更%1' WHERE id = (SELECT max(id) / 2 FROM archives)"_s.arg(++round)
                           .toStdString());
-        FileDataService().newSearchRequest(commandOf(everyRecord.order), documentTypesListProvider());
+        FileDataService().newSearchRequest(everyRecord.conditions, documentTypesListProvider());
     });
     printTimes(u"search: the next one after a document was edited"_s, afterChange, u"without the edit"_s, later);
 }
@@ -454,7 +420,7 @@ int queries()
     // Searches (the count and the list) against the same conditions as plain LIKE conditions on the
     // columns: what the copy of the searched columns and the indexes save.
     for (const SearchCase &search : searchCases()) {
-        const ResultQuery where = NewSearchQueryProvider::_makeWhere(search.order);
+        const ResultQuery where = search_conditions::where(search.conditions);
         RawQuery searchCount(raw, list_query::countSelect % u' ' % where.whereQuery);
         RawQuery searchList(raw, list_query::baseSelect % u' ' % where.whereQuery % u' ' % list_query::orderBy
                                      % u" LIMIT "_s % QString::number(NewSearchQueryProvider::limit));
@@ -724,8 +690,7 @@ int exportCsv()
     const QString path = HozonixDatabaseProvider().filePath();
     QTemporaryDir folder(QDir(QFileInfo(path).absolutePath()).filePath(u"../../export-XXXXXX"_s));
     const QList<ExportColumn> columns = searchExportColumns();
-    const NewSearchRequestCommand everything {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                              std::nullopt, std::nullopt, std::nullopt, ElectricFileIsTrash(0)};
+    const NewSearchParameter everything;
     qint64 records = 0;
     const double ours = medianMilliseconds(3, [&] {
         records = SearchExportService().exportCsv(everything, columns, documentTypesListProvider(),
@@ -860,7 +825,7 @@ int scaleRow(const QString &program, const QString &dataHome, const QString &sea
     // The first search reads the copy of the searched columns.
     QElapsedTimer timer;
     timer.start();
-    FileDataService().newSearchRequest(commandOf(searchCases().constFirst().order), documentTypes);
+    FileDataService().newSearchRequest(searchCases().constFirst().conditions, documentTypes);
     const double copyRead = milliseconds(timer);
     QStringList searches;
     for (const SearchCase &search : searchCases())
@@ -950,8 +915,7 @@ int contentSearch()
     SQLite::Database raw(path.toStdString(), SQLite::OPEN_READONLY);
     const DocumentTypesList &documentTypes = documentTypesListProvider();
     const auto contentCommand = [](const QString &text) {
-        return NewSearchRequestCommand { .tradingDateFrom = ArchivesTradingDate(QDateTime(QDate(2020, 1, 1), QTime())),
-            .tradingDateTo = ArchivesTradingDate(QDateTime(QDate(2020, 3, 31), QTime())), .isTrash = ElectricFileIsTrash(0),
+        return NewSearchParameter { .tradingDateFrom = day(2020, 1, 1), .tradingDateTo = day(2020, 3, 31),
             .contentText = DocumentContentText(document_text::normalized(text)) };
     };
     RawQuery scan(raw, list_query::countSelect
@@ -972,7 +936,7 @@ int contentSearch()
                            " WHERE content LIKE ?)"_s);
     for (const QString &text : { u"照明"_s, u"紙"_s }) {
         for (const bool dated : { true, false }) {
-            NewSearchRequestCommand command = contentCommand(text);
+            NewSearchParameter command = contentCommand(text);
             if (!dated)
                 command.tradingDateFrom = command.tradingDateTo = std::nullopt;
             const double ours = medianMilliseconds(runs, [&] { FileDataService().newSearchRequest(command, documentTypes); });

@@ -284,20 +284,24 @@ int exportCommand(const QStringList &arguments)
         throw UsageError { say(
             u"--csv で書き出すファイルを指定してください。"_s, u"Name the file to write with --csv."_s) };
 
-    const NewSearchRequestCommand conditions = [&] {
+    const NewSearchParameter conditions = [&] {
         try {
-            return NewSearchRequestCommand { dateCondition(command, u"from"_s), dateCondition(command, u"to"_s),
-                amountCondition(command, u"min-amount"_s), amountCondition(command, u"max-amount"_s),
-                textCondition<ArchivesSuppliersName>(command, u"supplier"_s),
-                textCondition<ArchivesItemName>(command, u"item"_s), textCondition<GroupName>(command, u"group"_s),
-                textCondition<ArchivesRemarks>(command, u"remarks"_s),
-                ElectricFileIsTrash(command.isSet(u"trash"_s) ? 1 : 0) };
+            return NewSearchParameter {
+                .tradingDateFrom = dateCondition(command, u"from"_s),
+                .tradingDateTo = dateCondition(command, u"to"_s),
+                .moneyFrom = amountCondition(command, u"min-amount"_s),
+                .moneyTo = amountCondition(command, u"max-amount"_s),
+                .suppliersName = textCondition<ArchivesSuppliersName>(command, u"supplier"_s),
+                .itemName = textCondition<ArchivesItemName>(command, u"item"_s),
+                .groupName = textCondition<GroupName>(command, u"group"_s),
+                .remarks = textCondition<ArchivesRemarks>(command, u"remarks"_s),
+                .isTrash = ElectricFileIsTrash(command.isSet(u"trash"_s) ? 1 : 0),
+            };
         } catch (const HozonixException &error) {
             throw UsageError { error.message() };
         }
     }();
-    if (const std::optional<QString> error = searchRangeError(conditions.tradingDateFrom, conditions.tradingDateTo,
-                                                              conditions.moneyFrom, conditions.moneyTo))
+    if (const std::optional<QString> error = searchRangeError(conditions))
         throw UsageError {*error};
 
     requireStore();

@@ -1,5 +1,6 @@
 #include "domain/models/exceptions.h"
 #include "domain/providers/document_types_list.h"
+#include "infrastructure/database/search/search_conditions.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 #include "utilities/utility_file_access.h"
@@ -14,7 +15,7 @@ using namespace hozonix;
 using namespace hozonix::test;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(hozonix::NewSearchRequestOrder)
+Q_DECLARE_METATYPE(hozonix::NewSearchParameter)
 
 namespace {
 
@@ -29,14 +30,14 @@ QList<MainViewResultDomain> newestList()
     return FileDataService().getMainViewResult(documentTypesListProvider()).value();
 }
 
-NewSearchResultReturn search(NewSearchRequestCommand command)
+NewSearchResultReturn search(NewSearchParameter command)
 {
     return FileDataService().newSearchRequest(command, documentTypesListProvider());
 }
 
-NewSearchRequestCommand onlyTrash(qint64 isTrash = 0)
+NewSearchParameter onlyTrash(qint64 isTrash = 0)
 {
-    NewSearchRequestCommand command {.isTrash = ElectricFileIsTrash(isTrash)};
+    NewSearchParameter command {.isTrash = ElectricFileIsTrash(isTrash)};
     return command;
 }
 
@@ -111,7 +112,7 @@ private Q_SLOTS:
         }
         registerSample({{u"無関係"_s}});
 
-        NewSearchRequestCommand command = onlyTrash();
+        NewSearchParameter command = onlyTrash();
         command.suppliersName = ArchivesSuppliersName(u"山田"_s);
         const NewSearchResultReturn result = search(command);
         QCOMPARE(result.overLimit, overLimit);
@@ -122,16 +123,21 @@ private Q_SLOTS:
 
     void whereTexts_data()
     {
-        QTest::addColumn<NewSearchRequestOrder>("order");
+        QTest::addColumn<NewSearchParameter>("order");
         QTest::addColumn<QString>("where");
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("only the trash flag") << NewSearchRequestOrder {} << u"WHERE is_trash = ?"_s << QStringList {u"0"_s};
-        NewSearchRequestOrder money;
-        money.moneyFrom = 1000;
-        QTest::newRow("amount from") << money << u"WHERE money >=  ? and is_trash = ?"_s
-                                     << QStringList {u"1000"_s, u"0"_s};
-        NewSearchRequestOrder all {QDateTime(QDate(2024, 1, 1), QTime()), QDateTime(QDate(2024, 1, 31), QTime()), 1, 2,
-                                   u"山"_s, u"紙"_s, u"決算"_s, u"%"_s, 1};
+        QTest::newRow("only the trash flag") << NewSearchParameter {} << u"WHERE is_trash = ?"_s << QStringList {u"0"_s};
+        QTest::newRow("amount from") << NewSearchParameter {.moneyFrom = ArchivesMoney(1000)}
+                                     << u"WHERE money >=  ? and is_trash = ?"_s << QStringList {u"1000"_s, u"0"_s};
+        const NewSearchParameter all {.tradingDateFrom = ArchivesTradingDate(QDateTime(QDate(2024, 1, 1), QTime())),
+                                      .tradingDateTo = ArchivesTradingDate(QDateTime(QDate(2024, 1, 31), QTime())),
+                                      .moneyFrom = ArchivesMoney(1),
+                                      .moneyTo = ArchivesMoney(2),
+                                      .suppliersName = ArchivesSuppliersName(u"山"_s),
+                                      .itemName = ArchivesItemName(u"紙"_s),
+                                      .groupName = GroupName(u"決算"_s),
+                                      .remarks = ArchivesRemarks(u"%"_s),
+                                      .isTrash = ElectricFileIsTrash(1)};
         QTest::newRow("every condition")
             << all
             << u"WHERE trading_date >= ? and trading_date <= ? and money >=  ? and money <=  ? and suppliers_name LIKE ? "
@@ -143,10 +149,10 @@ private Q_SLOTS:
 
     void whereTexts()
     {
-        QFETCH(NewSearchRequestOrder, order);
+        QFETCH(NewSearchParameter, order);
         QFETCH(QString, where);
         QFETCH(QStringList, arguments);
-        const ResultQuery result = NewSearchQueryProvider::_makeWhere(order);
+        const ResultQuery result = search_conditions::where(order);
         QCOMPARE(result.whereQuery, where);
         QCOMPARE(result.valueQuerys, arguments);
     }
@@ -173,7 +179,7 @@ private Q_SLOTS:
         for (const QString &supplier :
              {u"100%商事"_s, u"A_B商店"_s, u"AxB商店"_s, u"円\\記号"_s, u"𠮷野家😀"_s, u"改行\n入り\t商店\u0001"_s})
             registerSample({{supplier}});
-        NewSearchRequestCommand command = onlyTrash();
+        NewSearchParameter command = onlyTrash();
         command.suppliersName = ArchivesSuppliersName(text);
         QStringList suppliers;
         for (const MainViewResultDomain &row : search(command).results)
@@ -188,7 +194,7 @@ private Q_SLOTS:
         registerSample({{u"翌月"_s, 1, QDate(2024, 2, 1)}});
         registerSample({{u"捨てた"_s, 1, QDate(2024, 1, 10)}}, 1);
 
-        NewSearchRequestCommand january = onlyTrash();
+        NewSearchParameter january = onlyTrash();
         january.tradingDateFrom = ArchivesTradingDate(QDateTime(QDate(2024, 1, 1), QTime()));
         january.tradingDateTo = ArchivesTradingDate(QDateTime(QDate(2024, 1, 31), QTime()));
         const NewSearchResultReturn found = search(january);
@@ -230,7 +236,7 @@ private Q_SLOTS:
         registerDocument(writeSourceFile(sources->path(), u"b.pdf"_s), {{u"千"_s, 1000}}, 1);
         registerDocument(writeSourceFile(sources->path(), u"c.pdf"_s), {{u"二万"_s, 20000}});
 
-        NewSearchRequestCommand command = onlyTrash();
+        NewSearchParameter command = onlyTrash();
         if (moneyFrom)
             command.moneyFrom = ArchivesMoney(*moneyFrom);
         if (moneyTo)

@@ -127,7 +127,7 @@ int tries(qint64 physicalFileId)
                                 .arg(physicalFileId)));
 }
 
-QSet<qint64> found(const NewSearchRequestCommand &command)
+QSet<qint64> found(const NewSearchParameter &command)
 {
     QSet<qint64> ids;
     for (const auto &row : FileDataService().newSearchRequest(command, documentTypesListProvider()).results)
@@ -135,7 +135,7 @@ QSet<qint64> found(const NewSearchRequestCommand &command)
     return ids;
 }
 
-NewSearchRequestCommand contentSearch(const QString &text)
+NewSearchParameter contentSearch(const QString &text)
 {
     return { .isTrash = ElectricFileIsTrash(0), .contentText = DocumentContentText(document_text::normalized(text)) };
 }
@@ -389,7 +389,7 @@ private Q_SLOTS:
         QVERIFY2(marked->failure->contains(u"3回"_s) && marked->failure->contains(u"SEGV"_s), qPrintable(*marked->failure));
         // The pages read before it failed are searched; the document is listed as unreadable.
         QCOMPARE(found(contentSearch(u"株式会社アルファ"_s)), QSet<qint64> { id });
-        NewSearchRequestCommand unreadable { .isTrash = ElectricFileIsTrash(0), .unreadableOnly = true };
+        NewSearchParameter unreadable { .isTrash = ElectricFileIsTrash(0), .unreadableOnly = true };
         QCOMPARE(found(unreadable), QSet<qint64> { id });
 
         service.readAgain(id);

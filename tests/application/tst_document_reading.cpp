@@ -457,7 +457,7 @@ private Q_SLOTS:
             const QDate to = withDates ? QDate(2024, 3, 31) : QDate(2100, 1, 1);
             for (const QString &query : queries) {
                 const QString normal = document_text::normalized(query);
-                NewSearchRequestCommand command { .isTrash = ElectricFileIsTrash(0),
+                NewSearchParameter command { .isTrash = ElectricFileIsTrash(0),
                     .contentText = DocumentContentText(normal) };
                 if (withDates) {
                     command.tradingDateFrom = ArchivesTradingDate(QDateTime(from, QTime()));

@@ -469,7 +469,7 @@ private Q_SLOTS:
         for (const auto &[remarks, day] : documents)
             ids.append(registerDocument(writeSourceFile(downloads.path(), u"d.pdf"_s),
                                         { SampleTab { .tradingDate = day, .remarks = remarks } }));
-        NewSearchRequestCommand command { .isTrash = ElectricFileIsTrash(0) };
+        NewSearchParameter command { .isTrash = ElectricFileIsTrash(0) };
         command.registrationProblemsOnly = true;
         QSet<qint64> listed;
         for (const NewSearchResultDomain &row :

@@ -31,7 +31,7 @@ const QList<ExportColumn> columns {{u"electricFileId"_s, u"ID"_s},          {u"g
                                    {u"money"_s, u"金　額"_s},               {u"documentTypeName"_s, u"文書種別"_s},
                                    {u"documentTypeAppendName"_s, u"文書種別名"_s}, {u"remarks"_s, u"備　考"_s}};
 
-NewSearchRequestCommand everything()
+NewSearchParameter everything()
 {
     return {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
             std::nullopt, std::nullopt, std::nullopt, ElectricFileIsTrash(0)};
@@ -152,7 +152,7 @@ private Q_SLOTS:
         SampleTab other;
         other.supplier = u"鈴木物産"_s;
         registerDocument(writeSourceFile(outside->path(), u"対象外.pdf"_s, "not listed"), {other});
-        NewSearchRequestCommand yamada = everything();
+        NewSearchParameter yamada = everything();
         yamada.suppliersName = ArchivesSuppliersName(u"山田"_s);
 
         const QString path = outside->filePath(u"提出用.zip"_s);

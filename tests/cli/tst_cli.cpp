@@ -924,15 +924,9 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(u"1 record(s) written"_s), qPrintable(run.err));
 
         const QString screen = workFile(u"screen.csv"_s);
-        const NewSearchRequestCommand conditions {ArchivesTradingDate(QDateTime(QDate(2024, 1, 1), QTime(0, 0))),
-                                                  std::nullopt,
-                                                  ArchivesMoney(500),
-                                                  std::nullopt,
-                                                  ArchivesSuppliersName(u"山田"_s),
-                                                  std::nullopt,
-                                                  std::nullopt,
-                                                  std::nullopt,
-                                                  ElectricFileIsTrash(0)};
+        const NewSearchParameter conditions {.tradingDateFrom = ArchivesTradingDate(QDateTime(QDate(2024, 1, 1), QTime(0, 0))),
+                                             .moneyFrom = ArchivesMoney(500),
+                                             .suppliersName = ArchivesSuppliersName(u"山田"_s)};
         QCOMPARE(SearchExportService().exportCsv(conditions, searchExportColumns(), documentTypesListProvider(), screen, {}), 1);
         QCOMPARE(fileContent(path), fileContent(screen));
 

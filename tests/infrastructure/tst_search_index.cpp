@@ -2,6 +2,7 @@
 #include "infrastructure/database/hozonix_database_provider.h"
 #include "infrastructure/database/queries/list_query_texts.h"
 #include "infrastructure/database/queries/new_search_query_provider.h"
+#include "infrastructure/database/search/search_conditions.h"
 #include "infrastructure/database/search/search_snapshot.h"
 #include "infrastructure/database/tables/table_access.h"
 #include "infrastructure/database/sql_value.h"
@@ -16,7 +17,7 @@
 
 #include <optional>
 
-Q_DECLARE_METATYPE(hozonix::NewSearchRequestOrder)
+Q_DECLARE_METATYPE(hozonix::NewSearchParameter)
 
 using namespace hozonix;
 using namespace hozonix::test;
@@ -161,41 +162,52 @@ QString queryPlan(SQLite::Database &database, const QString &sql, const QStringL
     return steps.join(u'\n');
 }
 
-QString describe(const NewSearchRequestOrder &order)
+template<typename Value>
+QString shown(const std::optional<Value> &value)
+{
+    if (!value)
+        return u"-"_s;
+    if constexpr (std::is_same_v<std::decay_t<decltype(value->value())>, QDateTime>)
+        return value->value().toString(u"yyyy-MM-dd"_s);
+    else if constexpr (std::is_same_v<std::decay_t<decltype(value->value())>, qint64>)
+        return QString::number(value->value());
+    else
+        return value->value();
+}
+
+QString describe(const NewSearchParameter &order)
 {
     return u"supplier=%1 item=%2 remarks=%3 group=%4 text=%5 money=%6..%7 dates=%8..%9 trash=%10 unreadable=%11"_s
-        .arg(order.suppliersName.value_or(u"-"_s), order.itemName.value_or(u"-"_s), order.remarks.value_or(u"-"_s),
-             order.groupName.value_or(u"-"_s), order.contentText.value_or(u"-"_s),
-             QString::number(order.moneyFrom.value_or(-1)), QString::number(order.moneyTo.value_or(-1)),
-             order.tradingDateFrom.value_or(QDateTime()).toString(u"yyyy-MM-dd"_s),
-             order.tradingDateTo.value_or(QDateTime()).toString(u"yyyy-MM-dd"_s))
-        .arg(order.isTrash)
+        .arg(shown(order.suppliersName), shown(order.itemName), shown(order.remarks), shown(order.groupName),
+             shown(order.contentText), shown(order.moneyFrom), shown(order.moneyTo), shown(order.tradingDateFrom),
+             shown(order.tradingDateTo))
+        .arg(order.isTrash.value())
         .arg(order.unreadableOnly);
 }
 
-NewSearchRequestOrder randomOrder(QRandomGenerator &random)
+NewSearchParameter randomOrder(QRandomGenerator &random)
 {
-    NewSearchRequestOrder order;
+    NewSearchParameter order;
     if (random.bounded(2))
-        order.suppliersName = randomCondition(random);
+        order.suppliersName = ArchivesSuppliersName(randomCondition(random));
     if (random.bounded(3) == 0)
-        order.itemName = randomCondition(random);
+        order.itemName = ArchivesItemName(randomCondition(random));
     if (random.bounded(3) == 0)
-        order.remarks = randomCondition(random);
+        order.remarks = ArchivesRemarks(randomCondition(random));
     if (random.bounded(6) == 0)
-        order.groupName = randomCondition(random);
+        order.groupName = GroupName(randomCondition(random));
     if (random.bounded(6) == 0)
-        order.contentText = randomCondition(random);
+        order.contentText = DocumentContentText(randomCondition(random));
     order.unreadableOnly = random.bounded(12) == 0;
     if (random.bounded(4) == 0)
-        order.tradingDateFrom = QDate(2020, 1, 1).addDays(random.bounded(1800)).startOfDay();
+        order.tradingDateFrom = ArchivesTradingDate(QDate(2020, 1, 1).addDays(random.bounded(1800)).startOfDay());
     if (random.bounded(4) == 0)
-        order.tradingDateTo = QDate(2021, 1, 1).addDays(random.bounded(1800)).startOfDay();
+        order.tradingDateTo = ArchivesTradingDate(QDate(2021, 1, 1).addDays(random.bounded(1800)).startOfDay());
     if (random.bounded(4) == 0)
-        order.moneyFrom = random.bounded(60000);
+        order.moneyFrom = ArchivesMoney(random.bounded(60000));
     if (random.bounded(4) == 0)
-        order.moneyTo = random.bounded(40000, 100000);
-    order.isTrash = random.bounded(5) == 0 ? 1 : 0;
+        order.moneyTo = ArchivesMoney(random.bounded(40000, 100000));
+    order.isTrash = ElectricFileIsTrash(random.bounded(5) == 0 ? 1 : 0);
     return order;
 }
 
@@ -206,8 +218,8 @@ int expectThePlainSearchsRows(SQLite::Database &database, QRandomGenerator &rand
     NewSearchQueryProvider search;
     int withRows = 0;
     for (int round = 0; round < rounds; ++round) {
-        const NewSearchRequestOrder order = randomOrder(random);
-        const ResultQuery where = NewSearchQueryProvider::_makeWhere(order, search_index::plain(database));
+        const NewSearchParameter order = randomOrder(random);
+        const ResultQuery where = search_conditions::where(order, search_index::plain(database));
         const QList<qint64> plain = matches(database, where);
         const qint64 count = search.selectCount(database, order);
         const QString what = describe(order) % u": %1 rows, plain %2"_s.arg(count).arg(plain.size());
@@ -286,9 +298,9 @@ private Q_SLOTS:
         }
 
         for (int round = 0; round < 300; ++round) {
-            const NewSearchRequestOrder order = randomOrder(random);
-            const QList<qint64> plain = matches(database, NewSearchQueryProvider::_makeWhere(order, search_index::plain(database)));
-            const QList<qint64> indexed = matches(database, NewSearchQueryProvider::_makeWhere(order, available));
+            const NewSearchParameter order = randomOrder(random);
+            const QList<qint64> plain = matches(database, search_conditions::where(order, search_index::plain(database)));
+            const QList<qint64> indexed = matches(database, search_conditions::where(order, available));
             QVERIFY2(indexed == plain,
                 qPrintable(describe(order) % u": %1 rows, plain %2"_s.arg(indexed.size()).arg(plain.size())));
         }
@@ -325,11 +337,11 @@ private Q_SLOTS:
         QVERIFY(largestProgress > 0);
         const search_index::Available available = search_index::available(database);
         for (int round = 0; round < 200; ++round) {
-            NewSearchRequestOrder order;
-            order.contentText = randomCondition(random).left(1 + int(random.bounded(3)));
-            const QList<qint64> plain = matches(database, NewSearchQueryProvider::_makeWhere(order, search_index::plain(database)));
-            const QList<qint64> indexed = matches(database, NewSearchQueryProvider::_makeWhere(order, available));
-            QVERIFY2(indexed == plain, qPrintable(*order.contentText % u": %1 rows, plain %2"_s.arg(indexed.size()).arg(plain.size())));
+            NewSearchParameter order;
+            order.contentText = DocumentContentText(randomCondition(random).left(1 + int(random.bounded(3))));
+            const QList<qint64> plain = matches(database, search_conditions::where(order, search_index::plain(database)));
+            const QList<qint64> indexed = matches(database, search_conditions::where(order, available));
+            QVERIFY2(indexed == plain, qPrintable(order.contentText->value() % u": %1 rows, plain %2"_s.arg(indexed.size()).arg(plain.size())));
         }
         ConnectionRegistry::instance().closeAll();
         // Made once: the next open keeps it.
@@ -470,30 +482,26 @@ private Q_SLOTS:
     // the page of rows alike, on a store whose statistics the planner has read.
     void eachConditionUsesItsIndex_data()
     {
-        QTest::addColumn<NewSearchRequestOrder>("order");
+        QTest::addColumn<NewSearchParameter>("order");
         QTest::addColumn<QString>("index");
-        NewSearchRequestOrder supplier;
-        supplier.suppliersName = u"山田"_s;
-        QTest::newRow("supplier name") << supplier << u"archives_by_supplier"_s;
-        NewSearchRequestOrder item;
-        item.itemName = u"事務用品"_s;
-        QTest::newRow("item text") << item << u"archives_text VIRTUAL TABLE INDEX"_s;
-        NewSearchRequestOrder remarks;
-        remarks.remarks = u"株式会社"_s;
-        QTest::newRow("remarks text") << remarks << u"archives_text VIRTUAL TABLE INDEX"_s;
-        NewSearchRequestOrder dates;
-        dates.tradingDateFrom = QDate(2022, 3, 1).startOfDay();
-        dates.tradingDateTo = QDate(2022, 3, 7).startOfDay();
-        QTest::newRow("a week of dates") << dates << u"archives_by_trading_date"_s;
-        NewSearchRequestOrder money;
-        money.moneyFrom = 50000;
-        money.moneyTo = 50100;
-        QTest::newRow("a narrow amount range") << money << u"archives_by_money"_s;
+        QTest::newRow("supplier name") << NewSearchParameter {.suppliersName = ArchivesSuppliersName(u"山田"_s)}
+                                       << u"archives_by_supplier"_s;
+        QTest::newRow("item text") << NewSearchParameter {.itemName = ArchivesItemName(u"事務用品"_s)}
+                                   << u"archives_text VIRTUAL TABLE INDEX"_s;
+        QTest::newRow("remarks text") << NewSearchParameter {.remarks = ArchivesRemarks(u"株式会社"_s)}
+                                      << u"archives_text VIRTUAL TABLE INDEX"_s;
+        QTest::newRow("a week of dates")
+            << NewSearchParameter {.tradingDateFrom = ArchivesTradingDate(QDate(2022, 3, 1).startOfDay()),
+                                   .tradingDateTo = ArchivesTradingDate(QDate(2022, 3, 7).startOfDay())}
+            << u"archives_by_trading_date"_s;
+        QTest::newRow("a narrow amount range")
+            << NewSearchParameter {.moneyFrom = ArchivesMoney(50000), .moneyTo = ArchivesMoney(50100)}
+            << u"archives_by_money"_s;
     }
 
     void eachConditionUsesItsIndex()
     {
-        QFETCH(NewSearchRequestOrder, order);
+        QFETCH(NewSearchParameter, order);
         QFETCH(QString, index);
         TestDataRoot root;
         QRandomGenerator random(17);
@@ -507,7 +515,7 @@ private Q_SLOTS:
         }
         database.exec("ANALYZE");
 
-        const ResultQuery where = NewSearchQueryProvider::_makeWhere(order, search_index::available(database));
+        const ResultQuery where = search_conditions::where(order, search_index::available(database));
         static const QRegularExpression wholeTableScan(u"^SCAN (archives|electric_files)\\b(?!_)"_s,
             QRegularExpression::MultilineOption);
         for (const QString &sql : { QString(list_query::countSelect % u' ' % where.whereQuery),

@@ -214,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(editing->record().electricFile.isTrash->value(), 1);
         auto *searchTrash = place<NewSearchCheckboxIsTrash>(*search);
         searchTrash->findChild<QCheckBox *>()->click();
-        QCOMPARE(search->parameter().isTrash->value(), 1);
+        QCOMPARE(search->parameter().isTrash.value(), 1);
     }
 };
 

@@ -14,7 +14,7 @@ QString SearchExport::title(Kind kind)
     return kind == Kind::csvWithFiles ? u"ファイルも出力"_s : u"CSV出力"_s;
 }
 
-QCoro::Task<std::optional<qint64>> SearchExport::run(NewSearchRequestCommand conditions, Kind kind)
+QCoro::Task<std::optional<qint64>> SearchExport::run(NewSearchParameter conditions, Kind kind)
 {
     const bool withFiles = kind == Kind::csvWithFiles;
     auto checking = requireCurrentDatabase();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/services/file_data/new_search_request_command.h"
+#include "domain/entities/search_records.h"
 #include "user_questions.h"
 
 #include <QCoroTask>
@@ -23,7 +23,7 @@ public:
     }
 
     // How many records (or, with their files, documents) were written; nothing when the user chose no file.
-    QCoro::Task<std::optional<qint64>> run(NewSearchRequestCommand conditions, Kind kind);
+    QCoro::Task<std::optional<qint64>> run(NewSearchParameter conditions, Kind kind);
 
     static QString title(Kind kind);
 

@@ -58,20 +58,18 @@ void NewSearchParameter::debug() const
         .field(u"itemName"_s, itemName)
         .field(u"remarks"_s, remarks)
         .field(u"groupName"_s, groupName)
-        .field(u"isTrash"_s, isTrash)
+        .field(u"isTrash"_s, std::optional(isTrash))
         .field(u"contentText"_s, contentText)
         .line(u"unreadableOnly"_s, unreadableOnly ? u"true"_s : u"false"_s)
         .line(u"registrationProblemsOnly"_s, registrationProblemsOnly ? u"true"_s : u"false"_s);
 }
 
-std::optional<QString> searchRangeError(const std::optional<ArchivesTradingDate> &tradingDateFrom,
-                                        const std::optional<ArchivesTradingDate> &tradingDateTo,
-                                        const std::optional<ArchivesMoney> &moneyFrom,
-                                        const std::optional<ArchivesMoney> &moneyTo)
+std::optional<QString> searchRangeError(const NewSearchParameter &conditions)
 {
-    if (moneyFrom && moneyTo && moneyTo->value() < moneyFrom->value())
+    if (conditions.moneyFrom && conditions.moneyTo && conditions.moneyTo->value() < conditions.moneyFrom->value())
         return QStringLiteral("金額From/Toの入力に誤りがあります。");
-    if (tradingDateFrom && tradingDateTo && tradingDateTo->value() < tradingDateFrom->value())
+    if (conditions.tradingDateFrom && conditions.tradingDateTo
+        && conditions.tradingDateTo->value() < conditions.tradingDateFrom->value())
         return QStringLiteral("取引日From/Toの入力に誤りがあります。");
     return std::nullopt;
 }

@@ -44,19 +44,23 @@ struct NewSearchResultReturn
     QList<NewSearchResultDomain> results;
 };
 
-// The search conditions of the search screen; every condition may be absent.
+// The conditions of a search, as the search screen and the command line give them and the search
+// takes them; every condition may be absent but the trash flag. Built with designated initialisers.
 struct NewSearchParameter
 {
-    std::optional<ArchivesSuppliersName> suppliersName;
     std::optional<ArchivesTradingDate> tradingDateFrom;
     std::optional<ArchivesTradingDate> tradingDateTo;
     std::optional<ArchivesMoney> moneyFrom;
     std::optional<ArchivesMoney> moneyTo;
+    std::optional<ArchivesSuppliersName> suppliersName;
     std::optional<ArchivesItemName> itemName;
-    std::optional<ArchivesRemarks> remarks;
     std::optional<GroupName> groupName;
-    std::optional<ElectricFileIsTrash> isTrash = ElectricFileIsTrash(0);
+    std::optional<ArchivesRemarks> remarks;
+    // 1 searches the trash, 0 the documents in use.
+    ElectricFileIsTrash isTrash = ElectricFileIsTrash(0);
+    // Searched in the text read from each document's current file.
     std::optional<DocumentContentText> contentText;
+    // Only documents whose current file could not be read.
     bool unreadableOnly = false;
     // Only documents whose registration number needs a look (wrong in form, unknown to the held
     // register, or not valid on the trading date).
@@ -65,11 +69,8 @@ struct NewSearchParameter
     void debug() const;
 };
 
-// What is wrong with the ranges of search conditions (a "To" before its "From"), in the search
+// What is wrong with the ranges of the conditions (a "To" before its "From"), in the search
 // screen's words: the amount's error when both are wrong; nothing when both are in order.
-std::optional<QString> searchRangeError(const std::optional<ArchivesTradingDate> &tradingDateFrom,
-                                        const std::optional<ArchivesTradingDate> &tradingDateTo,
-                                        const std::optional<ArchivesMoney> &moneyFrom,
-                                        const std::optional<ArchivesMoney> &moneyTo);
+std::optional<QString> searchRangeError(const NewSearchParameter &conditions);
 
 } // namespace hozonix

@@ -36,23 +36,6 @@ struct ListQueryResult
 using MainViewResult = ListQueryResult;
 using NewSearchResult = ListQueryResult;
 
-// The search conditions as the query receives them; absent means no condition.
-struct NewSearchRequestOrder
-{
-    std::optional<QDateTime> tradingDateFrom;
-    std::optional<QDateTime> tradingDateTo;
-    std::optional<qint64> moneyFrom;
-    std::optional<qint64> moneyTo;
-    std::optional<QString> suppliersName;
-    std::optional<QString> itemName;
-    std::optional<QString> groupName;
-    std::optional<QString> remarks;
-    qint64 isTrash = 0;
-    std::optional<QString> contentText;
-    bool unreadableOnly = false;
-    bool registrationProblemsOnly = false;
-};
-
 // One condition of a WHERE text and its arguments.
 struct ColumnQuery
 {

@@ -47,7 +47,7 @@ void openToWrite(QFile &file)
 const QString SearchExportService::csvEntryName = u"検索結果.csv"_s;
 const QString SearchExportService::historyEntryName = u"変更履歴.csv"_s;
 
-qint64 SearchExportService::writeCsv(CsvWriter &csv, const NewSearchRequestCommand &command,
+qint64 SearchExportService::writeCsv(CsvWriter &csv, const NewSearchParameter &conditions,
                                      const QList<ExportColumn> &columns, const DocumentTypesList &documentTypes,
                                      const std::function<void(qint64 total)> &counted,
                                      const std::function<void(const NewSearchResultDomain &)> &each)
@@ -57,7 +57,7 @@ qint64 SearchExportService::writeCsv(CsvWriter &csv, const NewSearchRequestComma
         headers.append(column.header);
     csv.writeHeader(headers);
     qint64 written = 0;
-    FileDataService().visitSearchResults(command, documentTypes, counted, [&](const NewSearchResultDomain &row) {
+    FileDataService().visitSearchResults(conditions, documentTypes, counted, [&](const NewSearchResultDomain &row) {
         QVariantList cells;
         for (const ExportColumn &column : columns)
             cells.append(cellOf(row, column.key));
@@ -93,7 +93,7 @@ QList<ExportColumn> searchExportColumns()
     return columns;
 }
 
-qint64 SearchExportService::exportCsv(const NewSearchRequestCommand &command, const QList<ExportColumn> &columns,
+qint64 SearchExportService::exportCsv(const NewSearchParameter &conditions, const QList<ExportColumn> &columns,
                                       const DocumentTypesList &documentTypes, const QString &path,
                                       const ProgressCallback &progress)
 {
@@ -105,7 +105,7 @@ qint64 SearchExportService::exportCsv(const NewSearchRequestCommand &command, co
         CsvWriter csv(file);
         TransferProgress done;
         const qint64 written = writeCsv(
-            csv, command, columns, documentTypes, [&](qint64 total) { done.filesTotal = total; },
+            csv, conditions, columns, documentTypes, [&](qint64 total) { done.filesTotal = total; },
             [&](const NewSearchResultDomain &) {
             ++done.filesDone;
             if (progress && (done.filesDone % 1000 == 0 || done.filesDone == done.filesTotal))
@@ -132,7 +132,7 @@ QString SearchExportService::safeFileName(const QString &originalName)
     return name.trimmed().isEmpty() ? u"ファイル"_s : name;
 }
 
-qint64 SearchExportService::exportWithFiles(const NewSearchRequestCommand &command, const QList<ExportColumn> &columns,
+qint64 SearchExportService::exportWithFiles(const NewSearchParameter &conditions, const QList<ExportColumn> &columns,
                                             const DocumentTypesList &documentTypes, const QString &path,
                                             const ProgressCallback &progress)
 {
@@ -143,7 +143,7 @@ qint64 SearchExportService::exportWithFiles(const NewSearchRequestCommand &comma
         openToWrite(csvFile);
         CsvWriter csv(csvFile);
         QList<qint64> documents;
-        writeCsv(csv, command, columns, documentTypes, [](qint64) {}, [&](const NewSearchResultDomain &row) {
+        writeCsv(csv, conditions, columns, documentTypes, [](qint64) {}, [&](const NewSearchResultDomain &row) {
             if (documents.isEmpty() || documents.constLast() != row.electricFileId.value())
                 documents.append(row.electricFileId.value());
         });

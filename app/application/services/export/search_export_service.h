@@ -1,6 +1,5 @@
 #pragma once
 
-#include "application/services/file_data/new_search_request_command.h"
 #include "domain/entities/search_records.h"
 #include "utilities/transfer_progress.h"
 
@@ -35,14 +34,14 @@ public:
     // The CSV of the records (see CsvWriter), with dates as yyyy-MM-dd and amounts as whole
     // numbers. The file appears under its name only when it is complete; on any failure nothing
     // is left. Returns the number of records written.
-    qint64 exportCsv(const NewSearchRequestCommand &command, const QList<ExportColumn> &columns,
+    qint64 exportCsv(const NewSearchParameter &conditions, const QList<ExportColumn> &columns,
                      const DocumentTypesList &documentTypes, const QString &path, const ProgressCallback &progress);
 
     // One ZIP file with the same CSV ("検索結果.csv") and the current file of every listed document
     // in a folder named by its ID, under its original name made safe for any file system, with the
     // documents' change history ("変更履歴.csv") and a manifest of every entry's SHA-256 and where
     // the history stood. Written whole or not at all. Returns the number of documents.
-    qint64 exportWithFiles(const NewSearchRequestCommand &command, const QList<ExportColumn> &columns,
+    qint64 exportWithFiles(const NewSearchParameter &conditions, const QList<ExportColumn> &columns,
                            const DocumentTypesList &documentTypes, const QString &path,
                            const ProgressCallback &progress);
 
@@ -54,7 +53,7 @@ public:
 
 private:
     // Writes the CSV and hands each record on; returns the number of records.
-    qint64 writeCsv(CsvWriter &csv, const NewSearchRequestCommand &command, const QList<ExportColumn> &columns,
+    qint64 writeCsv(CsvWriter &csv, const NewSearchParameter &conditions, const QList<ExportColumn> &columns,
                     const DocumentTypesList &documentTypes, const std::function<void(qint64 total)> &counted,
                     const std::function<void(const NewSearchResultDomain &)> &each);
 };

@@ -10,7 +10,6 @@
 #include "group_commands.h"
 #include "infrastructure/database/hozonix_database_provider.h"
 #include "infrastructure/database/version_database_provider.h"
-#include "new_search_request_command.h"
 #include "utilities/file_digest.h"
 
 #include <QList>
@@ -60,12 +59,12 @@ public:
 
     // Queries
     std::optional<QList<MainViewResultDomain>> getMainViewResult(const DocumentTypesList &documentTypes);
-    NewSearchResultReturn newSearchRequest(const NewSearchRequestCommand &command,
+    NewSearchResultReturn newSearchRequest(const NewSearchParameter &conditions,
                                            const DocumentTypesList &documentTypes);
     // Reads what the search keeps in memory ahead of the first search (a large store takes a while).
     void prepareSearch();
     // Every record that matches, in the search's order, with the number of them; for exports.
-    void visitSearchResults(const NewSearchRequestCommand &command, const DocumentTypesList &documentTypes,
+    void visitSearchResults(const NewSearchParameter &conditions, const DocumentTypesList &documentTypes,
                             const std::function<void(qint64 total)> &counted,
                             const std::function<void(const NewSearchResultDomain &)> &visit);
     FileInformationUpdate getFileInformationUpdateByElectricFileId(qint64 electricFileId);

@@ -40,22 +40,6 @@ MainViewResultDomain toResultDomain(const ListQueryResult &row, const DocumentTy
             ArchivesRemarks(row.remarks)};
 }
 
-template<typename Value>
-std::optional<typename std::decay_t<decltype(std::declval<Value>().value())>> rawValue(const std::optional<Value> &value)
-{
-    if (!value)
-        return std::nullopt;
-    return value->value();
-}
-
-NewSearchRequestOrder orderOf(const NewSearchRequestCommand &command)
-{
-    return {rawValue(command.tradingDateFrom), rawValue(command.tradingDateTo), rawValue(command.moneyFrom),
-            rawValue(command.moneyTo),         rawValue(command.suppliersName), rawValue(command.itemName),
-            rawValue(command.groupName),       rawValue(command.remarks),       command.isTrash.value(),
-            rawValue(command.contentText),     command.unreadableOnly,          command.registrationProblemsOnly};
-}
-
 } // namespace
 
 std::optional<QList<MainViewResultDomain>> FileDataService::getMainViewResult(const DocumentTypesList &documentTypes)
@@ -71,12 +55,11 @@ std::optional<QList<MainViewResultDomain>> FileDataService::getMainViewResult(co
     });
 }
 
-NewSearchResultReturn FileDataService::newSearchRequest(const NewSearchRequestCommand &command,
+NewSearchResultReturn FileDataService::newSearchRequest(const NewSearchParameter &conditions,
                                                         const DocumentTypesList &documentTypes)
 {
     return loggedCall(lcService(), "FileDataService", "newSearchRequest", [&] {
-        const NewSearchRequestOrder order = orderOf(command);
-        const NewSearchQueryProvider::Outcome found = m_hozonixDatabase.newSearchQuery.search(mainDatabase(), order);
+        const NewSearchQueryProvider::Outcome found = m_hozonixDatabase.newSearchQuery.search(mainDatabase(), conditions);
         NewSearchResultReturn result;
         result.overLimit = found.count > NewSearchQueryProvider::limit;
         for (const NewSearchResult &row : found.rows) {
@@ -94,15 +77,14 @@ void FileDataService::prepareSearch()
 }
 
 // One read transaction, so the count and the rows agree even while the program writes.
-void FileDataService::visitSearchResults(const NewSearchRequestCommand &command, const DocumentTypesList &documentTypes,
+void FileDataService::visitSearchResults(const NewSearchParameter &conditions, const DocumentTypesList &documentTypes,
                                          const std::function<void(qint64 total)> &counted,
                                          const std::function<void(const NewSearchResultDomain &)> &visit)
 {
     loggedCall(lcService(), "FileDataService", "visitSearchResults", [&] {
-        const NewSearchRequestOrder order = orderOf(command);
         SQLite::Transaction reading(mainDatabase(), SQLite::TransactionBehavior::DEFERRED);
-        counted(m_hozonixDatabase.newSearchQuery.selectCount(mainDatabase(), order));
-        m_hozonixDatabase.newSearchQuery.visitSearch(mainDatabase(), order, [&](const NewSearchResult &row) {
+        counted(m_hozonixDatabase.newSearchQuery.selectCount(mainDatabase(), conditions));
+        m_hozonixDatabase.newSearchQuery.visitSearch(mainDatabase(), conditions, [&](const NewSearchResult &row) {
             visit(toResultDomain(row, documentTypes, false));
         });
     });

@@ -1,6 +1,7 @@
 #include "new_search_query_provider.h"
 
 #include "infrastructure/database/tables/table_access.h"
+#include "infrastructure/database/search/search_conditions.h"
 #include "infrastructure/database/search/snapshot_search.h"
 #include "infrastructure/registry/registration_problem_function.h"
 #include "list_query_texts.h"
@@ -15,62 +16,31 @@ namespace hozonix {
 
 namespace {
 
-ColumnQuery containing(const QString &column, const QString &text)
+// The search answered from the connection's copy of the searched columns, where it can be.
+std::optional<SearchMatches> fromSnapshot(SQLite::Database &connection, const NewSearchParameter &conditions,
+                                          qsizetype firstCount)
 {
-    return {column % QLatin1StringView(sql_value::likeContaining), {sql_value::containing(text)}};
+    const std::optional<snapshot_search::Filter> filter = search_conditions::snapshotFilter(conditions);
+    if (!filter)
+        return std::nullopt;
+    const ResultQuery plain = search_conditions::where(conditions, search_index::plain(connection));
+    return snapshot_search::run(connection, *filter, plain, firstCount);
 }
 
 } // namespace
 
-// The user's texts become arguments, never part of the statement, and match as written: a "%" or
-// "_" in them is that character, not a wildcard.
-ResultQuery NewSearchQueryProvider::_makeWhere(const NewSearchRequestOrder &order,
-                                               const search_index::Available &available)
+ResultQuery NewSearchQueryProvider::_where(SQLite::Database &connection, const NewSearchParameter &conditions)
 {
-    QList<ColumnQuery> conditions;
-    if (order.tradingDateFrom)
-        conditions.append({u"trading_date >= ?"_s, {order.tradingDateFrom->toString(u"yyyy-MM-dd"_s) % u" 00:00:00"_s}});
-    if (order.tradingDateTo)
-        conditions.append({u"trading_date <= ?"_s, {order.tradingDateTo->toString(u"yyyy-MM-dd"_s) % u" 23:59:59"_s}});
-    if (order.moneyFrom)
-        conditions.append({u"money >=  ?"_s, {QString::number(*order.moneyFrom)}});
-    if (order.moneyTo)
-        conditions.append({u"money <=  ?"_s, {QString::number(*order.moneyTo)}});
-    if (order.suppliersName)
-        conditions.append(search_index::supplierContaining(*order.suppliersName, available));
-    if (order.itemName)
-        conditions.append(search_index::textContaining(u"item_name"_s, *order.itemName, available));
-    if (order.groupName)
-        conditions.append(containing(u"groups.name"_s, *order.groupName));
-    if (order.remarks)
-        conditions.append(search_index::textContaining(u"remarks"_s, *order.remarks, available));
-    if (order.contentText)
-        conditions.append(search_index::documentTextContaining(*order.contentText, available));
-    if (order.unreadableOnly)
-        conditions.append(search_index::documentTextUnreadable(available));
-    if (order.registrationProblemsOnly)
-        conditions.append({u"registration_problem(remarks, trading_date) = 1"_s, {}});
-    conditions.append({u"is_trash = ?"_s, {QString::number(order.isTrash)}});
-
-    ResultQuery result;
-    for (const ColumnQuery &condition : conditions) {
-        result.whereQuery += (result.whereQuery.isEmpty() ? u"WHERE "_s : u" and "_s) % condition.condition;
-        result.valueQuerys += condition.arguments;
-    }
-    qCDebug(lcDb).noquote() << u"NewSearchQueryProvider._makeWhere whereQuery -> "_s % result.whereQuery
-                                   % u" valueQuerys -> "_s % result.valueQuerys.join(u", "_s);
-    return result;
-}
-
-ResultQuery NewSearchQueryProvider::_where(SQLite::Database &connection, const NewSearchRequestOrder &order)
-{
-    if (order.registrationProblemsOnly)
+    if (conditions.registrationProblemsOnly)
         installRegistrationProblemFunction(connection);
-    return _makeWhere(order, search_index::available(connection));
+    const ResultQuery where = search_conditions::where(conditions, search_index::available(connection));
+    qCDebug(lcDb).noquote() << u"NewSearchQueryProvider._makeWhere whereQuery -> "_s % where.whereQuery
+                                   % u" valueQuerys -> "_s % where.valueQuerys.join(u", "_s);
+    return where;
 }
 
 NewSearchQueryProvider::Outcome NewSearchQueryProvider::search(SQLite::Database &connection,
-                                                                const NewSearchRequestOrder &order)
+                                                                const NewSearchParameter &conditions)
 {
     return table_access::logged("NewSearchQueryProvider", "search", [&] {
         // One read, so that the count and the rows agree even while another connection writes.
@@ -78,12 +48,11 @@ NewSearchQueryProvider::Outcome NewSearchQueryProvider::search(SQLite::Database 
         if (connection.getHandle() && sqlite3_get_autocommit(connection.getHandle()))
             reading.emplace(connection, SQLite::TransactionBehavior::DEFERRED);
         Outcome outcome;
-        const ResultQuery plain = _makeWhere(order, search_index::plain(connection));
-        if (const std::optional<SearchMatches> matches = snapshot_search::run(connection, order, plain, limit)) {
+        if (const std::optional<SearchMatches> matches = fromSnapshot(connection, conditions, limit)) {
             outcome.count = matches->count;
             outcome.rows = _rowsOf(connection, matches->firstArchiveIds);
         } else {
-            const ResultQuery where = _where(connection, order);
+            const ResultQuery where = _where(connection, conditions);
             outcome.count = _count(connection, where);
             outcome.rows = _select(connection, where);
         }
@@ -99,18 +68,17 @@ void NewSearchQueryProvider::prepare(SQLite::Database &connection)
 }
 
 QList<NewSearchResult> NewSearchQueryProvider::selectSearch(SQLite::Database &connection,
-                                                            const NewSearchRequestOrder &order)
+                                                            const NewSearchParameter &conditions)
 {
-    return search(connection, order).rows;
+    return search(connection, conditions).rows;
 }
 
-qint64 NewSearchQueryProvider::selectCount(SQLite::Database &connection, const NewSearchRequestOrder &order)
+qint64 NewSearchQueryProvider::selectCount(SQLite::Database &connection, const NewSearchParameter &conditions)
 {
     return table_access::logged("NewSearchQueryProvider", "selectCount", [&] {
-        const ResultQuery plain = _makeWhere(order, search_index::plain(connection));
-        if (const std::optional<SearchMatches> matches = snapshot_search::run(connection, order, plain, 0))
+        if (const std::optional<SearchMatches> matches = fromSnapshot(connection, conditions, 0))
             return matches->count;
-        return _count(connection, _where(connection, order));
+        return _count(connection, _where(connection, conditions));
     });
 }
 
@@ -149,11 +117,11 @@ qint64 NewSearchQueryProvider::_count(SQLite::Database &connection, const Result
     return qint64(query->getColumn(0).getInt64());
 }
 
-void NewSearchQueryProvider::visitSearch(SQLite::Database &connection, const NewSearchRequestOrder &order,
+void NewSearchQueryProvider::visitSearch(SQLite::Database &connection, const NewSearchParameter &conditions,
                                          const std::function<void(const NewSearchResult &)> &visit)
 {
     table_access::logged("NewSearchQueryProvider", "visitSearch", [&] {
-        const ResultQuery where = _where(connection, order);
+        const ResultQuery where = _where(connection, conditions);
         SQLite::Statement query(connection,
                                 QString(list_query::baseSelect % u' ' % where.whereQuery % u' ' % list_query::orderBy).toStdString());
         sql_value::bindAll(query, where.valueQuerys);

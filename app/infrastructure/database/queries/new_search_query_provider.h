@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/entities/search_records.h"
 #include "infrastructure/database/search_index.h"
 #include "infrastructure/model/list_query_result.h"
 
@@ -25,23 +26,19 @@ public:
         QList<NewSearchResult> rows; // the first `limit`
     };
     // The count and the rows, read together.
-    Outcome search(SQLite::Database &connection, const NewSearchRequestOrder &order);
+    Outcome search(SQLite::Database &connection, const NewSearchParameter &conditions);
     // Brings the connection's copy of the searched columns up to date, so that the next search
     // need not read it.
     void prepare(SQLite::Database &connection);
 
-    QList<NewSearchResult> selectSearch(SQLite::Database &connection, const NewSearchRequestOrder &order);
-    qint64 selectCount(SQLite::Database &connection, const NewSearchRequestOrder &order);
+    QList<NewSearchResult> selectSearch(SQLite::Database &connection, const NewSearchParameter &conditions);
+    qint64 selectCount(SQLite::Database &connection, const NewSearchParameter &conditions);
     // Every matching record in the list's order, read one at a time (no limit).
-    void visitSearch(SQLite::Database &connection, const NewSearchRequestOrder &order,
+    void visitSearch(SQLite::Database &connection, const NewSearchParameter &conditions,
                      const std::function<void(const NewSearchResult &)> &visit);
-    // The conditions, each served by the index structures the database has (none given: the plain
-    // LIKE conditions on the columns, which give the same records).
-    static ResultQuery _makeWhere(const NewSearchRequestOrder &order, const search_index::Available &available = {});
-
 private:
     // The conditions for this connection, with the functions they call installed on it.
-    static ResultQuery _where(SQLite::Database &connection, const NewSearchRequestOrder &order);
+    static ResultQuery _where(SQLite::Database &connection, const NewSearchParameter &conditions);
     static QList<NewSearchResult> _select(SQLite::Database &connection, const ResultQuery &where);
     static QList<NewSearchResult> _rowsOf(SQLite::Database &connection, const QList<qint64> &archiveIds);
     static qint64 _count(SQLite::Database &connection, const ResultQuery &where);

@@ -17,25 +17,15 @@ using namespace Qt::StringLiterals;
 
 namespace hozonix::snapshot_search {
 
-namespace {
-
-// Beyond this many records with odd values, the database answers the whole search.
-constexpr size_t mostOddRecords = 5000;
-
-// A searched text as the copy's texts are kept (UTF-8, ASCII letters folded); nothing for a text
-// that LIKE would treat otherwise than "contains" (empty, or with a NUL).
-std::optional<std::string> needleOf(const std::optional<QString> &text)
+std::optional<std::string> needleOf(const QString &text)
 {
-    if (!text)
-        return std::string();
-    std::string needle = text->toStdString();
+    std::string needle = text.toStdString();
     if (needle.empty() || needle.find('\0') != std::string::npos)
         return std::nullopt;
     TextPool::fold(needle);
     return needle;
 }
 
-// yyyymmdd of a bound, when its text is in the stored form ("yyyy" has four digits).
 std::optional<int32_t> dayOf(const QDateTime &time)
 {
     const QDate date = time.date();
@@ -43,6 +33,11 @@ std::optional<int32_t> dayOf(const QDateTime &time)
         return std::nullopt;
     return int32_t(date.year() * 10000 + date.month() * 100 + date.day());
 }
+
+namespace {
+
+// Beyond this many records with odd values, the database answers the whole search.
+constexpr size_t mostOddRecords = 5000;
 
 // The integers of the first column, ascending.
 std::vector<qint64> ids(SQLite::Database &database, const QString &sql, const QStringList &arguments = {})
@@ -142,52 +137,19 @@ std::vector<qint64> filesContaining(SQLite::Database &database, const QString &t
         { sql_value::containing(text) });
 }
 
-struct Bounds
-{
-    int32_t firstDay = std::numeric_limits<int32_t>::min();
-    int32_t lastDay = std::numeric_limits<int32_t>::max();
-    qint64 leastAmount = std::numeric_limits<qint64>::min();
-    qint64 mostAmount = std::numeric_limits<qint64>::max();
-};
-
-std::optional<Bounds> boundsOf(const NewSearchRequestOrder &order)
-{
-    Bounds bounds;
-    // A record without a date or amount meets no condition on it.
-    if (order.tradingDateFrom || order.tradingDateTo)
-        bounds.firstDay = SearchSnapshot::noDate + 1;
-    if (order.tradingDateFrom) {
-        const std::optional<int32_t> day = dayOf(*order.tradingDateFrom);
-        if (!day)
-            return std::nullopt;
-        bounds.firstDay = *day;
-    }
-    if (order.tradingDateTo) {
-        const std::optional<int32_t> day = dayOf(*order.tradingDateTo);
-        if (!day)
-            return std::nullopt;
-        bounds.lastDay = *day;
-    }
-    if (order.moneyFrom || order.moneyTo)
-        bounds.leastAmount = std::max(order.moneyFrom.value_or(SearchSnapshot::noValue), SearchSnapshot::noValue + 1);
-    if (order.moneyTo)
-        bounds.mostAmount = *order.moneyTo;
-    return bounds;
-}
-
 // The documents that meet the conditions on documents: the trash, the group, the text of the
 // current file.
-Bitmap documentsMeeting(SQLite::Database &database, const SearchSnapshot &snapshot, const NewSearchRequestOrder &order)
+Bitmap documentsMeeting(SQLite::Database &database, const SearchSnapshot &snapshot, const Filter &filter)
 {
     std::optional<std::vector<qint64>> groups;
-    if (order.groupName)
+    if (filter.groupName)
         groups = ids(database, u"SELECT id FROM groups WHERE name"_s % QLatin1StringView(sql_value::likeContaining),
-            { sql_value::containing(*order.groupName) });
+            { sql_value::containing(*filter.groupName) });
     std::optional<IdSet> textFiles;
-    if (order.contentText)
-        textFiles.emplace(filesContaining(database, *order.contentText));
+    if (filter.contentText)
+        textFiles.emplace(filesContaining(database, *filter.contentText));
     std::optional<IdSet> unreadableFiles;
-    if (order.unreadableOnly)
+    if (filter.unreadableOnly)
         unreadableFiles.emplace(table_access::tableExists(database, u"document_texts"_s)
                 ? ids(database, u"SELECT physical_file_id FROM document_texts WHERE failure IS NOT NULL"_s)
                 : std::vector<qint64>());
@@ -196,7 +158,7 @@ Bitmap documentsMeeting(SQLite::Database &database, const SearchSnapshot &snapsh
     Bitmap meeting(documents.size());
     for (size_t d = 0; d < documents.size(); ++d) {
         const SearchSnapshot::Document &document = documents[d];
-        if (document.trash == order.isTrash && (!groups || contains(*groups, document.group))
+        if (document.trash == filter.trash && (!groups || contains(*groups, document.group))
             && (!textFiles || textFiles->contains(document.currentFile))
             && (!unreadableFiles || unreadableFiles->contains(document.currentFile)))
             meeting.set(d);
@@ -239,16 +201,8 @@ void prepare(SQLite::Database &database)
 }
 
 std::optional<SearchMatches> run(
-    SQLite::Database &database, const NewSearchRequestOrder &order, const ResultQuery &plainWhere, qsizetype firstCount)
+    SQLite::Database &database, const Filter &filter, const ResultQuery &plainWhere, qsizetype firstCount)
 {
-    if (order.registrationProblemsOnly)
-        return std::nullopt;
-    const std::optional<Bounds> bounds = boundsOf(order);
-    const std::optional<std::string> supplier = needleOf(order.suppliersName);
-    const std::optional<std::string> item = needleOf(order.itemName);
-    const std::optional<std::string> remarks = needleOf(order.remarks);
-    if (!bounds || !supplier || !item || !remarks || !needleOf(order.groupName) || !needleOf(order.contentText))
-        return std::nullopt;
     const std::shared_ptr<SearchSnapshot> snapshot = SearchSnapshot::of(database);
     if (!snapshot)
         return std::nullopt;
@@ -259,12 +213,14 @@ std::optional<SearchMatches> run(
     if (records.odd.size() > mostOddRecords)
         return std::nullopt;
 
-    const Bitmap documents = documentsMeeting(database, *snapshot, order);
-    const std::optional<Bitmap> suppliers
-        = supplier->empty() ? std::nullopt : std::optional(snapshot->supplierNames().containing(*supplier));
-    const std::optional<Bitmap> items = item->empty() ? std::nullopt : std::optional(records.items.containing(*item));
+    const Bitmap documents = documentsMeeting(database, *snapshot, filter);
+    const std::optional<Bitmap> suppliers = filter.supplier.empty()
+        ? std::nullopt
+        : std::optional(snapshot->supplierNames().containing(filter.supplier));
+    const std::optional<Bitmap> items
+        = filter.item.empty() ? std::nullopt : std::optional(records.items.containing(filter.item));
     const std::optional<Bitmap> remarksMeeting
-        = remarks->empty() ? std::nullopt : std::optional(records.remarks.containing(*remarks));
+        = filter.remarks.empty() ? std::nullopt : std::optional(records.remarks.containing(filter.remarks));
     const std::vector<qint64> oddMeeting = oddRecordsMeeting(database, records, plainWhere);
 
     // Backwards through the copy: the list's order.
@@ -276,9 +232,9 @@ std::optional<SearchMatches> run(
             --oddLeft;
             meets = contains(oddMeeting, records.archiveIds[i]);
         } else {
-            meets = documents.test(size_t(records.documents[i])) && records.dates[i] >= bounds->firstDay
-                && records.dates[i] <= bounds->lastDay && records.amounts[i] >= bounds->leastAmount
-                && records.amounts[i] <= bounds->mostAmount
+            meets = documents.test(size_t(records.documents[i])) && records.dates[i] >= filter.firstDay
+                && records.dates[i] <= filter.lastDay && records.amounts[i] >= filter.leastAmount
+                && records.amounts[i] <= filter.mostAmount
                 && (!suppliers || suppliers->test(size_t(records.suppliers[i]))) && (!items || items->test(i))
                 && (!remarksMeeting || remarksMeeting->test(i));
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "infrastructure/model/list_query_result.h"
+#include "snapshot_filter.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -24,10 +25,10 @@ struct SearchMatches
 // The result is the one that the WHERE text of the plain search gives, record for record.
 namespace snapshot_search {
 
-// Nothing when these conditions or this connection are for the database to answer.
-// `plainWhere` is the search's plain WHERE text, which judges the records the copy marks as odd.
-std::optional<SearchMatches> run(SQLite::Database &database, const NewSearchRequestOrder &order,
-    const ResultQuery &plainWhere, qsizetype firstCount);
+// Nothing when this connection is for the database to answer. `plainWhere` is the search's plain
+// WHERE text of the same conditions, which judges the records the copy marks as odd.
+std::optional<SearchMatches> run(SQLite::Database &database, const Filter &filter, const ResultQuery &plainWhere,
+    qsizetype firstCount);
 
 // Brings the connection's copy up to date.
 void prepare(SQLite::Database &database);

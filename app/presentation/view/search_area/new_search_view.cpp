@@ -1,8 +1,8 @@
 #include "new_search_view.h"
 
 #include "application/services/file_data/file_data_service.h"
-#include "application/services/reading/document_text.h"
 #include "application/use_cases/current_database.h"
+#include "application/use_cases/typed_search.h"
 #include "domain/providers/document_types_list.h"
 #include "presentation/forms/search_form.h"
 #include "presentation/forms/form_field.h"
@@ -18,7 +18,6 @@
 #include "search_fields.h"
 #include "utilities/data_runner.h"
 #include "utilities/logging.h"
-#include "utilities/utility_string_convert.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,23 +32,6 @@ namespace hozonix {
 namespace {
 
 constexpr int remarksWidth = 125;
-
-template<typename Value>
-std::optional<Value> normalised(const std::optional<Value> &value)
-{
-    if (!value)
-        return std::nullopt;
-    return Value(UtilityStringConvert::convertText(value->value()));
-}
-
-// The text searched for in the documents is made exactly as their stored texts are, so that
-// "（株）", "㈱" and "(株)" or a spaced company name find one another.
-std::optional<DocumentContentText> contentNormalised(const std::optional<DocumentContentText> &value)
-{
-    if (!value)
-        return std::nullopt;
-    return DocumentContentText(document_text::normalized(value->value()));
-}
 
 QLabel *between()
 {
@@ -159,7 +141,7 @@ void NewSearchView::showResult()
 
 std::optional<QString> NewSearchView::_myValidate(const NewSearchParameter &parameter)
 {
-    return searchRangeError(parameter.tradingDateFrom, parameter.tradingDateTo, parameter.moneyFrom, parameter.moneyTo);
+    return searchRangeError(parameter);
 }
 
 QCoro::Task<void> NewSearchView::search()
@@ -174,7 +156,7 @@ QCoro::Task<void> NewSearchView::search()
     co_await std::move(running);
 }
 
-std::optional<NewSearchRequestCommand> NewSearchView::conditionsOfForm()
+std::optional<NewSearchParameter> NewSearchView::conditionsOfForm()
 {
     if (!form::validate(m_conditions)) {
         qCDebug(lcUi) << "NewSearchView.conditionsOfForm validate error.";
@@ -186,31 +168,19 @@ std::optional<NewSearchRequestCommand> NewSearchView::conditionsOfForm()
         return std::nullopt;
     }
     form::save(m_conditions);
-    const NewSearchParameter &parameter = m_form.parameter();
-    return NewSearchRequestCommand {parameter.tradingDateFrom,
-                                    parameter.tradingDateTo,
-                                    parameter.moneyFrom,
-                                    parameter.moneyTo,
-                                    normalised(parameter.suppliersName),
-                                    normalised(parameter.itemName),
-                                    normalised(parameter.groupName),
-                                    normalised(parameter.remarks),
-                                    parameter.isTrash.value_or(ElectricFileIsTrash(0)),
-                                    contentNormalised(parameter.contentText),
-                                    parameter.unreadableOnly,
-                                    parameter.registrationProblemsOnly};
+    return typedSearch(m_form.parameter());
 }
 
 QCoro::Task<void> NewSearchView::_searchExecute()
 {
     QPointer<NewSearchView> self(this);
-    const std::optional<NewSearchRequestCommand> command = conditionsOfForm();
-    if (!command)
+    const std::optional<NewSearchParameter> conditions = conditionsOfForm();
+    if (!conditions)
         co_return;
     const bool notice = m_notice;
-    auto searching = DataRunner::run([command = *command] {
+    auto searching = DataRunner::run([conditions = *conditions] {
         ensureCurrentDatabase();
-        return FileDataService().newSearchRequest(command, documentTypesListProvider());
+        return FileDataService().newSearchRequest(conditions, documentTypesListProvider());
     });
     NewSearchResultReturn result = co_await std::move(searching);
     if (!self)
@@ -227,14 +197,14 @@ QCoro::Task<void> NewSearchView::_searchExecute()
 
 QCoro::Task<void> NewSearchView::exportResults(SearchExport::Kind kind)
 {
-    const std::optional<NewSearchRequestCommand> command = conditionsOfForm();
-    if (!command)
+    const std::optional<NewSearchParameter> conditions = conditionsOfForm();
+    if (!conditions)
         co_return;
     // The outcome is told on the window: the page may be gone by then.
     const QPointer<QWidget> context = window();
     DialogQuestions questions(this);
     SearchExport exporting(questions);
-    auto running = exporting.run(*command, kind);
+    auto running = exporting.run(*conditions, kind);
     const std::optional<qint64> written = co_await std::move(running);
     if (!written)
         co_return;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "application/services/file_data/new_search_request_command.h"
 #include "application/use_cases/search_export.h"
 #include "domain/entities/search_records.h"
 
@@ -33,9 +32,8 @@ public:
     void clearConditions();
 
 private:
-    // The conditions on the form as a request, saved; nothing (and the reason shown) when they
-    // are not valid.
-    std::optional<NewSearchRequestCommand> conditionsOfForm();
+    // The conditions on the form, saved; nothing (and the reason shown) when they are not valid.
+    std::optional<NewSearchParameter> conditionsOfForm();
     QCoro::Task<void> _searchExecute();
     QCoro::Task<void> prepareSearch();
     QCoro::Task<void> openDocument(qint64 electricFileId);

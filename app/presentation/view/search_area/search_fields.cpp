@@ -181,7 +181,7 @@ void NewSearchCheckbox::showCondition()
 NewSearchCheckboxIsTrash::NewSearchCheckboxIsTrash(SearchForm &form, QWidget *parent)
     : NewSearchCheckbox(
         u"ごみ箱"_s, u"trashBox"_s, form,
-        [](const NewSearchParameter &conditions) { return conditions.isTrash && conditions.isTrash->value() == 1; },
+        [](const NewSearchParameter &conditions) { return conditions.isTrash.value() == 1; },
         [](NewSearchParameter &conditions, bool ticked) { conditions.isTrash = ElectricFileIsTrash(ticked ? 1 : 0); },
         parent)
 {
