@@ -48,9 +48,7 @@ FileEditAreaView::FileEditAreaView(qint64 electricFileId, QWidget *parent)
     : FullPage(parent)
     , m_electricFileId(electricFileId)
     , m_viewer(new DocumentFrame(this))
-    , m_fileName(new ChosenFileNameBox(this))
     , m_group(new GroupRow([this]() -> std::optional<GroupId> & { return m_form.record().electricFile.groupId; }, this))
-    , m_trashBox(new EditCheckboxIsTrash(m_form, this))
     , m_idLabel(new QLabel(u"ID："_s % QString::number(electricFileId), this))
 {
     setObjectName(u"fileEditAreaView"_s);
@@ -61,9 +59,7 @@ FileEditAreaView::FileEditAreaView(qint64 electricFileId, QWidget *parent)
     }), 110, 50, this);
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(m_idLabel, 0, Qt::AlignBottom);
-    fileRow->addWidget(m_fileName, 1);
     fileRow->addWidget(history, 0, Qt::AlignBottom);
-    fileRow->addWidget(m_trashBox);
 
     connect(m_group, &GroupRow::changed, this, &FileEditAreaView::redraw);
 
@@ -105,6 +101,11 @@ FileEditAreaView::FileEditAreaView(qint64 electricFileId, QWidget *parent)
     layout->addLayout(columns, 1);
     layout->addWidget(line);
     layout->addWidget(actionBar);
+    // Made last, so that they come last in the keyboard's order, after the actions.
+    m_fileName = new ChosenFileNameBox(this);
+    fileRow->insertWidget(1, m_fileName, 1);
+    m_trashBox = new EditCheckboxIsTrash(m_form, this);
+    fileRow->addWidget(m_trashBox);
     connect(&m_form, &FormSignals::replaced, this, &FileEditAreaView::redraw);
     redraw();
     QTimer::singleShot(0, this, [this] {

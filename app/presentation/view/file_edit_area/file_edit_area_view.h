@@ -49,9 +49,9 @@ private:
     qint64 m_shownFileType = 0;
     QString m_shownPath;
     DocumentFrame *m_viewer;
-    ChosenFileNameBox *m_fileName;
     GroupRow *m_group;
-    EditCheckboxIsTrash *m_trashBox;
+    ChosenFileNameBox *m_fileName = nullptr;
+    EditCheckboxIsTrash *m_trashBox = nullptr;
     QLabel *m_idLabel;
     QPushButton *m_replace;
     FileEditParameterView *m_tabs;
