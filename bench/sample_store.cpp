@@ -80,7 +80,7 @@ int main(int argc, char *argv[])
             const qint64 fileType = FileTypesList::getIdByExtension(QFileInfo(path).suffix());
             FileDataService service;
             const QString saved = service.fileSave(path, fileType);
-            QList<ArchivesAddCommand> archives;
+            QList<CompleteArchive> archives;
             for (int tab = 1; tab <= 1 + i % 3; ++tab) {
                 const QDate trading = i % 9 == 4 ? QDate(9999, 12, 31) : QDate(2024, 1 + i % 12, 1 + (i + tab) % 27);
                 archives.append({ArchivesNo(tab), DocumentTypeId(QList<qint64> {1, 2, 3, 4, 99}[(i + tab) % 5]),

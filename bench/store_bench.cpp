@@ -956,7 +956,7 @@ int duplicateCheck()
                                      "WHERE id = (SELECT max(id) / 2 FROM archives)");
     if (!pick.executeStep())
         throw std::runtime_error("no record to repeat");
-    const ArchivesAddCommand repeated {
+    const CompleteArchive repeated {
         ArchivesNo(1), DocumentTypeId(1), std::nullopt, std::nullopt, std::nullopt,
         ArchivesTradingDate(QDateTime::fromString(QString::fromStdString(pick.getColumn(1).getString()),
                                                   u"yyyy-MM-dd HH:mm:ss"_s)),

@@ -166,7 +166,7 @@ private Q_SLOTS:
         };
         QTest::newRow("amount corrected")
             << qint64(0) << qint64(0)
-            << update([](FileInformationUpdateCommand &command) { command.archives[0].money = ArchivesMoney(2000); })
+            << update([](FileInformationUpdateCommand &command) { command.archives[0].values.money = ArchivesMoney(2000); })
             << QStringList {history_kind::correction}
             << QStringList {uR"({"changed":[{"archive_no":1,"fields":{"money":{"old":1000,"new":2000}}}],"added":[],
                                "removed":[]})"_s};
@@ -254,7 +254,7 @@ private Q_SLOTS:
         });
         QTest::newRow("update") << Change([](qint64 document, const QString &) {
             FileInformationUpdateCommand command = loadCommand(document);
-            command.archives[0].money = ArchivesMoney(9);
+            command.archives[0].values.money = ArchivesMoney(9);
             command.electricFile.isTrash = ElectricFileIsTrash(1);
             FileDataService().update(command);
         });
@@ -359,7 +359,7 @@ private Q_SLOTS:
         const qint64 document = registerSample();
         registerSample();
         FileInformationUpdateCommand command = loadCommand(document);
-        command.archives[0].money = ArchivesMoney(2000);
+        command.archives[0].values.money = ArchivesMoney(2000);
         FileDataService().update(command);
         FileDataService().updateElectricFileGroupId(document, 1);
         QCOMPARE(queryInteger(u"SELECT max(id) FROM document_history"_s), 5);

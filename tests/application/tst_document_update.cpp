@@ -69,7 +69,7 @@ private Q_SLOTS:
         command.archives[1].id.reset(); // tab 2 removed and added again
         command.archives.removeLast();  // tab 3 removed
         command.archives.append(command.archives[1]);
-        command.archives.last().archivesNo = ArchivesNo(4); // an unlikely but possible new number
+        command.archives.last().values.archivesNo = ArchivesNo(4); // an unlikely but possible new number
         HozonixDatabaseProvider provider;
         const QList<Archives> stored = provider.archives.selectByElectricFileId(provider.database()->database(), id);
 
@@ -82,7 +82,7 @@ private Q_SLOTS:
         const qint64 id = registerWithTabs(1);
         const QString archiveId = archiveColumn(u"id"_s, 1);
         FileInformationUpdateCommand command = loadCommand(id);
-        command.archives[0].remarks = ArchivesRemarks(u"再発行分"_s);
+        command.archives[0].values.remarks = ArchivesRemarks(u"再発行分"_s);
         FileDataService().update(command);
         FileDataService().update(command);
 
@@ -102,7 +102,7 @@ private Q_SLOTS:
         FileInformationUpdateCommand command = loadCommand(id);
         command.archives.removeLast();   // tab 3 removed
         command.archives[1].id.reset();  // tab 2 removed and added again with new values
-        command.archives[1].suppliersName = ArchivesSuppliersName(u"新しい取引先"_s);
+        command.archives[1].values.suppliersName = ArchivesSuppliersName(u"新しい取引先"_s);
         FileDataService().update(command);
 
         const auto rows = [] {
@@ -115,8 +115,8 @@ private Q_SLOTS:
         command = loadCommand(id);
         command.archives.append(command.archives[1]);
         command.archives[2].id.reset();
-        command.archives[2].archivesNo = ArchivesNo(3);
-        command.archives[2].suppliersName = ArchivesSuppliersName(u"追加商店"_s);
+        command.archives[2].values.archivesNo = ArchivesNo(3);
+        command.archives[2].values.suppliersName = ArchivesSuppliersName(u"追加商店"_s);
         FileDataService().update(command);
 
         QCOMPARE(rows(), u"1:取引先1:2 2:新しい取引先:2 3:追加商店:0"_s);
@@ -164,7 +164,7 @@ private Q_SLOTS:
         const qint64 id = registerWithTabs(1);
         FileInformationUpdateCommand command = loadCommand(id);
         command.electricFile.isTrash = ElectricFileIsTrash(1);
-        command.archives[0].remarks = ArchivesRemarks(u"変更"_s);
+        command.archives[0].values.remarks = ArchivesRemarks(u"変更"_s);
         QTemporaryDir sources;
         const QString replacement = writeSourceFile(sources.path(), u"x.pdf"_s);
         command.physicalFile = PhysicalFileUpdateCommand {
@@ -172,7 +172,7 @@ private Q_SLOTS:
             PhysicalFileSaveFilename(FileDataService().fileSave(replacement, 1))};
         command.archives.append(command.archives[0]);
         command.archives[1].id.reset();
-        command.archives[1].archivesNo = ArchivesNo(2);
+        command.archives[1].values.archivesNo = ArchivesNo(2);
         {
             SQLite::Database db(UtilityFileAccess::resolve(u"current\\db\\hozonix.db"_s).toStdString(),
                                 SQLite::OPEN_READWRITE);

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-ArchivesAddCommand record(const QString &supplier, const QDateTime &tradingDate, qint64 money)
+CompleteArchive record(const QString &supplier, const QDateTime &tradingDate, qint64 money)
 {
     return {ArchivesNo(1), DocumentTypeId(1), std::nullopt, std::nullopt, std::nullopt, ArchivesTradingDate(tradingDate),
             ArchivesSuppliersName(supplier), ArchivesMoney(money), std::nullopt};

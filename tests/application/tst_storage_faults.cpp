@@ -122,7 +122,7 @@ private Q_SLOTS:
             {u"edit"_s,
              [&] {
                  FileInformationUpdateCommand command = loadCommand(1);
-                 command.archives[0].remarks = ArchivesRemarks(u"書き換え"_s);
+                 command.archives[0].values.remarks = ArchivesRemarks(u"書き換え"_s);
                  FileDataService().update(command);
              }},
             {u"group"_s, [&] { FileDataService().deleteGroupId(1); }},

@@ -68,7 +68,7 @@ qint64 registerDocument(const QString &sourcePath, const QList<SampleTab> &tabs,
     FileDataService service;
     const QString saved = service.fileSave(sourcePath, fileType);
 
-    QList<ArchivesAddCommand> archives;
+    QList<CompleteArchive> archives;
     for (qsizetype i = 0; i < tabs.size(); ++i) {
         const SampleTab &tab = tabs[i];
         archives.append({ArchivesNo(i + 1), DocumentTypeId(tab.documentType), std::nullopt,
@@ -89,17 +89,17 @@ namespace {
 
 ArchivesUpdateCommand tabCommand(const Archive &archive)
 {
-    return {archive.id,
-            archive.electricFileId.value(),
-            archive.archivesNo.value(),
-            archive.documentTypeId.value(),
-            archive.documentTypeAppendName,
-            archive.itemName,
-            archive.archivesDenpyoNo,
-            archive.archivesTradingDate.value(),
-            archive.archivesSupliersName.value(),
-            archive.archivesMoney.value(),
-            archive.archivesRemarks};
+    return {.id = archive.id,
+            .electricFileId = archive.electricFileId.value(),
+            .values = {.archivesNo = archive.archivesNo.value(),
+                       .documentTypeId = archive.documentTypeId.value(),
+                       .documentTypeAppendName = archive.documentTypeAppendName,
+                       .itemName = archive.itemName,
+                       .denpyoNo = archive.archivesDenpyoNo,
+                       .tradingDate = archive.archivesTradingDate.value(),
+                       .suppliersName = archive.archivesSupliersName.value(),
+                       .money = archive.archivesMoney.value(),
+                       .remarks = archive.archivesRemarks}};
 }
 
 } // namespace

@@ -23,6 +23,19 @@ QString archiveFilename(const Archive &first, qint64 fileTypeId)
         % FileTypesList::getExtensionById(fileTypeId);
 }
 
+CompleteArchive completeArchive(const Archive &archive)
+{
+    return {.archivesNo = *archive.archivesNo,
+            .documentTypeId = *archive.documentTypeId,
+            .documentTypeAppendName = fullWidth(archive.documentTypeAppendName),
+            .itemName = fullWidth(archive.itemName),
+            .denpyoNo = fullWidth(archive.archivesDenpyoNo),
+            .tradingDate = *archive.archivesTradingDate,
+            .suppliersName = *fullWidth(archive.archivesSupliersName),
+            .money = *archive.archivesMoney,
+            .remarks = fullWidth(archive.archivesRemarks)};
+}
+
 std::optional<QString> unregistrableFileReason(const QString &path)
 {
     if (!FileTypesList::extensionCheck(UtilityFileAccess::getExtension(path)))

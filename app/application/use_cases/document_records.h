@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/services/file_data/complete_archive.h"
 #include "domain/entities/archive.h"
 #include "utilities/utility_string_convert.h"
 
@@ -38,6 +39,10 @@ bool everyRecordComplete(const Record &record)
     }
     return true;
 }
+
+// The record as it is stored: its texts in full width. Its required values must be there
+// (everyRecordComplete).
+CompleteArchive completeArchive(const Archive &archive);
 
 // Why a file cannot be registered (not a PDF, JPG or PNG; missing; empty), or nothing when it can.
 std::optional<QString> unregistrableFileReason(const QString &path);

@@ -13,15 +13,11 @@ namespace hozonix {
 
 namespace {
 
-QList<ArchivesAddCommand> archivesAddCommands(const FileInformationCreate &record)
+QList<CompleteArchive> completeArchives(const FileInformationCreate &record)
 {
-    QList<ArchivesAddCommand> archives;
-    for (const Archive &archive : record.archives) {
-        archives.append({*archive.archivesNo, *archive.documentTypeId, fullWidth(archive.documentTypeAppendName),
-                         fullWidth(archive.itemName), fullWidth(archive.archivesDenpyoNo), *archive.archivesTradingDate,
-                         *fullWidth(archive.archivesSupliersName), *archive.archivesMoney,
-                         fullWidth(archive.archivesRemarks)});
-    }
+    QList<CompleteArchive> archives;
+    for (const Archive &archive : record.archives)
+        archives.append(completeArchive(archive));
     return archives;
 }
 
@@ -31,7 +27,7 @@ FileInformationCreateCommand DocumentRegistration::command(const FileInformation
 {
     return {{*record.electricFile.groupId, *record.electricFile.archiveFilename, *record.electricFile.isTrash},
             {*record.physicalFile.fileTypeId, *record.physicalFile.originalFilename, *record.physicalFile.saveFilename},
-            archivesAddCommands(record)};
+            completeArchives(record)};
 }
 
 QCoro::Task<DocumentRegistration::Outcome> DocumentRegistration::run(FileInformationCreate record, KnownFile known)
@@ -67,7 +63,7 @@ QCoro::Task<DocumentRegistration::Outcome> DocumentRegistration::run(FileInforma
 QCoro::Task<bool> DocumentRegistration::confirmNotDuplicate(const FileInformationCreate &record, const KnownFile &known)
 {
     // Nothing while stored files await their digests, unless they have been read for it already.
-    const auto find = [chosen = record.physicalFile.originalFilename->value(), records = archivesAddCommands(record),
+    const auto find = [chosen = record.physicalFile.originalFilename->value(), records = completeArchives(record),
                        sha256 = known.sha256](bool digestsRecorded) -> std::optional<QList<DuplicateDocument>> {
         ensureCurrentDatabase();
         DuplicateCheckService service;

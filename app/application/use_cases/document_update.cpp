@@ -18,11 +18,9 @@ FileInformationUpdateCommand DocumentUpdate::command(const FileInformationUpdate
                                                  *file->saveFilename};
     QList<ArchivesUpdateCommand> archives;
     for (const Archive &archive : record.archives) {
-        archives.append({archive.id, archive.electricFileId.value_or(*document.id), *archive.archivesNo,
-                         *archive.documentTypeId, fullWidth(archive.documentTypeAppendName), fullWidth(archive.itemName),
-                         fullWidth(archive.archivesDenpyoNo), *archive.archivesTradingDate,
-                         *fullWidth(archive.archivesSupliersName), *archive.archivesMoney,
-                         fullWidth(archive.archivesRemarks)});
+        archives.append({.id = archive.id,
+                         .electricFileId = archive.electricFileId.value_or(*document.id),
+                         .values = completeArchive(archive)});
     }
     // The display name follows the first record and the file that will be current.
     const PhysicalFile &current = record.replacementFile ? *record.replacementFile : record.physicalFile;

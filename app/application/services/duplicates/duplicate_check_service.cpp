@@ -106,14 +106,14 @@ void DuplicateCheckService::recordMissingDigests(const ProgressCallback &progres
 }
 
 QList<DuplicateDocument> DuplicateCheckService::findDuplicates(
-    const QString &chosenFile, const QList<ArchivesAddCommand> &records, const QString &chosenSha256)
+    const QString &chosenFile, const QList<CompleteArchive> &records, const QString &chosenSha256)
 {
     SQLite::Database &database = m_hozonixDatabase.database()->database();
     QMap<qint64, bool> found; // document -> same file
     const QString sha256 = chosenSha256.isEmpty() ? FileDigest::ofFile(chosenFile).sha256 : chosenSha256;
     for (const qint64 id : m_hozonixDatabase.fileHashes.electricFileIdsWithSha256(database, sha256))
         found.insert(id, true);
-    for (const ArchivesAddCommand &record : records) {
+    for (const CompleteArchive &record : records) {
         if (record.tradingDate.isNoDate())
             continue;
         for (const qint64 id : m_hozonixDatabase.archives.electricFileIdsWithRecord(

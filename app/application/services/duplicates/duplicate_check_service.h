@@ -50,7 +50,7 @@ public:
     // or with a record of the same supplier, trading date and amount as one of `records` (records
     // without a trading date are not compared). Oldest first.
     // `chosenSha256` is the file's digest when it is known already (else the file is read for it).
-    QList<DuplicateDocument> findDuplicates(const QString &chosenFile, const QList<ArchivesAddCommand> &records,
+    QList<DuplicateDocument> findDuplicates(const QString &chosenFile, const QList<CompleteArchive> &records,
                                             const QString &chosenSha256 = {});
 
     // The question that names the documents before anything is stored: those stored, then those

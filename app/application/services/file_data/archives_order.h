@@ -1,12 +1,12 @@
 #pragma once
 
+#include "complete_archive.h"
 #include "infrastructure/model/archives_row.h"
 
 namespace hozonix {
 
-// The row values of an information record from a tab's command (registration or update).
-template<typename ArchivesCommand>
-ArchivesInsertOrder archivesOrder(qint64 electricFileId, const ArchivesCommand &archive)
+// The row values of a complete information record of the document.
+inline ArchivesInsertOrder archivesOrder(qint64 electricFileId, const CompleteArchive &archive)
 {
     const auto text = [](const auto &value) { return value ? std::optional(value->value()) : std::nullopt; };
     return {electricFileId,

@@ -67,7 +67,7 @@ void FileDataService::create(const FileInformationCreateCommand &command, const 
         const PhysicalFiles stored = m_hozonixDatabase.physicalFiles.transInsert(transaction, file);
         m_hozonixDatabase.fileHashes.transRecord(transaction, stored.id.value(), digest);
         QList<ArchivesInsertOrder> records;
-        for (const ArchivesAddCommand &archive : command.archives) {
+        for (const CompleteArchive &archive : command.archives) {
             records.append(archivesOrder(electricFileId, archive));
             m_hozonixDatabase.archives.transInsert(transaction, records.constLast());
             registSupplierName(transaction, archive.suppliersName.value());

@@ -25,7 +25,7 @@ const Archives *storedWithNumber(const QList<Archives> &stored, qint64 number)
 const ArchivesUpdateCommand &tabWithNumber(const FileInformationUpdateCommand &command, qint64 number)
 {
     for (const ArchivesUpdateCommand &tab : command.archives) {
-        if (tab.archivesNo.value() == number)
+        if (tab.values.archivesNo.value() == number)
             return tab;
     }
     Q_UNREACHABLE();
@@ -134,7 +134,7 @@ QList<ArchivesRequestAnalyze> FileDataService::_archiveRequestAnlyze(const FileI
     QList<ArchivesRequestAnalyze> analysis;
     QSet<qint64> tabNumbers;
     for (const ArchivesUpdateCommand &tab : command.archives) {
-        const qint64 number = tab.archivesNo.value();
+        const qint64 number = tab.values.archivesNo.value();
         tabNumbers.insert(number);
         if (!storedWithNumber(stored, number))
             analysis.append({number, ResultExecute::insert});
@@ -158,7 +158,7 @@ void FileDataService::_updateArchive(DbTransaction &transaction, const FileInfor
             continue;
         }
         const ArchivesUpdateCommand &tab = tabWithNumber(command, entry.archivesNo);
-        const ArchivesInsertOrder values = archivesOrder(tab.electricFileId.value(), tab);
+        const ArchivesInsertOrder values = archivesOrder(tab.electricFileId.value(), tab.values);
         switch (entry.resultExecute) {
         case ResultExecute::insert:
             m_hozonixDatabase.archives.transInsert(transaction, values);
@@ -173,7 +173,7 @@ void FileDataService::_updateArchive(DbTransaction &transaction, const FileInfor
         case ResultExecute::remove:
             break;
         }
-        registSupplierName(transaction, tab.suppliersName.value());
+        registSupplierName(transaction, tab.values.suppliersName.value());
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "domain/values/archives/archives_values.h"
-#include "domain/values/document_type/document_type_values.h"
+#include "complete_archive.h"
 #include "domain/values/electric_files/electric_files_values.h"
 #include "domain/values/file_type/file_type_values.h"
 #include "domain/values/groups/groups_values.h"
@@ -29,24 +28,11 @@ struct PhysicalFileAddCommand
     PhysicalFileSaveFilename saveFilename;
 };
 
-struct ArchivesAddCommand
-{
-    ArchivesNo archivesNo;
-    DocumentTypeId documentTypeId;
-    std::optional<ArchivesDocumentTypeAppendName> documentTypeAppendName;
-    std::optional<ArchivesItemName> itemName;
-    std::optional<ArchivesDenpyoNo> denpyoNo;
-    ArchivesTradingDate tradingDate;
-    ArchivesSuppliersName suppliersName;
-    ArchivesMoney money;
-    std::optional<ArchivesRemarks> remarks;
-};
-
 struct FileInformationCreateCommand
 {
     ElectricFileAddCommand electricFile;
     PhysicalFileAddCommand physicalFile;
-    QList<ArchivesAddCommand> archives; // in tab order
+    QList<CompleteArchive> archives; // in tab order
 };
 
 } // namespace hozonix

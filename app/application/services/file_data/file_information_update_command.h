@@ -1,8 +1,8 @@
 #pragma once
 
+#include "complete_archive.h"
 #include "domain/values/archives/archives_values.h"
 #include "domain/values/base/integer_kinds.h"
-#include "domain/values/document_type/document_type_values.h"
 #include "domain/values/electric_files/electric_files_values.h"
 #include "domain/values/file_type/file_type_values.h"
 #include "domain/values/groups/groups_values.h"
@@ -34,19 +34,12 @@ struct PhysicalFileUpdateCommand
     PhysicalFileSaveFilename saveFilename;
 };
 
+// A record of the document: one stored before (with its id) or one added on the edit screen.
 struct ArchivesUpdateCommand
 {
     std::optional<ArchivesId> id; // absent for a record added on the edit screen
     ElectricFileId electricFileId;
-    ArchivesNo archivesNo;
-    DocumentTypeId documentTypeId;
-    std::optional<ArchivesDocumentTypeAppendName> documentTypeAppendName;
-    std::optional<ArchivesItemName> itemName;
-    std::optional<ArchivesDenpyoNo> denpyoNo;
-    ArchivesTradingDate tradingDate;
-    ArchivesSuppliersName suppliersName;
-    ArchivesMoney money;
-    std::optional<ArchivesRemarks> remarks;
+    CompleteArchive values;
 };
 
 struct FileInformationUpdateCommand
