@@ -47,8 +47,8 @@ bool DocumentTypesList::contains(qint64 id) const
 
 DocumentTypesList &documentTypesListProvider()
 {
-    static DocumentTypesList holder;
-    return holder;
+    static DocumentTypesList list;
+    return list;
 }
 
 } // namespace hozonix
