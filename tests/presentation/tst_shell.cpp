@@ -9,6 +9,7 @@
 #include "presentation/view/shell/window_manager.h"
 #include "presentation/view/splash/splash_screen.h"
 #include "presentation/widgets/page_header.h"
+#include "presentation/widgets/text_box.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
@@ -142,9 +143,16 @@ private Q_SLOTS:
         QCOMPARE(view->selectedIndex(), 1);
         QCOMPARE(pageHeading(view), u"検索"_s);
         QVERIFY(!firstPage);
+        // The search conditions are the window's: a new search page shows them again.
+        QPointer<QWidget> searchPage = view->currentPage();
+        typeText(searchPage->findChild<TextBox *>(u"contentText"_s)->entry(), u"保守"_s);
 
         QTest::mouseClick(view->findChild<QToolButton *>(u"navigation_0"_s), Qt::LeftButton);
         QCOMPARE(pageHeading(view), u"メイン"_s);
+        QVERIFY(!searchPage);
+        QTest::mouseClick(view->findChild<QToolButton *>(u"navigation_1"_s), Qt::LeftButton);
+        QCOMPARE(view->currentPage()->findChild<TextBox *>(u"contentText"_s)->text(), u"保守"_s);
+        QTest::mouseClick(view->findChild<QToolButton *>(u"navigation_0"_s), Qt::LeftButton);
 
         auto *navigation = view->findChild<SideNavigation *>();
         QCOMPARE(navigation->width(), SideNavigation::expandedWidth);
