@@ -191,10 +191,14 @@ private Q_SLOTS:
         QVERIFY(answerDialog(&*window, u"OK"_s));
         QCOMPARE(page->grid()->model()->rowCount(), 2);
 
+        // The same boxes show the cleared conditions.
+        auto *supplier = page->findChild<NewSearchTextBoxSuppliersName *>();
+        auto *trash = page->findChild<NewSearchCheckboxIsTrash *>()->findChild<QCheckBox *>();
         QTest::mouseClick(buttonWithText(page, u"条件クリア"_s), Qt::LeftButton);
         QCOMPARE(page->grid()->model()->rowCount(), 0);
-        QCOMPARE(page->findChild<NewSearchTextBoxSuppliersName *>()->text(), QString());
-        QVERIFY(!page->findChild<NewSearchCheckboxIsTrash *>()->findChild<QCheckBox *>()->isChecked());
+        QCOMPARE(page->findChild<NewSearchTextBoxSuppliersName *>(), supplier);
+        QCOMPARE(supplier->text(), QString());
+        QVERIFY(!trash->isChecked());
         QVERIFY(!conditions().suppliersName);
     }
 
