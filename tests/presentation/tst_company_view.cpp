@@ -2,6 +2,8 @@
 #include "presentation/view/change_history/change_history_table.h"
 #include "presentation/view/change_history/change_history_view.h"
 #include "presentation/view/information_area/company_view.h"
+#include "presentation/widgets/icon_mark.h"
+#include "presentation/widgets/page_header.h"
 #include "support/local_time_stamp_authority.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
@@ -58,6 +60,13 @@ private Q_SLOTS:
         CompanyView view;
         QCOMPARE(view.findChild<QLabel *>(u"versionLine"_s)->text(), u"ver.1.0.0+8"_s);
         QCOMPARE(view.findChild<QLabel *>(u"productName"_s)->text(), u"Hozonix"_s);
+        // Its own icon in the heading, as in the navigation, and the licence the program is under.
+        QCOMPARE(view.findChild<PageHeader *>()->findChild<IconMark *>()->shape(), IconShape::info);
+        QStringList texts;
+        for (const QLabel *label : view.findChildren<QLabel *>())
+            texts << label->text();
+        QVERIFY(texts.join(u'\n').contains(u"GPL-3.0-or-later"_s));
+        QVERIFY(!texts.join(u'\n').contains(u"All rights reserved"_s));
     }
 
     void theLinkOpensOnlyWhereItCan_data()
@@ -75,7 +84,7 @@ private Q_SLOTS:
         test::TestDataRoot root;
         CompanyView view;
         QTest::mouseClick(view.findChild<QPushButton *>(u"makerLink"_s), Qt::LeftButton);
-        QCOMPARE(opener.asked, QList<QUrl>({QUrl(u"https://hozonix.example.com"_s)}));
+        QCOMPARE(opener.asked, QList<QUrl>({QUrl(u"https://github.com/hozonix/hozonix"_s)}));
         QCOMPARE(opener.opened.size(), openable ? 1 : 0);
     }
 

@@ -30,8 +30,8 @@ using namespace Qt::StringLiterals;
 namespace hozonix {
 
 const QString CompanyView::makerName = u"Hozonix Project"_s;
-const QString CompanyView::makerHost = u"hozonix.example.com"_s;
-const QString CompanyView::rightsNotice = u"© 2026 Hozonix Project. All rights reserved."_s;
+const QString CompanyView::makerSite = u"https://github.com/hozonix/hozonix"_s;
+const QString CompanyView::rightsNotice = u"© 2026 Hozonix Project　GNU GPL 3.0 以降（GPL-3.0-or-later）のもとで配布しています。"_s;
 
 namespace {
 QLabel *centredText(const QString &text, int pointSize, QWidget *parent, bool bold = false)
@@ -52,9 +52,7 @@ QString CompanyView::versionLine()
 
 void CompanyView::openMakerSite()
 {
-    QUrl address;
-    address.setScheme(u"https"_s);
-    address.setHost(makerHost);
+    const QUrl address(makerSite);
     if (UrlOpener::instance().canOpen(address))
         UrlOpener::instance().open(address);
 }
@@ -71,7 +69,7 @@ CompanyView::CompanyView(QWidget *parent)
     divider->setFrameShape(QFrame::HLine);
     scaled::setFixedWidth(divider, 360);
     divider->setStyleSheet(u"color: #bdbdbd;"_s);
-    auto *link = new QPushButton(u"https://"_s % makerHost, this);
+    auto *link = new QPushButton(makerSite, this);
     link->setObjectName(u"makerLink"_s);
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
@@ -106,7 +104,7 @@ CompanyView::CompanyView(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     scaled::setContentsMargins(layout, 24, 8, 24, 24);
-    layout->addWidget(new PageHeader(IconShape::home, u" インフォメーション"_s, this));
+    layout->addWidget(new PageHeader(IconShape::info, u" インフォメーション"_s, this));
     layout->addStretch();
     layout->addWidget(product);
     layout->addWidget(version);

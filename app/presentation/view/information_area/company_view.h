@@ -18,7 +18,8 @@ class CompanyView : public QWidget
     Q_OBJECT
 public:
     static const QString makerName;
-    static const QString makerHost;
+    // The project's home, as its package metadata gives it.
+    static const QString makerSite;
     static const QString rightsNotice;
 
     explicit CompanyView(QWidget *parent = nullptr);
