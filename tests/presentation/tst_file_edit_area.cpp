@@ -1,6 +1,7 @@
 #include "domain/providers/document_types_list.h"
 #include "presentation/documents/document_viewer.h"
 #include "presentation/ui_kit/snack_bar.h"
+#include "presentation/view/file_edit_area/edit_fields.h"
 #include "presentation/view/file_edit_area/file_edit_area_view.h"
 #include "presentation/view/file_edit_area/file_edit_parameter_view.h"
 #include "presentation/widgets/file_drop_area.h"

@@ -1,5 +1,5 @@
 #include "presentation/forms/form_field.h"
-#include "presentation/view/file_add_area/add_fields.h"
+#include "presentation/forms/archive_fields.h"
 #include "presentation/view/file_edit_area/edit_fields.h"
 #include "presentation/view/search_area/search_fields.h"
 #include "presentation/forms/search_form.h"
@@ -21,6 +21,9 @@
 using namespace hozonix;
 using namespace hozonix::test;
 using namespace Qt::StringLiterals;
+
+using Add = ArchiveFields<RegistrationForm>;
+using Edit = ArchiveFields<EditForm>;
 
 class TestInputFields : public QObject
 {
@@ -86,7 +89,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
-        auto *money = bound<AddTextBoxMoney>(1, true, *registration);
+        auto *money = bound<Add::Money>(1, true, *registration);
         typeText(money->entry(), typed);
         QCOMPARE(money->text(), shown);
         QCOMPARE(money->entry()->cursorPosition(), shown.size());
@@ -99,7 +102,7 @@ private Q_SLOTS:
 
     void clearingTheAmountMakesItAbsent()
     {
-        auto *money = bound<AddTextBoxMoney>(1, true, *registration);
+        auto *money = bound<Add::Money>(1, true, *registration);
         typeText(money->entry(), u"5"_s);
         QTest::keyClick(money->entry(), Qt::Key_Backspace);
         QVERIFY(!tab1().archivesMoney);
@@ -122,11 +125,11 @@ private Q_SLOTS:
         QFETCH(bool, isEditing);
         QFETCH(bool, valid);
         record().isEditing = isEditing;
-        auto *supplier = bound<AddTextBoxSupliersName>(1, true, *registration);
-        auto *date = bound<AddTextBoxTradingDate>(1, true, *registration);
-        auto *money = bound<AddTextBoxMoney>(1, true, *registration);
-        bound<AddTextBoxItemName>(1, true, *registration);
-        auto *type = bound<AddDropDownDocumentType>(1, true, *registration, 200);
+        auto *supplier = bound<Add::SupliersName>(1, true, *registration);
+        auto *date = bound<Add::TradingDate>(1, true, *registration);
+        auto *money = bound<Add::Money>(1, true, *registration);
+        bound<Add::ItemName>(1, true, *registration);
+        auto *type = bound<Add::DocumentType>(1, true, *registration, 200);
 
         QCOMPARE(form::validate(page), valid);
         for (LabeledField *field : std::initializer_list<LabeledField *> {supplier, date, money})
@@ -140,8 +143,8 @@ private Q_SLOTS:
     void typingWritesAsTypedAndSavingTrims()
     {
         record().isEditing = true;
-        auto *supplier = bound<AddTextBoxSupliersName>(1, true, *registration);
-        auto *remarks = bound<AddTextBoxRemarks>(1, true, *registration);
+        auto *supplier = bound<Add::SupliersName>(1, true, *registration);
+        auto *remarks = bound<Add::Remarks>(1, true, *registration);
         typeText(supplier->entry(), u"  山田商事 "_s);
         typeText(remarks->entry(), u" 再発行 "_s);
         QVERIFY(form::validate(page));
@@ -156,18 +159,18 @@ private Q_SLOTS:
         tab1().archivesSupliersName = ArchivesSuppliersName(u"鈴木物産"_s);
         tab1().archivesTradingDate = ArchivesTradingDate(LocalDate::noDate());
         tab1().archivesMoney = ArchivesMoney(1200);
-        QCOMPARE(bound<AddTextBoxSupliersName>(1, true, *registration)->text(), u"鈴木物産"_s);
-        QCOMPARE(bound<AddTextBoxTradingDate>(1, true, *registration)->text(), QString());
-        QCOMPARE(bound<AddTextBoxMoney>(1, true, *registration)->text(), u"1200"_s);
-        auto *appendName = bound<EditTextBoxDocumentTypeAppendName>(1, true, *editing);
+        QCOMPARE(bound<Add::SupliersName>(1, true, *registration)->text(), u"鈴木物産"_s);
+        QCOMPARE(bound<Add::TradingDate>(1, true, *registration)->text(), QString());
+        QCOMPARE(bound<Add::Money>(1, true, *registration)->text(), u"1200"_s);
+        auto *appendName = bound<Edit::DocumentTypeAppendName>(1, true, *editing);
         QCOMPARE(appendName->entry()->maxLength(), 20);
-        QVERIFY(!bound<AddTextBoxItemName>(1, false, *registration)->entry()->isEnabled());
+        QVERIFY(!bound<Add::ItemName>(1, false, *registration)->entry()->isEnabled());
     }
 
     void theDatePickerOffersOnlyDatesUpToToday()
     {
         Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
-        auto *date = bound<AddTextBoxTradingDate>(1, true, *registration);
+        auto *date = bound<Add::TradingDate>(1, true, *registration);
         QTest::mouseClick(date->entry(), Qt::LeftButton);
         DatePickerOverlay *picker = nullptr;
         QTRY_VERIFY((picker = window->findChild<DatePickerOverlay *>()));
@@ -191,7 +194,7 @@ private Q_SLOTS:
         QTest::mouseClick(buttonWithText(from, u"クリア"_s), Qt::LeftButton);
         QCOMPARE(from->text(), QString());
         QVERIFY(!search->parameter().tradingDateFrom);
-        QVERIFY(!buttonWithText(bound<AddTextBoxTradingDate>(1, true, *registration), u"クリア"_s));
+        QVERIFY(!buttonWithText(bound<Add::TradingDate>(1, true, *registration), u"クリア"_s));
     }
 
     void searchTextsBecomeConditionsOnlyWhenNotEmpty()

@@ -2,7 +2,8 @@
 #include "infrastructure/database/connection_registry.h"
 #include "presentation/ui_kit/full_page.h"
 #include "presentation/view/app_main/app_main_view.h"
-#include "presentation/view/file_edit_area/edit_fields.h"
+#include "presentation/forms/archive_fields.h"
+#include "presentation/forms/record_form.h"
 #include "presentation/view/group/group_management_view.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
@@ -106,7 +107,7 @@ private Q_SLOTS:
         EditForm form;
         form.replace(FileDataService().getFileInformationUpdateByElectricFileId(id));
         form.record().isEditing = true;
-        EditDropDownDocumentType field(form, 0);
+        ArchiveFields<EditForm>::DocumentType field(form, 0);
         field.bind(1, true);
         QCOMPARE(field.findChild<QComboBox *>()->currentText(), u"不明な種別（42）"_s);
         QVERIFY(field.validate());

@@ -29,11 +29,23 @@ inline QString dialogText(DialogOverlay *overlay, const QString &part)
     return overlay->findChild<QLabel *>(part)->text();
 }
 
+// Whether the widget, or one of its parents below `within`, was hidden by the program. A widget a
+// layout has just taken is not shown until the next turn of the event loop, but it is not hidden.
+inline bool hiddenBelow(const QWidget *widget, const QWidget *within)
+{
+    for (const QWidget *w = widget; w && w != within; w = w->parentWidget()) {
+        if (w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden))
+            return true;
+    }
+    return false;
+}
+
+// The button with this text under the widget that the program has not hidden.
 inline QPushButton *buttonWithText(QWidget *parent, const QString &text)
 {
     const auto buttons = parent->findChildren<QPushButton *>();
     for (QPushButton *button : buttons) {
-        if (button->text() == text && button->isVisibleTo(parent))
+        if (button->text() == text && !hiddenBelow(button, parent))
             return button;
     }
     return nullptr;

@@ -23,8 +23,7 @@ std::optional<Value> fullWidth(const std::optional<Value> &value)
 {
     if (!value)
         return std::nullopt;
-    return Value(UtilityStringConvert::getFullWidthAlphanumericCharacters(
-        UtilityStringConvert::getFullWidthKana(value->value())));
+    return Value(UtilityStringConvert::convertText(value->value()));
 }
 
 // Every information record has a supplier name, a trading date and an amount, on every tab, shown

@@ -1,26 +1,16 @@
 #include "typed_search.h"
 
 #include "application/services/reading/document_text.h"
-#include "utilities/utility_string_convert.h"
+#include "document_records.h"
 
 namespace hozonix {
 
-namespace {
-template<typename Value>
-std::optional<Value> converted(const std::optional<Value> &text)
-{
-    if (!text)
-        return std::nullopt;
-    return Value(UtilityStringConvert::convertText(text->value()));
-}
-} // namespace
-
 NewSearchParameter typedSearch(NewSearchParameter conditions)
 {
-    conditions.suppliersName = converted(conditions.suppliersName);
-    conditions.itemName = converted(conditions.itemName);
-    conditions.groupName = converted(conditions.groupName);
-    conditions.remarks = converted(conditions.remarks);
+    conditions.suppliersName = fullWidth(conditions.suppliersName);
+    conditions.itemName = fullWidth(conditions.itemName);
+    conditions.groupName = fullWidth(conditions.groupName);
+    conditions.remarks = fullWidth(conditions.remarks);
     if (conditions.contentText)
         conditions.contentText = DocumentContentText(document_text::normalized(conditions.contentText->value()));
     return conditions;

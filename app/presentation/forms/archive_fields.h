@@ -325,4 +325,18 @@ using Remarks = TextFieldTraits<ArchivesRemarks, &Archive::archivesRemarks, 50, 
                               u"remarks">;
 } // namespace archive_field
 
+// The fields of an information tab, on the registration screen's form or the edit screen's.
+template<typename Form>
+struct ArchiveFields
+{
+    using ItemName = ArchiveTextBox<Form, archive_field::ItemName>;
+    using SupliersName = ArchiveTextBox<Form, archive_field::SupliersName>;
+    using TradingDate = ArchiveTradingDateBox<Form>;
+    using Money = ArchiveMoneyBox<Form>;
+    using DenpyoNo = ArchiveTextBox<Form, archive_field::DenpyoNo>;
+    using DocumentType = ArchiveDocumentTypeDropDown<Form>;
+    using DocumentTypeAppendName = ArchiveTextBox<Form, archive_field::DocumentTypeAppendName>;
+    using Remarks = ArchiveTextBox<Form, archive_field::Remarks>;
+};
+
 } // namespace hozonix

@@ -22,11 +22,12 @@ namespace hozonix {
 // The numbered tabs "文書1" to "文書5" of a document's information records, one tab per record,
 // with the fields below them. The fields are made once and bound to the record of the tab shown;
 // choosing another tab, adding or removing one, or the form's record being replaced binds them
-// again. Fields is the family (Add or Edit) of the fields; the concrete panels decide when the
-// fields take input and what choosing a supplier checks.
-template<typename Form, typename Fields>
+// again. The concrete panels decide when the fields take input and what choosing a supplier checks.
+template<typename Form>
 class ArchiveTabsPanel : public QWidget
 {
+    using Fields = ArchiveFields<Form>;
+
 public:
     static constexpr int maximumTabs = 5;
 

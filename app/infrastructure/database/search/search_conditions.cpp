@@ -34,7 +34,7 @@ void needsAmount(Filter &filter)
     filter.leastAmount = std::max(filter.leastAmount, SearchSnapshot::noValue + 1);
 }
 
-// A text condition on the copy: its needle, unless the copy would judge it otherwise than LIKE.
+// The needle of a text condition on the copy, unless the copy would judge it otherwise than LIKE.
 template<typename Value>
 bool needle(const std::optional<Value> &text, std::string &into)
 {
@@ -47,113 +47,112 @@ bool needle(const std::optional<Value> &text, std::string &into)
     return true;
 }
 
+enum class Side { from, to };
+
+// 取引日-From and -To: the whole day of the bound.
+template<std::optional<ArchivesTradingDate> NewSearchParameter::*Bound, Side side>
+constexpr Condition dateBound()
+{
+    return {[](const NewSearchParameter &c, const search_index::Available &) -> std::optional<ColumnQuery> {
+                if (!(c.*Bound))
+                    return std::nullopt;
+                const QString day = (c.*Bound)->value().toString(u"yyyy-MM-dd"_s);
+                if constexpr (side == Side::from)
+                    return ColumnQuery {u"trading_date >= ?"_s, {day % u" 00:00:00"_s}};
+                else
+                    return ColumnQuery {u"trading_date <= ?"_s, {day % u" 23:59:59"_s}};
+            },
+            [](const NewSearchParameter &c, Filter &filter) {
+                if (!(c.*Bound))
+                    return true;
+                const std::optional<int32_t> day = snapshot_search::dayOf((c.*Bound)->value());
+                needsDate(filter);
+                (side == Side::from ? filter.firstDay : filter.lastDay) = day.value_or(0);
+                return day.has_value();
+            }};
+}
+
+// 金額-From and -To.
+template<std::optional<ArchivesMoney> NewSearchParameter::*Bound, Side side>
+constexpr Condition amountBound()
+{
+    return {[](const NewSearchParameter &c, const search_index::Available &) -> std::optional<ColumnQuery> {
+                if (!(c.*Bound))
+                    return std::nullopt;
+                return ColumnQuery {side == Side::from ? u"money >=  ?"_s : u"money <=  ?"_s,
+                                    {QString::number((c.*Bound)->value())}};
+            },
+            [](const NewSearchParameter &c, Filter &filter) {
+                if (!(c.*Bound))
+                    return true;
+                needsAmount(filter);
+                if constexpr (side == Side::from)
+                    filter.leastAmount = std::max(filter.leastAmount, (c.*Bound)->value());
+                else
+                    filter.mostAmount = (c.*Bound)->value();
+                return true;
+            }};
+}
+
+using TextQuery = ColumnQuery (*)(const QString &text, const search_index::Available &available);
+
+// A text of the records, which the copy holds: its needle is matched there.
+template<auto Text, TextQuery query, std::string Filter::*Needle>
+constexpr Condition recordText()
+{
+    return {[](const NewSearchParameter &c, const search_index::Available &available) -> std::optional<ColumnQuery> {
+                if (!(c.*Text))
+                    return std::nullopt;
+                return query((c.*Text)->value(), available);
+            },
+            [](const NewSearchParameter &c, Filter &filter) { return needle(c.*Text, filter.*Needle); }};
+}
+
+// A text the copy does not hold (a group's name, a document's text): looked up in its table when
+// the search runs.
+template<auto Text, TextQuery query, std::optional<QString> Filter::*LookedUp>
+constexpr Condition lookedUpText()
+{
+    return {[](const NewSearchParameter &c, const search_index::Available &available) -> std::optional<ColumnQuery> {
+                if (!(c.*Text))
+                    return std::nullopt;
+                return query((c.*Text)->value(), available);
+            },
+            [](const NewSearchParameter &c, Filter &filter) {
+                std::string unused;
+                if (!needle(c.*Text, unused))
+                    return false;
+                if (c.*Text)
+                    filter.*LookedUp = (c.*Text)->value();
+                return true;
+            }};
+}
+
+ColumnQuery itemNameContaining(const QString &text, const search_index::Available &available)
+{
+    return search_index::textContaining(u"item_name"_s, text, available);
+}
+ColumnQuery remarksContaining(const QString &text, const search_index::Available &available)
+{
+    return search_index::textContaining(u"remarks"_s, text, available);
+}
+ColumnQuery groupNameContaining(const QString &text, const search_index::Available &)
+{
+    return {u"groups.name"_s % QLatin1StringView(sql_value::likeContaining), {sql_value::containing(text)}};
+}
+
 // The user's texts become arguments, never part of the statement, and match as written: a "%" or
-// "_" in them is that character, not a wildcard.
+// "_" in them is that character, not a wildcard. The order is the WHERE text's.
 const std::array<Condition, 12> conditionTable {{
-    // 取引日-From
-    {[](const NewSearchParameter &c, const search_index::Available &) -> std::optional<ColumnQuery> {
-         if (!c.tradingDateFrom)
-             return std::nullopt;
-         return ColumnQuery {u"trading_date >= ?"_s, {c.tradingDateFrom->value().toString(u"yyyy-MM-dd"_s) % u" 00:00:00"_s}};
-     },
-     [](const NewSearchParameter &c, Filter &filter) {
-         if (!c.tradingDateFrom)
-             return true;
-         const std::optional<int32_t> day = snapshot_search::dayOf(c.tradingDateFrom->value());
-         needsDate(filter);
-         filter.firstDay = day.value_or(0);
-         return day.has_value();
-     }},
-    // 取引日-To
-    {[](const NewSearchParameter &c, const search_index::Available &) -> std::optional<ColumnQuery> {
-         if (!c.tradingDateTo)
-             return std::nullopt;
-         return ColumnQuery {u"trading_date <= ?"_s, {c.tradingDateTo->value().toString(u"yyyy-MM-dd"_s) % u" 23:59:59"_s}};
-     },
-     [](const NewSearchParameter &c, Filter &filter) {
-         if (!c.tradingDateTo)
-             return true;
-         const std::optional<int32_t> day = snapshot_search::dayOf(c.tradingDateTo->value());
-         needsDate(filter);
-         filter.lastDay = day.value_or(0);
-         return day.has_value();
-     }},
-    // 金額-From
-    {[](const NewSearchParameter &c, const search_index::Available &) -> std::optional<ColumnQuery> {
-         if (!c.moneyFrom)
-             return std::nullopt;
-         return ColumnQuery {u"money >=  ?"_s, {QString::number(c.moneyFrom->value())}};
-     },
-     [](const NewSearchParameter &c, Filter &filter) {
-         if (c.moneyFrom) {
-             needsAmount(filter);
-             filter.leastAmount = std::max(filter.leastAmount, c.moneyFrom->value());
-         }
-         return true;
-     }},
-    // 金額-To
-    {[](const NewSearchParameter &c, const search_index::Available &) -> std::optional<ColumnQuery> {
-         if (!c.moneyTo)
-             return std::nullopt;
-         return ColumnQuery {u"money <=  ?"_s, {QString::number(c.moneyTo->value())}};
-     },
-     [](const NewSearchParameter &c, Filter &filter) {
-         if (c.moneyTo) {
-             needsAmount(filter);
-             filter.mostAmount = c.moneyTo->value();
-         }
-         return true;
-     }},
-    // 取引先名
-    {[](const NewSearchParameter &c, const search_index::Available &available) -> std::optional<ColumnQuery> {
-         if (!c.suppliersName)
-             return std::nullopt;
-         return search_index::supplierContaining(c.suppliersName->value(), available);
-     },
-     [](const NewSearchParameter &c, Filter &filter) { return needle(c.suppliersName, filter.supplier); }},
-    // 商品名
-    {[](const NewSearchParameter &c, const search_index::Available &available) -> std::optional<ColumnQuery> {
-         if (!c.itemName)
-             return std::nullopt;
-         return search_index::textContaining(u"item_name"_s, c.itemName->value(), available);
-     },
-     [](const NewSearchParameter &c, Filter &filter) { return needle(c.itemName, filter.item); }},
-    // グループ名
-    {[](const NewSearchParameter &c, const search_index::Available &) -> std::optional<ColumnQuery> {
-         if (!c.groupName)
-             return std::nullopt;
-         return ColumnQuery {u"groups.name"_s % QLatin1StringView(sql_value::likeContaining),
-                             {sql_value::containing(c.groupName->value())}};
-     },
-     [](const NewSearchParameter &c, Filter &filter) {
-         std::string unused;
-         if (!needle(c.groupName, unused))
-             return false;
-         if (c.groupName)
-             filter.groupName = c.groupName->value();
-         return true;
-     }},
-    // 備考
-    {[](const NewSearchParameter &c, const search_index::Available &available) -> std::optional<ColumnQuery> {
-         if (!c.remarks)
-             return std::nullopt;
-         return search_index::textContaining(u"remarks"_s, c.remarks->value(), available);
-     },
-     [](const NewSearchParameter &c, Filter &filter) { return needle(c.remarks, filter.remarks); }},
-    // 本文
-    {[](const NewSearchParameter &c, const search_index::Available &available) -> std::optional<ColumnQuery> {
-         if (!c.contentText)
-             return std::nullopt;
-         return search_index::documentTextContaining(c.contentText->value(), available);
-     },
-     [](const NewSearchParameter &c, Filter &filter) {
-         std::string unused;
-         if (!needle(c.contentText, unused))
-             return false;
-         if (c.contentText)
-             filter.contentText = c.contentText->value();
-         return true;
-     }},
+    dateBound<&NewSearchParameter::tradingDateFrom, Side::from>(),
+    dateBound<&NewSearchParameter::tradingDateTo, Side::to>(),
+    amountBound<&NewSearchParameter::moneyFrom, Side::from>(),
+    amountBound<&NewSearchParameter::moneyTo, Side::to>(),
+    recordText<&NewSearchParameter::suppliersName, &search_index::supplierContaining, &Filter::supplier>(),
+    recordText<&NewSearchParameter::itemName, &itemNameContaining, &Filter::item>(),
+    lookedUpText<&NewSearchParameter::groupName, &groupNameContaining, &Filter::groupName>(),
+    recordText<&NewSearchParameter::remarks, &remarksContaining, &Filter::remarks>(),
+    lookedUpText<&NewSearchParameter::contentText, &search_index::documentTextContaining, &Filter::contentText>(),
     // 読み取りできない文書のみ
     {[](const NewSearchParameter &c, const search_index::Available &available) -> std::optional<ColumnQuery> {
          if (!c.unreadableOnly)

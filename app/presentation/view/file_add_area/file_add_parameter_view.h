@@ -1,24 +1,11 @@
 #pragma once
 
-#include "add_fields.h"
 #include "presentation/forms/archive_tabs_panel.h"
 
 namespace hozonix {
 
-struct AddFields
-{
-    using ItemName = AddTextBoxItemName;
-    using SupliersName = AddTextBoxSupliersName;
-    using TradingDate = AddTextBoxTradingDate;
-    using Money = AddTextBoxMoney;
-    using DenpyoNo = AddTextBoxDenpyoNo;
-    using DocumentType = AddDropDownDocumentType;
-    using DocumentTypeAppendName = AddTextBoxDocumentTypeAppendName;
-    using Remarks = AddTextBoxRemarks;
-};
-
 // The information tabs of the registration screen: enabled once a file has been chosen.
-class FileAddParameterView : public ArchiveTabsPanel<RegistrationForm, AddFields>
+class FileAddParameterView : public ArchiveTabsPanel<RegistrationForm>
 {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "application/use_cases/document_update.h"
 #include "domain/models/exceptions.h"
 #include "domain/providers/file_types_list.h"
+#include "edit_fields.h"
 #include "file_edit_parameter_view.h"
 #include "presentation/documents/document_frame.h"
 #include "presentation/forms/document_input.h"
