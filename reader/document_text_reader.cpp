@@ -1,11 +1,13 @@
 #include "document_text_reader.h"
 
+#include "mail_reader.h"
 #include "ocr.h"
 #include "pdf/pdf_load_error.h"
 #include "protocol/reader_protocol.h"
 
 #include <QElapsedTimer>
 #include <QImageReader>
+#include <QJsonArray>
 #include <QPdfDocument>
 #include <QPdfSelection>
 
@@ -85,6 +87,11 @@ bool DocumentTextReader::isPdf() const
     return m_request.name.endsWith(u".pdf"_s, Qt::CaseInsensitive);
 }
 
+bool DocumentTextReader::isMail() const
+{
+    return m_request.name.endsWith(u".eml"_s, Qt::CaseInsensitive);
+}
+
 bool DocumentTextReader::isFile() const
 {
     struct stat info {};
@@ -105,6 +112,8 @@ void DocumentTextReader::read()
         return done(reader_protocol::outcome::unreadable, u"ファイルがありません"_s);
     if (isPdf())
         return readPdf();
+    if (isMail())
+        return readMailText();
     const std::optional<QImage> image = loadPicture();
     if (!image)
         return;
@@ -119,6 +128,11 @@ void DocumentTextReader::check()
 {
     if (!isFile())
         return done(reader_protocol::outcome::unreadable, u"ファイルが見つかりません"_s);
+    if (isMail()) {
+        const MailContents contents = readMail(m_document.handle());
+        return contents.failure.isEmpty() ? done(reader_protocol::outcome::read)
+                                          : done(reader_protocol::outcome::unreadable, contents.failure);
+    }
     if (!isPdf()) {
         if (loadPicture())
             done(reader_protocol::outcome::read);
@@ -131,6 +145,38 @@ void DocumentTextReader::check()
         const QImage image = document.render(page, renderSize(document.pagePointSize(page), screenDpi, m_request.pixelLimit));
         if (image.isNull())
             return done(reader_protocol::outcome::unreadable, u"%1ページ目を表示できません"_s.arg(page + 1));
+    }
+    done(reader_protocol::outcome::read);
+}
+
+void DocumentTextReader::readMailText()
+{
+    const MailContents contents = readMail(m_document.handle());
+    if (!contents.failure.isEmpty())
+        return done(reader_protocol::outcome::unreadable, contents.failure);
+    m_answer({ { u"pages"_s, 1 } });
+    m_answer({ { u"page"_s, 0 }, { u"text"_s, contents.text() } });
+    done(reader_protocol::outcome::read);
+}
+
+void DocumentTextReader::mail(bool withFiles)
+{
+    if (!isFile())
+        return done(reader_protocol::outcome::unreadable, u"ファイルがありません"_s);
+    const MailContents contents = readMail(m_document.handle());
+    if (!contents.failure.isEmpty())
+        return done(reader_protocol::outcome::unreadable, contents.failure);
+    m_answer({ { u"mail"_s, contents.summary() } });
+    if (withFiles) {
+        for (qsizetype index = 0; index < contents.attachments.size(); ++index) {
+            const MailAttachment &attachment = contents.attachments.at(index);
+            if (attachment.kind.isEmpty())
+                continue;
+            for (qsizetype at = 0; at < attachment.bytes.size(); at += reader_protocol::mailChunkBytes) {
+                const QByteArray chunk = attachment.bytes.mid(at, reader_protocol::mailChunkBytes);
+                m_answer({ { u"file"_s, int(index) }, { u"data"_s, QString::fromLatin1(chunk.toBase64()) } });
+            }
+        }
     }
     done(reader_protocol::outcome::read);
 }

@@ -37,11 +37,16 @@ public:
 
     void read();
     // Opens the file as the viewer will: a PDF is loaded, and every page is measured and rendered
-    // at screen resolution; a picture is decoded.
+    // at screen resolution; a picture is decoded; a mail is parsed.
     void check();
+    // A saved mail's headers, body and attachments' names ({"mail": ...}), then, `withFiles`, the
+    // bytes of each attachment that is a document, in chunks ({"file": i, "data": base64}).
+    void mail(bool withFiles);
 
 private:
     bool isPdf() const;
+    bool isMail() const;
+    void readMailText();
     bool isFile() const;
     // Whether the PDF loaded (within the page limit when `limitPages`); false when it has been
     // answered as unreadable.

@@ -138,6 +138,8 @@ bool answer(const QJsonObject &message, int document)
         reader.read();
     else if (op == u"check"_s)
         reader.check();
+    else if (op == u"mail"_s)
+        reader.mail(message.value(u"withFiles"_s).toBool());
     else
         return false;
     return !retire;

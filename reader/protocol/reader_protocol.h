@@ -14,10 +14,14 @@ namespace hozonix::reader_protocol {
 // answers go out on its standard output, a pipe. One request ("read" or "check" of one file) is
 // answered by any number of progress messages and one final message.
 //
-// Requests:  {"op": "read"|"check", "name": ..., "pageTimeMs": n, "pageLimit": n, "pixelLimit": n}
-//            ("name" is the file's name, for its kind: a PDF or a picture)
+// Requests:  {"op": "read"|"check"|"mail", "name": ..., "pageTimeMs": n, "pageLimit": n, "pixelLimit": n,
+//             "withFiles": bool}
+//            ("name" is the file's name, for its kind: a PDF, a picture or a saved mail (.eml))
 // Answers:   {"pages": n}                      the document is open and has n pages
 //            {"page": i, "text": ...}          the text of page i (read only)
+//            {"mail": {...}}                   a saved mail's headers, body and attachments (mail only)
+//            {"file": i, "data": base64}       the next chunk of attachment i's bytes (mail with files
+//                                              only): at most mailChunkBytes, the chunks in order
 //            {"done": outcome, "failure": ...} the end; outcome is one of the names below
 //
 // Neither side trusts the other's bytes: a frame past the receiver's size limit or that is not a
@@ -26,6 +30,8 @@ namespace hozonix::reader_protocol {
 // The largest request the reader takes, and the largest answer the program takes.
 inline constexpr qsizetype maxRequestBytes = 64 * 1024;
 inline constexpr qsizetype maxAnswerBytes = 8 * 1024 * 1024;
+// The bytes of an attachment that one answer carries (in base64, well within an answer).
+inline constexpr qsizetype mailChunkBytes = 3 * 1024 * 1024;
 
 namespace outcome {
 inline constexpr char read[] = "read";

@@ -27,7 +27,7 @@ FileInformationCreateCommand DocumentRegistration::command(const FileInformation
 {
     return {{*record.electricFile.groupId, *record.electricFile.archiveFilename, *record.electricFile.isTrash},
             {*record.physicalFile.fileTypeId, *record.physicalFile.originalFilename, *record.physicalFile.saveFilename},
-            completeArchives(record)};
+            completeArchives(record), record.mailOrigin};
 }
 
 QCoro::Task<DocumentRegistration::Outcome> DocumentRegistration::run(FileInformationCreate record, KnownFile known)

@@ -2,6 +2,7 @@
 
 #include "archive.h"
 #include "electric_file.h"
+#include "mail_origin.h"
 #include "physical_file.h"
 
 #include <QHash>
@@ -27,6 +28,8 @@ struct FileInformationCreate
     // The registration number the page shows when it was not suggested (wrong in form, or unknown
     // to the held register), so that the screen can say what is wrong with it.
     QString unsuggestedRegistrationNumber;
+    // The mail the document came in, when it did.
+    std::optional<MailOrigin> mailOrigin;
 
     // No group, not in the trash, one information record numbered 1.
     static FileInformationCreate startingForm();

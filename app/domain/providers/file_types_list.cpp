@@ -14,6 +14,8 @@ const QList<CodeTypes> &FileTypesList::fileTypesList()
         {2, u"jpg", u"jpg", 3},
         {2, u"jpeg", u"jpg", 3},
         {3, u"png", u"png", 4},
+        // A saved mail, kept as received (RFC 5322).
+        {4, u"eml", u"eml", 5},
     });
     return list;
 }

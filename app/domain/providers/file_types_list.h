@@ -6,6 +6,14 @@
 
 namespace hozonix {
 
+// The codes of the file types.
+namespace FileTypes {
+inline constexpr qint64 pdf = 1;
+inline constexpr qint64 jpg = 2;
+inline constexpr qint64 png = 3;
+inline constexpr qint64 mail = 4; // a saved mail (.eml), kept as received
+} // namespace FileTypes
+
 // The file types that can be registered. Look-ups scan in list order and the first match wins,
 // so file type 2 reads as "jpg" although "jpeg" is accepted too.
 class FileTypesList

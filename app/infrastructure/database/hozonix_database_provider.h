@@ -9,6 +9,7 @@
 #include "tables/electric_files_table_provider.h"
 #include "tables/file_hashes_table_provider.h"
 #include "tables/groups_table_provider.h"
+#include "tables/mail_origins_table_provider.h"
 #include "tables/history_timestamps_table_provider.h"
 #include "tables/physical_files_table_provider.h"
 #include "tables/suppliers_table_provider.h"
@@ -36,6 +37,7 @@ public:
     TimeStampRenewalsTableProvider timeStampRenewals;
     FileHashesTableProvider fileHashes;
     DocumentTextsTableProvider documentTexts;
+    MailOriginsTableProvider mailOrigins;
     MainViewQueryProvider mainViewQuery;
     NewSearchQueryProvider newSearchQuery;
 

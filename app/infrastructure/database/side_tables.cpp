@@ -6,6 +6,7 @@
 #include "tables/document_texts_table_provider.h"
 #include "tables/file_hashes_table_provider.h"
 #include "tables/history_timestamps_table_provider.h"
+#include "tables/mail_origins_table_provider.h"
 #include "tables/time_stamp_authorities_table_provider.h"
 #include "tables/time_stamp_renewals_table_provider.h"
 
@@ -15,7 +16,8 @@ void ensureSideTables(SQLite::Database &database, const PreparationProgress &pro
 {
     for (const QString &query : DocumentHistoryTableProvider::createQueries() + HistoryTimestampsTableProvider::createQueries()
                                     + TimeStampAuthoritiesTableProvider::createQueries()
-                                    + TimeStampRenewalsTableProvider::createQueries())
+                                    + TimeStampRenewalsTableProvider::createQueries()
+                                    + MailOriginsTableProvider::createQueries())
         database.exec(query.toStdString());
     // Digests of files stored before they were recorded are made on demand, with progress: reading
     // every stored file is too long for the start.

@@ -2,6 +2,9 @@
 
 #include "application/services/reading/document_reader.h"
 #include "document_viewer.h"
+#include "mail_viewer.h"
+#include "application/services/reading/saved_mail.h"
+#include "domain/providers/file_types_list.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/user_action.h"
@@ -59,6 +62,23 @@ void DocumentFrame::showFile(qint64 fileTypeId, const QString &path, const std::
 QCoro::Task<void> DocumentFrame::checkAndShow(qint64 fileTypeId, QString path, QString file)
 {
     QPointer<DocumentFrame> self(this);
+    if (fileTypeId == FileTypes::mail) {
+        // The reader reads the mail for the viewer, which shows what it answered.
+        auto reading = ReadingRunner::runAtOnce([path, turn = m_checkTurn] {
+            return DocumentReader(ReadingLimits::fromSettings(), turn).mail(path, false);
+        });
+        SavedMail mail;
+        try {
+            mail = co_await std::move(reading);
+        } catch (const std::exception &error) {
+            mail.failure = errorText(error);
+        }
+        if (!self || m_shownFile != file)
+            co_return;
+        showContent(mail.read() ? new MailViewer(mail) : makeUnviewableMessage(path, mail.failure));
+        m_shownFile = file;
+        co_return;
+    }
     auto checking = ReadingRunner::runAtOnce([path, turn = m_checkTurn] {
         return DocumentReader(ReadingLimits::fromSettings(), turn).check(path);
     });

@@ -33,7 +33,7 @@ namespace {
 
 bool isDocumentFileType(qint64 fileTypeId)
 {
-    return fileTypeId >= 1 && fileTypeId <= 3;
+    return fileTypeId >= 1 && fileTypeId <= 4;
 }
 
 QWidget *makeUnviewableMessage(const QString &path, const QString &reason)
@@ -44,6 +44,7 @@ QWidget *makeUnviewableMessage(const QString &path, const QString &reason)
     auto *message = new QLabel(u"このファイルを表示できません。\n"_s % QFileInfo(path).fileName() % u"\n（"_s % reason
                                % u"）"_s);
     message->setObjectName(u"viewerMessage"_s);
+    message->setTextFormat(Qt::PlainText);
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
     scaled::setStyleSheet(message, u"color: %1; font-size: 15px;"_s.arg(palette::alert.name()));

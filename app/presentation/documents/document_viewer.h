@@ -65,7 +65,7 @@ private:
     qreal m_scale = 1.0;
 };
 
-// Whether files of the type are documents the viewers show (PDF, JPEG, PNG).
+// Whether files of the type are documents the viewers show (PDF, JPEG, PNG, saved mails).
 bool isDocumentFileType(qint64 fileTypeId);
 
 // "このファイルを表示できません" with the file's name, the reason, and "他のアプリで開く" (the
@@ -73,7 +73,8 @@ bool isDocumentFileType(qint64 fileTypeId);
 QWidget *makeUnviewableMessage(const QString &path, const QString &reason);
 
 // Which viewer a file type gets: 1 the PDF viewer, 2 and 3 the image viewer, 0 the screen's own
-// placeholder (may be empty), anything else nothing. A file that cannot be read shows why.
+// placeholder (may be empty), anything else nothing (a saved mail is shown by the document frame
+// from what the reader read). A file that cannot be read shows why.
 QWidget *makeDocumentViewer(qint64 fileTypeId, const QString &path, const std::function<QWidget *()> &placeholder = {});
 
 } // namespace hozonix

@@ -72,8 +72,10 @@ void FileDataService::create(const FileInformationCreateCommand &command, const 
             m_hozonixDatabase.archives.transInsert(transaction, records.constLast());
             registSupplierName(transaction, archive.suppliersName.value());
         }
+        if (command.mailOrigin)
+            m_hozonixDatabase.mailOrigins.transRecord(transaction, electricFileId, *command.mailOrigin);
         m_hozonixDatabase.history.transAppend(transaction, electricFileId, history_kind::registration,
-                                              history_content::documentState(document, records, file));
+                                              history_content::documentState(document, records, file, command.mailOrigin));
         crashPoint("registration-rows-written");
         transaction.commit();
         crashPoint("registration-committed");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "complete_archive.h"
+#include "domain/entities/mail_origin.h"
 #include "domain/values/electric_files/electric_files_values.h"
 #include "domain/values/file_type/file_type_values.h"
 #include "domain/values/groups/groups_values.h"
@@ -33,6 +34,7 @@ struct FileInformationCreateCommand
     ElectricFileAddCommand electricFile;
     PhysicalFileAddCommand physicalFile;
     QList<CompleteArchive> archives; // in tab order
+    std::optional<MailOrigin> mailOrigin;
 };
 
 } // namespace hozonix

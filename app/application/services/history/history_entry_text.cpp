@@ -95,6 +95,11 @@ QStringList historyEntryDetails(const DocumentHistory &entry)
     if (entry.kind == history_kind::existing || entry.kind == history_kind::registration) {
         for (const QJsonValue &record : changes.value(u"records"_s).toArray())
             lines << recordLine(QString(), record.toObject());
+        if (const QJsonObject mail = changes.value(u"mail"_s).toObject(); !mail.isEmpty()) {
+            const QString attachment = mail.value(u"attachment"_s).toString();
+            lines << u"メールから：%1「%2」%3"_s.arg(mail.value(u"from"_s).toString(), mail.value(u"subject"_s).toString(),
+                                                  attachment.isEmpty() ? u"（メール本体）"_s : u"の添付 "_s % attachment);
+        }
     } else if (entry.kind == history_kind::correction) {
         for (const QJsonValue &changed : changes.value(u"changed"_s).toArray()) {
             const QJsonObject record = changed.toObject();

@@ -1,6 +1,7 @@
 #include "document_reader.h"
 
 #include "infrastructure/reading/reader_process.h"
+#include "mail_answers.h"
 #include "reader_answers.h"
 #include "protocol/reader_protocol.h"
 #include "utilities/error_text.h"
@@ -121,36 +122,55 @@ std::optional<QString> DocumentReader::check(const QString &path) const
     return opened.failure;
 }
 
-ReadDocument DocumentReader::exchange(const char *op, const QString &path) const
+ReaderProcess::Exchange DocumentReader::ask(const char *op, const QString &path, const QJsonObject &extra,
+                                            const std::function<ReaderProcess::Answer(const QJsonObject &)> &take,
+                                            std::optional<ReadDocument> &refused) const
 {
     // A reading that gave way before its turn came is not started at all.
-    if (m_stopped())
-        return { ReadDocument::Result::stopped, {}, {} };
+    if (m_stopped()) {
+        refused = ReadDocument { ReadDocument::Result::stopped, {}, {} };
+        return { ReaderProcess::Ending::stopped, {} };
+    }
     const UniqueDescriptor document(openForReader(path));
     if (document.get() < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
-            return ReadDocument::unreadable(qstrcmp(op, "check") == 0 ? u"ファイルが見つかりません"_s : u"ファイルがありません"_s);
-        return ReadDocument::unreadable(u"ファイルを開けません（%1）"_s.arg(QString::fromLocal8Bit(std::strerror(error))));
+            refused = ReadDocument::unreadable(qstrcmp(op, "read") != 0 ? u"ファイルが見つかりません"_s : u"ファイルがありません"_s);
+        else
+            refused = ReadDocument::unreadable(u"ファイルを開けません（%1）"_s.arg(QString::fromLocal8Bit(std::strerror(error))));
+        return { ReaderProcess::Ending::stopped, {} };
     }
-    const QJsonObject request { { u"op"_s, QString::fromLatin1(op) }, { u"name"_s, QFileInfo(path).fileName() },
+    QJsonObject request { { u"op"_s, QString::fromLatin1(op) }, { u"name"_s, QFileInfo(path).fileName() },
         { u"pageTimeMs"_s, m_limits.pageTimeLimitMs }, { u"pageLimit"_s, m_limits.pageLimit },
         { u"pixelLimit"_s, double(m_limits.pixelLimit) } };
-    QElapsedTimer started;
-    started.start();
-    // The reader's answers, checked as they come: nothing it says is taken on trust, and nothing
-    // it says moves the deadline past what the program's own limits give the whole document.
+    for (auto value = extra.begin(); value != extra.end(); ++value)
+        request.insert(value.key(), value.value());
+    // Nothing the reader says moves the deadline past what the program's own limits give the
+    // whole document.
     const QDeadlineTimer whole(documentMs(m_limits));
     const auto nextAnswerBy = [&] {
         return QDeadlineTimer(std::min(whole.remainingTime(), answerMs(m_limits)));
     };
-    ReaderAnswers answers(m_limits.pageLimit, qstrcmp(op, "read") == 0);
-    const auto take = [&](const QJsonObject &answer, QDeadlineTimer &deadline) {
+    const auto handler = [&](const QJsonObject &answer, QDeadlineTimer &deadline) {
         deadline = nextAnswerBy();
-        return answers.take(answer);
+        return take(answer);
     };
-    const ReaderProcess::Exchange exchanged = threadReader(m_limits).exchange(
-        request, document.get(), QDeadlineTimer(qint64(m_limits.startTimeLimitMs) + answerMs(m_limits)), take, m_stopped);
+    return threadReader(m_limits).exchange(request, document.get(),
+                                           QDeadlineTimer(qint64(m_limits.startTimeLimitMs) + answerMs(m_limits)),
+                                           handler, m_stopped);
+}
+
+ReadDocument DocumentReader::exchange(const char *op, const QString &path) const
+{
+    QElapsedTimer started;
+    started.start();
+    // The reader's answers, checked as they come: nothing it says is taken on trust.
+    ReaderAnswers answers(m_limits.pageLimit, qstrcmp(op, "read") == 0);
+    std::optional<ReadDocument> refused;
+    const ReaderProcess::Exchange exchanged =
+        ask(op, path, {}, [&](const QJsonObject &answer) { return answers.take(answer); }, refused);
+    if (refused)
+        return *refused;
     ReadDocument outcome = answers.outcome();
     if (answers.cut())
         qCWarning(lcService).noquote() << u"DocumentReader: the text was cut at %1 characters: "_s.arg(ReaderAnswers::maxTextCharacters)
@@ -176,6 +196,30 @@ ReadDocument DocumentReader::exchange(const char *op, const QString &path) const
     }
     qCDebug(lcService) << "DocumentReader:" << op << "in" << started.elapsed() << "ms";
     return outcome;
+}
+
+SavedMail DocumentReader::mail(const QString &path, bool withFiles) const
+{
+    MailAnswers answers(QFileInfo(path).size(), withFiles);
+    std::optional<ReadDocument> refused;
+    const ReaderProcess::Exchange exchanged = ask("mail", path, { { u"withFiles"_s, withFiles } },
+                                                  [&](const QJsonObject &answer) { return answers.take(answer); }, refused);
+    if (refused)
+        return SavedMail { .result = refused->result, .failure = refused->failure };
+    switch (exchanged.ending) {
+    case ReaderProcess::Ending::answered:
+        return answers.outcome();
+    case ReaderProcess::Ending::stopped:
+        return SavedMail { .result = ReadDocument::Result::stopped };
+    case ReaderProcess::Ending::broken:
+        qCWarning(lcService).noquote() << u"DocumentReader: "_s % exchanged.detail % u": "_s % path;
+        return SavedMail { .result = ReadDocument::Result::unreadable, .failure = exchanged.detail };
+    case ReaderProcess::Ending::timedOut:
+    case ReaderProcess::Ending::crashed:
+        qCWarning(lcService).noquote() << u"DocumentReader: "_s % exchanged.detail % u": "_s % path;
+        return SavedMail { .result = ReadDocument::Result::interrupted, .failure = exchanged.detail };
+    }
+    return {};
 }
 
 } // namespace hozonix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reading_limits.h"
+#include "infrastructure/reading/reader_process.h"
 #include "utilities/reading_runner.h"
 
 #include <QString>
@@ -10,6 +11,8 @@
 #include <optional>
 
 namespace hozonix {
+
+struct SavedMail;
 
 // What reading one file gave.
 struct ReadDocument
@@ -45,12 +48,20 @@ public:
     ReadDocument read(const QString &path) const;
     // Why the file cannot be shown, or nothing when a viewer may open it.
     std::optional<QString> check(const QString &path) const;
+    // A saved mail's headers, body and attachments; with `withFiles`, the bytes of each attachment
+    // that is a document as well.
+    SavedMail mail(const QString &path, bool withFiles) const;
 
     // The reader program: hozonix-reader beside this one unless set (tests use a build of it that
     // misbehaves on request).
     static void setProgram(const QString &program);
 
 private:
+    // One request about the file at `path`, its answers handed to `take`; `refused` says why the
+    // file could not even be opened (and nothing was asked).
+    ReaderProcess::Exchange ask(const char *op, const QString &path, const QJsonObject &extra,
+                                const std::function<ReaderProcess::Answer(const QJsonObject &)> &take,
+                                std::optional<ReadDocument> &refused) const;
     ReadDocument exchange(const char *op, const QString &path) const;
 
     ReadingLimits m_limits;

@@ -52,15 +52,22 @@ QJsonObject change(const QJsonValue &before, const QJsonValue &after)
 } // namespace
 
 QString documentState(const ElectricFiles &document, const QList<ArchivesInsertOrder> &records,
-                      const std::optional<PhysicalFilesInsertOrder> &file)
+                      const std::optional<PhysicalFilesInsertOrder> &file, const std::optional<MailOrigin> &mail)
 {
     QJsonArray fields;
     for (const ArchivesInsertOrder &record : records)
         fields.append(fieldsOf(record));
-    return compact({{u"file"_s, file ? QJsonValue(file->originalFilename) : QJsonValue()},
-                    {u"group_id"_s, document.groupId},
-                    {u"is_trash"_s, document.isTrash},
-                    {u"records"_s, fields}});
+    QJsonObject state {{u"file"_s, file ? QJsonValue(file->originalFilename) : QJsonValue()},
+                       {u"group_id"_s, document.groupId},
+                       {u"is_trash"_s, document.isTrash},
+                       {u"records"_s, fields}};
+    if (mail) {
+        state.insert(u"mail"_s, QJsonObject {{u"sha256"_s, mail->mailSha256}, {u"from"_s, mail->from},
+                                             {u"address"_s, mail->fromAddress}, {u"subject"_s, mail->subject},
+                                             {u"sent_at"_s, mail->sentAt.isValid() ? mail->sentAt.toString(Qt::ISODate) : QString()},
+                                             {u"message_id"_s, mail->messageId}, {u"attachment"_s, mail->attachmentName}});
+    }
+    return compact(state);
 }
 
 QString recordChanges(const QList<ArchivesInsertOrder> &before, const QList<ArchivesInsertOrder> &after)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/entities/mail_origin.h"
 #include "infrastructure/model/archives_row.h"
 #include "infrastructure/model/electric_files_row.h"
 #include "infrastructure/model/physical_files_row.h"
@@ -31,9 +32,12 @@ inline const QString timestampAccreditation = QStringLiteral("timestampAccredita
 // from; a change of a value is {"old": …, "new": …}.
 namespace history_content {
 
-// The whole document: {"file", "group_id", "is_trash", "records": [{field: value}, …]}.
+// The whole document: {"file", "group_id", "is_trash", "records": [{field: value}, …]}, and
+// "mail" ({"sha256", "from", "address", "subject", "sent_at", "message_id", "attachment"}) for one
+// that came by mail.
 QString documentState(const ElectricFiles &document, const QList<ArchivesInsertOrder> &records,
-                      const std::optional<PhysicalFilesInsertOrder> &file);
+                      const std::optional<PhysicalFilesInsertOrder> &file,
+                      const std::optional<MailOrigin> &mail = std::nullopt);
 // The information records before and after an update: {"changed": [{"archive_no", "fields":
 // {field: change}}], "added": [record], "removed": [record]}; empty when nothing changed.
 QString recordChanges(const QList<ArchivesInsertOrder> &before, const QList<ArchivesInsertOrder> &after);
