@@ -33,6 +33,11 @@ QString DataFolders::discarded()
     return UtilityFileAccess::resolve(u"before-restore.discarded"_s);
 }
 
+QString DataFolders::mailParts()
+{
+    return UtilityFileAccess::resolve(u"mail-parts"_s);
+}
+
 bool DataFolders::liveDataAwaitRecovery()
 {
     return QFileInfo(temp()).isDir() && !QFileInfo(current()).exists();

@@ -16,6 +16,9 @@ public:
     static QString temp();
     static QString kept();
     static QString discarded();
+    // "mail-parts": the documents taken out of saved mails while they wait to be registered, one
+    // folder per mail; made again from the mail whenever it is listed.
+    static QString mailParts();
 
     // An interrupted swap left the live data in "temp" and no "current".
     static bool liveDataAwaitRecovery();

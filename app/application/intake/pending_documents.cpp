@@ -2,6 +2,9 @@
 
 #include "application/use_cases/document_records.h"
 #include "application/use_cases/document_suggestion.h"
+#include "domain/providers/file_types_list.h"
+#include "mail_unpacking.h"
+#include "utilities/utility_file_access.h"
 #include "domain/models/exceptions.h"
 #include "domain/values/physical_files/physical_files_values.h"
 #include "utilities/error_text.h"
@@ -103,6 +106,11 @@ void PendingDocuments::listSome()
         const std::optional<FileIdentity> identity = FileIdentity::of(path);
         if (!identity)
             return;
+        // A mail whose documents wait is listed through them.
+        if (const auto mail = m_mails.find(path); mail != m_mails.end()) {
+            mail->fromIntake = mail->fromIntake || fromIntake;
+            return;
+        }
         if (const PendingDocument *listed = find(path)) {
             if (fromIntake)
                 markFromIntake(path);
@@ -121,7 +129,11 @@ void PendingDocuments::listSome()
             return;
         }
         m_listed.insert(path);
-        found.append({.path = path, .fromIntake = fromIntake, .size = identity->size, .identity = *identity});
+        const bool isMail = FileTypesList::getIdByExtension(UtilityFileAccess::getExtension(path)) == FileTypes::mail;
+        if (isMail)
+            m_mails.insert(path, {.fromIntake = fromIntake, .waiting = 1});
+        found.append({.path = path, .fromIntake = fromIntake, .size = identity->size, .identity = *identity,
+                      .mailPath = isMail ? path : QString()});
     };
     int looked = 0;
     while (looked < listingBatch && !m_toCheck.empty()) {
@@ -205,8 +217,10 @@ QVariant PendingDocuments::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return document.name();
-    case Qt::ToolTipRole:
-        return document.failure.isEmpty() ? document.path : document.path % u"\n"_s % document.failure;
+    case Qt::ToolTipRole: {
+        QString tip = document.mail ? document.path % u"\nメール："_s % document.mail->line() : document.path;
+        return document.failure.isEmpty() ? tip : tip % u"\n"_s % document.failure;
+    }
     case stateRole:
         return document.stateText();
     case stateKindRole:
@@ -272,10 +286,11 @@ void PendingDocuments::setDigest(const QString &path, const QString &sha256)
 void PendingDocuments::markRegistered(const QString &path)
 {
     const int row = rowOf(path);
-    if (row < 0)
+    if (row < 0 || !m_documents.at(row).isPending())
         return;
     m_documents[row].state = PendingDocument::State::registered;
     m_documents[row].draft.reset();
+    leaveMail(m_documents.at(row), true);
     changed(row);
     recount();
 }
@@ -285,6 +300,8 @@ void PendingDocuments::remove(const QString &path)
     const int row = rowOf(path);
     if (row < 0)
         return;
+    if (m_documents.at(row).isPending())
+        leaveMail(m_documents.at(row), false);
     beginRemoveRows({}, row, row);
     m_documents.removeAt(row);
     m_listed.remove(path);
@@ -334,6 +351,32 @@ void PendingDocuments::readFirst(const QString &path)
         m_readingTurn.giveWay();
 }
 
+void PendingDocuments::leaveMail(const PendingDocument &document, bool registered)
+{
+    const auto mail = m_mails.find(document.mailPath);
+    if (mail == m_mails.end())
+        return;
+    mail->registered = mail->registered || registered;
+    if (--mail->waiting > 0)
+        return;
+    // Its documents' files were copies; the mail itself may be listed again.
+    m_settled.insert(document.mailPath, {document.mailPath, mail->registered, mail->fromIntake});
+    mail_unpacking::removeParts(mail->sha256);
+    if (document.path != document.mailPath)
+        m_listed.remove(document.mailPath);
+    m_mails.erase(mail);
+}
+
+std::optional<PendingDocuments::SettledMail> PendingDocuments::takeSettledMail(const QString &mailPath)
+{
+    const auto settled = m_settled.find(mailPath);
+    if (settled == m_settled.end())
+        return std::nullopt;
+    const SettledMail mail = *settled;
+    m_settled.erase(settled);
+    return mail;
+}
+
 void PendingDocuments::changed(int row)
 {
     const QModelIndex at = index(row);
@@ -372,11 +415,19 @@ QCoro::Task<void> PendingDocuments::readAll()
         if (!next)
             break;
         const QString path = next->path;
+        if (next->isUnopenedMail()) {
+            auto opening = openMail(path);
+            co_await std::move(opening);
+            if (!self)
+                co_return;
+            continue;
+        }
+        const QString sender = next->mail ? next->mail->fromAddress : QString();
         DocumentSuggestion suggestion;
         m_readingPath = path;
         m_readingTurn = ReadingTurn();
         try {
-            auto suggesting = DocumentSuggestion::of(path, m_readingTurn);
+            auto suggesting = DocumentSuggestion::of(path, m_readingTurn, sender);
             suggestion = co_await std::move(suggesting);
         } catch (const std::exception &error) {
             suggestion.failure = errorText(error);
@@ -418,6 +469,70 @@ QCoro::Task<void> PendingDocuments::readAll()
         Q_EMIT documentRead(path);
     }
     m_reading = false;
+}
+
+QCoro::Task<void> PendingDocuments::openMail(QString path)
+{
+    QPointer<PendingDocuments> self(this);
+    m_readingPath = path;
+    m_readingTurn = ReadingTurn();
+    auto unpacking = ReadingRunner::runAtOnce([path, turn = m_readingTurn] { return mail_unpacking::unpack(path, turn); });
+    const UnpackedMail unpacked = co_await std::move(unpacking);
+    if (!self)
+        co_return;
+    m_readingPath.clear();
+    // It stays to be opened, after the one chosen.
+    if (unpacked.result == ReadDocument::Result::stopped)
+        co_return;
+    const int row = rowOf(path);
+    const auto mail = m_mails.find(path);
+    if (row < 0 || !m_documents.at(row).isUnopenedMail() || mail == m_mails.end()) {
+        if (!unpacked.documents.isEmpty())
+            mail_unpacking::removeParts(unpacked.origin.mailSha256);
+        co_return;
+    }
+    PendingDocument &document = m_documents[row];
+    if (unpacked.result != ReadDocument::Result::read) {
+        document.failure = unpacked.failure.isEmpty() ? u"メールとして読めません"_s : unpacked.failure;
+        document.state = PendingDocument::State::unreadable;
+        changed(row);
+        recount();
+        Q_EMIT documentRead(path);
+        co_return;
+    }
+    mail->sha256 = unpacked.origin.mailSha256;
+    // A mail without documents is the document: it is read next, as any other.
+    if (unpacked.documents.isEmpty()) {
+        document.mail = unpacked.origin;
+        document.sha256 = unpacked.origin.mailSha256;
+        changed(row);
+        co_return;
+    }
+    QList<PendingDocument> parts;
+    for (const MailDocument &part : unpacked.documents) {
+        const std::optional<FileIdentity> identity = FileIdentity::of(part.path);
+        if (!identity || m_listed.contains(part.path))
+            continue;
+        m_listed.insert(part.path);
+        parts.append({.path = part.path, .size = identity->size, .identity = *identity, .mailPath = path,
+                      .mail = part.origin});
+    }
+    if (parts.isEmpty()) {
+        document.mail = unpacked.origin;
+        changed(row);
+        co_return;
+    }
+    // Its documents take the mail's place in the list (in before it goes, so that a screen showing
+    // the mail moves on to the first of them).
+    mail->waiting = int(parts.size());
+    beginInsertRows({}, row + 1, row + int(parts.size()));
+    for (qsizetype at = 0; at < parts.size(); ++at)
+        m_documents.insert(row + 1 + at, parts.at(at));
+    endInsertRows();
+    beginRemoveRows({}, row, row);
+    m_documents.removeAt(row);
+    endRemoveRows();
+    recount();
 }
 
 } // namespace hozonix

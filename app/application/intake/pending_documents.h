@@ -2,6 +2,7 @@
 
 #include "application/services/reading/document_suggestions.h"
 #include "domain/entities/file_information.h"
+#include "domain/entities/mail_origin.h"
 #include "utilities/file_identity.h"
 #include "utilities/reading_runner.h"
 
@@ -9,6 +10,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <deque>
@@ -36,12 +38,17 @@ struct PendingDocument
     // The SHA-256 of its bytes, taken when it was read (or when a comparison or its registration
     // needed it first): the stored copy must have it.
     QString sha256;
+    // The saved mail it came in (or is), and where the mail came from once it was opened.
+    QString mailPath;
+    std::optional<MailOrigin> mail;
 
     QString name() const;
     QString stateText() const;
     // "2024/01/15　12,345円　山田商事" from what was read, or empty.
     QString suggestionLine() const;
     bool isPending() const { return state != State::registered; }
+    // A saved mail listed but not opened yet: it becomes its documents, or stays as the document.
+    bool isUnopenedMail() const { return path == mailPath && !mail && state == State::reading; }
     // Whether the path still holds the file listed, with the size and time it had then.
     bool unchangedOnDisk() const;
 };
@@ -93,6 +100,16 @@ public:
     // The document is read before the others still waiting.
     void readFirst(const QString &path);
 
+    // A saved mail none of whose documents waits any more: whether one of them was registered,
+    // and whether the mail is a file of the intake folder. Said once, when its last one left.
+    struct SettledMail
+    {
+        QString path;
+        bool registered = false;
+        bool fromIntake = false;
+    };
+    std::optional<SettledMail> takeSettledMail(const QString &mailPath);
+
 Q_SIGNALS:
     void countChanged();
     void readingProgressChanged();
@@ -111,6 +128,10 @@ private:
     void recount();
     void startReading();
     QCoro::Task<void> readAll();
+    // Opens the saved mail of the row: its documents take its place, or it stays as the document.
+    QCoro::Task<void> openMail(QString path);
+    // The row's document left the list or was registered: its mail is settled when it was the last.
+    void leaveMail(const PendingDocument &document, bool registered);
 
     QList<PendingDocument> m_documents;
     QSet<QString> m_listed; // absolute paths of what is in the list
@@ -128,6 +149,16 @@ private:
     // The reading in progress, which gives way when another document is to be read first.
     QString m_readingPath;
     ReadingTurn m_readingTurn;
+    // The saved mails listed, by path, while one of their documents waits.
+    struct ListedMail
+    {
+        QString sha256;
+        bool fromIntake = false;
+        bool registered = false;
+        int waiting = 0;
+    };
+    QHash<QString, ListedMail> m_mails;
+    QHash<QString, SettledMail> m_settled;
     int m_pending = 0;
     int m_read = 0;
     bool m_reading = false;

@@ -2,6 +2,7 @@
 
 #include "application/services/file_data/file_data_service.h"
 #include "application/use_cases/document_records.h"
+#include "domain/providers/file_types_list.h"
 #include "intake_folder.h"
 #include "pending_documents.h"
 #include "utilities/data_runner.h"
@@ -61,6 +62,15 @@ std::optional<FileDigest> digestOf(const QString &path)
     }
 }
 
+// A saved mail of the intake folder is done with once none of its documents waits: it moves into
+// "登録済み" when one of them was registered, into "除外" when none was.
+void moveSettledMail(PendingDocuments &documents, const QString &mailPath)
+{
+    const std::optional<PendingDocuments::SettledMail> mail = documents.takeSettledMail(mailPath);
+    if (mail && (mail->fromIntake || IntakeFolder::holds(mailPath)) && QFileInfo::exists(mailPath))
+        IntakeFolder::moveInto(mailPath, mail->registered ? IntakeFolder::registeredFolder : IntakeFolder::excludedFolder);
+}
+
 } // namespace
 
 PendingRegistration::PendingRegistration(UserQuestions &questions, PendingDocuments &documents)
@@ -69,12 +79,15 @@ PendingRegistration::PendingRegistration(UserQuestions &questions, PendingDocume
 {
 }
 
-QCoro::Task<PendingRegistration::Result> PendingRegistration::run(FileInformationCreate record)
+QCoro::Task<PendingRegistration::Result> PendingRegistration::run(FileInformationCreate record, bool keepMail)
 {
     const QString path = record.physicalFile.originalFilename->value();
     const PendingDocument *listed = m_documents.find(path);
     if (!listed)
         throw runtimeError(u"この文書は取り込み待ちの一覧にありません。"_s);
+    // Where it came from is what the list knows, never what a form says.
+    record.mailOrigin = listed->mail;
+    const QString mailPath = listed->mailPath;
     if (!listed->unchangedOnDisk()) {
         const QString name = listed->name();
         m_documents.relist(path);
@@ -101,15 +114,45 @@ QCoro::Task<PendingRegistration::Result> PendingRegistration::run(FileInformatio
         co_return *result;
     const PendingDocument *registered = m_documents.find(path);
     const bool fromIntake = (registered && registered->fromIntake) || IntakeFolder::holds(path);
+    if (keepMail && record.mailOrigin && !record.mailOrigin->isMailItself()) {
+        auto keeping = keepMailOf(record, *record.mailOrigin, mailPath);
+        result->afterwards = co_await std::move(keeping);
+    }
     m_documents.markRegistered(path);
-    if (fromIntake) {
-        try {
+    try {
+        if (mailPath.isEmpty() && fromIntake)
             IntakeFolder::moveInto(path, IntakeFolder::registeredFolder);
-        } catch (const std::exception &error) {
-            result->afterwards = errorText(error) % u"文書は登録されています。"_s;
-        }
+        else if (!mailPath.isEmpty())
+            moveSettledMail(m_documents, mailPath);
+    } catch (const std::exception &error) {
+        result->afterwards = errorText(error) % u"文書は登録されています。"_s;
     }
     co_return *result;
+}
+
+// The mail as a document of its own, with the records of its attachment; once per mail.
+QCoro::Task<QString> PendingRegistration::keepMailOf(FileInformationCreate record, MailOrigin origin, QString mailPath)
+{
+    auto checking = DataRunner::run([mailPath, sha256 = origin.mailSha256] {
+        const QString now = digestOf(mailPath).value_or(FileDigest {}).sha256;
+        return std::pair(now == sha256, FileDataService().mailKept(sha256));
+    });
+    const auto [unchanged, kept] = co_await std::move(checking);
+    if (kept)
+        co_return QString();
+    if (!unchanged)
+        co_return u"メール「%1」は一覧に入れた後で変更されたか、見つからなくなったため、保存していません。"_s.arg(QFileInfo(mailPath).fileName());
+    origin.attachmentName.clear();
+    record.mailOrigin = origin;
+    record.physicalFile.originalFilename = PhysicalFileOriginalFilename(mailPath);
+    record.physicalFile.fileTypeId = FileTypeId(FileTypes::mail);
+    try {
+        auto storing = DocumentRegistration::store(record, origin.mailSha256);
+        co_await std::move(storing);
+    } catch (const std::exception &error) {
+        co_return u"メールを保存できませんでした（%1）。"_s.arg(errorText(error));
+    }
+    co_return QString();
 }
 
 // The digest the stored copy must have: the one taken when the document was read, else taken now,
@@ -182,6 +225,12 @@ void PendingRegistration::exclude(PendingDocuments &documents, const QString &pa
     const PendingDocument *document = documents.find(path);
     if (!document)
         return;
+    const QString mailPath = document->mailPath;
+    if (!mailPath.isEmpty()) {
+        documents.remove(path);
+        moveSettledMail(documents, mailPath);
+        return;
+    }
     if ((document->fromIntake || IntakeFolder::holds(path)) && QFileInfo::exists(path))
         IntakeFolder::moveInto(path, IntakeFolder::excludedFolder);
     documents.remove(path);

@@ -46,16 +46,22 @@ QCoro::Task<DocumentRegistration::Outcome> DocumentRegistration::run(FileInforma
     if (!co_await std::move(question))
         co_return Outcome::declined;
 
+    auto storing = store(std::move(record), known.sha256);
+    co_await std::move(storing);
+    co_return Outcome::registered;
+}
+
+QCoro::Task<void> DocumentRegistration::store(FileInformationCreate record, QString sha256)
+{
     // The copy first: the records name it.
     const qint64 fileType = record.physicalFile.fileTypeId->value();
     auto copying = storeFileCopy(record.physicalFile.originalFilename->value(), fileType);
     record.physicalFile.saveFilename = PhysicalFileSaveFilename(co_await std::move(copying));
     record.electricFile.archiveFilename = ElectricFileArchiveFilename(archiveFilename(record.archives.first(), fileType));
-    auto storing = DataRunner::run([stored = command(record), checked = known.sha256] {
+    auto storing = DataRunner::run([stored = command(record), checked = sha256] {
         FileDataService().create(stored, checked);
     });
     co_await std::move(storing);
-    co_return Outcome::registered;
 }
 
 // The version check and the search for lookalikes are one trip. Files stored before their digests

@@ -39,6 +39,9 @@ public:
 
     // `record` is complete (every required field present) and validated by its form.
     QCoro::Task<Outcome> run(FileInformationCreate record, KnownFile known = {});
+    // Stores the record and its file without asking: what the user has already confirmed. The
+    // stored copy must have the digest `sha256`.
+    static QCoro::Task<void> store(FileInformationCreate record, QString sha256);
 
     // The stored form of a record whose file is in the store: texts in full width.
     static FileInformationCreateCommand command(const FileInformationCreate &record);

@@ -46,7 +46,7 @@ PageRegistration registrationNumberOnPage(const QString &text)
 
 } // namespace
 
-QCoro::Task<DocumentSuggestion> DocumentSuggestion::of(QString path, ReadingTurn turn)
+QCoro::Task<DocumentSuggestion> DocumentSuggestion::of(QString path, ReadingTurn turn, QString senderAddress)
 {
     auto naming = DataRunner::run([] {
         try {
@@ -72,10 +72,13 @@ QCoro::Task<DocumentSuggestion> DocumentSuggestion::of(QString path, ReadingTurn
         co_return DocumentSuggestion {std::nullopt, read.failure};
     }
     // What earlier documents taught and what the register says of the page's numbers, in one trip.
-    auto learning = DataRunner::run([text = read.text] {
+    auto learning = DataRunner::run([text = read.text, senderAddress] {
         std::optional<LearnedSupplier> learned;
         try {
-            learned = DocumentReadingService().learnedSupplier(supplier_clues::in(text));
+            QStringList clues = supplier_clues::in(text);
+            if (!senderAddress.isEmpty())
+                clues.prepend(supplier_clues::senderClue(senderAddress));
+            learned = DocumentReadingService().learnedSupplier(clues);
         } catch (const std::exception &error) {
             qCWarning(lcService).noquote() << u"DocumentSuggestion: learned suppliers not read: "_s % errorText(error);
         }

@@ -20,7 +20,9 @@ struct DocumentSuggestion
     QString failure;                                // then why not
     bool gaveWay = false; // the reading stopped because `turn` gave way: nothing is known of the file
 
-    static QCoro::Task<DocumentSuggestion> of(QString path, ReadingTurn turn = {});
+    // `senderAddress`: the address of the mail the document came in, whose earlier documents'
+    // supplier is suggested before any clue of the text.
+    static QCoro::Task<DocumentSuggestion> of(QString path, ReadingTurn turn = {}, QString senderAddress = {});
 };
 
 } // namespace hozonix

@@ -69,6 +69,10 @@ public:
                             const std::function<void(const NewSearchResultDomain &)> &visit);
     FileInformationUpdate getFileInformationUpdateByElectricFileId(qint64 electricFileId);
     QList<PhysicalFile> getPhysicalFileByElectricFileId(qint64 electricFileId);
+    // The mail a document came in, when it did.
+    std::optional<MailOrigin> mailOriginOf(qint64 electricFileId);
+    // Whether a mail with these bytes is stored as a document of its own.
+    bool mailKept(const QString &mailSha256);
     std::optional<QList<Supplier>> getSuppliers();
     void removeSupplier(qint64 supplierId);
 

@@ -120,6 +120,18 @@ QList<PhysicalFile> FileDataService::getPhysicalFileByElectricFileId(qint64 elec
     });
 }
 
+std::optional<MailOrigin> FileDataService::mailOriginOf(qint64 electricFileId)
+{
+    return loggedCall(lcService(), "FileDataService", "mailOriginOf",
+                      [&] { return m_hozonixDatabase.mailOrigins.select(mainDatabase(), electricFileId); });
+}
+
+bool FileDataService::mailKept(const QString &mailSha256)
+{
+    return loggedCall(lcService(), "FileDataService", "mailKept",
+                      [&] { return m_hozonixDatabase.mailOrigins.mailKept(mainDatabase(), mailSha256); });
+}
+
 std::optional<QList<Supplier>> FileDataService::getSuppliers()
 {
     return loggedCall(lcService(), "FileDataService", "getSuppliers", [&] {

@@ -96,7 +96,16 @@ std::optional<LearnedSupplier> DocumentReadingService::learnedSupplier(const QSt
 {
     if (clues.isEmpty() || !dataOfThisVersion())
         return std::nullopt;
-    return supplier_clues::learned(clues, m_hozonixDatabase.documentTexts.choicesFor(mainDatabase(), clues));
+    QStringList textClues;
+    QList<ClueChoice> choices;
+    for (const QString &clue : clues) {
+        if (supplier_clues::isSenderClue(clue))
+            choices += m_hozonixDatabase.mailOrigins.choicesFor(mainDatabase(), clue, supplier_clues::senderOf(clue));
+        else
+            textClues << clue;
+    }
+    choices += m_hozonixDatabase.documentTexts.choicesFor(mainDatabase(), textClues);
+    return supplier_clues::learned(clues, choices);
 }
 
 QStringList DocumentReadingService::supplierNames()

@@ -13,6 +13,7 @@ namespace {
 
 const QString registrationPrefix = u"T"_s;
 const QString telephonePrefix = u"TEL"_s;
+const QString senderPrefix = u"MAIL:"_s;
 
 // Japanese telephone numbers have ten digits, mobile and IP ones eleven, always with a leading 0;
 // they are written with hyphens, brackets or spaces between the groups, which OCR reads as full
@@ -65,6 +66,21 @@ std::optional<QString> registrationNumberIn(const QString &text)
     return numbers.isEmpty() ? std::nullopt : std::optional(numbers.constFirst());
 }
 
+QString senderClue(const QString &address)
+{
+    return senderPrefix % address.toLower();
+}
+
+bool isSenderClue(const QString &clue)
+{
+    return clue.startsWith(senderPrefix);
+}
+
+QString senderOf(const QString &clue)
+{
+    return isSenderClue(clue) ? clue.mid(senderPrefix.size()) : QString();
+}
+
 std::optional<LearnedSupplier> learned(const QStringList &clues, const QList<ClueChoice> &choices)
 {
     for (const QString &clue : clues) {
@@ -75,8 +91,9 @@ std::optional<LearnedSupplier> learned(const QStringList &clues, const QList<Clu
         }
         if (suppliers.size() != 1)
             continue;
-        const QString reason = clue.startsWith(telephonePrefix) ? u"前回この電話番号の文書で選ばれた取引先"_s
-                                                                : u"前回この登録番号の文書で選ばれた取引先"_s;
+        const QString reason = isSenderClue(clue)             ? u"前回この差出人（%1）のメールで選ばれた取引先"_s.arg(senderOf(clue))
+                               : clue.startsWith(telephonePrefix) ? u"前回この電話番号の文書で選ばれた取引先"_s
+                                                                  : u"前回この登録番号の文書で選ばれた取引先"_s;
         return LearnedSupplier { *suppliers.constBegin(), reason };
     }
     return std::nullopt;

@@ -25,6 +25,12 @@ namespace supplier_clues {
 // ("TEL0312345678"), each in one written form, the registration number first.
 QStringList in(const QString &text);
 
+// The clue of a mail's sender ("MAIL:info@yamada.example"), which the mails' origins answer.
+QString senderClue(const QString &address);
+bool isSenderClue(const QString &clue);
+// The address of a sender's clue.
+QString senderOf(const QString &clue);
+
 // The registration numbers of qualified invoices in the text ("T1234567890123"), in order.
 QStringList registrationNumbersIn(const QString &text);
 // The first of them.

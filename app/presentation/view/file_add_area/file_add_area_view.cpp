@@ -24,6 +24,7 @@
 #include "utilities/error_text.h"
 #include "utilities/utility_file_access.h"
 
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QFileInfo>
@@ -60,6 +61,8 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
     : FullPage(parent)
     , m_preview(new DocumentFrame(this))
     , m_readingState(new QLabel(this))
+    , m_mailOrigin(new QLabel(this))
+    , m_keepMail(new QCheckBox(u"メールも保存"_s, this))
     , m_fileName(new ChosenFileNameBox(this))
     , m_group(new GroupRow([this]() -> std::optional<GroupId> & { return m_form.record().electricFile.groupId; }, this))
 {
@@ -76,6 +79,17 @@ FileAddAreaView::FileAddAreaView(QWidget *parent)
     m_readingState->setSizePolicy(keepSpace);
     m_readingState->hide();
     left->addWidget(m_readingState, 0, Qt::AlignRight);
+    m_mailOrigin->setObjectName(u"mailOrigin"_s);
+    m_mailOrigin->setTextFormat(Qt::PlainText);
+    m_mailOrigin->setWordWrap(true);
+    m_mailOrigin->hide();
+    m_keepMail->setObjectName(u"keepMailBox"_s);
+    m_keepMail->setToolTip(u"添付ファイルと同じ情報で、受け取ったメールそのものも文書として保存します。"_s);
+    m_keepMail->hide();
+    auto *mailLine = new QHBoxLayout;
+    mailLine->addWidget(m_mailOrigin, 1);
+    mailLine->addWidget(m_keepMail);
+    left->addLayout(mailLine);
     left->addWidget(m_fileName);
     left->addWidget(m_group);
 
@@ -170,7 +184,9 @@ void FileAddAreaView::showPreview()
 
 QCoro::Task<void> FileAddAreaView::dropFiles(QStringList paths)
 {
-    if (fileChosen() || !m_pendingPanel->isHidden() || paths.size() > 1 || QFileInfo(paths.value(0)).isDir()) {
+    // A saved mail becomes its documents in the pending list.
+    const bool mail = FileTypesList::getIdByExtension(UtilityFileAccess::getExtension(paths.value(0))) == FileTypes::mail;
+    if (fileChosen() || !m_pendingPanel->isHidden() || paths.size() > 1 || QFileInfo(paths.value(0)).isDir() || mail) {
         listFiles(paths);
         co_return;
     }
@@ -276,7 +292,18 @@ void FileAddAreaView::choosePending(const QString &path)
     pending().readFirst(path);
     m_form.replace(std::move(record));
     showReadingState(path);
+    showMailOrigin(path);
     m_pendingPanel->select(path);
+}
+
+void FileAddAreaView::showMailOrigin(const QString &path)
+{
+    const PendingDocument *document = path.isEmpty() ? nullptr : pending().find(path);
+    const std::optional<MailOrigin> origin = document ? document->mail : std::nullopt;
+    m_mailOrigin->setVisible(origin.has_value());
+    m_mailOrigin->setText(origin ? u"メール："_s % origin->line() : QString());
+    m_mailOrigin->setToolTip(origin && !origin->isMailItself() ? u"添付ファイル：%1"_s.arg(origin->attachmentName) : QString());
+    m_keepMail->setVisible(origin && !origin->isMailItself());
 }
 
 void FileAddAreaView::showReadingState(const QString &path)
@@ -294,6 +321,7 @@ void FileAddAreaView::pendingDocumentRead(const QString &path)
     if (path != m_shownPending)
         return;
     showReadingState(path);
+    showMailOrigin(path);
     const PendingDocument *document = pending().find(path);
     FileInformationCreate record = m_form.record();
     if (document && document->suggestions && read_suggestions::apply(record, *document->suggestions))
@@ -324,6 +352,7 @@ void FileAddAreaView::pendingDocumentsRemoved()
     record.electricFile.groupId = m_form.record().electricFile.groupId;
     m_form.replace(std::move(record));
     m_readingState->hide();
+    showMailOrigin({});
     hidePendingList();
 }
 
@@ -421,7 +450,7 @@ QCoro::Task<void> FileAddAreaView::registerPending()
     const QString path = m_shownPending;
     DialogQuestions questions(this);
     PendingRegistration registration(questions, pending());
-    auto registering = registration.run(m_form.record());
+    auto registering = registration.run(m_form.record(), m_keepMail->isVisible() && m_keepMail->isChecked());
     const PendingRegistration::Result result = co_await std::move(registering);
     if (result.outcome != DocumentRegistration::Outcome::registered || !self)
         co_return;

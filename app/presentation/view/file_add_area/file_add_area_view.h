@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 
+class QCheckBox;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -59,6 +60,8 @@ private:
     // Shows the pending document in the form, keeping what was entered for the one shown before.
     void choosePending(const QString &path);
     void showReadingState(const QString &path);
+    // Where the shown document came from when it came in a mail, and "メールも保存" for an attachment.
+    void showMailOrigin(const QString &path);
     void pendingDocumentRead(const QString &path);
     void pendingDocumentsAdded();
     // The shown pending document left the list: the next one, or an empty form.
@@ -70,6 +73,8 @@ private:
     RegistrationForm m_form;
     DocumentFrame *m_preview;
     QLabel *m_readingState;
+    QLabel *m_mailOrigin;
+    QCheckBox *m_keepMail;
     ChosenFileNameBox *m_fileName;
     GroupRow *m_group;
     QPushButton *m_register;
