@@ -154,6 +154,100 @@ QString headerText(const char *value)
     return text.left(mail_limits::maxHeaderCharacters).trimmed();
 }
 
+// One RFC 2047 encoded word's bytes ("=?charset?B?...?=" or "?Q?"), its charset into `charset`.
+std::optional<QByteArray> encodedWordBytes(const QByteArray &word, QByteArray &charset)
+{
+    if (!word.startsWith("=?") || !word.endsWith("?="))
+        return std::nullopt;
+    const QByteArray inner = word.mid(2, word.size() - 4);
+    const qsizetype first = inner.indexOf('?');
+    if (first <= 0 || first + 2 >= inner.size() || inner[first + 2] != '?')
+        return std::nullopt;
+    charset = inner.left(first);
+    // RFC 2231 adds a language after a star ("UTF-8*ja").
+    if (const qsizetype star = charset.indexOf('*'); star >= 0)
+        charset.truncate(star);
+    const char encoding = char(inner[first + 1] & ~0x20);
+    const QByteArray text = inner.mid(first + 3);
+    if (encoding == 'B')
+        return QByteArray::fromBase64(text);
+    if (encoding != 'Q')
+        return std::nullopt;
+    QByteArray decoded;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] == '_') {
+            decoded += ' ';
+        } else if (text[at] == '=' && at + 2 < text.size()) {
+            bool ok = false;
+            const int value = text.mid(at + 1, 2).toInt(&ok, 16);
+            decoded += ok ? char(value) : '=';
+            at += ok ? 2 : 0;
+        } else {
+            decoded += text[at];
+        }
+    }
+    return decoded;
+}
+
+// A header's raw value as Japanese mail programs write it: encoded words, which may cut a
+// character in two and whose padding must not end the next one, so each word is decoded alone
+// and the bytes of neighbours in one charset are joined before they are read; raw bytes between
+// them read by what they look like (ISO-2022-JP escapes, UTF-8, Shift_JIS).
+QString decodedHeader(const char *raw)
+{
+    if (!raw)
+        return {};
+    QByteArray value(raw);
+    value.replace("\r\n", "").replace('\n', "");
+    QString text;
+    QByteArray pending;
+    QByteArray pendingCharset;
+    const auto flush = [&] {
+        if (!pending.isEmpty())
+            text += decodeText(pending, pendingCharset.isEmpty() ? nullptr : pendingCharset.constData());
+        pending.clear();
+    };
+    bool afterWord = false;
+    qsizetype at = 0;
+    while (at < value.size()) {
+        // "=?charset?B?text?=": the end is looked for after the charset's and the encoding's marks.
+        const qsizetype start = value.indexOf("=?", at);
+        const qsizetype charsetEnd = start < 0 ? -1 : value.indexOf('?', start + 2);
+        const qsizetype encodingEnd = charsetEnd < 0 ? -1 : value.indexOf('?', charsetEnd + 1);
+        const qsizetype end = encodingEnd < 0 ? -1 : value.indexOf("?=", encodingEnd + 1);
+        QByteArray charset;
+        const std::optional<QByteArray> word =
+            end < 0 ? std::nullopt : encodedWordBytes(value.mid(start, end + 2 - start), charset);
+        if (!word) {
+            const QByteArray rest = value.mid(at, start < 0 ? -1 : start + 2 - at);
+            if (!pendingCharset.isEmpty())
+                flush();
+            pendingCharset.clear();
+            pending += rest;
+            at += rest.size();
+            afterWord = false;
+            continue;
+        }
+        const QByteArray between = value.mid(at, start - at);
+        // Space between two encoded words is not part of the text.
+        if (!(afterWord && between.trimmed().isEmpty())) {
+            if (!pendingCharset.isEmpty())
+                flush();
+            pendingCharset.clear();
+            pending += between;
+        }
+        if (pendingCharset.compare(charset, Qt::CaseInsensitive) != 0) {
+            flush();
+            pendingCharset = charset;
+        }
+        pending += *word;
+        at = end + 2;
+        afterWord = true;
+    }
+    flush();
+    return text;
+}
+
 QString addressesText(InternetAddressList *list)
 {
     if (!list || internet_address_list_length(list) == 0)
@@ -221,14 +315,27 @@ QString headerBlock(const MailContents &mail)
     return lines.join(u'\n');
 }
 
+// A header of the mail decoded by the reader itself, or by GMime when the raw value is not there.
+QString rawHeader(GMimeMessage *message, const char *name)
+{
+    GMimeHeader *header = g_mime_header_list_get_header(g_mime_object_get_header_list(GMIME_OBJECT(message)), name);
+    if (!header)
+        return {};
+    QString text = decodedHeader(g_mime_header_get_raw_value(header));
+    text.replace(u'\r', u' ').replace(u'\n', u' ').replace(u'\t', u' ');
+    return text.simplified().left(mail_limits::maxHeaderCharacters);
+}
+
 void readHeaders(GMimeMessage *message, MailContents &mail)
 {
     InternetAddressList *from = g_mime_message_get_from(message);
-    mail.from = addressesText(from);
+    mail.from = rawHeader(message, "From");
+    if (mail.from.isEmpty())
+        mail.from = addressesText(from);
     mail.fromAddress = firstAddress(from);
-    mail.to = addressesText(g_mime_message_get_addresses(message, GMIME_ADDRESS_TYPE_TO));
-    mail.cc = addressesText(g_mime_message_get_addresses(message, GMIME_ADDRESS_TYPE_CC));
-    mail.subject = headerText(g_mime_message_get_subject(message));
+    mail.to = rawHeader(message, "To");
+    mail.cc = rawHeader(message, "Cc");
+    mail.subject = rawHeader(message, "Subject");
     mail.messageId = headerText(g_mime_message_get_message_id(message));
     if (GDateTime *date = g_mime_message_get_date(message)) {
         const GString iso(g_date_time_format(date, "%Y-%m-%dT%H:%M:%S%:z"));

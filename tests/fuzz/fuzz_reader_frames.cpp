@@ -2,6 +2,7 @@
 // the input says whose side (even: the reader taking requests; odd: the program taking answers)
 // and the size of the pieces the bytes arrive in.
 
+#include "application/services/reading/mail_answers.h"
 #include "application/services/reading/reader_answers.h"
 #include "document_text_reader.h"
 #include "fuzz_input.h"
@@ -27,10 +28,11 @@ void asTheReader(QByteArrayView bytes, quint8 choice)
     });
 }
 
-void asTheProgram(QByteArrayView bytes, quint8 choice)
+// The answers as they would be taken: through `take`, until one says it was the last or broke the rules.
+template<typename Answers>
+void takeAll(QByteArrayView bytes, quint8 choice, Answers &answers)
 {
     reader_protocol::FrameReader frames(reader_protocol::maxAnswerBytes);
-    ReaderAnswers answers(100, choice & 2);
     bool over = false;
     fuzz::inPieces(bytes, choice, [&](const char *piece, qsizetype length) {
         if (over)
@@ -49,6 +51,30 @@ void asTheProgram(QByteArrayView bytes, quint8 choice)
         }
         over = over || broken;
     });
+}
+
+// A mail's answers: nothing it says makes the mail hold more than its own size.
+void asTheProgramReadingAMail(QByteArrayView bytes, quint8 choice)
+{
+    constexpr qint64 mailBytes = 4096;
+    MailAnswers answers(mailBytes, choice & 2);
+    takeAll(bytes, choice, answers);
+    qint64 held = 0;
+    for (const MailAttachment &attachment : answers.outcome().attachments) {
+        if (attachment.bytes.size() > attachment.size || attachment.size > mailBytes)
+            __builtin_trap();
+        held += attachment.bytes.size();
+    }
+    if (held > mailBytes)
+        __builtin_trap();
+}
+
+void asTheProgram(QByteArrayView bytes, quint8 choice)
+{
+    if (choice & 4)
+        return asTheProgramReadingAMail(bytes, choice);
+    ReaderAnswers answers(100, choice & 2);
+    takeAll(bytes, choice, answers);
     const ReadDocument outcome = answers.outcome();
     if (outcome.text.size() > ReaderAnswers::maxTextCharacters + answers.pagesRead())
         __builtin_trap();
