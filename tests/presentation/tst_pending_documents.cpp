@@ -9,11 +9,14 @@
 #include "presentation/view/file_add_area/pending_list_panel.h"
 #include "presentation/widgets/file_drop_area.h"
 #include "presentation/widgets/text_box.h"
+#include "presentation/documents/mail_viewer.h"
 #include "support/sample_documents.h"
+#include "support/sample_mails.h"
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
 #include "utilities/clock.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -499,6 +502,106 @@ private Q_SLOTS:
         // Moved files are not taken again.
         QTest::qWait(1000);
         QCOMPARE(listedNames(), QStringList {u"scan1.pdf"_s});
+    }
+
+    // A mail saved into the intake folder: its two invoices wait as documents of their own, with
+    // the mail they came in; the first is registered with the mail kept beside it, the second
+    // excluded, and then the mail moves into "登録済み" and the copies taken out of it go.
+    void aSavedMailBringsItsAttachments()
+    {
+        const invoice_set::InvoiceSample sample = invoice_set::samples(1).constFirst();
+        const QString invoice = sources->filePath(u"invoice.pdf"_s);
+        invoice_set::writeTextPdf(sample, invoice);
+        const QString statement = writePdf(sources->filePath(u"statement.pdf"_s), 2);
+        const QByteArray mail = mail::invoiceMail("=?UTF-8?B?5bGx55Sw5ZWG5LqL?= <seikyu@yamada.example>", u"12月分のご請求"_s,
+                                                  { { u"請求書.pdf"_s, fileContent(invoice) }, { u"明細書.pdf"_s, fileContent(statement) } });
+        const QString intake = sources->filePath(u"intake"_s);
+        writeFile(intake % u"/invoice.eml"_s, mail);
+        useIntakeFolder(intake);
+        QTRY_COMPARE_WITH_TIMEOUT(listedNames(), (QStringList { u"01 請求書.pdf"_s, u"02 明細書.pdf"_s }), 30000);
+        QVERIFY(pending().at(0).mail);
+        QCOMPARE(pending().at(0).mail->subject, u"12月分のご請求"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(pending().readCount(), 2, 60000);
+
+        QCOMPARE(shownFile(), u"01 請求書.pdf"_s);
+        auto *origin = page->findChild<QLabel *>(u"mailOrigin"_s);
+        QVERIFY(origin->isVisible());
+        QVERIFY2(origin->text().contains(u"山田商事 <seikyu@yamada.example>"_s) && origin->text().contains(u"12月分のご請求"_s),
+                 qPrintable(origin->text()));
+        auto *keepMail = page->findChild<QCheckBox *>(u"keepMailBox"_s);
+        QVERIFY(keepMail->isVisible());
+        keepMail->setChecked(true);
+        QCOMPARE(page->form().record().archives.first().archivesMoney->value(), sample.total);
+        pressRegister();
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_COMPARE(stateOf(u"01 請求書.pdf"_s), u"登録済み"_s);
+        // The attachment, and the mail byte for byte, each a document with where it came from.
+        QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 2);
+        QCOMPARE(queryText(u"SELECT attachment_name FROM mail_origins m JOIN physical_files p ON p.electric_file_id = m.electric_file_id"
+                           " WHERE p.filetype_id = 1"_s),
+                 u"請求書.pdf"_s);
+        QCOMPARE(queryText(u"SELECT from_address FROM mail_origins m JOIN physical_files p ON p.electric_file_id = m.electric_file_id"
+                           " WHERE p.filetype_id = 4 AND m.attachment_name = ''"_s),
+                 u"seikyu@yamada.example"_s);
+        const QString storedMail = queryText(u"SELECT save_filename FROM physical_files WHERE filetype_id = 4"_s);
+        QCOMPARE(fileContent(root->path() % u'/' % QString(storedMail).replace(u'\\', u'/')), mail);
+        QVERIFY(queryText(u"SELECT changes FROM document_history WHERE kind = 'registration' LIMIT 1"_s).contains(u"seikyu@yamada.example"_s));
+        // One of its documents still waits: the mail stays where it was.
+        QVERIFY(QFile::exists(intake % u"/invoice.eml"_s));
+
+        QCOMPARE(shownFile(), u"02 明細書.pdf"_s);
+        QTest::mouseClick(page->findChild<QPushButton *>(u"excludeButton"_s), Qt::LeftButton);
+        QCOMPARE(fileContent(intake % u"/登録済み/invoice.eml"_s), mail);
+        QVERIFY(!QFile::exists(intake % u"/invoice.eml"_s));
+        QTRY_VERIFY(!QDir(root->path() % u"/mail-parts"_s).exists() || QDir(root->path() % u"/mail-parts"_s).isEmpty());
+
+        // The next mail from the sender: its document is suggested the supplier chosen before.
+        const QString blank = writePdf(sources->filePath(u"blank.pdf"_s), 3);
+        writeFile(sources->filePath(u"next.eml"_s),
+                  mail::invoiceMail("seikyu@yamada.example", u"1月分のご請求"_s, { { u"請求書.pdf"_s, fileContent(blank) } }));
+        dropFiles(page->findChild<PendingListPanel *>(), { sources->filePath(u"next.eml"_s) });
+        const auto last = [] { return &pending().at(pending().rowCount() - 1); };
+        QTRY_VERIFY_WITH_TIMEOUT(last()->mail && last()->mail->subject == u"1月分のご請求"_s
+                                     && last()->state != PendingDocument::State::reading,
+                                 60000);
+        const PendingDocument *next = last();
+        QVERIFY(next->suggestions && next->suggestions->supplier);
+        QCOMPARE(*next->suggestions->supplier, page->form().record().archives.first().archivesSupliersName->value());
+    }
+
+    // A mail whose body is the record: it waits as itself, is read and shown as a mail, and is
+    // stored byte for byte as received.
+    void aMailWithoutAttachmentsIsTheDocument()
+    {
+        using namespace hozonix::test::mail;
+        const QByteArray receipt = message("From: shop@example.jp\r\nSubject: " + encodedWord(u"ご注文の確認"_s) + "\r\n",
+                                           textPart(encoded(u"株式会社テスト商店\r\nご注文日 2026年11月30日\r\n合計金額 5,500円\r\n"_s, "CP932"),
+                                                    "text/plain; charset=Shift_JIS", "8bit"));
+        const QString path = writeFile(sources->filePath(u"receipt.eml"_s), receipt);
+        dropFiles(page->findChild<FileDropArea *>(), { path });
+        QTRY_COMPARE_WITH_TIMEOUT(pending().readCount(), 1, 60000);
+        QCOMPARE(listedNames(), QStringList { u"receipt.eml"_s });
+        QVERIFY(pending().at(0).mail && pending().at(0).mail->isMailItself());
+        QVERIFY2(pending().at(0).suggestionLine().contains(u"5,500円"_s), qPrintable(pending().at(0).suggestionLine()));
+        QCOMPARE(shownFile(), u"receipt.eml"_s);
+        QVERIFY(!page->findChild<QCheckBox *>(u"keepMailBox"_s)->isVisible());
+        MailViewer *viewer = nullptr;
+        QTRY_VERIFY((viewer = page->findChild<MailViewer *>()));
+        QCOMPARE(viewer->findChild<QLabel *>(u"mailSubject"_s)->text(), u"ご注文の確認"_s);
+        QVERIFY(viewer->text().contains(u"合計金額 5,500円"_s));
+
+        fill(u"テスト商店"_s, u"5500"_s);
+        pressRegister();
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+        QCOMPARE(queryInteger(u"SELECT filetype_id FROM physical_files"_s), 4);
+        const QString stored = queryText(u"SELECT save_filename FROM physical_files"_s);
+        QVERIFY(stored.endsWith(u".eml"_s));
+        QCOMPARE(fileContent(root->path() % u'/' % QString(stored).replace(u'\\', u'/')), receipt);
+        QVERIFY(queryText(u"SELECT archive_filename FROM electric_files"_s).endsWith(u".eml"_s));
     }
 
     // Rewritten in place with the same size and time while the confirmation is open (a scanner
