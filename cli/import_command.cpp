@@ -5,6 +5,7 @@
 #include "cli_output.h"
 #include "command_parser.h"
 
+#include "application/intake/mail_unpacking.h"
 #include "application/services/file_data/file_data_service.h"
 #include "application/use_cases/document_records.h"
 #include "application/services/reading/document_reader.h"
@@ -148,6 +149,40 @@ void fillFromDocument(FileInformationCreate &form, const QString &file)
         throw runtimeError(u"文書から読み取れない項目があります："_s % missing.join(u'、'));
 }
 
+// What one file given registers: itself, or a saved mail's documents (the mail itself when it
+// has none), each with the mail it came in.
+struct ImportedDocument
+{
+    QString path;
+    QString shown;
+    std::optional<MailOrigin> origin;
+};
+
+bool isMail(const QString &file)
+{
+    return FileTypesList::getIdByExtension(UtilityFileAccess::getExtension(file)) == FileTypes::mail;
+}
+
+// A mail is opened by the reader; its documents are written where the pending list keeps them
+// and removed by the caller once registered.
+QList<ImportedDocument> documentsOf(const QString &file, UnpackedMail &unpacked)
+{
+    const QString shown = QDir::toNativeSeparators(file);
+    if (!isMail(file))
+        return { { file, shown, std::nullopt } };
+    if (const std::optional<QString> reason = unregistrableFileReason(file))
+        throw runtimeError(*reason);
+    unpacked = mail_unpacking::unpack(QFileInfo(file).absoluteFilePath(), ReadingTurn());
+    if (unpacked.result != ReadDocument::Result::read)
+        throw runtimeError(u"メールとして読めません（"_s % unpacked.failure % u"）"_s);
+    if (unpacked.documents.isEmpty())
+        return { { file, shown, unpacked.origin } };
+    QList<ImportedDocument> documents;
+    for (const MailDocument &document : std::as_const(unpacked.documents))
+        documents.append({ document.path, shown % u" の "_s % document.origin.attachmentName, document.origin });
+    return documents;
+}
+
 // hozonix-cli is installed beside the program's folder; in a build it sits beside the reader.
 void findReader()
 {
@@ -183,8 +218,10 @@ int importCommand(const QStringList &arguments)
             say(u"同じ文書が登録済みのようでも登録します。"_s, u"Register even when the same document seems stored."_s) },
     });
     parser.addPositionalArgument(u"FILE"_s,
-        say(u"登録するファイル（PDF、JPG、PNG）。いくつでも指定できます。"_s,
-            u"The files to register (PDF, JPG, PNG), any number."_s),
+        say(u"登録するファイル（PDF、JPG、PNG、保存したメール（EML））。いくつでも指定できます。メールは添付の"
+            "PDF・JPG・PNG をそれぞれ文書として登録し、添付がなければメールそのものを登録します。"_s,
+            u"The files to register (PDF, JPG, PNG, saved mails (EML)), any number. A mail's PDF, JPG and PNG "
+            "attachments are each registered as a document; a mail without them is registered itself."_s),
         u"FILE..."_s);
     if (!command.parse(arguments))
         return succeeded;
@@ -204,30 +241,44 @@ int importCommand(const QStringList &arguments)
     FileDataService().prepareStore();
     const qint64 groupId = groupOfOptions(command);
     const bool suggested = command.isSet(u"suggested"_s);
-    if (suggested)
+    if (suggested || std::any_of(files.cbegin(), files.cend(), isMail))
         findReader();
 
     ImportAnswers answers(command.isSet(u"allow-duplicate"_s));
     int refused = 0;
-    for (const QString &file : files) {
-        const QString shown = QDir::toNativeSeparators(file);
+    const auto registerOne = [&](const ImportedDocument &document) {
         try {
             DocumentRegistration registration(answers);
-            FileInformationCreate form = formFor(file, record, groupId);
+            FileInformationCreate form = formFor(document.path, record, groupId);
+            form.mailOrigin = document.origin;
             if (suggested)
-                fillFromDocument(form, file);
+                fillFromDocument(form, document.path);
             if (awaitTask(registration.run(form)) == DocumentRegistration::Outcome::registered) {
-                tell(say(u"登録しました："_s, u"Registered: "_s) % shown);
-                continue;
+                tell(say(u"登録しました："_s, u"Registered: "_s) % document.shown);
+                return;
             }
-            tell(shown % u": "_s % answers.duplicates()
+            tell(document.shown % u": "_s % answers.duplicates()
                 % say(u"\n（--allow-duplicate を付けると登録します）"_s, u"\n(--allow-duplicate registers it)"_s));
         } catch (const HozonixException &error) {
-            tell(shown % u": "_s % error.message());
+            tell(document.shown % u": "_s % error.message());
         } catch (const std::exception &error) {
-            tell(shown % u": "_s % errorText(error));
+            tell(document.shown % u": "_s % errorText(error));
         }
         ++refused;
+    };
+    for (const QString &file : files) {
+        UnpackedMail unpacked;
+        QList<ImportedDocument> documents;
+        try {
+            documents = documentsOf(file, unpacked);
+        } catch (const std::exception &error) {
+            tell(QDir::toNativeSeparators(file) % u": "_s % errorText(error));
+            ++refused;
+            continue;
+        }
+        for (const ImportedDocument &document : std::as_const(documents))
+            registerOne(document);
+        mail_unpacking::removeParts(unpacked.origin.mailSha256);
     }
     return refused == 0 ? succeeded : failedOrFound;
 }

@@ -8,6 +8,7 @@
 #include "support/invoice_set/invoice_set.h"
 #include "support/local_time_stamp_authority.h"
 #include "support/sample_documents.h"
+#include "support/sample_mails.h"
 #include "support/test_data_root.h"
 #include "utilities/utility_string_convert.h"
 
@@ -998,6 +999,31 @@ private Q_SLOTS:
                  UtilityStringConvert::getFullWidthAlphanumericCharacters(
                      UtilityStringConvert::getFullWidthKana(sample.issuer))
                      % u'/' % sample.issued.toString(u"yyyy-MM-dd"_s) % u'/' % QString::number(sample.total));
+    }
+
+    // A saved mail given to the import: each attachment a document of its own with the mail it
+    // came in (with the values given, so the second looks like the first: --allow-duplicate), a
+    // mail without attachments the document itself, an unreadable mail refused with why; nothing
+    // of what was taken out of them is left behind.
+    void importTakesSavedMails()
+    {
+        const QString invoice = writePdf(workFile(u"a.pdf"_s), 1);
+        const QString statement = writePdf(workFile(u"b.pdf"_s), 2);
+        const QString withAttachments = writeSourceFile(work->path(), u"invoice.eml"_s,
+            mail::invoiceMail("billing@example.jp", u"ご請求"_s, { { u"請求書.pdf"_s, fileContent(invoice) }, { u"明細.pdf"_s, fileContent(statement) } }));
+        const QString bodyOnly = writeSourceFile(work->path(), u"receipt.eml"_s,
+            mail::message("From: shop@example.jp\r\nSubject: receipt\r\n", mail::textPart("Total 1,100 yen", "text/plain")));
+        const QString broken = writeSourceFile(work->path(), u"broken.eml"_s, QByteArray("\x00\x01 not a mail", 14));
+        const CliRun run = runCli({ u"import"_s, withAttachments, bodyOnly, broken, u"--supplier"_s, u"請求商事"_s, u"--date"_s,
+                                    u"2026-12-01"_s, u"--amount"_s, u"2200"_s, u"--allow-duplicate"_s },
+                                  u"ja_JP.UTF-8"_s);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(u"invoice.eml の 請求書.pdf"_s) && run.err.contains(u"invoice.eml の 明細.pdf"_s), qPrintable(run.err));
+        QVERIFY2(run.err.contains(u"broken.eml: メールとして読めません"_s), qPrintable(run.err));
+        QCOMPARE(queryText(u"SELECT group_concat(p.filetype_id || ':' || m.attachment_name || ':' || m.from_address, ',')"
+                           " FROM physical_files p JOIN mail_origins m ON m.electric_file_id = p.electric_file_id ORDER BY p.id"_s),
+                 u"1:請求書.pdf:billing@example.jp,1:明細.pdf:billing@example.jp,4::shop@example.jp"_s);
+        QVERIFY(!QDir(root->path() % u"/mail-parts"_s).exists() || QDir(root->path() % u"/mail-parts"_s).isEmpty());
     }
 
     // The import writes the store, so it waits for the window to close and changes nothing.
