@@ -294,7 +294,7 @@ private Q_SLOTS:
         QVERIFY(BackupRestoreService().backupExecute(backupPath(), {}));
         QVERIFY(BackupRestoreService().restoreExecute(backupPath(), {}));
         const Version newest = VersionService().getHozonixVersion();
-        QCOMPARE(newest.appVersion + u'+' + newest.appBuildNo, u"1.0.0+8"_s);
+        QCOMPARE(newest.appVersion + u'+' + newest.appBuildNo, QStringLiteral(HOZONIX_TEST_PRODUCT_VERSION));
         QVERIFY(FileDataService().getMainViewResult(documentTypesListProvider())->isEmpty());
     }
 

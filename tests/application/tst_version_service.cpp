@@ -45,20 +45,27 @@ private Q_SLOTS:
     void init() { root.emplace(); }
     void cleanup() { root.reset(); }
 
-    // The running program is 1.0.0 build 8; no value means the check fails with an error.
+    // Records around the running program's version and build; no value means the check fails
+    // with an error.
     void comparesWithTheNewestRecord_data()
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("build");
         QTest::addColumn<std::optional<VersionStatus>>("expected");
-        QTest::newRow("same") << u"1.0.0"_s << u"8"_s << std::optional(VersionStatus::same);
-        QTest::newRow("older by build") << u"1.0.0"_s << u"7"_s << std::optional(VersionStatus::older);
-        QTest::newRow("newer by patch, build lower") << u"1.0.1"_s << u"1"_s << std::optional(VersionStatus::newer);
-        QTest::newRow("newer by major") << u"2.0.0"_s << u"0"_s << std::optional(VersionStatus::newer);
-        QTest::newRow("extra pieces ignored") << u"1.0.0.9"_s << u"8"_s << std::optional(VersionStatus::same);
-        QTest::newRow("two pieces") << u"1.0"_s << u"8"_s << std::optional<VersionStatus>();
-        QTest::newRow("not a number") << u"1.x.0"_s << u"8"_s << std::optional<VersionStatus>();
-        QTest::newRow("empty build") << u"1.0.0"_s << QString() << std::optional<VersionStatus>();
+        const QStringList running = QStringLiteral(HOZONIX_TEST_PRODUCT_VERSION).split(u'+');
+        const QString version = running.at(0);
+        const QString build = running.at(1);
+        const QStringList parts = version.split(u'.');
+        const QString nextPatch = parts.at(0) % u'.' % parts.at(1) % u'.' % QString::number(parts.at(2).toInt() + 1);
+        const QString nextMajor = QString::number(parts.at(0).toInt() + 1) % u".0.0"_s;
+        QTest::newRow("same") << version << build << std::optional(VersionStatus::same);
+        QTest::newRow("older by build") << version << QString::number(build.toInt() - 1) << std::optional(VersionStatus::older);
+        QTest::newRow("newer by patch, build lower") << nextPatch << u"1"_s << std::optional(VersionStatus::newer);
+        QTest::newRow("newer by major") << nextMajor << u"0"_s << std::optional(VersionStatus::newer);
+        QTest::newRow("extra pieces ignored") << version % u".9"_s << build << std::optional(VersionStatus::same);
+        QTest::newRow("two pieces") << parts.at(0) % u'.' % parts.at(1) << build << std::optional<VersionStatus>();
+        QTest::newRow("not a number") << u"1.x.0"_s << build << std::optional<VersionStatus>();
+        QTest::newRow("empty build") << version << QString() << std::optional<VersionStatus>();
     }
 
     void comparesWithTheNewestRecord()
@@ -107,8 +114,7 @@ private Q_SLOTS:
 
         QCOMPARE(VersionService().databaseVersionCheck(DbSelect::mydb), VersionStatus::same);
         const Version newest = VersionService().getHozonixVersion();
-        QCOMPARE(newest.appVersion, u"1.0.0"_s);
-        QCOMPARE(newest.appBuildNo, u"8"_s);
+        QCOMPARE(newest.appVersion + u'+' + newest.appBuildNo, QStringLiteral(HOZONIX_TEST_PRODUCT_VERSION));
         QCOMPARE(newest.recordVersion, 0);
         QCOMPARE(newest.deletedAt, QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
         HozonixVersionDatabaseProvider provider;

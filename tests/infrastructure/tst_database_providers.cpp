@@ -69,8 +69,9 @@ private Q_SLOTS:
                  "deleted_at TIMESTAMP DEFAULT (datetime('9999-12-31 23:59:59')), record_version INTEGER)"_s);
         SQLite::Statement rows(inspector.db, "SELECT app_version, app_build_no, deleted_at, record_version FROM version");
         QVERIFY(rows.executeStep());
-        QCOMPARE(rows.getColumn(0).getString(), "1.0.0");
-        QCOMPARE(rows.getColumn(1).getString(), "8");
+        const QStringList running = QStringLiteral(HOZONIX_TEST_PRODUCT_VERSION).split(u'+');
+        QCOMPARE(QString::fromStdString(rows.getColumn(0).getString()), running.at(0));
+        QCOMPARE(QString::fromStdString(rows.getColumn(1).getString()), running.at(1));
         QCOMPARE(rows.getColumn(2).getString(), "9999-12-31 23:59:59");
         QCOMPARE(rows.getColumn(3).getInt64(), 0);
         QVERIFY(!rows.executeStep());

@@ -1,9 +1,13 @@
 #include "infrastructure/database/connection_registry.h"
 #include "presentation/ui_kit/snack_bar.h"
 #include "presentation/view/app_main/app_main_view.h"
+#include "application/intake/intake_folder.h"
+#include "presentation/view/app_main/welcome_pane.h"
+#include "presentation/view/file_add_area/file_add_area_view.h"
 #include "presentation/view/file_edit_area/file_edit_area_view.h"
 #include "presentation/widgets/result_grid.h"
 #include "support/sample_documents.h"
+#include "support/scripted_file_dialogs.h"
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
 #include "utilities/utility_file_access.h"
@@ -14,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -120,6 +125,34 @@ private Q_SLOTS:
         ResultGrid *grid = page->grid();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
         QTRY_VERIFY(window->findChild<FileEditAreaView *>());
+    }
+
+    // A store without documents says what to do first, each way one click away; it goes once the
+    // first document is stored. A store whose documents are all in the trash is not new.
+    void aNewStoreSaysWhatToDoFirst()
+    {
+        auto *page = showPage();
+        auto *welcome = page->findChild<WelcomePane *>();
+        QTRY_COMPARE(page->findChild<QStackedWidget *>()->currentWidget(), welcome);
+
+        ScriptedFileDialogs dialogs;
+        dialogs.answer = sources->path();
+        QTest::mouseClick(welcome->findChild<QPushButton *>(u"welcomeIntakeButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(IntakeFolder::configuredPath(), sources->path());
+        IntakeFolder::setConfiguredPath({});
+
+        QTest::mouseClick(welcome->findChild<QPushButton *>(u"welcomeRegisterButton"_s), Qt::LeftButton);
+        FileAddAreaView *registration = nullptr;
+        QTRY_VERIFY((registration = window->findChild<FileAddAreaView *>()));
+        registerDocument(writeSourceFile(sources->path(), u"a.pdf"_s), {{u"山田"_s}});
+        QTest::mouseClick(buttonWithText(registration, u"キャンセル"_s), Qt::LeftButton);
+        QTRY_VERIFY(listShown(page));
+        QCOMPARE(page->grid()->model()->rowCount(), 1);
+
+        test::executeSql(u"UPDATE electric_files SET is_trash = 1"_s);
+        auto *again = showPage();
+        QTRY_VERIFY(listShown(again));
+        QCOMPARE(again->grid()->model()->rowCount(), 0);
     }
 
     void aFailedReadShowsTheErrorInPlaceOfTheList()

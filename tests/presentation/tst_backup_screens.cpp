@@ -5,7 +5,6 @@
 #include "presentation/ui_kit/transfer_progress_dialog.h"
 #include "presentation/view/backup_area/backup_area_view.h"
 #include "presentation/view/backup_restore_area/backup_restore_area_view.h"
-#include "presentation/view/information_area/company_view.h"
 #include "support/sample_documents.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/test_data_root.h"
@@ -318,10 +317,7 @@ private Q_SLOTS:
         QTRY_VERIFY(openDialog(&*window) && dialogText(openDialog(&*window), u"dialogMessage"_s) == u"リストア前のデータに戻しました。"_s);
         QVERIFY(answerDialog(&*window, u"OK"_s));
         QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 2);
-
-        auto *information = showPage<CompanyView>();
-        QTRY_VERIFY(information->findChild<QLabel *>(u"keptDataLine"_s)->isVisible());
-        QVERIFY(information->findChild<QLabel *>(u"keptDataLine"_s)->text().startsWith(u"リストア前のデータ："_s));
+        QTRY_VERIFY(restore->findChild<QLabel *>(u"keptDataLine"_s)->text().startsWith(u"リストア前のデータ："_s));
     }
 
     // A backup without a manifest is restored only when the user agrees to what cannot be checked.

@@ -1,7 +1,9 @@
 #include "presentation/ui_kit/url_opener.h"
 #include "presentation/view/change_history/change_history_table.h"
 #include "presentation/view/change_history/change_history_view.h"
+#include "application/services/reading/reading_limits.h"
 #include "presentation/view/information_area/company_view.h"
+#include "presentation/view/settings_area/settings_view.h"
 #include "presentation/widgets/icon_mark.h"
 #include "presentation/widgets/page_header.h"
 #include "support/local_time_stamp_authority.h"
@@ -17,6 +19,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
+#include <QSpinBox>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
@@ -58,7 +62,7 @@ private Q_SLOTS:
     {
         test::TestDataRoot root;
         CompanyView view;
-        QCOMPARE(view.findChild<QLabel *>(u"versionLine"_s)->text(), u"ver.1.0.0+8"_s);
+        QCOMPARE(view.findChild<QLabel *>(u"versionLine"_s)->text(), u"ver."_s + QStringLiteral(HOZONIX_TEST_PRODUCT_VERSION));
         QCOMPARE(view.findChild<QLabel *>(u"productName"_s)->text(), u"Hozonix"_s);
         // Its own icon in the heading, as in the navigation, and the licence the program is under.
         QCOMPARE(view.findChild<PageHeader *>()->findChild<IconMark *>()->shape(), IconShape::info);
@@ -188,7 +192,8 @@ private Q_SLOTS:
     }
 
     // With an authority set, the screen gets a time stamp on a press and shows the newest one, also
-    // when it is opened again; an authority that is down is a message and nothing more.
+    // when it is opened again; an authority that is down is a message and nothing more. The
+    // settings page shows the authority the store trusts from the first token on.
     void aTimeStampIsTakenOnAPress()
     {
         test::TestDataRoot root;
@@ -196,8 +201,8 @@ private Q_SLOTS:
         test::LocalTimeStampAuthority authority;
         QVERIFY(authority.started());
         test::registerDocument(test::writeSourceFile(sources.path(), u"請求書.pdf"_s), {test::SampleTab()});
-        const auto open = [](QMainWindow &window) {
-            window.setCentralWidget(new CompanyView);
+        const auto open = [](QMainWindow &window, QWidget *page = new CompanyView) {
+            window.setCentralWidget(page);
             window.resize(1280, 900);
             window.show();
         };
@@ -205,9 +210,11 @@ private Q_SLOTS:
             QMainWindow window;
             open(window);
             QVERIFY(!test::buttonWithText(&window, u"タイムスタンプを取得"_s));
+            QMainWindow settings;
+            open(settings, new SettingsView);
             // Without an authority set or recorded, only what a stamp counts for is said.
-            QTRY_VERIFY(!window.findChild<QLabel *>(u"timestampAuthority"_s)->isVisible());
-            QVERIFY(window.findChild<QLabel *>(u"timestampLawNote"_s)->isVisible());
+            QTRY_VERIFY(!settings.findChild<QLabel *>(u"timestampAuthority"_s)->isVisible());
+            QVERIFY(settings.findChild<QLabel *>(u"timestampLawNote"_s)->isVisible());
         }
         test::LocalTimeStampAuthority::configure(authority.url(u"/garbage"_s), authority.caFile());
         QMainWindow window;
@@ -227,32 +234,80 @@ private Q_SLOTS:
         QVERIFY2(line->text().startsWith(u"最終タイムスタンプ："_s) && line->text().contains(u"（CN=Test TSA、シリアル "_s)
                      && line->text().endsWith(u"、ポリシー 1.2.3.4.1）"_s),
                  qPrintable(line->text()));
-        auto *trusted = window.findChild<QLabel *>(u"timestampAuthority"_s);
+        QMainWindow settings;
+        open(settings, new SettingsView);
+        auto *trusted = settings.findChild<QLabel *>(u"timestampAuthority"_s);
         QTRY_COMPARE(trusted->text(), u"CN=Test TSA（認定：確認できません）"_s);
 
         // The accreditation is the user's word, recorded with the service's name; an empty name
         // answers nothing.
-        QTest::mouseClick(test::buttonWithText(&window, u"認定を記録"_s), Qt::LeftButton);
+        QTest::mouseClick(test::buttonWithText(&settings, u"認定を記録"_s), Qt::LeftButton);
         QLineEdit *name = nullptr;
-        QTRY_VERIFY((name = window.findChild<QLineEdit *>(u"overlayField"_s)) != nullptr);
+        QTRY_VERIFY((name = settings.findChild<QLineEdit *>(u"overlayField"_s)) != nullptr);
         QTest::keyClick(name, Qt::Key_Return);
-        QVERIFY(window.findChild<QLineEdit *>(u"overlayField"_s));
+        QVERIFY(settings.findChild<QLineEdit *>(u"overlayField"_s));
         test::typeText(name, u"テスト認定サービス"_s);
         QTest::keyClick(name, Qt::Key_Return);
         QTRY_COMPARE(trusted->text(), u"CN=Test TSA（認定：テスト認定サービス（利用者が記録））"_s);
         QCOMPARE(test::queryInteger(u"SELECT count(*) FROM document_history WHERE kind = 'timestampAccreditation'"_s), 1);
 
         // A change of authority is asked first; "いいえ" changes nothing.
-        QTest::mouseClick(test::buttonWithText(&window, u"時刻認証局の変更"_s), Qt::LeftButton);
-        QTRY_VERIFY(test::openDialog(&window));
-        test::answerDialog(&window, u"いいえ"_s);
+        QTest::mouseClick(test::buttonWithText(&settings, u"時刻認証局の変更"_s), Qt::LeftButton);
+        QTRY_VERIFY(test::openDialog(&settings));
+        test::answerDialog(&settings, u"いいえ"_s);
         QTest::qWait(200);
         QCOMPARE(test::queryInteger(u"SELECT count(*) FROM document_history_timestamp_authorities"_s), 1);
 
         QMainWindow again;
         open(again);
         QTRY_COMPARE(again.findChild<QLabel *>(u"timestampLine"_s)->text(), line->text());
-        QTRY_COMPARE(again.findChild<QLabel *>(u"timestampAuthority"_s)->text(), trusted->text());
+        QMainWindow settingsAgain;
+        open(settingsAgain, new SettingsView);
+        QTRY_COMPARE(settingsAgain.findChild<QLabel *>(u"timestampAuthority"_s)->text(), trusted->text());
+    }
+
+    // The settings page: a section for each thing set, with its title and a line of help; the
+    // information screen keeps to the program and its history. A reading limit is stored as it
+    // is changed, within its range, and the next reading takes it.
+    void settingsHaveAPageOfTheirOwn()
+    {
+        test::TestDataRoot root;
+        QMainWindow window;
+        window.setCentralWidget(new SettingsView);
+        window.resize(1280, 900);
+        window.show();
+        QStringList titles;
+        for (const QString &name : {u"intakeSection"_s, u"registerSection"_s, u"timestampSection"_s, u"readingSection"_s}) {
+            auto *section = window.findChild<QWidget *>(name);
+            QVERIFY2(section, qPrintable(name));
+            titles << section->findChild<QLabel *>(u"sectionTitle"_s)->text();
+            QVERIFY(!section->findChild<QLabel *>(u"sectionHelp"_s)->text().isEmpty());
+        }
+        QCOMPARE(titles, (QStringList {u"取り込みフォルダ"_s, u"適格請求書発行事業者の公表データ"_s, u"時刻認証局（タイムスタンプ）"_s, u"読み取り"_s}));
+        QVERIFY(window.findChild<QWidget *>(u"intakeFolderRow"_s) && window.findChild<QWidget *>(u"invoiceRegisterRow"_s));
+
+        auto *pages = window.findChild<QSpinBox *>(u"pageLimit"_s);
+        QCOMPARE(pages->value(), ReadingLimits().pageLimit);
+        pages->selectAll();
+        QTest::keyClicks(pages, u"250"_s);
+        QCOMPARE(ReadingLimits::fromSettings().pageLimit, ReadingLimits().pageLimit); // not on each key
+        QTest::keyClick(pages, Qt::Key_Return);
+        QCOMPARE(ReadingLimits::fromSettings().pageLimit, 250);
+        QTest::keyClick(pages, Qt::Key_Down);
+        QCOMPARE(ReadingLimits::fromSettings().pageLimit, 249);
+        // A value past the range in the file (edited by hand) is shown and used within it.
+        QSettings(root.file(u"settings.ini"_s), QSettings::IniFormat).setValue(u"reading/pageLimit"_s, 99999);
+        QMainWindow again;
+        again.setCentralWidget(new SettingsView);
+        again.show();
+        QCOMPARE(again.findChild<QSpinBox *>(u"pageLimit"_s)->value(), 5000);
+        QCOMPARE(ReadingLimits::fromSettings().pageLimit, 5000);
+
+        QMainWindow information;
+        information.setCentralWidget(new CompanyView);
+        information.show();
+        for (const QString &moved : {u"intakeFolderRow"_s, u"invoiceRegisterRow"_s, u"timestampAuthorityRow"_s})
+            QVERIFY2(!information.findChild<QWidget *>(moved), qPrintable(moved));
     }
 };
 

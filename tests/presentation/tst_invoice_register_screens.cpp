@@ -5,7 +5,7 @@
 #include "presentation/ui_kit/full_page.h"
 #include "presentation/ui_kit/snack_bar.h"
 #include "presentation/view/file_add_area/file_add_area_view.h"
-#include "presentation/view/information_area/company_view.h"
+#include "presentation/view/settings_area/settings_view.h"
 #include "presentation/view/search_area/new_search_view.h"
 #include "presentation/view/search_area/search_fields.h"
 #include "presentation/widgets/file_drop_area.h"
@@ -94,7 +94,7 @@ private Q_SLOTS:
 
     void theInformationScreenImportsTheDownloadedFiles()
     {
-        showWindow(new CompanyView);
+        showWindow(new SettingsView);
         auto *state = window->findChild<QLabel *>(u"invoiceRegisterState"_s);
         QTRY_COMPARE(state->text(), u"公表データは取り込まれていません"_s);
 
@@ -117,7 +117,7 @@ private Q_SLOTS:
 
     void theAgencysKeyIsChosenOnce()
     {
-        showWindow(new CompanyView);
+        showWindow(new SettingsView);
         auto *key = window->findChild<QLabel *>(u"registerKey"_s);
         QCOMPARE(key->text(), u"署名の公開鍵：（なし）"_s);
         const QString file = writeSourceFile(downloads->path(), u"nta.asc"_s, "-----BEGIN PGP PUBLIC KEY BLOCK-----\n");
@@ -130,7 +130,7 @@ private Q_SLOTS:
 
     void theImportStopsAtCancel()
     {
-        showWindow(new CompanyView);
+        showWindow(new SettingsView);
         importThroughTheScreen(writeSourceFile(downloads->path(), u"zenken.csv"_s, agencyCsvOfMany(400000)));
         QProgressDialog *progress = nullptr;
         QTRY_VERIFY((progress = window->findChild<QProgressDialog *>()));

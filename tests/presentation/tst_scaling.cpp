@@ -277,6 +277,7 @@ private Q_SLOTS:
                                 << QList<DesignedControl> {{u"条件クリア"_s, {200, 50}}, {u"conditionPanel"_s, {0, 280}}};
         QTest::newRow("backup") << screen(u"backup"_s) << QList<DesignedControl> {{u"executeButton"_s, {200, 50}}};
         QTest::newRow("restore") << screen(u"restore"_s) << QList<DesignedControl> {{u"executeButton"_s, {200, 50}}};
+        QTest::newRow("settings") << screen(u"settings"_s) << QList<DesignedControl> {};
         QTest::newRow("information") << screen(u"information"_s) << QList<DesignedControl> {};
         QTest::newRow("registration") << screen(u"registration"_s)
                                       << QList<DesignedControl> {{u"addTabButton"_s, {200, 50}},

@@ -14,14 +14,14 @@ namespace hozonix::test {
 // The screens a user reaches from the main window.
 inline const QStringList everyScreen {QStringLiteral("main"),   QStringLiteral("registration"), QStringLiteral("edit"),
                                       QStringLiteral("search"), QStringLiteral("groups"),       QStringLiteral("backup"),
-                                      QStringLiteral("restore"), QStringLiteral("information")};
+                                      QStringLiteral("restore"), QStringLiteral("settings"),     QStringLiteral("information")};
 
 // Opens a screen the way the user does: a click on the side navigation, or on a button or row of
 // the list. The list must hold a document for "edit".
 inline void openScreen(QWidget *window, MainView *shell, const QString &screen)
 {
     static const QStringList navigation {QStringLiteral("main"), QStringLiteral("search"), QStringLiteral("backup"),
-                                         QStringLiteral("restore"), QStringLiteral("information")};
+                                         QStringLiteral("restore"), QStringLiteral("settings"), QStringLiteral("information")};
     const auto navigate = [shell](qsizetype index) {
         QTest::mouseClick(shell->findChild<QToolButton *>(QStringLiteral("navigation_%1").arg(index)), Qt::LeftButton);
     };

@@ -15,7 +15,7 @@ void useProgramIdentity()
 {
     QCoreApplication::setOrganizationName(u"hozonix"_s);
     QCoreApplication::setApplicationName(u"fumidex"_s);
-    QCoreApplication::setApplicationVersion(u"1.0.0+8"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(HOZONIX_TEST_PRODUCT_VERSION));
 }
 
 TestDataRoot::TestDataRoot()

@@ -50,6 +50,8 @@ QString iconName(IconShape shape)
         return u"description"_s;
     case IconShape::download:
         return u"download"_s;
+    case IconShape::settings:
+        return u"settings"_s;
     case IconShape::upload:
         return u"upload_file"_s;
     }

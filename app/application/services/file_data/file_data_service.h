@@ -59,6 +59,8 @@ public:
 
     // Queries
     std::optional<QList<MainViewResultDomain>> getMainViewResult(const DocumentTypesList &documentTypes);
+    // Whether the store holds any document yet (in the trash or not).
+    bool hasDocuments();
     NewSearchResultReturn newSearchRequest(const NewSearchParameter &conditions,
                                            const DocumentTypesList &documentTypes);
     // Reads what the search keeps in memory ahead of the first search (a large store takes a while).

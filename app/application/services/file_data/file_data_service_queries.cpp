@@ -55,6 +55,12 @@ std::optional<QList<MainViewResultDomain>> FileDataService::getMainViewResult(co
     });
 }
 
+bool FileDataService::hasDocuments()
+{
+    return loggedCall(lcService(), "FileDataService", "hasDocuments",
+                      [&] { return m_hozonixDatabase.electricFiles.any(mainDatabase()); });
+}
+
 NewSearchResultReturn FileDataService::newSearchRequest(const NewSearchParameter &conditions,
                                                         const DocumentTypesList &documentTypes)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QList>
+#include <QString>
 
 namespace hozonix {
 
@@ -20,6 +21,23 @@ struct ReadingLimits
     // "pageTimeLimitSeconds", "pageLimit", "pixelLimit", "memoryLimitMiB", "startTimeLimitSeconds"), each brought into a
     // sane range; the defaults above for what is not there or not a number.
     static ReadingLimits fromSettings();
+
+    // Each limit as "settings.ini" holds it: its key, what it is called on the settings page, its
+    // unit, its range and its default (in the unit of the file: seconds, pages, pixels, MiB).
+    struct Setting
+    {
+        QString key;
+        QString label;
+        QString unit;
+        qint64 lowest = 0;
+        qint64 highest = 0;
+        qint64 fallback = 0;
+    };
+    static const QList<Setting> &settings();
+    // The value of one of them now (brought into its range).
+    static qint64 setting(const Setting &setting);
+    // Writes one of them, brought into its range.
+    static void store(const Setting &setting, qint64 value);
 };
 
 } // namespace hozonix

@@ -23,6 +23,12 @@ qint64 ReadingSettings::number(const QString &key, qint64 fallback, qint64 lowes
     return ok ? std::clamp(value, lowest, highest) : fallback;
 }
 
+void ReadingSettings::setNumber(const QString &key, qint64 value)
+{
+    m_settings.setValue(key, value);
+    m_settings.sync();
+}
+
 bool ReadingSettings::paused() const
 {
     return m_settings.value(u"paused"_s, false).toBool();

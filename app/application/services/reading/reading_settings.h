@@ -13,6 +13,7 @@ public:
 
     // The value of `key` brought into [lowest, highest]; `fallback` when it is missing or not a number.
     qint64 number(const QString &key, qint64 fallback, qint64 lowest, qint64 highest) const;
+    void setNumber(const QString &key, qint64 value);
 
     bool paused() const;
     void setPaused(bool paused);

@@ -46,6 +46,15 @@ ElectricFiles ElectricFilesTableProvider::select(SQLite::Database &connection, q
     return table_access::logged(provider, "select", [&] { return selectById(connection, id); });
 }
 
+bool ElectricFilesTableProvider::any(SQLite::Database &connection)
+{
+    return table_access::logged(provider, "any", [&] {
+        return !table_access::selectAll(connection, u"SELECT 1 FROM electric_files LIMIT 1"_s, {},
+                                        [](SQLite::Statement &) { return true; })
+                    .isEmpty();
+    });
+}
+
 ElectricFiles ElectricFilesTableProvider::transSelect(DbTransaction &transaction, qint64 id)
 {
     return table_access::logged(provider, "transSelect", [&] { return selectById(transaction.database(), id); });

@@ -14,6 +14,8 @@ public:
     static QString createTableQuery();
 
     ElectricFiles select(SQLite::Database &connection, qint64 id);
+    // Whether the store holds any document (in the trash or not).
+    bool any(SQLite::Database &connection);
     ElectricFiles transSelect(DbTransaction &transaction, qint64 id);
     QList<ElectricFiles> selectByGroupId(SQLite::Database &connection, qint64 groupId);
     QList<ElectricFiles> transSelectByGroupId(DbTransaction &transaction, qint64 groupId);

@@ -14,10 +14,12 @@
 #include "presentation/view/file_add_area/file_add_area_view.h"
 #include "presentation/view/file_edit_area/document_editor.h"
 #include "presentation/view/group/group_management_view.h"
+#include "presentation/view/settings_area/intake_folder_row.h"
 #include "presentation/widgets/action_button.h"
 #include "presentation/widgets/page_header.h"
 #include "presentation/widgets/result_grid.h"
 #include "reading_progress_line.h"
+#include "welcome_pane.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/logging.h"
@@ -36,7 +38,7 @@ using namespace Qt::StringLiterals;
 namespace hozonix {
 
 namespace {
-enum ListPage { busyPage, messagePage, gridPage };
+enum ListPage { busyPage, messagePage, gridPage, welcomePage };
 constexpr int readingDelayMs = 3000;
 } // namespace
 
@@ -59,6 +61,15 @@ AppMainView::AppMainView(QWidget *parent)
     m_listArea->insertWidget(busyPage, busyPane);
     m_listArea->insertWidget(messagePage, m_message);
     m_listArea->insertWidget(gridPage, m_grid);
+    // A store without documents says what to do first, until the first one is stored.
+    auto *welcome = new WelcomePane(this);
+    m_listArea->insertWidget(welcomePage, welcome);
+    connect(welcome, &WelcomePane::registerRequested, this, [this] {
+        UserAction::start(this, u"AppMainView.welcomeRegister"_s, [this] { return openPage(new FileAddAreaView); });
+    });
+    connect(welcome, &WelcomePane::intakeFolderRequested, this, [this] {
+        UserAction::start(this, u"AppMainView.welcomeIntakeFolder"_s, [this] { return setIntakeFolder(); });
+    });
     connect(m_grid, &ResultGrid::openRequested, this, [this](qint64 id) {
         qCDebug(lcUi).noquote() << u"AppMainView._appMainDataGridView value "_s % QString::number(id);
         UserAction::start(this, u"AppMainView.openEditPage"_s, [this, id] { return openEditPage(id); });
@@ -151,12 +162,19 @@ QCoro::Task<void> AppMainView::_getMainData()
     QPointer<AppMainView> self(this);
     m_listArea->setCurrentIndex(busyPage);
     try {
-        auto reading = DataRunner::run([] { return FileDataService().getMainViewResult(documentTypesListProvider()); });
-        std::optional<QList<MainViewResultDomain>> rows = co_await std::move(reading);
+        auto reading = DataRunner::run([] {
+            FileDataService service;
+            std::optional<QList<MainViewResultDomain>> rows = service.getMainViewResult(documentTypesListProvider());
+            // Only an empty list asks whether the store is empty too (its documents may all be in the trash).
+            const bool empty = (!rows || rows->isEmpty()) && !service.hasDocuments();
+            return std::pair(rows.value_or(QList<MainViewResultDomain>()), empty);
+        });
+        auto [rows, emptyStore] = co_await std::move(reading);
         if (!self)
             co_return;
         startup_probe::mark("newest list read");
-        m_loaded = rows.value_or(QList<MainViewResultDomain>());
+        m_loaded = std::move(rows);
+        m_emptyStore = emptyStore;
         _isRefresh = false;
         showList();
     } catch (const std::exception &error) {
@@ -170,8 +188,14 @@ QCoro::Task<void> AppMainView::_getMainData()
 void AppMainView::showList()
 {
     m_grid->setDataSource(new MainViewDataSource(m_loaded, mainViewDataGridConfigList()));
-    m_listArea->setCurrentIndex(gridPage);
+    m_listArea->setCurrentIndex(m_emptyStore ? welcomePage : gridPage);
     startup_probe::contentShown();
+}
+
+QCoro::Task<void> AppMainView::setIntakeFolder()
+{
+    auto choosing = chooseIntakeFolder(this);
+    co_await std::move(choosing);
 }
 
 QCoro::Task<void> AppMainView::openEditPage(qint64 electricFileId)

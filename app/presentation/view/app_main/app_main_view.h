@@ -27,11 +27,14 @@ public:
 
 private:
     QCoro::Task<void> warnOfHistoryGaps();
+    // The welcome's "取り込みフォルダを設定".
+    QCoro::Task<void> setIntakeFolder();
     QCoro::Task<void> openPage(class FullPage *page);
     QCoro::Task<void> afterReturning(QCoro::Task<void> page);
     void showList();
 
     bool _isRefresh = true;
+    bool m_emptyStore = false;
     QList<MainViewResultDomain> m_loaded;
     QStackedWidget *m_listArea;
     QLabel *m_message;

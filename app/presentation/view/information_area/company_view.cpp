@@ -8,11 +8,7 @@
 #include "presentation/ui_kit/palette.h"
 #include "presentation/ui_kit/url_opener.h"
 #include "presentation/ui_kit/user_action.h"
-#include "presentation/view/backup_restore_area/kept_data_line.h"
 #include "presentation/view/change_history/change_history_view.h"
-#include "presentation/view/information_area/intake_folder_row.h"
-#include "presentation/view/information_area/invoice_register_row.h"
-#include "presentation/view/information_area/timestamp_authority_row.h"
 #include "presentation/widgets/action_button.h"
 #include "presentation/widgets/page_header.h"
 #include "utilities/data_runner.h"
@@ -118,20 +114,8 @@ CompanyView::CompanyView(QWidget *parent)
     layout->addLayout(historyButtons);
     scaled::addSpacing(layout, 8);
     layout->addWidget(m_timestampLine);
-    scaled::addSpacing(layout, 8);
-    m_authorityRow = new TimestampAuthorityRow(this);
-    connect(m_authorityRow, &TimestampAuthorityRow::stamped, this, &CompanyView::showTimestamp);
-    layout->addWidget(m_authorityRow);
-    scaled::addSpacing(layout, 24);
-    layout->addWidget(new IntakeFolderRow(this));
-    scaled::addSpacing(layout, 12);
-    layout->addWidget(new InvoiceRegisterRow(this));
-    scaled::addSpacing(layout, 12);
-    m_keptLine = new KeptDataLine(this);
-    layout->addWidget(m_keptLine);
     layout->addStretch();
     UserAction::startUnlocked(this, u"CompanyView.showNewestTimestamp"_s, [this] { return showNewestTimestamp(); });
-    UserAction::startUnlocked(this, u"CompanyView.showKeptData"_s, [this] { return showKeptData(); });
 }
 
 QCoro::Task<void> CompanyView::showNewestTimestamp()
@@ -149,12 +133,6 @@ void CompanyView::showTimestamp(const QString &description)
     m_timestampLine->show();
 }
 
-QCoro::Task<void> CompanyView::showKeptData()
-{
-    auto refreshing = m_keptLine->refresh();
-    co_await std::move(refreshing);
-}
-
 // The authority may take its time to answer: the screen waits, within the limit of the settings.
 QCoro::Task<void> CompanyView::takeTimestamp()
 {
@@ -164,12 +142,6 @@ QCoro::Task<void> CompanyView::takeTimestamp()
     if (!self)
         co_return;
     showTimestamp(HistoryTimestampService::describe(taken.token));
-    if (taken.authorityRecorded) {
-        auto refreshing = m_authorityRow->refresh();
-        co_await std::move(refreshing);
-    }
-    if (!self)
-        co_return;
     if (!taken.renewalProblem.isEmpty()) {
         Dialogs::alertDialog(u"タイムスタンプを取得しました。証明書の期限が近いタイムスタンプは更新できませんでした：\n\n"_s
                                   % taken.renewalProblem,

@@ -6,13 +6,10 @@
 
 namespace hozonix {
 
-class KeptDataLine;
-class TimestampAuthorityRow;
-
 // "インフォメーション": the product, the running version and the maker, with the maker's web address,
-// "履歴の検証", which checks that no entry of the change history was altered or removed, and the
-// newest time stamp of the history with "タイムスタンプを取得" when an authority is set, the
-// authority the store trusts, and what the last restore replaced and still keeps.
+// and the history's buttons: "変更履歴", "履歴の検証", which checks that no entry of the change
+// history was altered or removed, and "タイムスタンプを取得" when an authority is set, with the
+// newest time stamp of the history. What the program is set to do is on the settings page.
 class CompanyView : public QWidget
 {
     Q_OBJECT
@@ -35,11 +32,8 @@ public:
 private:
     QCoro::Task<void> showNewestTimestamp();
     void showTimestamp(const QString &description);
-    QCoro::Task<void> showKeptData();
 
     QLabel *m_timestampLine = nullptr;
-    TimestampAuthorityRow *m_authorityRow = nullptr;
-    KeptDataLine *m_keptLine = nullptr;
 };
 
 } // namespace hozonix

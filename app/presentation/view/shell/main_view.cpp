@@ -7,6 +7,7 @@
 #include "presentation/view/backup_restore_area/backup_restore_area_view.h"
 #include "presentation/view/information_area/company_view.h"
 #include "presentation/view/search_area/new_search_view.h"
+#include "presentation/view/settings_area/settings_view.h"
 #include "window_manager.h"
 
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@ QList<NavigationPage> MainView::pages()
         {{IconShape::search, u"検索"_s}, [](WindowForms &forms) { return new NewSearchView(forms.search); }},
         {{IconShape::backup, u"バックアップ"_s}, [](WindowForms &) { return new BackupAreaView; }},
         {{IconShape::restore, u"リストア"_s}, [](WindowForms &) { return new BackupRestoreAreaView; }},
+        {{IconShape::settings, u"設定"_s}, [](WindowForms &) { return new SettingsView; }},
         {{IconShape::info, u"インフォメーション"_s}, [](WindowForms &) { return new CompanyView; }},
     };
 }

@@ -10,7 +10,7 @@ class QLabel;
 
 namespace hozonix {
 
-// "公表データ" on the information screen: how current the held copy of the tax agency's register
+// "公表データ" on the settings page: how current the held copy of the tax agency's register
 // is, "公表データの取り込み" to bring downloaded files into it, and "公開鍵" to choose the agency's
 // OpenPGP key that its signature files are checked with.
 class InvoiceRegisterRow : public QWidget

@@ -8,8 +8,12 @@ class QPushButton;
 
 namespace hozonix {
 
-// "取り込みフォルダ" on the information screen: the folder a scanner or a mail program saves into,
-// chosen or released, and what keeps it from being read.
+// Asks for the folder a scanner or a mail program saves into and watches it from then on; says
+// what went wrong, or that it was set. True when a folder was set.
+QCoro::Task<bool> chooseIntakeFolder(QWidget *parent);
+
+// "取り込みフォルダ" on the settings page: the folder, chosen or released, and what keeps it from
+// being read.
 class IntakeFolderRow : public QWidget
 {
     Q_OBJECT
@@ -18,8 +22,6 @@ public:
 
 private:
     QCoro::Task<void> choose();
-    void release();
-    void apply(const QString &folder);
     void refresh();
 
     QLabel *m_folder;

@@ -8,7 +8,7 @@ class QPushButton;
 
 namespace hozonix {
 
-// "時刻認証局" on the information screen: the authority whose time stamps the store trusts, whether
+// "時刻認証局" on the settings page: the authority whose time stamps the store trusts, whether
 // it is recorded as accredited, "時刻認証局の変更", "タイムスタンプを更新" and "認定を記録", and what a
 // time stamp counts for in law.
 class TimestampAuthorityRow : public QWidget
@@ -19,16 +19,11 @@ public:
 
     QCoro::Task<void> refresh();
 
-Q_SIGNALS:
-    // A token was taken from the new authority.
-    void stamped(const QString &description);
-
 private:
     QCoro::Task<void> changeAuthority();
     QCoro::Task<void> recordAccreditation();
     QCoro::Task<void> renew();
 
-    QLabel *m_title = nullptr;
     QLabel *m_authority;
     QPushButton *m_change;
     QPushButton *m_renew;

@@ -55,8 +55,6 @@ InvoiceRegisterRow::InvoiceRegisterRow(QWidget *parent)
     , m_key(new QLabel(this))
 {
     setObjectName(u"invoiceRegisterRow"_s);
-    auto *title = new QLabel(u"インボイス登録番号"_s, this);
-    scaled::setStyleSheet(title, u"font-size: 13pt; color: %1;"_s.arg(palette::primary.name()));
     m_state->setObjectName(u"invoiceRegisterState"_s);
     scaled::setMinimumWidth(m_state, 200);
     auto *import = new ActionButton(u"公表データの取り込み"_s,
@@ -68,19 +66,15 @@ InvoiceRegisterRow::InvoiceRegisterRow(QWidget *parent)
                              100, 40, this);
     key->setObjectName(u"chooseRegisterKeyButton"_s);
     m_key->setObjectName(u"registerKey"_s);
-    m_key->setAlignment(Qt::AlignCenter);
     m_key->setTextFormat(Qt::PlainText);
     scaled::setStyleSheet(m_key, u"font-size: 11px; color: %1;"_s.arg(palette::text.name()));
     showKey();
 
     auto *row = new QHBoxLayout;
     scaled::setSpacing(row, 12);
-    row->addStretch();
-    row->addWidget(title);
-    row->addWidget(m_state);
+    row->addWidget(m_state, 1);
     row->addWidget(import);
     row->addWidget(key);
-    row->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(row);

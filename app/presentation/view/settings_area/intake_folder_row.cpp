@@ -20,22 +20,48 @@ using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
+namespace {
+
+bool applyIntakeFolder(QWidget *parent, const QString &folder)
+{
+    try {
+        IntakeFolder::setConfiguredPath(folder);
+    } catch (const std::exception &error) {
+        Dialogs::alertDialog(errorText(error), parent, u"取り込みフォルダ"_s);
+        return false;
+    }
+    IntakeFolder::instance().restart();
+    Dialogs::showSnackBar(parent, folder.isEmpty() ? u"取り込みフォルダを解除しました"_s : u"取り込みフォルダを設定しました"_s);
+    return true;
+}
+
+} // namespace
+
+QCoro::Task<bool> chooseIntakeFolder(QWidget *parent)
+{
+    QPointer<QWidget> asking(parent);
+    auto choosing = FileDialogs::instance().existingFolder(parent->window());
+    const std::optional<QString> chosen = co_await std::move(choosing);
+    co_return asking && chosen && applyIntakeFolder(asking, *chosen);
+}
+
 IntakeFolderRow::IntakeFolderRow(QWidget *parent)
     : QWidget(parent)
     , m_folder(new QLabel(this))
     , m_problem(new QLabel(this))
-    , m_release(new ActionButton(u"解除"_s, [this] { UserAction::run(this, u"IntakeFolderRow.release"_s, [this] { release(); }); },
-                             100, 40, this))
+    , m_release(new ActionButton(u"解除"_s, [this] {
+        UserAction::run(this, u"IntakeFolderRow.release"_s, [this] {
+            if (applyIntakeFolder(this, {}))
+                refresh();
+        });
+    }, 100, 40, this))
 {
     setObjectName(u"intakeFolderRow"_s);
-    auto *title = new QLabel(u"取り込みフォルダ"_s, this);
-    scaled::setStyleSheet(title, u"font-size: 13pt; color: %1;"_s.arg(palette::primary.name()));
     m_folder->setObjectName(u"intakeFolder"_s);
     m_folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     scaled::setMinimumWidth(m_folder, 200);
     m_problem->setObjectName(u"intakeProblem"_s);
     m_problem->setWordWrap(true);
-    m_problem->setAlignment(Qt::AlignCenter);
     m_problem->setStyleSheet(u"color: %1;"_s.arg(palette::alert.name()));
     auto *choose = new ActionButton(u"フォルダを選択"_s,
                                 UserAction::starter(this, u"IntakeFolderRow.choose"_s, [this] { return this->choose(); }),
@@ -46,12 +72,9 @@ IntakeFolderRow::IntakeFolderRow(QWidget *parent)
 
     auto *row = new QHBoxLayout;
     scaled::setSpacing(row, 12);
-    row->addStretch();
-    row->addWidget(title);
-    row->addWidget(m_folder);
+    row->addWidget(m_folder, 1);
     row->addWidget(choose);
     row->addWidget(m_release);
-    row->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(row);
@@ -62,28 +85,9 @@ IntakeFolderRow::IntakeFolderRow(QWidget *parent)
 QCoro::Task<void> IntakeFolderRow::choose()
 {
     QPointer<IntakeFolderRow> self(this);
-    auto choosing = FileDialogs::instance().existingFolder(window());
-    const std::optional<QString> chosen = co_await std::move(choosing);
-    if (self && chosen)
-        apply(*chosen);
-}
-
-void IntakeFolderRow::release()
-{
-    apply({});
-}
-
-void IntakeFolderRow::apply(const QString &folder)
-{
-    try {
-        IntakeFolder::setConfiguredPath(folder);
-    } catch (const std::exception &error) {
-        Dialogs::alertDialog(errorText(error), this, u"取り込みフォルダ"_s);
-        return;
-    }
-    IntakeFolder::instance().restart();
-    refresh();
-    Dialogs::showSnackBar(this, folder.isEmpty() ? u"取り込みフォルダを解除しました"_s : u"取り込みフォルダを設定しました"_s);
+    auto choosing = chooseIntakeFolder(this);
+    if (co_await std::move(choosing) && self)
+        refresh();
 }
 
 void IntakeFolderRow::refresh()

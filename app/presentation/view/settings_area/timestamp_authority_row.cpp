@@ -49,8 +49,6 @@ TimestampAuthorityRow::TimestampAuthorityRow(QWidget *parent)
                               140, 40, this))
 {
     setObjectName(u"timestampAuthorityRow"_s);
-    m_title = new QLabel(u"時刻認証局"_s, this);
-    scaled::setStyleSheet(m_title, u"font-size: 13pt; color: %1;"_s.arg(palette::primary.name()));
     m_authority->setObjectName(u"timestampAuthority"_s);
     m_authority->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_change->setObjectName(u"changeAuthorityButton"_s);
@@ -66,29 +64,19 @@ TimestampAuthorityRow::TimestampAuthorityRow(QWidget *parent)
                            this);
     law->setObjectName(u"timestampLawNote"_s);
     law->setWordWrap(true);
-    law->setAlignment(Qt::AlignCenter);
     scaled::setStyleSheet(law, u"font-size: 10pt; color: #616161;"_s);
 
     // An authority's subject can be long: it has a line of its own above the buttons.
     m_authority->setWordWrap(true);
-    scaled::setMinimumWidth(m_authority, 360);
-    scaled::setMaximumWidth(m_authority, 720);
-    auto *named = new QHBoxLayout;
-    scaled::setSpacing(named, 12);
-    named->addStretch();
-    named->addWidget(m_title);
-    named->addWidget(m_authority);
-    named->addStretch();
     auto *buttons = new QHBoxLayout;
     scaled::setSpacing(buttons, 12);
-    buttons->addStretch();
     buttons->addWidget(m_change);
     buttons->addWidget(m_renew);
     buttons->addWidget(m_accredit);
     buttons->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(named);
+    layout->addWidget(m_authority);
     layout->addLayout(buttons);
     layout->addWidget(law);
     UserAction::startUnlocked(this, u"TimestampAuthorityRow.refresh"_s, [this] { return refresh(); });
@@ -107,7 +95,7 @@ QCoro::Task<void> TimestampAuthorityRow::refresh()
     m_renew->setEnabled(authority.has_value());
     // Without an authority set or recorded there is nothing to show but what a stamp counts for.
     const bool shown = authority || TimestampSettings().configured();
-    for (QWidget *part : std::initializer_list<QWidget *> {m_title, m_authority, m_accredit})
+    for (QWidget *part : std::initializer_list<QWidget *> {m_authority, m_accredit})
         part->setVisible(shown);
 }
 
@@ -133,10 +121,9 @@ QCoro::Task<void> TimestampAuthorityRow::changeAuthority()
     if (co_await std::move(asking) != true || !self)
         co_return;
     auto changing = HistoryTimestampService::changeAuthority();
-    const TakenTimestamp taken = co_await std::move(changing);
+    co_await std::move(changing);
     if (!self)
         co_return;
-    Q_EMIT stamped(HistoryTimestampService::describe(taken.token));
     auto refreshing = refresh();
     co_await std::move(refreshing);
     if (self)
