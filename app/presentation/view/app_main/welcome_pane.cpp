@@ -37,8 +37,10 @@ WelcomePane::WelcomePane(QWidget *parent)
         line->setWordWrap(true);
         scaled::setStyleSheet(line, u"color: #616161; font-size: 10pt;"_s);
         scaled::setFixedWidth(line, 260);
+        scaled::setSpacing(column, 8);
         column->addWidget(button, 0, Qt::AlignHCenter);
         column->addWidget(line, 0, Qt::AlignHCenter);
+        column->addStretch(1);
         return column;
     };
     auto *ways = new QHBoxLayout;

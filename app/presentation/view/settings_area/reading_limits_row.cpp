@@ -18,6 +18,7 @@ ReadingLimitsRow::ReadingLimitsRow(QWidget *parent)
     auto *form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
     form->setLabelAlignment(Qt::AlignLeft);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     for (const ReadingLimits::Setting &setting : ReadingLimits::settings()) {
         auto *box = new QSpinBox(this);
         box->setObjectName(setting.key);
@@ -28,7 +29,7 @@ ReadingLimitsRow::ReadingLimitsRow(QWidget *parent)
         box->setGroupSeparatorShown(true);
         // Stored once a value is settled (Enter, the arrows, leaving the box), not on each key.
         box->setKeyboardTracking(false);
-        scaled::setMinimumWidth(box, 180);
+        scaled::setFixedWidth(box, 200);
         connect(box, &QSpinBox::valueChanged, this, [this, setting](int value) {
             ReadingLimits::store(setting, value);
             Dialogs::showSnackBar(this, u"「%1」を保存しました"_s.arg(setting.label));

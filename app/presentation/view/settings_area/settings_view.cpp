@@ -56,6 +56,8 @@ SettingsView::SettingsView(QWidget *parent)
     setObjectName(u"settingsView"_s);
     auto *sections = new QWidget;
     sections->setObjectName(u"settingsSections"_s);
+    sections->setAttribute(Qt::WA_StyledBackground);
+    sections->setStyleSheet(u"#settingsSections { background: white; }"_s);
     auto *column = new QVBoxLayout(sections);
     scaled::setContentsMargins(column, 24, 8, 24, 24);
     column->addWidget(section(u"取り込みフォルダ"_s, u"intakeSection"_s, new IntakeFolderRow,
