@@ -1,7 +1,13 @@
 #include "application/intake/mail_unpacking.h"
 #include "application/services/reading/document_reader.h"
 #include "application/services/reading/mail_answers.h"
+#include "application/services/file_data/file_data_service.h"
+#include "application/services/reading/document_reading_service.h"
+#include "application/services/reading/document_suggestions.h"
+#include "application/services/reading/document_text.h"
 #include "application/services/reading/saved_mail.h"
+#include "domain/providers/document_types_list.h"
+#include "utilities/utility_file_access.h"
 #include "support/sample_documents.h"
 #include "support/sample_mails.h"
 #include "support/test_data_root.h"
@@ -244,6 +250,33 @@ private Q_SLOTS:
             QCOMPARE(document.origin.attachmentName, attachment.name);
             QCOMPARE(document.origin.fromAddress, address);
         }
+    }
+
+    // A stored mail is read as any document: its headers and body become its text, which "本文"
+    // finds, and what was read suggests its date, amount and supplier.
+    void aStoredMailIsReadAndFoundByItsText()
+    {
+        using namespace hozonix::test::mail;
+        const QByteArray receipt = message("From: " + encodedWord(u"株式会社テスト商店"_s) + " <shop@example.jp>\r\nSubject: "
+                                               + encodedWord(u"ご注文の確認"_s) + "\r\n",
+                                           textPart(encoded(u"ご注文ありがとうございます。\r\n品名 コピー用紙\r\n合計 5,500円\r\n"_s, "ISO-2022-JP"),
+                                                    "text/plain; charset=ISO-2022-JP"));
+        const qint64 id = registerDocument(writeMail(sources, u"receipt.eml"_s, receipt), { SampleTab {} });
+        QCOMPARE(queryInteger(u"SELECT filetype_id FROM physical_files"_s), 4);
+        DocumentReadingService service;
+        const std::optional<UnreadStoredFile> file = service.nextUnread(0);
+        QVERIFY(file && file->electricFileId == id);
+        const ReadDocument read = DocumentReader(ReadingLimits(), running).read(UtilityFileAccess::resolve(file->saveFilename));
+        QCOMPARE(read.result, ReadDocument::Result::read);
+        QVERIFY2(read.text.contains(u"件名：ご注文の確認"_s) && read.text.contains(u"コピー用紙"_s), qPrintable(read.text));
+        QVERIFY(service.record(*file, read));
+        const NewSearchParameter search { .isTrash = ElectricFileIsTrash(0),
+            .contentText = DocumentContentText(document_text::normalized(u"コピー用紙"_s)) };
+        const auto found = FileDataService().newSearchRequest(search, documentTypesListProvider()).results;
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.constFirst().electricFileId.value(), id);
+        const DocumentSuggestions suggested = DocumentSuggestions::fromText(read.text, {}, std::nullopt);
+        QCOMPARE(suggested.amount, std::optional<qint64>(5500));
     }
 
     // Mails made to harm: each ends as unreadable with the reason, within its limits.

@@ -30,7 +30,8 @@ void reportProgress(zip_t *, double fraction, void *state)
     (*progress->callback)({filesDone, cumulative.size(), bytesDone, total});
 }
 
-bool isDocument(const QString &name)
+// Files stored as they are: their formats are compressed already.
+bool isCompressedAlready(const QString &name)
 {
     const QString suffix = QFileInfo(name).suffix().toLower();
     return suffix == u"pdf" || suffix == u"jpg" || suffix == u"jpeg" || suffix == u"png";
@@ -59,7 +60,7 @@ void HandoverArchive::addFile(const QString &name, const QString &source)
         throw runtimeError(u"ZIPファイルに加えられません："_s % name % u"（"_s % zip_support::errorText(m_archive.get())
                            % u"）"_s);
     }
-    if (isDocument(name))
+    if (isCompressedAlready(name))
         zip_set_file_compression(m_archive.get(), zip_uint64_t(index), ZIP_CM_STORE, 0);
     m_cumulativeBytes.append((m_cumulativeBytes.isEmpty() ? 0 : m_cumulativeBytes.constLast()) + file.size());
 }
