@@ -278,7 +278,7 @@ int importCommand(const QStringList &arguments)
         }
         for (const ImportedDocument &document : std::as_const(documents))
             registerOne(document);
-        mail_unpacking::removeParts(unpacked.origin.mailSha256);
+        mail_unpacking::removeParts(unpacked.partsFolder);
     }
     return refused == 0 ? succeeded : failedOrFound;
 }

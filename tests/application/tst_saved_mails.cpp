@@ -252,6 +252,25 @@ private Q_SLOTS:
         }
     }
 
+    // The same mail listed from two places: each opening writes its documents into a folder of its
+    // own, so that one done with takes nothing from the other.
+    void theSameMailOpenedTwiceKeepsTwoSetsOfDocuments()
+    {
+        const QString path = writeMail(sources, u"twice.eml"_s,
+                                       mail::invoiceMail("a@example.jp", u"請求"_s, { { u"請求書.pdf"_s, pdfBytes(sources.path(), u"p.pdf"_s) } }));
+        const UnpackedMail first = mail_unpacking::unpack(path, ReadingTurn());
+        const UnpackedMail second = mail_unpacking::unpack(path, ReadingTurn());
+        QCOMPARE(first.documents.size(), 1);
+        QCOMPARE(second.documents.size(), 1);
+        QVERIFY(first.partsFolder != second.partsFolder);
+        mail_unpacking::removeParts(first.partsFolder);
+        QVERIFY(!QFileInfo::exists(first.documents.constFirst().path));
+        QVERIFY(fileContent(second.documents.constFirst().path).startsWith("%PDF"));
+        // Nothing outside the folder of mail parts is ever removed as one.
+        mail_unpacking::removeParts(sources.path());
+        QVERIFY(QFileInfo::exists(path));
+    }
+
     // A stored mail is read as any document: its headers and body become its text, which "本文"
     // finds, and what was read suggests its date, amount and supplier.
     void aStoredMailIsReadAndFoundByItsText()

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -38,18 +39,26 @@ void writePart(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-QString partsFolder(const QString &mailSha256)
+void removeParts(const QString &partsFolder)
 {
-    return QDir(DataFolders::mailParts()).filePath(mailSha256.left(32));
+    if (partsFolder.isEmpty())
+        return;
+    const QFileInfo folder(partsFolder);
+    if (folder.absolutePath() != QFileInfo(DataFolders::mailParts()).absoluteFilePath() || !folder.isDir()
+        || folder.isSymLink())
+        return;
+    if (!QDir(partsFolder).removeRecursively())
+        qCWarning(lcService).noquote() << u"mail_unpacking: not removed: "_s % partsFolder;
 }
 
-void removeParts(const QString &mailSha256)
+void removeStaleParts()
 {
-    if (mailSha256.isEmpty())
-        return;
-    QDir folder(partsFolder(mailSha256));
-    if (folder.exists() && !folder.removeRecursively())
-        qCWarning(lcService).noquote() << u"mail_unpacking: not removed: "_s % folder.path();
+    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+    const QFileInfoList folders = QDir(DataFolders::mailParts()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &folder : folders) {
+        if (folder.lastModified() < dayAgo)
+            removeParts(folder.absoluteFilePath());
+    }
 }
 
 QString partName(int number, const MailAttachment &attachment)
@@ -98,10 +107,13 @@ UnpackedMail unpack(const QString &mailPath, const ReadingTurn &turn)
     if (mail.documentCount() == 0)
         return unpacked;
     try {
-        const QString folder = partsFolder(sha256);
-        QDir(folder).removeRecursively();
-        UtilityFileAccess::createDirectory(folder);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        UtilityFileAccess::createDirectory(DataFolders::mailParts());
+        QTemporaryDir made(QDir(DataFolders::mailParts()).filePath(sha256.left(16) % u"-XXXXXX"_s));
+        if (!made.isValid())
+            throw runtimeError(u"メールの添付ファイルを書き出すフォルダを作れません（%1）"_s.arg(made.errorString()));
+        made.setAutoRemove(false);
+        const QString folder = made.path();
+        unpacked.partsFolder = folder;
         int number = 0;
         for (const MailAttachment &attachment : std::as_const(mail.attachments)) {
             if (!attachment.isDocument())
@@ -113,7 +125,8 @@ UnpackedMail unpack(const QString &mailPath, const ReadingTurn &turn)
             unpacked.documents.append({ path, origin });
         }
     } catch (const std::exception &error) {
-        removeParts(sha256);
+        removeParts(unpacked.partsFolder);
+        unpacked.partsFolder.clear();
         unpacked.documents.clear();
         unpacked.result = ReadDocument::Result::unreadable;
         unpacked.failure = errorText(error);

@@ -24,6 +24,9 @@ struct UnpackedMail
     QString failure;
     MailOrigin origin; // of the mail itself
     QList<MailDocument> documents;
+    // The folder the documents were written into, one of its own for each opening (the same mail
+    // may be listed twice from two places); empty when there are none.
+    QString partsFolder;
 };
 
 namespace mail_unpacking {
@@ -33,9 +36,12 @@ namespace mail_unpacking {
 // the extension of what its bytes are). Runs on a reading thread.
 UnpackedMail unpack(const QString &mailPath, const ReadingTurn &turn);
 
-// The folder of a mail's documents; removed once none of them waits any more.
-QString partsFolder(const QString &mailSha256);
-void removeParts(const QString &mailSha256);
+// Removes a folder of documents taken out of a mail once none of them waits any more; nothing
+// outside "mail-parts".
+void removeParts(const QString &partsFolder);
+// Removes the folders of documents taken out of mails a day ago or longer (by a program that was
+// killed before its list was done with them).
+void removeStaleParts();
 
 // The name a document of a mail is written under (`number` from 1).
 QString partName(int number, const MailAttachment &attachment);

@@ -85,6 +85,8 @@ PendingDocuments &PendingDocuments::instance()
 PendingDocuments::PendingDocuments(QObject *parent)
     : QAbstractListModel(parent)
 {
+    // What a program that was killed left of the mails it had listed.
+    mail_unpacking::removeStaleParts();
 }
 
 void PendingDocuments::add(const QStringList &paths, bool fromIntake)
@@ -361,7 +363,7 @@ void PendingDocuments::leaveMail(const PendingDocument &document, bool registere
         return;
     // Its documents' files were copies; the mail itself may be listed again.
     m_settled.insert(document.mailPath, {document.mailPath, mail->registered, mail->fromIntake});
-    mail_unpacking::removeParts(mail->sha256);
+    mail_unpacking::removeParts(mail->partsFolder);
     if (document.path != document.mailPath)
         m_listed.remove(document.mailPath);
     m_mails.erase(mail);
@@ -488,7 +490,7 @@ QCoro::Task<void> PendingDocuments::openMail(QString path)
     const auto mail = m_mails.find(path);
     if (row < 0 || !m_documents.at(row).isUnopenedMail() || mail == m_mails.end()) {
         if (!unpacked.documents.isEmpty())
-            mail_unpacking::removeParts(unpacked.origin.mailSha256);
+            mail_unpacking::removeParts(unpacked.partsFolder);
         co_return;
     }
     PendingDocument &document = m_documents[row];
@@ -500,7 +502,7 @@ QCoro::Task<void> PendingDocuments::openMail(QString path)
         Q_EMIT documentRead(path);
         co_return;
     }
-    mail->sha256 = unpacked.origin.mailSha256;
+    mail->partsFolder = unpacked.partsFolder;
     // A mail without documents is the document: it is read next, as any other.
     if (unpacked.documents.isEmpty()) {
         document.mail = unpacked.origin;
@@ -518,6 +520,7 @@ QCoro::Task<void> PendingDocuments::openMail(QString path)
                       .mail = part.origin});
     }
     if (parts.isEmpty()) {
+        mail_unpacking::removeParts(unpacked.partsFolder);
         document.mail = unpacked.origin;
         changed(row);
         co_return;

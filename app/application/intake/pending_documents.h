@@ -152,7 +152,7 @@ private:
     // The saved mails listed, by path, while one of their documents waits.
     struct ListedMail
     {
-        QString sha256;
+        QString partsFolder;
         bool fromIntake = false;
         bool registered = false;
         int waiting = 0;
