@@ -7,6 +7,7 @@
 
 #include <gmime/gmime.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -299,6 +300,78 @@ bool isType(GMimeObject *object, const char *type, const char *subtype)
     return contentType && g_mime_content_type_is_type(contentType, type, subtype);
 }
 
+// A file uuencoded into a text: "begin 644 name", lines of encoded bytes, "end".
+struct UuencodedFile
+{
+    QByteArray name;
+    QByteArray bytes;
+};
+
+// One line of uuencode: its length character, then groups of four characters for three bytes.
+// False when the line is not one.
+bool uudecodeLine(const QByteArray &line, QByteArray &out)
+{
+    if (line.isEmpty())
+        return false;
+    const auto value = [](char c) { return (quint8(c) - 32) & 63; };
+    const int length = value(line[0]);
+    if (length == 0)
+        return true;
+    if ((line.size() - 1) * 3 / 4 < length)
+        return false;
+    QByteArray decoded;
+    for (qsizetype at = 1; at < line.size() && decoded.size() < length; at += 4) {
+        const auto c = [&](qsizetype i) { return at + i < line.size() ? value(line[at + i]) : 0; };
+        decoded += char((c(0) << 2) | (c(1) >> 4));
+        decoded += char(((c(1) & 15) << 4) | (c(2) >> 2));
+        decoded += char(((c(2) & 3) << 6) | c(3));
+    }
+    out += decoded.left(length);
+    return true;
+}
+
+// Takes the uuencoded files out of a plain body (which keeps the rest); a block that breaks off
+// stays in the text as it was.
+QList<UuencodedFile> takeUuencoded(QByteArray &body)
+{
+    QList<UuencodedFile> files;
+    if (!body.contains("begin "))
+        return files;
+    QList<QByteArray> lines = body.split('\n');
+    QList<QByteArray> kept;
+    for (qsizetype at = 0; at < lines.size(); ++at) {
+        const QByteArray line = lines[at].endsWith('\r') ? lines[at].chopped(1) : lines[at];
+        const QList<QByteArray> words = line.split(' ');
+        const bool begins = words.size() >= 3 && words[0] == "begin" && words[1].size() == 3
+            && std::all_of(words[1].cbegin(), words[1].cend(), [](char c) { return c >= '0' && c <= '7'; });
+        if (!begins) {
+            kept << lines[at];
+            continue;
+        }
+        UuencodedFile file { line.mid(words[0].size() + words[1].size() + 2), {} };
+        qsizetype end = at + 1;
+        bool whole = false;
+        for (; end < lines.size(); ++end) {
+            const QByteArray encoded = lines[end].endsWith('\r') ? lines[end].chopped(1) : lines[end];
+            if (encoded == "end") {
+                whole = true;
+                break;
+            }
+            if (!uudecodeLine(encoded, file.bytes))
+                break;
+        }
+        if (!whole) {
+            kept << lines[at];
+            continue;
+        }
+        files << file;
+        at = end;
+    }
+    if (!files.isEmpty())
+        body = kept.join('\n');
+    return files;
+}
+
 // A mail's headers as a block of text: the forwarded mails' within the body.
 QString headerBlock(const MailContents &mail)
 {
@@ -444,11 +517,23 @@ private:
         const bool text = isType(object, "text", "plain") || isType(object, "text", "html");
         const char *disposition = g_mime_object_get_disposition(object);
         const bool attached = filename || (disposition && g_ascii_strcasecmp(disposition, "attachment") == 0);
-        const QByteArray bytes = decodedContent(part);
+        QByteArray bytes = decodedContent(part);
         if (text && !attached) {
             const char *charset = g_mime_object_get_content_type_parameter(object, "charset");
+            // Old mail programs put attachments into a plain body as uuencoded blocks.
+            const QList<UuencodedFile> files = isType(object, "text", "plain") ? takeUuencoded(bytes) : QList<UuencodedFile>();
             const QString decoded = decodeText(bytes, charset);
             appendBody(isType(object, "text", "html") ? htmlToText(decoded) : decoded);
+            for (const UuencodedFile &file : files) {
+                MailAttachment attachment;
+                attachment.kind = documentKind(file.bytes);
+                attachment.name = cleanName(decodeText(file.name, charset), attachment.kind,
+                                            int(m_mail.attachments.size()) + 1);
+                attachment.declaredType = u"text/plain (uuencode)"_s;
+                attachment.forwarded = forwarded;
+                attachment.bytes = file.bytes;
+                m_mail.attachments.append(std::move(attachment));
+            }
             return;
         }
         MailAttachment attachment;

@@ -190,6 +190,13 @@ private Q_SLOTS:
             << u"old@example.jp"_s << u"uu"_s << QStringList { u"see attached"_s } << QStringList {}
             << QList<ExpectedAttachment> { { u"scan.pdf"_s, u"pdf"_s } };
 
+        // uuencode inside a plain body, as the oldest programs attach files.
+        QTest::newRow("uuencoded block in the body")
+            << message("From: older@example.jp\r\nSubject: scan\r\n",
+                       textPart("See the scan.\r\n\r\n" + uuencoded(pdf, "scan2.pdf") + "\r\nThanks.\r\n", "text/plain"))
+            << u"older@example.jp"_s << u"scan"_s << QStringList { u"See the scan."_s, u"Thanks."_s }
+            << QStringList { u"begin 644"_s } << QList<ExpectedAttachment> { { u"scan2.pdf"_s, u"pdf"_s } };
+
         // Types that lie, a part without a name, a name that tries to leave its folder, and a
         // closing boundary that never comes.
         QTest::newRow("wrong types, no name, a hostile name, no closing boundary")
