@@ -570,6 +570,27 @@ private Q_SLOTS:
         QCOMPARE(*next->suggestions->supplier, page->form().record().archives.first().archivesSupliersName->value());
     }
 
+    // A mail that cannot be read waits as itself, saying why; excluded from the intake folder, it
+    // moves into "除外" and nothing of it is left in the data root.
+    void anUnreadableMailSaysWhyAndCanBeExcluded()
+    {
+        const QString intake = sources->filePath(u"intake"_s);
+        QByteArray deep = "From: a@example.jp\r\nSubject: deep\r\nMIME-Version: 1.0\r\n";
+        for (int depth = 0; depth < 2000; ++depth)
+            deep += "Content-Type: multipart/mixed; boundary=\"b" + QByteArray::number(depth) + "\"\r\n\r\n--b"
+                + QByteArray::number(depth) + "\r\n";
+        writeFile(intake % u"/deep.eml"_s, deep);
+        useIntakeFolder(intake);
+        QTRY_COMPARE_WITH_TIMEOUT(stateOf(u"deep.eml"_s), u"読み取りできません"_s, 30000);
+        QVERIFY2(pending().at(0).failure.contains(u"部分が多すぎます"_s), qPrintable(pending().at(0).failure));
+        QCOMPARE(shownFile(), u"deep.eml"_s);
+        QCOMPARE(page->findChild<QLabel *>(u"readingState"_s)->text(), u"読み取りできません"_s);
+        QTest::mouseClick(page->findChild<QPushButton *>(u"excludeButton"_s), Qt::LeftButton);
+        QCOMPARE(fileContent(intake % u"/除外/deep.eml"_s), deep);
+        QCOMPARE(pending().rowCount(), 0);
+        QVERIFY(!QDir(root->path() % u"/mail-parts"_s).exists() || QDir(root->path() % u"/mail-parts"_s).isEmpty());
+    }
+
     // A mail whose body is the record: it waits as itself, is read and shown as a mail, and is
     // stored byte for byte as received.
     void aMailWithoutAttachmentsIsTheDocument()
