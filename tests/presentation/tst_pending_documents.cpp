@@ -17,6 +17,7 @@
 #include "utilities/clock.h"
 
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -623,6 +624,26 @@ private Q_SLOTS:
         QVERIFY(stored.endsWith(u".eml"_s));
         QCOMPARE(fileContent(root->path() % u'/' % QString(stored).replace(u'\\', u'/')), receipt);
         QVERIFY(queryText(u"SELECT archive_filename FROM electric_files"_s).endsWith(u".eml"_s));
+
+        // Rewritten after it was listed: refused, listed anew, and opened again for what it says now.
+        const QString second = writeFile(sources->filePath(u"second.eml"_s),
+                                         message("From: shop@example.jp\r\nSubject: first\r\n", textPart("Total 100 yen", "text/plain")));
+        openPage();
+        dropFiles(page->findChild<FileDropArea *>(), { second });
+        QTRY_VERIFY_WITH_TIMEOUT(pending().find(second) && pending().find(second)->mail, 30000);
+        QCOMPARE(pending().find(second)->mail->subject, u"first"_s);
+        QTest::qWait(1100); // a new modification time
+        writeFile(second, message("From: shop@example.jp\r\nSubject: other\r\n", textPart("Total 200 yen", "text/plain")));
+        fill(u"テスト商店"_s, u"200"_s);
+        pressRegister();
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(dialogText(openDialog(&*window), u"dialogMessage"_s).contains(u"変更されたか"_s));
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(pending().find(second) && pending().find(second)->mail
+                                     && pending().find(second)->mail->subject == u"other"_s,
+                                 30000);
+        QCOMPARE(pending().find(second)->mail->mailSha256, QString::fromLatin1(
+            QCryptographicHash::hash(fileContent(second), QCryptographicHash::Sha256).toHex()));
     }
 
     // Rewritten in place with the same size and time while the confirmation is open (a scanner

@@ -328,6 +328,9 @@ void PendingDocuments::relist(const QString &path)
     document.suggestions.reset();
     document.failure.clear();
     document.sha256.clear();
+    // A mail that is the document is opened again: where it came from is what it says now.
+    if (document.path == document.mailPath)
+        document.mail.reset();
     changed(row);
     recount();
     startReading();
