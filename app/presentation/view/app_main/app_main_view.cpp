@@ -63,6 +63,9 @@ AppMainView::AppMainView(QWidget *parent)
     m_listArea->insertWidget(gridPage, m_grid);
     // A store without documents says what to do first, until the first one is stored.
     auto *welcome = new WelcomePane(this);
+    // Its buttons grow with the window: asked for room while hidden behind the list, they would
+    // hold the window at the width of a larger scale.
+    welcome->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_listArea->insertWidget(welcomePage, welcome);
     connect(welcome, &WelcomePane::registerRequested, this, [this] {
         UserAction::start(this, u"AppMainView.welcomeRegister"_s, [this] { return openPage(new FileAddAreaView); });
