@@ -158,17 +158,12 @@ struct ImportedDocument
     std::optional<MailOrigin> origin;
 };
 
-bool isMail(const QString &file)
-{
-    return FileTypesList::getIdByExtension(UtilityFileAccess::getExtension(file)) == FileTypes::mail;
-}
-
 // A mail is opened by the reader; its documents are written where the pending list keeps them
 // and removed by the caller once registered.
 QList<ImportedDocument> documentsOf(const QString &file, UnpackedMail &unpacked)
 {
     const QString shown = QDir::toNativeSeparators(file);
-    if (!isMail(file))
+    if (!FileTypesList::isSavedMail(file))
         return { { file, shown, std::nullopt } };
     if (const std::optional<QString> reason = unregistrableFileReason(file))
         throw runtimeError(*reason);
@@ -241,7 +236,7 @@ int importCommand(const QStringList &arguments)
     FileDataService().prepareStore();
     const qint64 groupId = groupOfOptions(command);
     const bool suggested = command.isSet(u"suggested"_s);
-    if (suggested || std::any_of(files.cbegin(), files.cend(), isMail))
+    if (suggested || std::any_of(files.cbegin(), files.cend(), FileTypesList::isSavedMail))
         findReader();
 
     ImportAnswers answers(command.isSet(u"allow-duplicate"_s));

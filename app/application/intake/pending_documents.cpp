@@ -4,9 +4,9 @@
 #include "application/use_cases/document_suggestion.h"
 #include "domain/providers/file_types_list.h"
 #include "mail_unpacking.h"
-#include "utilities/utility_file_access.h"
 #include "domain/models/exceptions.h"
 #include "domain/values/physical_files/physical_files_values.h"
+#include "utilities/data_runner.h"
 #include "utilities/error_text.h"
 #include "utilities/file_digest.h"
 #include "utilities/reading_runner.h"
@@ -86,7 +86,17 @@ PendingDocuments::PendingDocuments(QObject *parent)
     : QAbstractListModel(parent)
 {
     // What a program that was killed left of the mails it had listed.
-    mail_unpacking::removeStaleParts();
+    auto removing = DataRunner::run([] { mail_unpacking::removeStaleParts(); });
+    QCoro::connect(std::move(removing), this, [] {});
+}
+
+// A folder of a mail's files is removed on the data thread, never on the window's.
+void PendingDocuments::discardParts(const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    auto removing = DataRunner::run([folder] { mail_unpacking::removeParts(folder); });
+    QCoro::connect(std::move(removing), this, [] {});
 }
 
 void PendingDocuments::add(const QStringList &paths, bool fromIntake)
@@ -131,7 +141,7 @@ void PendingDocuments::listSome()
             return;
         }
         m_listed.insert(path);
-        const bool isMail = FileTypesList::getIdByExtension(UtilityFileAccess::getExtension(path)) == FileTypes::mail;
+        const bool isMail = FileTypesList::isSavedMail(path);
         if (isMail)
             m_mails.insert(path, {.fromIntake = fromIntake, .waiting = 1});
         found.append({.path = path, .fromIntake = fromIntake, .size = identity->size, .identity = *identity,
@@ -366,7 +376,7 @@ void PendingDocuments::leaveMail(const PendingDocument &document, bool registere
         return;
     // Its documents' files were copies; the mail itself may be listed again.
     m_settled.insert(document.mailPath, {document.mailPath, mail->registered, mail->fromIntake});
-    mail_unpacking::removeParts(mail->partsFolder);
+    discardParts(mail->partsFolder);
     if (document.path != document.mailPath)
         m_listed.remove(document.mailPath);
     m_mails.erase(mail);
@@ -493,7 +503,7 @@ QCoro::Task<void> PendingDocuments::openMail(QString path)
     const auto mail = m_mails.find(path);
     if (row < 0 || !m_documents.at(row).isUnopenedMail() || mail == m_mails.end()) {
         if (!unpacked.documents.isEmpty())
-            mail_unpacking::removeParts(unpacked.partsFolder);
+            discardParts(unpacked.partsFolder);
         co_return;
     }
     PendingDocument &document = m_documents[row];
@@ -523,7 +533,7 @@ QCoro::Task<void> PendingDocuments::openMail(QString path)
                       .mail = part.origin});
     }
     if (parts.isEmpty()) {
-        mail_unpacking::removeParts(unpacked.partsFolder);
+        discardParts(unpacked.partsFolder);
         document.mail = unpacked.origin;
         changed(row);
         co_return;

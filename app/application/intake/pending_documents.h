@@ -132,6 +132,7 @@ private:
     QCoro::Task<void> openMail(QString path);
     // The row's document left the list or was registered: its mail is settled when it was the last.
     void leaveMail(const PendingDocument &document, bool registered);
+    void discardParts(const QString &folder);
 
     QList<PendingDocument> m_documents;
     QSet<QString> m_listed; // absolute paths of what is in the list

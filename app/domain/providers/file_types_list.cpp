@@ -1,6 +1,7 @@
 #include "file_types_list.h"
 
 #include "code_list.h"
+#include "utilities/utility_file_access.h"
 
 #include <algorithm>
 
@@ -38,6 +39,11 @@ qint64 FileTypesList::getIdByExtension(const QString &extension)
             return type.id;
     }
     return 0;
+}
+
+bool FileTypesList::isSavedMail(const QString &path)
+{
+    return getIdByExtension(UtilityFileAccess::getExtension(path)) == FileTypes::mail;
 }
 
 QString FileTypesList::getExtensionById(qint64 id)

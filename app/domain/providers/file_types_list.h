@@ -27,6 +27,8 @@ public:
     static qint64 getIdByExtension(const QString &extension);
     // "." and the abbreviation of the code (".jpg" for 2); "" for an unknown code.
     static QString getExtensionById(qint64 id);
+    // Whether the file's name makes it a saved mail.
+    static bool isSavedMail(const QString &path);
 };
 
 } // namespace hozonix

@@ -26,18 +26,6 @@ bool isKnownKind(const QString &kind)
 
 } // namespace
 
-QString MailHeaders::line() const
-{
-    QStringList parts;
-    if (date.isValid())
-        parts << date.toString(u"yyyy/MM/dd HH:mm"_s);
-    if (!from.isEmpty())
-        parts << from;
-    if (!subject.isEmpty())
-        parts << subject;
-    return parts.join(u"　"_s);
-}
-
 qsizetype SavedMail::documentCount() const
 {
     return std::count_if(attachments.cbegin(), attachments.cend(), [](const MailAttachment &a) { return a.isDocument(); });

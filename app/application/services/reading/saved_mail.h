@@ -34,9 +34,6 @@ struct MailHeaders
     QString subject;
     QString messageId;
     QDateTime date; // invalid when the mail has none
-
-    // "2027/01/05 10:00　山田商事 <info@yamada.example>　請求書のご送付"
-    QString line() const;
 };
 
 // A saved mail as hozonix-reader read it, within the program's own limits.

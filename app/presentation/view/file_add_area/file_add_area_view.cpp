@@ -185,7 +185,7 @@ void FileAddAreaView::showPreview()
 QCoro::Task<void> FileAddAreaView::dropFiles(QStringList paths)
 {
     // A saved mail becomes its documents in the pending list.
-    const bool mail = FileTypesList::getIdByExtension(UtilityFileAccess::getExtension(paths.value(0))) == FileTypes::mail;
+    const bool mail = FileTypesList::isSavedMail(paths.value(0));
     if (fileChosen() || !m_pendingPanel->isHidden() || paths.size() > 1 || QFileInfo(paths.value(0)).isDir() || mail) {
         listFiles(paths);
         co_return;
