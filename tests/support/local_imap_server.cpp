@@ -1,5 +1,6 @@
 #include "local_imap_server.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -89,6 +90,10 @@ LocalImapServer::LocalImapServer()
         m_failure = u"the test certificates could not be made: "_s + output;
         return;
     }
+    // Dovecot's own accounts read the account list and serve the Maildir.
+    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                             | QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup
+                                             | QFileDevice::ExeGroup);
     const auto [uid, gid] = mailOwner();
     for (const QString &sub : { u"run"_s, u"state"_s, u"home/keiri/Maildir/cur"_s, u"home/keiri/Maildir/new"_s,
                                 u"home/keiri/Maildir/tmp"_s })
@@ -164,7 +169,7 @@ QString LocalImapServer::deliver(const QByteArray &mail, bool seen, const QStrin
     for (const QString &sub : { u"cur"_s, u"new"_s, u"tmp"_s })
         QDir().mkpath(box % u'/' % sub);
     const QString name = u"%1.%2.hozonix-test"_s.arg(QDateTime::currentSecsSinceEpoch()).arg(++m_delivered);
-    const QString path = seen ? box % u"/cur/"_s % name % u":2,S"_s : box % u"/new/"_s % name;
+    const QString path = seen ? QString(box % u"/cur/"_s % name % u":2,S"_s) : QString(box % u"/new/"_s % name);
     if (!writeFile(path, mail))
         qFatal("cannot deliver %s", qPrintable(path));
     const auto [uid, gid] = mailOwner();
