@@ -38,6 +38,11 @@ QString DataFolders::mailParts()
     return UtilityFileAccess::resolve(u"mail-parts"_s);
 }
 
+QString DataFolders::mailInbox()
+{
+    return UtilityFileAccess::resolve(u"mail-inbox"_s);
+}
+
 bool DataFolders::liveDataAwaitRecovery()
 {
     return QFileInfo(temp()).isDir() && !QFileInfo(current()).exists();

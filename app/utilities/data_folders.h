@@ -19,6 +19,9 @@ public:
     // "mail-parts": the documents taken out of saved mails while they wait to be registered, one
     // folder per mail; made again from the mail whenever it is listed.
     static QString mailParts();
+    // "mail-inbox": the mails fetched from the mailbox, each as received, watched as the intake
+    // folder is (with its own "登録済み" and "除外").
+    static QString mailInbox();
 
     // An interrupted swap left the live data in "temp" and no "current".
     static bool liveDataAwaitRecovery();

@@ -157,24 +157,46 @@ QString LocalImapServer::otherCaFile() const
     return QDir(m_folder.path()).filePath(u"other-ca.pem"_s);
 }
 
+QString LocalImapServer::certificateFile() const
+{
+    return QDir(m_folder.path()).filePath(u"server.pem"_s);
+}
+
 QString LocalImapServer::maildir(const QString &folder) const
 {
     const QString root = QDir(m_folder.path()).filePath(u"home/keiri/Maildir"_s);
     return folder == u"INBOX"_s ? root : root % u"/."_s % folder;
 }
 
-QString LocalImapServer::deliver(const QByteArray &mail, bool seen, const QString &folder)
+QString LocalImapServer::deliver(const QByteArray &mail, bool seen, const QString &folder, const QDateTime &arrived)
 {
     const QString box = maildir(folder);
-    for (const QString &sub : { u"cur"_s, u"new"_s, u"tmp"_s })
+    const auto [owner, group] = mailOwner();
+    for (const QString &sub : { u"cur"_s, u"new"_s, u"tmp"_s }) {
         QDir().mkpath(box % u'/' % sub);
+        ::chown(QFile::encodeName(box % u'/' % sub).constData(), owner, group);
+    }
+    ::chown(QFile::encodeName(box).constData(), owner, group);
     const QString name = u"%1.%2.hozonix-test"_s.arg(QDateTime::currentSecsSinceEpoch()).arg(++m_delivered);
     const QString path = seen ? QString(box % u"/cur/"_s % name % u":2,S"_s) : QString(box % u"/new/"_s % name);
     if (!writeFile(path, mail))
         qFatal("cannot deliver %s", qPrintable(path));
-    const auto [uid, gid] = mailOwner();
-    ::chown(QFile::encodeName(path).constData(), uid, gid);
+    // Dovecot takes a Maildir file's time for the mail's arrival.
+    if (arrived.isValid()) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(arrived, QFileDevice::FileModificationTime))
+            qFatal("cannot date %s", qPrintable(path));
+    }
+    ::chown(QFile::encodeName(path).constData(), owner, group);
     return name;
+}
+
+int LocalImapServer::count(const QString &folder) const
+{
+    int mails = 0;
+    for (const QString &sub : { u"/cur"_s, u"/new"_s })
+        mails += int(QDir(maildir(folder) % sub).entryList(QDir::Files).size());
+    return mails;
 }
 
 bool LocalImapServer::isSeen(const QString &file) const
@@ -190,8 +212,9 @@ bool LocalImapServer::isSeen(const QString &file) const
 
 void LocalImapServer::renewFolder(const QString &folder)
 {
-    QFile::remove(maildir(folder) % u"/dovecot-uidlist"_s);
-    QFile::remove(maildir(folder) % u"/dovecot-uidvalidity"_s);
+    const QDir box(maildir(folder));
+    for (const QString &name : box.entryList({ u"dovecot-uidlist"_s, u"dovecot-uidvalidity*"_s, u"dovecot.index*"_s }, QDir::Files))
+        QFile::remove(box.filePath(name));
 }
 
 } // namespace hozonix::test

@@ -25,11 +25,17 @@ public:
     // The CA that signed the server's certificate (for 127.0.0.1), and a CA that signed nothing.
     QString caFile() const;
     QString otherCaFile() const;
+    // The server's own certificate (PEM).
+    QString certificateFile() const;
     static QString user() { return QStringLiteral("keiri"); }
     static QByteArray password() { return QByteArrayLiteral("secret"); }
 
-    // Puts a mail into the folder ("INBOX" or another), read already or not; its file name.
-    QString deliver(const QByteArray &mail, bool seen = false, const QString &folder = QStringLiteral("INBOX"));
+    // Puts a mail into the folder ("INBOX" or another, named as IMAP writes it), read already or not,
+    // arrived at that time (now when not given); its file name.
+    QString deliver(const QByteArray &mail, bool seen = false, const QString &folder = QStringLiteral("INBOX"),
+                    const QDateTime &arrived = {});
+    // How many mails the folder holds.
+    int count(const QString &folder = QStringLiteral("INBOX")) const;
     // Whether the server holds the mail of that file as read (its Maildir flags).
     bool isSeen(const QString &file) const;
     // The folder is made anew: the server gives it another UIDVALIDITY.

@@ -1,0 +1,249 @@
+// Fetching a mailbox's new mails into the inbox folder, against a real Dovecot on 127.0.0.1.
+
+#include "application/intake/intake_folder.h"
+#include "application/services/mail/mailbox_fetch.h"
+#include "infrastructure/mail/imap_mailbox.h"
+#include "support/local_imap_server.h"
+#include "support/test_data_root.h"
+#include "utilities/data_folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTest>
+#include <QThread>
+
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using hozonix::test::LocalImapServer;
+using Outcome = hozonix::MailFetchResult::Outcome;
+
+namespace hozonix {
+
+class MailboxFetchTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    MailSettings settingsFor(const LocalImapServer &server)
+    {
+        MailSettings mail;
+        mail.server = u"127.0.0.1"_s;
+        mail.port = server.tlsPort();
+        mail.tls = MailTls::implicit;
+        mail.caFile = server.caFile();
+        mail.user = LocalImapServer::user();
+        return mail;
+    }
+
+    MailFetchResult fetch(const MailSettings &mail, const QByteArray &password = LocalImapServer::password())
+    {
+        mail.save();
+        return MailboxFetch(mail, Secret(password.constData(), password.size()), DataFolders::mailInbox()).run();
+    }
+
+    static QByteArray mailText(int number)
+    {
+        return "From: =?UTF-8?B?5bGx55Sw5ZWG5LqL?= <seikyu@yamada.example.jp>\r\nTo: keiri@example.jp\r\n"
+               "Subject: invoice " + QByteArray::number(number) + "\r\nMessage-ID: <" + QByteArray::number(number)
+               + "@yamada.example.jp>\r\nDate: Mon, 4 Jan 2027 10:00:00 +0900\r\n\r\nbody " + QByteArray::number(number) + "\r\n";
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { test::useProgramIdentity(); }
+
+    // New mails each once, as received; nothing deleted on the server; unread mails stay unread.
+    void newMailsAreFetchedOnceEachAsReceived()
+    {
+        const test::TestDataRoot root;
+        LocalImapServer server;
+        if (!server.failure().isEmpty())
+            QFAIL(qPrintable(server.failure()));
+        const QString unread = server.deliver(mailText(1));
+        const QString read = server.deliver(mailText(2), true);
+        const MailSettings mail = settingsFor(server);
+
+        MailFetchResult first = fetch(mail);
+        QCOMPARE(first.outcome, Outcome::fetched);
+        QVERIFY2(first.error.isEmpty(), qPrintable(first.error));
+        QCOMPARE(first.saved.size(), 2);
+        QCOMPARE(readFile(first.saved.at(0)), mailText(1));
+        QCOMPARE(readFile(first.saved.at(1)), mailText(2));
+        QVERIFY(!server.isSeen(unread));
+        QVERIFY(server.isSeen(read));
+        QCOMPARE(QDir(DataFolders::mailInbox()).entryList(QDir::Files).size(), 2); // no partial file left
+
+        QCOMPARE(fetch(mail).saved.size(), 0);
+        server.deliver(mailText(3));
+        const MailFetchResult third = fetch(mail);
+        QCOMPARE(third.saved.size(), 1);
+        QCOMPARE(readFile(third.saved.at(0)), mailText(3));
+        QCOMPARE(server.count(), 3);
+
+        // The progress lost (settings.ini restored from elsewhere): what the inbox holds, in
+        // 登録済み too, is not written again.
+        IntakeFolder::moveInto(first.saved.at(0), IntakeFolder::registeredFolder);
+        MailProgress::save(mail, {});
+        QCOMPARE(fetch(mail).saved.size(), 0);
+        QCOMPARE(QDir(DataFolders::mailInbox()).entryList(QDir::Files).size(), 2);
+
+        // Left as read when the user chose it.
+        MailSettings marking = mail;
+        marking.markSeen = true;
+        const QString next = server.deliver(mailText(4));
+        QCOMPARE(fetch(marking).saved.size(), 1);
+        QVERIFY(server.isSeen(next));
+    }
+
+    // STARTTLS, a folder of a Japanese name, and only mails from the day chosen; the folder
+    // numbered anew is fetched anew under new names.
+    void aFolderIsFetchedFromTheDayChosen()
+    {
+        const test::TestDataRoot root;
+        LocalImapServer server;
+        QVERIFY2(server.failure().isEmpty(), qPrintable(server.failure()));
+        const QString folder = u"&istsQmb4-"_s; // 請求書
+        server.deliver(mailText(1), false, folder, QDateTime(QDate(2026, 12, 1), QTime(9, 0)));
+        server.deliver(mailText(2), false, folder, QDateTime(QDate(2027, 1, 2), QTime(9, 0)));
+        MailSettings mail = settingsFor(server);
+        mail.tls = MailTls::startTls;
+        mail.port = server.startTlsPort();
+        mail.folder = u"請求書"_s;
+        mail.since = QDate(2027, 1, 1);
+
+        const MailFetchResult fetched = fetch(mail);
+        QVERIFY2(fetched.error.isEmpty(), qPrintable(fetched.error));
+        QCOMPARE(fetched.saved.size(), 1);
+        QCOMPARE(readFile(fetched.saved.at(0)), mailText(2));
+
+        server.renewFolder(folder);
+        const MailFetchResult renewed = fetch(mail);
+        QVERIFY2(renewed.error.isEmpty(), qPrintable(renewed.error));
+        QCOMPARE(renewed.saved.size(), 1);
+        QVERIFY(renewed.saved.at(0) != fetched.saved.at(0));
+    }
+
+    // A certificate from another CA is refused before any account is sent; once its key is
+    // accepted, the server is trusted by that key alone.
+    void aCertificateIsTrustedOnlyOnceAccepted()
+    {
+        const test::TestDataRoot root;
+        LocalImapServer server;
+        QVERIFY2(server.failure().isEmpty(), qPrintable(server.failure()));
+        server.deliver(mailText(1));
+        MailSettings mail = settingsFor(server);
+        mail.caFile = server.otherCaFile();
+
+        const MailFetchResult refused = fetch(mail);
+        QCOMPARE(refused.outcome, Outcome::certificateUnknown);
+        QVERIFY(refused.saved.isEmpty());
+        QVERIFY(refused.error.contains(u"証明書"_s));
+
+        const ServerCertificate certificate = ImapMailbox::certificate(mail.imapServer());
+        QVERIFY2(certificate.error.isEmpty(), qPrintable(certificate.error));
+        QProcess openssl;
+        openssl.start(u"openssl"_s, {u"x509"_s, u"-in"_s, server.certificateFile(), u"-noout"_s, u"-fingerprint"_s, u"-sha256"_s});
+        QVERIFY(openssl.waitForFinished());
+        QCOMPARE(QString::fromLatin1(openssl.readAll()).section(u'=', 1).trimmed(), certificate.fingerprint);
+        QVERIFY(certificate.subject.contains(u"127.0.0.1"_s));
+
+        mail.pinnedKey = certificate.pinnedKey;
+        const MailFetchResult trusted = fetch(mail);
+        QVERIFY2(trusted.error.isEmpty(), qPrintable(trusted.error));
+        QCOMPARE(trusted.saved.size(), 1);
+
+        // Another key under the same name is refused again.
+        mail.pinnedKey = "sha256//" + QByteArray(32, 'x').toBase64();
+        QCOMPARE(fetch(mail).outcome, Outcome::certificateUnknown);
+    }
+
+    void whatGoesWrongIsSaid_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("wrong password") << u"password"_s << int(Outcome::loginRefused) << u"ログインできません"_s;
+        QTest::newRow("no such folder") << u"folder"_s << int(Outcome::failed) << u"フォルダ「なし」"_s;
+        QTest::newRow("nobody listens") << u"port"_s << int(Outcome::failed) << u"接続できません"_s;
+        QTest::newRow("a host name that is more") << u"host"_s << int(Outcome::failed) << u"サーバー名"_s;
+    }
+
+    void whatGoesWrongIsSaid()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, outcome);
+        QFETCH(QString, words);
+        const test::TestDataRoot root;
+        LocalImapServer server;
+        QVERIFY2(server.failure().isEmpty(), qPrintable(server.failure()));
+        server.deliver(mailText(1));
+        MailSettings mail = settingsFor(server);
+        QByteArray password = LocalImapServer::password();
+        if (change == u"password"_s)
+            password = "wrong";
+        else if (change == u"folder"_s)
+            mail.folder = u"なし"_s;
+        else if (change == u"port"_s)
+            mail.port = 1; // nothing listens there
+        else
+            mail.server = u"127.0.0.1/INBOX;UID=1?x"_s;
+        const MailFetchResult result = fetch(mail, password);
+        QCOMPARE(int(result.outcome), outcome);
+        QVERIFY2(result.error.contains(words), qPrintable(result.error));
+        QVERIFY(result.saved.isEmpty());
+        QVERIFY(QDir(DataFolders::mailInbox()).entryList(QDir::Files).isEmpty());
+    }
+
+    // A server that accepts the connection and then says nothing: the fetch ends when asked to.
+    void aSilentServerIsLeftWhenAsked()
+    {
+        const test::TestDataRoot root;
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        MailSettings mail;
+        mail.server = u"127.0.0.1"_s;
+        mail.port = silent.serverPort();
+        mail.tls = MailTls::implicit;
+        mail.user = u"keiri"_s;
+        mail.save();
+        std::atomic_bool cancel = false;
+        MailFetchResult result;
+        std::thread fetching([&] { result = MailboxFetch(mail, Secret(u"secret"_s), DataFolders::mailInbox()).run(&cancel); });
+        QTest::qWait(500);
+        QElapsedTimer waited;
+        waited.start();
+        cancel = true;
+        fetching.join();
+        QVERIFY(waited.elapsed() < 5000);
+        QCOMPARE(result.outcome, Outcome::failed);
+        QVERIFY2(result.error.contains(u"中断"_s), qPrintable(result.error));
+    }
+
+    // Two fetches at once (the timer's and the window's): the second waits for another time.
+    void oneFetchAtATime()
+    {
+        const test::TestDataRoot root;
+        QDir().mkpath(DataFolders::mailInbox());
+        QLockFile held(QDir(DataFolders::mailInbox()).filePath(u".fetching.lock"_s));
+        QVERIFY(held.tryLock(0));
+        MailSettings mail;
+        mail.server = u"127.0.0.1"_s;
+        mail.user = u"keiri"_s;
+        const MailFetchResult result = MailboxFetch(mail, Secret(u"secret"_s), DataFolders::mailInbox()).run();
+        QCOMPARE(result.outcome, Outcome::busy);
+    }
+};
+
+} // namespace hozonix
+
+QTEST_GUILESS_MAIN(hozonix::MailboxFetchTest)
+#include "tst_mailbox_fetch.moc"
