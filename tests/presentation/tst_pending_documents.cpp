@@ -731,7 +731,7 @@ private Q_SLOTS:
         QVERIFY(answerDialog(&*window, u"はい"_s));
         QTRY_VERIFY(openDialog(&*window));
         const QString message = dialogText(openDialog(&*window), u"dialogMessage"_s);
-        QVERIFY2(message.startsWith(u"「scan.pdf」を取り込みフォルダの「登録済み」へ移せませんでした。"_s), qPrintable(message));
+        QVERIFY2(message.startsWith(u"「scan.pdf」を「登録済み」へ移せませんでした。"_s), qPrintable(message));
         QVERIFY(message.endsWith(u"文書は登録されています。"_s));
         QCOMPARE(queryInteger(u"SELECT count(*) FROM electric_files"_s), 1);
         QVERIFY(QFile::exists(intake % u"/scan.pdf"_s));

@@ -4,6 +4,7 @@
 #include "pending_documents.h"
 #include "utilities/error_text.h"
 #include "utilities/file_identity.h"
+#include "utilities/data_folders.h"
 #include "utilities/data_runner.h"
 #include "utilities/logging.h"
 #include "utilities/utility_file_access.h"
@@ -13,6 +14,8 @@
 #include <QCoroTask>
 #include <QSettings>
 #include <QThreadPool>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -55,12 +58,28 @@ QString freeName(const QDir &folder, const QFileInfo &file)
 
 IntakeFolder &IntakeFolder::instance()
 {
-    static auto *folder = new IntakeFolder;
+    static auto *folder = new IntakeFolder(&IntakeFolder::configuredPath, u"取り込みフォルダ"_s);
     return *folder;
 }
 
-IntakeFolder::IntakeFolder(QObject *parent)
-    : QObject(parent)
+IntakeFolder &IntakeFolder::mailInbox()
+{
+    static auto *folder = [] {
+        auto *inbox = new IntakeFolder([] {
+            const QString path = DataFolders::mailInbox();
+            QDir().mkpath(path);
+            return path;
+        }, u"メールの受信フォルダ"_s);
+        // A mail gets its name once it is whole: taken at the second look, which follows at once.
+        inbox->m_settleMs = 0;
+        return inbox;
+    }();
+    return *folder;
+}
+
+IntakeFolder::IntakeFolder(std::function<QString()> path, QString name)
+    : m_path(std::move(path))
+    , m_name(std::move(name))
 {
     m_regular.setInterval(regularScanMs);
     m_next.setSingleShot(true);
@@ -76,11 +95,11 @@ QString IntakeFolder::configuredPath()
 
 bool IntakeFolder::holds(const QString &file)
 {
-    const QString folder = configuredPath();
-    if (folder.isEmpty())
-        return false;
-    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    return !canonicalFolder.isEmpty() && QFileInfo(QFileInfo(file).canonicalFilePath()).path() == canonicalFolder;
+    const QString parent = QFileInfo(QFileInfo(file).canonicalFilePath()).path();
+    return std::ranges::any_of(QStringList{configuredPath(), DataFolders::mailInbox()}, [&parent](const QString &folder) {
+        const QString canonicalFolder = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+        return !canonicalFolder.isEmpty() && parent == canonicalFolder;
+    });
 }
 
 void IntakeFolder::setConfiguredPath(const QString &path)
@@ -113,7 +132,7 @@ void IntakeFolder::restart()
 {
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
-    m_folder = configuredPath();
+    m_folder = m_path();
     m_growing.clear();
     m_taken.clear();
     if (m_folder.isEmpty()) {
@@ -172,7 +191,7 @@ QCoro::Task<void> IntakeFolder::look()
         co_return;
     if (!files) {
         // The pending documents keep what they have; the next look tries again.
-        setProblem(u"取り込みフォルダ「"_s % QDir::toNativeSeparators(m_folder)
+        setProblem(m_name % u"「"_s % QDir::toNativeSeparators(m_folder)
                    % u"」を読めません。フォルダがあるか、読み取りの権限を確かめてください。"_s);
         co_return;
     }
@@ -235,7 +254,7 @@ QString IntakeFolder::moveInto(const QString &file, const QString &subfolder)
 {
     const QFileInfo source(file);
     const QDir parent = source.dir();
-    const QString failure = u"「"_s % source.fileName() % u"」を取り込みフォルダの「"_s % subfolder % u"」へ移せませんでした。"_s;
+    const QString failure = u"「"_s % source.fileName() % u"」を「"_s % subfolder % u"」へ移せませんでした。"_s;
     if (!parent.mkpath(subfolder))
         throw runtimeError(failure % u"フォルダを作れません。"_s);
     const QString target = freeName(QDir(parent.filePath(subfolder)), source);

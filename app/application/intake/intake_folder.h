@@ -9,13 +9,17 @@
 #include <QSet>
 #include <QTimer>
 
+#include <functional>
+
 namespace hozonix {
 
-// The folder where a scanner or a mail program saves documents ("取り込みフォルダ", [intake] folder in
-// "settings.ini", none by default). Its PDF, JPG and PNG files join the pending documents, each once:
-// at start, when the folder announces a change, and every minute for network folders that announce
-// nothing. A file whose size still changes is being written and waits for the next look. A
-// registered document's file moves into "登録済み", an excluded one into "除外" (never deleted).
+// A folder whose files join the pending documents: the folder where a scanner or a mail program
+// saves documents ("取り込みフォルダ", [intake] folder in "settings.ini", none by default), and the
+// data root's mail inbox, where the mailbox's new mails are saved. Its PDF, JPG and PNG files and
+// saved mails join the pending documents, each once: at start, when the folder announces a change,
+// and every minute for network folders that announce nothing. A file whose size still changes is
+// being written and waits for the next look. A registered document's file moves into "登録済み",
+// an excluded one into "除外" (never deleted).
 class IntakeFolder : public QObject
 {
     Q_OBJECT
@@ -23,21 +27,24 @@ public:
     static inline const QString registeredFolder = QStringLiteral("登録済み");
     static inline const QString excludedFolder = QStringLiteral("除外");
 
+    // The intake folder of the settings.
     static IntakeFolder &instance();
+    // The mail inbox (its mails are written whole before they get their name).
+    static IntakeFolder &mailInbox();
 
     static QString configuredPath();
     static void setConfiguredPath(const QString &path);
 
-    // Starts watching the configured folder (once; later calls do nothing).
+    // Starts watching the folder (once; later calls do nothing).
     void start();
-    // Watches the configured folder anew (the setting changed).
+    // Watches the folder anew (the setting changed).
     void restart();
     // What keeps the folder from being read, in words for the user; empty while all is well.
     QString problem() const { return m_problem; }
     // Moves the intake file into the subfolder, under a free name ("請求書 (2).pdf" when the name is
     // taken); the new path. Raises, naming the file, when it cannot be moved.
     static QString moveInto(const QString &file, const QString &subfolder);
-    // Whether the file lies in the configured folder itself (not in one of its subfolders).
+    // Whether the file lies in the intake folder or the mail inbox itself (not in a subfolder).
     static bool holds(const QString &file);
 
     // The time a file's size must stay the same before it is taken, and between regular looks.
@@ -47,12 +54,15 @@ Q_SIGNALS:
     void problemChanged();
 
 private:
-    explicit IntakeFolder(QObject *parent = nullptr);
+    // `path` gives the folder (empty: none); `name` names it in a problem ("取り込みフォルダ").
+    IntakeFolder(std::function<QString()> path, QString name);
     void scan();
     QCoro::Task<void> look();
     void scheduleScan(int delayMs);
     void setProblem(const QString &problem);
 
+    std::function<QString()> m_path;
+    QString m_name;
     QString m_folder;
     QFileSystemWatcher m_watcher;
     QTimer m_regular;

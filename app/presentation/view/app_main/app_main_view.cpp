@@ -1,6 +1,7 @@
 #include "app_main_view.h"
 
 #include "application/intake/intake_folder.h"
+#include "application/intake/mail_checking.h"
 #include "application/intake/pending_documents.h"
 #include "application/services/file_data/file_data_service.h"
 #include "application/services/history/document_history_service.h"
@@ -15,6 +16,7 @@
 #include "presentation/view/file_edit_area/document_editor.h"
 #include "presentation/view/group/group_management_view.h"
 #include "presentation/view/settings_area/intake_folder_row.h"
+#include "presentation/view/settings_area/mail_intake_row.h"
 #include "presentation/widgets/action_button.h"
 #include "presentation/widgets/page_header.h"
 #include "presentation/widgets/result_grid.h"
@@ -73,6 +75,9 @@ AppMainView::AppMainView(QWidget *parent)
     connect(welcome, &WelcomePane::intakeFolderRequested, this, [this] {
         UserAction::start(this, u"AppMainView.welcomeIntakeFolder"_s, [this] { return setIntakeFolder(); });
     });
+    connect(welcome, &WelcomePane::mailIntakeRequested, this, [this] {
+        UserAction::start(this, u"AppMainView.welcomeMail"_s, [this] { return FullPage::open(this, new MailIntakePage); });
+    });
     connect(m_grid, &ResultGrid::openRequested, this, [this](qint64 id) {
         qCDebug(lcUi).noquote() << u"AppMainView._appMainDataGridView value "_s % QString::number(id);
         UserAction::start(this, u"AppMainView.openEditPage"_s, [this, id] { return openEditPage(id); });
@@ -130,6 +135,8 @@ AppMainView::AppMainView(QWidget *parent)
         DocumentReadingQueue &queue = DocumentReadingQueue::instance();
         queue.start();
         IntakeFolder::instance().start();
+        IntakeFolder::mailInbox().start();
+        MailChecking::instance().start();
         // While the user is away for a minute, the reading takes the second core too.
         static const UserPresence *presence = [&queue] {
             auto *watching = new UserPresence(std::chrono::minutes(1), QCoreApplication::instance());

@@ -21,7 +21,7 @@ WelcomePane::WelcomePane(QWidget *parent)
     title->setAlignment(Qt::AlignCenter);
     scaled::setStyleSheet(title, u"color: %1; font-size: 22pt; font-weight: bold;"_s.arg(palette::primary.name()));
     auto *text = new QLabel(u"請求書や領収書などの電子取引の書類を、保存期間のあいだ探せる形で保存します。\n"
-                            "はじめに、次のどちらかで書類を取り込んでください。"_s,
+                            "はじめに、次のいずれかで書類を取り込んでください。"_s,
                             this);
     text->setObjectName(u"welcomeText"_s);
     text->setAlignment(Qt::AlignCenter);
@@ -50,6 +50,8 @@ WelcomePane::WelcomePane(QWidget *parent)
                         u"welcomeRegisterButton"_s, &WelcomePane::registerRequested));
     ways->addLayout(way(u"取り込みフォルダを設定"_s, u"スキャナーやメールソフトが保存するフォルダの書類が、自動で取り込み待ちになります。"_s,
                         u"welcomeIntakeButton"_s, &WelcomePane::intakeFolderRequested));
+    ways->addLayout(way(u"メール取り込みを設定"_s, u"メールサーバーに届く請求書や領収書のメールが、自動で取り込み待ちになります。"_s,
+                        u"welcomeMailButton"_s, &WelcomePane::mailIntakeRequested));
     ways->addStretch();
 
     auto *layout = new QVBoxLayout(this);

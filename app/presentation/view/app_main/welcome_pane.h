@@ -15,6 +15,7 @@ public:
 Q_SIGNALS:
     void registerRequested();
     void intakeFolderRequested();
+    void mailIntakeRequested();
 };
 
 } // namespace hozonix

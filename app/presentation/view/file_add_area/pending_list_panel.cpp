@@ -124,6 +124,7 @@ PendingListPanel::PendingListPanel(QWidget *parent)
     connect(&documents, &PendingDocuments::rowsInserted, this, &PendingListPanel::refresh);
     connect(&documents, &PendingDocuments::rowsRemoved, this, &PendingListPanel::refresh);
     connect(&IntakeFolder::instance(), &IntakeFolder::problemChanged, this, &PendingListPanel::refresh);
+    connect(&IntakeFolder::mailInbox(), &IntakeFolder::problemChanged, this, &PendingListPanel::refresh);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -156,7 +157,12 @@ void PendingListPanel::refresh()
     m_progress->setVisible(reading);
     m_progress->setText(u"読み取り "_s % QString::number(documents.readCount()) % u"／"_s % QString::number(total)
                         % (documents.isListing() ? u"（一覧に追加中）"_s : QString()));
-    m_problem->setText(IntakeFolder::instance().problem());
+    QStringList problems;
+    for (const IntakeFolder *folder : {&IntakeFolder::instance(), &IntakeFolder::mailInbox()}) {
+        if (!folder->problem().isEmpty())
+            problems << folder->problem();
+    }
+    m_problem->setText(problems.join(u'\n'));
     m_problem->setVisible(!m_problem->text().isEmpty());
     const QModelIndex current = m_list->currentIndex();
     m_exclude->setEnabled(current.isValid() && current.data(PendingDocuments::pendingRole).toBool());

@@ -2,6 +2,7 @@
 
 #include "intake_folder_row.h"
 #include "invoice_register_row.h"
+#include "mail_intake_row.h"
 #include "reading_limits_row.h"
 #include "timestamp_authority_row.h"
 #include "presentation/ui_kit/design_scale.h"
@@ -63,6 +64,11 @@ SettingsView::SettingsView(QWidget *parent)
     column->addWidget(section(u"取り込みフォルダ"_s, u"intakeSection"_s, new IntakeFolderRow,
                               u"スキャナーやメールソフトが書類を保存するフォルダです。ここに置かれた PDF・JPG・PNG と保存したメールは"
                               "取り込み待ちの一覧に入り、登録すると「登録済み」、除外すると「除外」へ移ります（消されることはありません）。"_s));
+    column->addWidget(divider());
+    column->addWidget(section(u"メール取り込み"_s, u"mailSection"_s, new MailIntakeRow,
+                              u"メールサーバー（IMAP）の新しいメールを起動時と5分ごとに確かめ、メールの受信フォルダ（保存データの mail-inbox）に"
+                              "届いたままの形で保存します。添付の PDF・JPG・PNG と本文が書類のメールは取り込み待ちになります。"
+                              "サーバーのメールは消しません。パスワードはキーリングに保存します（ない場合はプログラムを閉じるまで覚えておきます）。"_s));
     column->addWidget(divider());
     column->addWidget(section(u"適格請求書発行事業者の公表データ"_s, u"registerSection"_s, new InvoiceRegisterRow,
                               u"国税庁の公表データを取り込むと、書類の登録番号（T＋13桁）がその取引日に登録されていたかを確かめます。"
