@@ -4,6 +4,7 @@
 #include "command_parser.h"
 #include "import_command.h"
 #include "password_input.h"
+#include "mail_command.h"
 #include "registry_command.h"
 #include "restore_command.h"
 #include "cli_output.h"
@@ -341,6 +342,7 @@ QList<Command> commands()
             timestampCommand },
         { u"registry"_s, say(u"適格請求書発行事業者の公表データを取り込み・照会します"_s,
             u"Import or look up the register of qualified invoice issuers"_s), registryCommand },
+        { u"mail"_s, say(u"メールサーバーの新しいメールを取り込みます"_s, u"Fetch the mailbox's new mails"_s), mailCommand },
     };
 }
 

@@ -8,7 +8,9 @@
 #include "support/invoice_set/invoice_set.h"
 #include "support/local_time_stamp_authority.h"
 #include "support/sample_documents.h"
+#include "support/local_imap_server.h"
 #include "support/sample_mails.h"
+#include "application/services/mail/mail_settings.h"
 #include "support/test_data_root.h"
 #include "utilities/utility_string_convert.h"
 
@@ -34,6 +36,7 @@
 using namespace hozonix;
 using namespace hozonix::test;
 using namespace Qt::StringLiterals;
+using hozonix::test::LocalImapServer;
 
 namespace {
 
@@ -1024,6 +1027,49 @@ private Q_SLOTS:
                            " FROM physical_files p JOIN mail_origins m ON m.electric_file_id = p.electric_file_id ORDER BY p.id"_s),
                  u"1:請求書.pdf:billing@example.jp,1:明細.pdf:billing@example.jp,4::shop@example.jp"_s);
         QVERIFY(!QDir(root->path() % u"/mail-parts"_s).exists() || QDir(root->path() % u"/mail-parts"_s).isEmpty());
+    }
+
+    // "mail fetch" for the timer: the settings' mailbox, options in their place, the password from a
+    // file; each failure with its reason and its exit status.
+    void mailFetchSavesTheNewMails()
+    {
+        QCOMPARE(runCli({u"mail"_s, u"fetch"_s, u"--if-configured"_s}).code, 0);
+        LocalImapServer server;
+        QVERIFY2(server.failure().isEmpty(), qPrintable(server.failure()));
+        server.deliver("From: seikyu@example.jp\r\nSubject: one\r\n\r\nbody\r\n");
+        MailSettings mail;
+        mail.server = u"127.0.0.1"_s;
+        mail.port = server.tlsPort();
+        mail.caFile = server.caFile();
+        mail.user = LocalImapServer::user();
+        mail.save();
+        const QString password = writeSourceFile(work->path(), u"password"_s, LocalImapServer::password() + "\n");
+        const QString wrong = writeSourceFile(work->path(), u"wrong"_s, "nope\n");
+
+        const CliRun fetched = runCli({u"mail"_s, u"fetch"_s, u"--password-file"_s, password});
+        QCOMPARE(fetched.code, 0);
+        QVERIFY2(fetched.err.contains(u"1 new mails saved in"_s), qPrintable(fetched.err));
+        const QString saved = fetched.out.trimmed();
+        QVERIFY2(saved.startsWith(root->path() % u"/mail-inbox/"_s) && saved.endsWith(u".eml"_s), qPrintable(saved));
+        QCOMPARE(fileContent(saved), QByteArray("From: seikyu@example.jp\r\nSubject: one\r\n\r\nbody\r\n"));
+        QCOMPARE(runCli({u"mail"_s, u"fetch"_s, u"--password-file"_s, password}).out, QString());
+
+        // The options in place of the settings: STARTTLS on its own port.
+        server.deliver("From: seikyu@example.jp\r\nSubject: two\r\n\r\nbody\r\n");
+        const CliRun overridden = runCli({u"mail"_s, u"fetch"_s, u"--tls"_s, u"starttls"_s, u"--port"_s,
+                                          QString::number(server.startTlsPort()), u"--password-file"_s, password});
+        QCOMPARE(overridden.code, 0);
+        QCOMPARE(overridden.out.trimmed().count(u'\n'), 1); // both mails: another account's progress
+
+        const CliRun refused = runCli({u"mail"_s, u"fetch"_s, u"--password-file"_s, wrong}, u"ja_JP.UTF-8"_s);
+        QCOMPARE(refused.code, 1);
+        QVERIFY2(refused.err.contains(u"ログインできません"_s), qPrintable(refused.err));
+        const CliRun untrusted = runCli({u"mail"_s, u"fetch"_s, u"--ca-file"_s, server.otherCaFile(), u"--password-file"_s, password});
+        QCOMPARE(untrusted.code, 1);
+        QVERIFY2(untrusted.err.contains(u"--ca-file"_s), qPrintable(untrusted.err));
+        QCOMPARE(runCli({u"mail"_s, u"fetch"_s, u"--tls"_s, u"plain"_s}).code, 2);
+        QCOMPARE(runCli({u"mail"_s, u"fetch"_s, u"--server"_s, u"a b"_s, u"--password-file"_s, password}).code, 2);
+        QCOMPARE(runCli({u"mail"_s}).code, 2);
     }
 
     // The import writes the store, so it waits for the window to close and changes nothing.

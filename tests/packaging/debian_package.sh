@@ -20,6 +20,7 @@ for expected in \
     ./usr/share/metainfo/io.github.hozonix.Hozonix.metainfo.xml \
     ./usr/share/man/man1/hozonix-cli.1.gz ./usr/share/man/man1/hozonix.1.gz \
     ./usr/lib/systemd/user/hozonix-backup.service ./usr/lib/systemd/user/hozonix-backup.timer \
+    ./usr/lib/systemd/user/hozonix-mail.service ./usr/lib/systemd/user/hozonix-mail.timer ./usr/lib/hozonix/data/mail.so \
     ./usr/share/doc/hozonix/copyright ./usr/share/doc/hozonix/changelog.gz; do
     grep -qxF "$expected" <<<"$files" || fail "the package lacks $expected"
 done

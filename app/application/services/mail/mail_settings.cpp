@@ -51,12 +51,6 @@ void writeOrRaise(QSettings &stored)
         throw runtimeError(u"設定を保存できません。"_s);
 }
 
-// The progress belongs to one account's folder on one server.
-QString progressKey(const MailSettings &mail)
-{
-    return mail.account() % u':' % QString::number(mail.port) % u'/' % mail.folder;
-}
-
 } // namespace
 
 QString MailSettings::tlsName(MailTls tls)
@@ -93,7 +87,7 @@ MailSettings MailSettings::load()
 void MailSettings::save() const
 {
     QSettings stored = settings();
-    const bool sameFolder = stored.value(key(u"account")).toString() == progressKey(*this);
+    const bool sameFolder = stored.value(key(u"account")).toString() == progressKey();
     stored.setValue(key(u"server"), server);
     stored.setValue(key(u"port"), port);
     stored.setValue(key(u"tls"), tlsName(tls));
@@ -110,6 +104,11 @@ void MailSettings::save() const
         stored.remove(key(u"lastUid"));
     }
     writeOrRaise(stored);
+}
+
+QString MailSettings::progressKey() const
+{
+    return account() % u':' % QString::number(port) % u'/' % folder;
 }
 
 QString MailSettings::account() const
@@ -147,7 +146,7 @@ ImapServer MailSettings::imapServer() const
 MailProgress MailProgress::load(const MailSettings &mail)
 {
     QSettings stored = settings();
-    if (stored.value(key(u"account")).toString() != progressKey(mail))
+    if (stored.value(key(u"account")).toString() != mail.progressKey())
         return {};
     return {stored.value(key(u"uidValidity")).toLongLong(), stored.value(key(u"lastUid")).toLongLong()};
 }
@@ -155,7 +154,7 @@ MailProgress MailProgress::load(const MailSettings &mail)
 void MailProgress::save(const MailSettings &mail, const MailProgress &progress)
 {
     QSettings stored = settings();
-    stored.setValue(key(u"account"), progressKey(mail));
+    stored.setValue(key(u"account"), mail.progressKey());
     stored.setValue(key(u"uidValidity"), progress.uidValidity);
     stored.setValue(key(u"lastUid"), progress.lastUid);
     writeOrRaise(stored);

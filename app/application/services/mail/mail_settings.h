@@ -41,6 +41,8 @@ struct MailSettings
     QString problem() const;
     // "keiri@mail.example.jp" (the keyring's and the progress's key).
     QString account() const;
+    // "keiri@mail.example.jp:993/INBOX": what the progress belongs to.
+    QString progressKey() const;
     // The server as the mail module takes it (without the password).
     ImapServer imapServer() const;
 

@@ -5,6 +5,7 @@
 #include "infrastructure/mail/imap_mailbox.h"
 #include "utilities/logging.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,9 +41,12 @@ QByteArray quoted(QByteArray text)
     return '"' + text + '"';
 }
 
-QString mailName(qint64 uidValidity, qint64 uid)
+// "3f2a9c01-1799072599-12.eml": the account's tag (mails of two mailboxes never share a name), the
+// folder's UIDVALIDITY and the mail's UID.
+QString mailName(const MailSettings &mail, qint64 uidValidity, qint64 uid)
 {
-    return u"%1-%2.eml"_s.arg(uidValidity).arg(uid);
+    const QByteArray tag = QCryptographicHash::hash(mail.progressKey().toUtf8(), QCryptographicHash::Sha256).toHex().left(8);
+    return u"%1-%2-%3.eml"_s.arg(QString::fromLatin1(tag)).arg(uidValidity).arg(uid);
 }
 
 bool alreadyKept(const QDir &inbox, const QString &name)
@@ -181,7 +185,7 @@ MailFetchResult MailboxFetch::run(const std::atomic_bool *cancel)
     }
 
     for (const qint64 uid : uids) {
-        const QString name = mailName(progress.uidValidity, uid);
+        const QString name = mailName(m_settings, progress.uidValidity, uid);
         if (!alreadyKept(inbox, name)) {
             const ImapAnswer mail = mailbox.fetch(folder, progress.uidValidity, uid, largestMail);
             if (mail.outcome == ImapAnswer::Outcome::tooLarge) {
