@@ -1,6 +1,7 @@
 // Fetching a mailbox's new mails into the inbox folder, against a real Dovecot on 127.0.0.1.
 
 #include "application/intake/intake_folder.h"
+#include "application/intake/mail_checking.h"
 #include "application/services/mail/mailbox_fetch.h"
 #include "infrastructure/mail/imap_mailbox.h"
 #include "support/local_imap_server.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
 #include <QThread>
@@ -226,6 +229,84 @@ private Q_SLOTS:
         QVERIFY(waited.elapsed() < 5000);
         QCOMPARE(result.outcome, Outcome::failed);
         QVERIFY2(result.error.contains(u"中断"_s), qPrintable(result.error));
+    }
+
+    // The password kept in a real Secret Service (gnome-keyring on a D-Bus session of the test's
+    // own), and the window's look at the mailbox taking it from there.
+    void thePasswordLivesInTheKeyring()
+    {
+        const test::TestDataRoot root;
+        const QString daemon = QStandardPaths::findExecutable(u"gnome-keyring-daemon"_s);
+        const QString bus = QStandardPaths::findExecutable(u"dbus-daemon"_s);
+        if (daemon.isEmpty() || bus.isEmpty())
+            QFAIL("gnome-keyring and dbus-daemon are needed (tools/setup installs them)");
+        QTemporaryDir home;
+        QProcess session;
+        session.start(bus, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
+        QVERIFY(session.waitForReadyRead(10000));
+        const QByteArray address = session.readLine().trimmed();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
+        QProcess keyring;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"HOME"_s, home.path());
+        environment.insert(u"XDG_DATA_HOME"_s, home.path());
+        keyring.setProcessEnvironment(environment);
+        keyring.setProcessChannelMode(QProcess::MergedChannels);
+        keyring.start(daemon, {u"--foreground"_s, u"--components=secrets"_s, u"--unlock"_s});
+        QVERIFY(keyring.waitForStarted());
+        const auto stopAll = qScopeGuard([&] {
+            keyring.kill();
+            keyring.waitForFinished();
+            session.kill();
+            session.waitForFinished();
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        });
+        keyring.write("keyring password\n");
+        keyring.closeWriteChannel();
+        // Asked before it owns its name on the bus, the bus would start another keyring of its own.
+        const auto owned = [] {
+            QProcess ask;
+            ask.start(u"dbus-send"_s, {u"--session"_s, u"--print-reply"_s, u"--dest=org.freedesktop.DBus"_s, u"/"_s,
+                                       u"org.freedesktop.DBus.NameHasOwner"_s, u"string:org.freedesktop.secrets"_s});
+            return ask.waitForFinished() && ask.readAll().contains("boolean true");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(owned() || keyring.state() != QProcess::Running, 10000);
+        QCOMPARE(keyring.state(), QProcess::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(mail_keyring::available(), 10000);
+
+        LocalImapServer server;
+        QVERIFY2(server.failure().isEmpty(), qPrintable(server.failure()));
+        server.deliver(mailText(1));
+        const MailSettings mail = settingsFor(server);
+        mail.save();
+        QVERIFY(!mail_keyring::password(mail.server, mail.user));
+        // The keyring answers on the bus a moment before its login collection is made.
+        const auto stored = [&] {
+            try {
+                mail_keyring::store(mail.server, mail.user, Secret(QString::fromLatin1(LocalImapServer::password())));
+                return true;
+            } catch (const std::exception &) {
+                return false;
+            }
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(stored(), 10000);
+        const std::optional<Secret> kept = mail_keyring::password(mail.server, mail.user);
+        QVERIFY(kept && *kept == Secret(QString::fromLatin1(LocalImapServer::password())));
+        QVERIFY(!mail_keyring::password(mail.server, u"someone else"_s));
+        // Nothing of it in the settings.
+        QFile settings(root.path() % u"/settings.ini"_s);
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QVERIFY(!settings.readAll().contains(LocalImapServer::password()));
+
+        MailChecking &checking = MailChecking::instance();
+        checking.checkNow();
+        QTRY_VERIFY_WITH_TIMEOUT(checking.state() == MailChecking::State::idle && checking.statusText().contains(u"新着 1 通"_s), 20000);
+        QVERIFY(checking.keyringHoldsPassword());
+        QCOMPARE(QDir(DataFolders::mailInbox()).entryList(QDir::Files).size(), 1);
+
+        mail_keyring::forget(mail.server, mail.user);
+        QVERIFY(!mail_keyring::password(mail.server, mail.user));
     }
 
     // Two fetches at once (the timer's and the window's): the second waits for another time.
