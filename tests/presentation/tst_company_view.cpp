@@ -2,10 +2,13 @@
 #include "presentation/view/change_history/change_history_table.h"
 #include "presentation/view/change_history/change_history_view.h"
 #include "application/services/reading/reading_limits.h"
+#include "application/services/mail/mail_settings.h"
+#include "utilities/data_folders.h"
 #include "presentation/view/information_area/company_view.h"
 #include "presentation/view/settings_area/settings_view.h"
 #include "presentation/widgets/icon_mark.h"
 #include "presentation/widgets/page_header.h"
+#include "support/local_imap_server.h"
 #include "support/local_time_stamp_authority.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
@@ -15,6 +18,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QLabel>
@@ -277,13 +281,13 @@ private Q_SLOTS:
         window.resize(1280, 900);
         window.show();
         QStringList titles;
-        for (const QString &name : {u"intakeSection"_s, u"registerSection"_s, u"timestampSection"_s, u"readingSection"_s}) {
+        for (const QString &name : {u"intakeSection"_s, u"mailSection"_s, u"registerSection"_s, u"timestampSection"_s, u"readingSection"_s}) {
             auto *section = window.findChild<QWidget *>(name);
             QVERIFY2(section, qPrintable(name));
             titles << section->findChild<QLabel *>(u"sectionTitle"_s)->text();
             QVERIFY(!section->findChild<QLabel *>(u"sectionHelp"_s)->text().isEmpty());
         }
-        QCOMPARE(titles, (QStringList {u"取り込みフォルダ"_s, u"適格請求書発行事業者の公表データ"_s, u"時刻認証局（タイムスタンプ）"_s, u"読み取り"_s}));
+        QCOMPARE(titles, (QStringList {u"取り込みフォルダ"_s, u"メール取り込み"_s, u"適格請求書発行事業者の公表データ"_s, u"時刻認証局（タイムスタンプ）"_s, u"読み取り"_s}));
         QVERIFY(window.findChild<QWidget *>(u"intakeFolderRow"_s) && window.findChild<QWidget *>(u"invoiceRegisterRow"_s));
 
         auto *pages = window.findChild<QSpinBox *>(u"pageLimit"_s);
@@ -308,6 +312,67 @@ private Q_SLOTS:
         information.show();
         for (const QString &moved : {u"intakeFolderRow"_s, u"invoiceRegisterRow"_s, u"timestampAuthorityRow"_s})
             QVERIFY2(!information.findChild<QWidget *>(moved), qPrintable(moved));
+    }
+
+    // A mailbox set on the settings page: wrong values said and not kept, plain text only after a
+    // warning, a certificate of no known CA trusted once its fingerprint is accepted, the password
+    // kept for the run (no keyring here) and never written; the mails then land in the inbox.
+    void aMailboxIsSetOnTheSettingsPage()
+    {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+        test::TestDataRoot root;
+        test::LocalImapServer server;
+        QVERIFY2(server.failure().isEmpty(), qPrintable(server.failure()));
+        server.deliver("From: seikyu@example.jp\r\nSubject: invoice\r\n\r\nbody\r\n");
+        QMainWindow window;
+        window.setCentralWidget(new SettingsView);
+        window.resize(1280, 900);
+        window.show();
+        const auto edit = [&](const QString &name) { return window.findChild<QLineEdit *>(name); };
+        auto *save = window.findChild<QPushButton *>(u"saveMailButton"_s);
+
+        edit(u"mailServer"_s)->setText(u"127.0.0.1/x"_s);
+        edit(u"mailUser"_s)->setText(test::LocalImapServer::user());
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTRY_VERIFY(test::openDialog(&window));
+        QVERIFY(test::dialogText(test::openDialog(&window), u"dialogMessage"_s).contains(u"サーバー名"_s));
+        QVERIFY(test::answerDialog(&window, u"OK"_s));
+        QVERIFY(!MailSettings::load().configured());
+
+        edit(u"mailServer"_s)->setText(u"127.0.0.1"_s);
+        auto *tls = window.findChild<QComboBox *>(u"mailTls"_s);
+        tls->setCurrentIndex(2);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTRY_VERIFY(test::openDialog(&window));
+        QCOMPARE(test::dialogText(test::openDialog(&window), u"dialogTitle"_s), u"暗号化なし"_s);
+        QVERIFY(test::answerDialog(&window, u"いいえ"_s));
+        QVERIFY(!MailSettings::load().configured());
+
+        tls->setCurrentIndex(0);
+        window.findChild<QSpinBox *>(u"mailPort"_s)->setValue(server.tlsPort());
+        edit(u"mailPassword"_s)->setText(QString::fromLatin1(test::LocalImapServer::password()));
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTRY_VERIFY(test::openDialog(&window));
+        QVERIFY(test::dialogText(test::openDialog(&window), u"dialogMessage"_s).contains(u"キーリングがない"_s));
+        QVERIFY(test::answerDialog(&window, u"OK"_s));
+        QVERIFY(edit(u"mailPassword"_s)->text().isEmpty());
+        auto *status = window.findChild<QLabel *>(u"mailStatus"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(u"証明書"_s), 20000);
+
+        auto *certificate = window.findChild<QPushButton *>(u"mailCertificateButton"_s);
+        QVERIFY(certificate->isVisible());
+        QTest::mouseClick(certificate, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(test::openDialog(&window), 20000);
+        const QString question = test::dialogText(test::openDialog(&window), u"dialogMessage"_s);
+        QVERIFY2(question.contains(u"CN=127.0.0.1"_s) && question.contains(u"SHA-256："_s), qPrintable(question));
+        QVERIFY(test::answerDialog(&window, u"はい"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(u"新着 1 通"_s), 20000);
+        QVERIFY(!MailSettings::load().pinnedKey.isEmpty());
+        QVERIFY(window.findChild<QLabel *>(u"mailTrustedCertificate"_s)->text().contains(MailSettings::load().fingerprint));
+        QCOMPARE(QDir(DataFolders::mailInbox()).entryList(QDir::Files).size(), 1);
+        QFile settings(root.file(u"settings.ini"_s));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QVERIFY(!settings.readAll().contains(test::LocalImapServer::password()));
     }
 };
 
