@@ -4,11 +4,13 @@
 #include "application/intake/mail_checking.h"
 #include "application/services/mail/mailbox_fetch.h"
 #include "infrastructure/mail/imap_mailbox.h"
+#include "support/await_task.h"
 #include "support/local_imap_server.h"
 #include "support/test_data_root.h"
 #include "utilities/data_folders.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
@@ -229,6 +231,31 @@ private Q_SLOTS:
         QVERIFY(waited.elapsed() < 5000);
         QCOMPARE(result.outcome, Outcome::failed);
         QVERIFY2(result.error.contains(u"中断"_s), qPrintable(result.error));
+    }
+
+    // The window's look at a server that accepts and then says nothing: the window goes on, and
+    // closing the program ends the look at once.
+    void theWindowNeverWaitsForASilentServer()
+    {
+        const test::TestDataRoot root;
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        MailSettings mail;
+        mail.server = u"127.0.0.1"_s;
+        mail.port = silent.serverPort();
+        mail.user = u"silent"_s;
+        mail.save();
+        MailChecking &checking = MailChecking::instance();
+        awaitTask(checking.usePassword(Secret(u"secret"_s)));
+        QTRY_COMPARE(checking.state(), MailChecking::State::checking);
+        QTest::qWait(1000);
+        QCOMPARE(checking.state(), MailChecking::State::checking);
+        QElapsedTimer closing;
+        closing.start();
+        checking.stop();
+        QVERIFY(closing.elapsed() < 4000);
+        QTRY_COMPARE(checking.state(), MailChecking::State::failed);
+        QVERIFY2(checking.statusText().contains(u"中断"_s), qPrintable(checking.statusText()));
     }
 
     // The password kept in a real Secret Service (gnome-keyring on a D-Bus session of the test's

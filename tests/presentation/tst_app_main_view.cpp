@@ -20,6 +20,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QPointer>
 #include <QTest>
 
 #include <optional>
@@ -140,6 +141,15 @@ private Q_SLOTS:
         QTest::mouseClick(welcome->findChild<QPushButton *>(u"welcomeIntakeButton"_s), Qt::LeftButton);
         QTRY_COMPARE(IntakeFolder::configuredPath(), sources->path());
         IntakeFolder::setConfiguredPath({});
+
+        // The mailbox's settings on a page of their own, closed with Escape.
+        QTest::mouseClick(welcome->findChild<QPushButton *>(u"welcomeMailButton"_s), Qt::LeftButton);
+        QWidget *mailPage = nullptr;
+        QTRY_VERIFY((mailPage = window->findChild<QWidget *>(u"mailIntakePage"_s)));
+        QVERIFY(mailPage->findChild<QWidget *>(u"mailIntakeRow"_s));
+        QPointer<QWidget> watched(mailPage);
+        QTest::keyClick(mailPage, Qt::Key_Escape);
+        QTRY_VERIFY(!watched);
 
         QTest::mouseClick(welcome->findChild<QPushButton *>(u"welcomeRegisterButton"_s), Qt::LeftButton);
         FileAddAreaView *registration = nullptr;

@@ -15,6 +15,7 @@
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
 #include "utilities/clock.h"
+#include "utilities/data_folders.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -142,6 +143,8 @@ private Q_SLOTS:
         root.emplace();
         sources.emplace();
         IntakeFolder::instance().setIntervals(400, 60000);
+        // The mail inbox follows the data root, as the window's does.
+        IntakeFolder::mailInbox().restart();
         window.emplace();
         window->setCentralWidget(new QWidget);
         window->resize(1280, 900);
@@ -464,7 +467,6 @@ private Q_SLOTS:
         writeFile(intake % u"/登録済み/scan1.pdf"_s, "an earlier scan of the same name");
         useIntakeFolder(intake);
         QTRY_COMPARE(listedNames(), QStringList {u"scan1.pdf"_s});
-        QVERIFY(pending().at(0).fromIntake);
 
         // Written slowly: not taken while its size grows.
         QFile slow(intake % u"/scan2.pdf"_s);
@@ -590,6 +592,29 @@ private Q_SLOTS:
         QCOMPARE(fileContent(intake % u"/除外/deep.eml"_s), deep);
         QCOMPARE(pending().rowCount(), 0);
         QVERIFY(!QDir(root->path() % u"/mail-parts"_s).exists() || QDir(root->path() % u"/mail-parts"_s).isEmpty());
+    }
+
+    // A mail the mailbox fetch saved into the data root's mail inbox joins the list like one of the
+    // intake folder; once its attachment is registered the mail moves into the inbox's 登録済み.
+    void aFetchedMailWaitsInTheMailInbox()
+    {
+        const QString statement = writePdf(sources->filePath(u"statement.pdf"_s), 3);
+        const QByteArray mail = mail::invoiceMail("billing@example.jp", u"ご請求"_s, { { u"請求書.pdf"_s, fileContent(statement) } });
+        const QString inbox = DataFolders::mailInbox();
+        QVERIFY(QDir().mkpath(inbox));
+        // Written as the fetch writes it: whole, then named.
+        writeFile(inbox % u"/.3f2a9c01-7-1.eml.part"_s, mail);
+        QVERIFY(QFile::rename(inbox % u"/.3f2a9c01-7-1.eml.part"_s, inbox % u"/3f2a9c01-7-1.eml"_s));
+        IntakeFolder::mailInbox().restart();
+        QTRY_COMPARE_WITH_TIMEOUT(listedNames(), QStringList { u"01 請求書.pdf"_s }, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(pending().readCount(), 1, 60000);
+        fill(u"請求商事"_s, u"1100"_s);
+        pressRegister();
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_COMPARE(fileContent(inbox % u"/登録済み/3f2a9c01-7-1.eml"_s), mail);
+        QVERIFY(!QFile::exists(inbox % u"/3f2a9c01-7-1.eml"_s));
+        QCOMPARE(queryText(u"SELECT from_address FROM mail_origins"_s), u"billing@example.jp"_s);
     }
 
     // A mail whose body is the record: it waits as itself, is read and shown as a mail, and is

@@ -65,13 +65,10 @@ IntakeFolder &IntakeFolder::instance()
 IntakeFolder &IntakeFolder::mailInbox()
 {
     static auto *folder = [] {
-        auto *inbox = new IntakeFolder([] {
-            const QString path = DataFolders::mailInbox();
-            QDir().mkpath(path);
-            return path;
-        }, u"メールの受信フォルダ"_s);
+        auto *inbox = new IntakeFolder(&DataFolders::mailInbox, u"メールの受信フォルダ"_s);
         // A mail gets its name once it is whole: taken at the second look, which follows at once.
         inbox->m_settleMs = 0;
+        inbox->m_makeFolder = true;
         return inbox;
     }();
     return *folder;
@@ -133,6 +130,8 @@ void IntakeFolder::restart()
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
     m_folder = m_path();
+    if (m_makeFolder && !m_folder.isEmpty())
+        QDir().mkpath(m_folder);
     m_growing.clear();
     m_taken.clear();
     if (m_folder.isEmpty()) {
@@ -155,6 +154,11 @@ void IntakeFolder::scheduleScan(int delayMs)
 // the window. One look at a time; a look asked for meanwhile follows the current one.
 void IntakeFolder::scan()
 {
+    // The folder follows its setting (settings.ini edited by hand, another data root).
+    if (m_path() != m_folder) {
+        restart();
+        return;
+    }
     if (m_folder.isEmpty())
         return;
     if (m_scanning) {

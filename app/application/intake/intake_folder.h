@@ -73,6 +73,8 @@ private:
     QHash<QString, FileIdentity> m_taken;
     QString m_problem;
     int m_settleMs = 2000;
+    // Made when it is missing (the mail inbox, which is the program's own).
+    bool m_makeFolder = false;
     bool m_started = false;
     bool m_scanning = false;
     bool m_scanAgain = false;

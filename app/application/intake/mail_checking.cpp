@@ -53,7 +53,8 @@ void MailChecking::start()
 void MailChecking::stop()
 {
     m_regular.stop();
-    *m_cancel = true;
+    // The look in progress keeps its own flag, which stays set; a later look gets a new one.
+    *std::exchange(m_cancel, std::make_shared<std::atomic_bool>(false)) = true;
     m_thread->waitForDone(5000);
 }
 
