@@ -9,7 +9,7 @@ bin="$top/build/bin"
 mails=${MAIL_COUNT:-1000}
 work=$(mktemp -d /var/tmp/hozonix-mail.XXXXXX)
 chmod 755 "$work"
-trap '[[ -f "$work/dovecot.conf" ]] && doveadm -c "$work/dovecot.conf" stop 2>/dev/null; rm -rf "$work"' EXIT
+trap '[[ -f "$work/dovecot.conf" ]] && doveadm -c "$work/dovecot.conf" stop 2>/dev/null; [[ -n "${KEEP:-}" ]] || rm -rf "$work"' EXIT
 
 owner=$(id -un)
 [[ $(id -u) -eq 0 ]] && owner=dovecot
@@ -89,6 +89,6 @@ reference=$(echo "$(date +%s.%N) - $start" | bc)
 
 printf '| mail: %s mails of 200 KB fetched from a local IMAP server (%s saved) | %.2f s | curl one by one %.2f s; goal 1.5x | %.2fx |\n' \
     "$mails" "$fetched" "$ours" "$reference" "$(echo "$ours / $reference" | bc -l)"
-pending=$("$bin/hozonix_bench_mail_pending" "$work/pending" "$(head -1 "$work/fetched.txt")" 2>/dev/null)
+pending=$("$bin/hozonix_bench_mail_pending" "$work/pending" "$(head -1 "$work/fetched.txt")" 2>"$work/pending.log") || { echo "pending bench failed: $(tail -3 "$work/pending.log")" >&2; exit 1; }
 printf '| mail: a saved mail to its attachment pending (watcher and reader) | %.0f ms | goal 1,000 ms | %.2fx the goal |\n' \
     "$pending" "$(echo "$pending / 1000" | bc -l)"

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace hozonix;
 using namespace Qt::StringLiterals;
@@ -45,8 +46,10 @@ int main(int argc, char *argv[])
         for (int row = 0; row < pending.rowCount(); ++row) {
             if (!pending.at(row).mailPath.isEmpty() && pending.at(row).path != pending.at(row).mailPath) {
                 std::printf("%lld\n", static_cast<long long>(timer.elapsed()));
-                QCoreApplication::exit(0);
-                return;
+                // The attachment is being read meanwhile: the bench ends here without waiting for it
+                // (nor for the reader's threads, which static destruction would pull from under them).
+                std::fflush(stdout);
+                std::_Exit(0);
             }
         }
     });
