@@ -5,6 +5,7 @@
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 #include "support/widget_helpers.h"
+#include "utilities/data_runner.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -94,6 +95,9 @@ private Q_SLOTS:
 
         while (answerDialog(&window, u"OK"_s)) {
         }
+        // The start's checks may still run on the data thread: the files are compared once they
+        // are done and the connections closed, as the program closes them when it quits.
+        DataRunner::waitForDone();
         ConnectionRegistry::instance().closeAll();
         QCOMPARE(fileContent(main), mainBefore);
         QCOMPARE(fileContent(versions), versionsBefore);
