@@ -138,6 +138,9 @@ void fillFromDocument(FileInformationCreate &form, const QString &file)
         record.archivesTradingDate = ArchivesTradingDate(QDateTime(*read.suggestions->tradingDate, QTime(0, 0)));
     if (!record.archivesMoney && read.suggestions->amount)
         record.archivesMoney = ArchivesMoney(*read.suggestions->amount);
+    // An e-invoice's registration number, and what the amount cannot say, as the screen puts them.
+    if ((!record.archivesRemarks || record.archivesRemarks->value().isEmpty()) && read.suggestions->remarks)
+        record.archivesRemarks = ArchivesRemarks(read.suggestions->remarks->left(50));
     QStringList missing;
     if (!record.archivesSupliersName)
         missing << u"取引先名"_s;
@@ -236,7 +239,9 @@ int importCommand(const QStringList &arguments)
     FileDataService().prepareStore();
     const qint64 groupId = groupOfOptions(command);
     const bool suggested = command.isSet(u"suggested"_s);
-    if (suggested || std::any_of(files.cbegin(), files.cend(), FileTypesList::isSavedMail))
+    // Saved mails are opened, and e-invoices checked, by the reader.
+    if (suggested || std::any_of(files.cbegin(), files.cend(), FileTypesList::isSavedMail)
+        || std::any_of(files.cbegin(), files.cend(), FileTypesList::isEInvoice))
         findReader();
 
     ImportAnswers answers(command.isSet(u"allow-duplicate"_s));

@@ -1,5 +1,6 @@
 #include "document_text_reader.h"
 
+#include "e_invoice_reader.h"
 #include "mail_reader.h"
 #include "ocr.h"
 #include "pdf/pdf_load_error.h"
@@ -92,6 +93,11 @@ bool DocumentTextReader::isMail() const
     return m_request.name.endsWith(u".eml"_s, Qt::CaseInsensitive);
 }
 
+bool DocumentTextReader::isEInvoice() const
+{
+    return m_request.name.endsWith(u".xml"_s, Qt::CaseInsensitive);
+}
+
 bool DocumentTextReader::isFile() const
 {
     struct stat info {};
@@ -114,6 +120,8 @@ void DocumentTextReader::read()
         return readPdf();
     if (isMail())
         return readMailText();
+    if (isEInvoice())
+        return readEInvoiceText();
     const std::optional<QImage> image = loadPicture();
     if (!image)
         return;
@@ -130,6 +138,11 @@ void DocumentTextReader::check()
         return done(reader_protocol::outcome::unreadable, u"ファイルが見つかりません"_s);
     if (isMail()) {
         const MailContents contents = readMail(m_document.handle());
+        return contents.failure.isEmpty() ? done(reader_protocol::outcome::read)
+                                          : done(reader_protocol::outcome::unreadable, contents.failure);
+    }
+    if (isEInvoice()) {
+        const EInvoiceContents contents = readEInvoice(m_document.handle());
         return contents.failure.isEmpty() ? done(reader_protocol::outcome::read)
                                           : done(reader_protocol::outcome::unreadable, contents.failure);
     }
@@ -156,6 +169,29 @@ void DocumentTextReader::readMailText()
         return done(reader_protocol::outcome::unreadable, contents.failure);
     m_answer({ { u"pages"_s, 1 } });
     m_answer({ { u"page"_s, 0 }, { u"text"_s, contents.text() } });
+    done(reader_protocol::outcome::read);
+}
+
+void DocumentTextReader::readEInvoiceText()
+{
+    const EInvoiceContents contents = readEInvoice(m_document.handle());
+    if (!contents.failure.isEmpty())
+        return done(reader_protocol::outcome::unreadable, contents.failure);
+    m_answer({ { u"pages"_s, 1 } });
+    m_answer({ { u"page"_s, 0 }, { u"text"_s, contents.text } });
+    done(reader_protocol::outcome::read);
+}
+
+void DocumentTextReader::invoice()
+{
+    if (!isFile())
+        return done(reader_protocol::outcome::unreadable, u"ファイルがありません"_s);
+    if (!isEInvoice())
+        return done(reader_protocol::outcome::unreadable, u"電子インボイス（XML）ではありません"_s);
+    const EInvoiceContents contents = readEInvoice(m_document.handle());
+    if (!contents.failure.isEmpty())
+        return done(reader_protocol::outcome::unreadable, contents.failure);
+    m_answer({ { u"invoice"_s, contents.invoice } });
     done(reader_protocol::outcome::read);
 }
 

@@ -42,11 +42,15 @@ public:
     // A saved mail's headers, body and attachments' names ({"mail": ...}), then, `withFiles`, the
     // bytes of each attachment that is a document, in chunks ({"file": i, "data": base64}).
     void mail(bool withFiles);
+    // An e-invoice's data ({"invoice": ...}), read from its XML.
+    void invoice();
 
 private:
     bool isPdf() const;
     bool isMail() const;
+    bool isEInvoice() const;
     void readMailText();
+    void readEInvoiceText();
     bool isFile() const;
     // Whether the PDF loaded (within the page limit when `limitPages`); false when it has been
     // answered as unreadable.

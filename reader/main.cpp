@@ -140,6 +140,8 @@ bool answer(const QJsonObject &message, int document)
         reader.check();
     else if (op == u"mail"_s)
         reader.mail(message.value(u"withFiles"_s).toBool());
+    else if (op == u"invoice"_s)
+        reader.invoice();
     else
         return false;
     return !retire;

@@ -14,12 +14,14 @@ namespace hozonix::reader_protocol {
 // answers go out on its standard output, a pipe. One request ("read" or "check" of one file) is
 // answered by any number of progress messages and one final message.
 //
-// Requests:  {"op": "read"|"check"|"mail", "name": ..., "pageTimeMs": n, "pageLimit": n, "pixelLimit": n,
+// Requests:  {"op": "read"|"check"|"mail"|"invoice", "name": ..., "pageTimeMs": n, "pageLimit": n, "pixelLimit": n,
 //             "withFiles": bool}
-//            ("name" is the file's name, for its kind: a PDF, a picture or a saved mail (.eml))
+//            ("name" is the file's name, for its kind: a PDF, a picture, a saved mail (.eml) or an
+//            e-invoice (.xml, UBL))
 // Answers:   {"pages": n}                      the document is open and has n pages
 //            {"page": i, "text": ...}          the text of page i (read only)
 //            {"mail": {...}}                   a saved mail's headers, body and attachments (mail only)
+//            {"invoice": {...}}                an e-invoice's data (invoice only)
 //            {"file": i, "data": base64}       the next chunk of attachment i's bytes (mail with files
 //                                              only): at most mailChunkBytes, the chunks in order
 //            {"done": outcome, "failure": ...} the end; outcome is one of the names below

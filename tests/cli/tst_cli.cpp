@@ -10,6 +10,7 @@
 #include "support/sample_documents.h"
 #include "support/local_imap_server.h"
 #include "support/sample_mails.h"
+#include "support/sample_e_invoices.h"
 #include "application/services/mail/mail_settings.h"
 #include "support/test_data_root.h"
 #include "utilities/utility_string_convert.h"
@@ -1070,6 +1071,26 @@ private Q_SLOTS:
         QCOMPARE(runCli({u"mail"_s, u"fetch"_s, u"--tls"_s, u"plain"_s}).code, 2);
         QCOMPARE(runCli({u"mail"_s, u"fetch"_s, u"--server"_s, u"a b"_s, u"--password-file"_s, password}).code, 2);
         QCOMPARE(runCli({u"mail"_s}).code, 2);
+    }
+
+    // An e-invoice is registered from its own data with --suggested; an XML that is no e-invoice
+    // is refused with why.
+    void importTakesEInvoicesAsTheyStand()
+    {
+        test::e_invoice::Invoice invoice;
+        invoice.lines = {{u"コピー用紙"_s, 2, u"550"_s, u"1100"_s}};
+        invoice.taxParts = {{u"S"_s, u"10"_s, u"1100"_s, u"110"_s}};
+        invoice.taxTotal = u"110"_s;
+        invoice.lineExtension = invoice.taxExclusive = u"1100"_s;
+        invoice.taxInclusive = invoice.payable = u"1210"_s;
+        const QString xml = writeSourceFile(work->path(), u"invoice.xml"_s, test::e_invoice::xml(invoice));
+        const QString other = writeSourceFile(work->path(), u"other.xml"_s, "<?xml version=\"1.0\"?><catalog><book/></catalog>");
+        const CliRun run = runCli({u"import"_s, xml, other, u"--suggested"_s}, u"ja_JP.UTF-8"_s);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(u"other.xml"_s) && run.err.contains(u"UBL の請求書"_s), qPrintable(run.err));
+        QCOMPARE(queryText(u"SELECT p.filetype_id || '/' || a.suppliers_name || '/' || date(a.trading_date) || '/' || a.money || '/' || a.remarks"
+                           " FROM archives a JOIN physical_files p ON p.electric_file_id = a.electric_file_id"_s),
+                 UtilityStringConvert::getFullWidthKana(u"5/株式会社山田商事/2027-01-04/1210/Ｔ７００００１２０５０００２"_s));
     }
 
     // The import writes the store, so it waits for the window to close and changes nothing.

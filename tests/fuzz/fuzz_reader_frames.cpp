@@ -2,6 +2,8 @@
 // the input says whose side (even: the reader taking requests; odd: the program taking answers)
 // and the size of the pieces the bytes arrive in.
 
+#include "application/services/reading/e_invoice.h"
+#include "application/services/reading/e_invoice_check.h"
 #include "application/services/reading/mail_answers.h"
 #include "application/services/reading/reader_answers.h"
 #include "document_text_reader.h"
@@ -69,8 +71,29 @@ void asTheProgramReadingAMail(QByteArrayView bytes, quint8 choice)
         __builtin_trap();
 }
 
+// An e-invoice's data as the program takes it and recomputes its figures: within its bounds.
+void asTheProgramReadingAnInvoice(QByteArrayView bytes, quint8 choice)
+{
+    reader_protocol::FrameReader frames(reader_protocol::maxAnswerBytes);
+    fuzz::inPieces(bytes, choice, [&](const char *piece, qsizetype length) {
+        frames.append(piece, length);
+        bool broken = false;
+        while (const std::optional<QJsonObject> answer = frames.next(broken)) {
+            const std::optional<EInvoice> invoice = e_invoice_answers::fromJson(answer->value(u"invoice").toObject());
+            if (!invoice)
+                continue;
+            if (invoice->lines.size() > e_invoice_answers::maxLines || invoice->number.size() > 255)
+                __builtin_trap();
+            volatile qsizetype findings = eInvoiceFindings(*invoice).size();
+            (void)findings;
+        }
+    });
+}
+
 void asTheProgram(QByteArrayView bytes, quint8 choice)
 {
+    if (choice & 8)
+        return asTheProgramReadingAnInvoice(bytes, choice);
     if (choice & 4)
         return asTheProgramReadingAMail(bytes, choice);
     ReaderAnswers answers(100, choice & 2);

@@ -2,6 +2,8 @@
 #include "application/intake/pending_documents.h"
 #include "application/services/reading/document_reader.h"
 #include "invoice_set/invoice_set.h"
+#include "presentation/documents/e_invoice_viewer.h"
+#include "support/sample_e_invoices.h"
 #include "presentation/ui_kit/full_page.h"
 #include "presentation/ui_kit/snack_bar.h"
 #include "presentation/view/app_main/app_main_view.h"
@@ -18,6 +20,7 @@
 #include "utilities/data_folders.h"
 
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -615,6 +618,49 @@ private Q_SLOTS:
         QTRY_COMPARE(fileContent(inbox % u"/登録済み/3f2a9c01-7-1.eml"_s), mail);
         QVERIFY(!QFile::exists(inbox % u"/3f2a9c01-7-1.eml"_s));
         QCOMPARE(queryText(u"SELECT from_address FROM mail_origins"_s), u"billing@example.jp"_s);
+    }
+
+    // An e-invoice dropped: its values come from its data, marked as such; it is shown as an
+    // invoice with its own figures checked and its XML one press away; it is stored byte for byte.
+    void anEInvoiceIsRegisteredFromItsData()
+    {
+        test::e_invoice::Invoice sample;
+        sample.lines = {{u"コピー用紙"_s, 2, u"550"_s, u"1100"_s}};
+        sample.taxParts = {{u"S"_s, u"10"_s, u"1100"_s, u"110"_s}};
+        sample.taxTotal = u"110"_s;
+        sample.lineExtension = sample.taxExclusive = u"1100"_s;
+        sample.taxInclusive = sample.payable = u"1210"_s;
+        const QByteArray xml = test::e_invoice::xml(sample);
+        const QString path = writeFile(sources->filePath(u"invoice.xml"_s), xml);
+        dropFiles(page->findChild<FileDropArea *>(), { path });
+        QTRY_COMPARE(shownFile(), u"invoice.xml"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(page->form().record().archives.first().archivesMoney, 30000);
+        QCOMPARE(page->form().record().archives.first().archivesMoney->value(), 1210);
+        const Archive &first = page->form().record().archives.first();
+        QCOMPARE(first.archivesTradingDate->value().date(), QDate(2027, 1, 4));
+        QCOMPARE(first.archivesSupliersName->value(), u"株式会社山田商事"_s);
+        QCOMPARE(first.archivesRemarks->value(), u"T7000012050002"_s);
+        QStringList marks;
+        for (QLabel *mark : page->findChildren<QLabel *>(u"readMark"_s))
+            if (mark->isVisibleTo(page))
+                marks << mark->text();
+        QCOMPARE(marks, QStringList(4, u"電子インボイス"_s));
+
+        EInvoiceViewer *viewer = nullptr;
+        QTRY_VERIFY((viewer = page->findChild<EInvoiceViewer *>()));
+        QVERIFY(viewer->findings().isEmpty());
+        QVERIFY(viewer->html().contains(u"コピー用紙"_s) && viewer->html().contains(u"1,210円"_s));
+        QTest::mouseClick(viewer->findChild<QPushButton *>(u"showXmlButton"_s), Qt::LeftButton);
+        QCOMPARE(viewer->findChild<QPlainTextEdit *>(u"eInvoiceXml"_s)->toPlainText(), QString::fromUtf8(xml));
+
+        pressRegister();
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"はい"_s));
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(answerDialog(&*window, u"OK"_s));
+        QTRY_COMPARE(queryInteger(u"SELECT count(*) FROM physical_files WHERE filetype_id = 5"_s), 1);
+        const QString stored = queryText(u"SELECT save_filename FROM physical_files WHERE filetype_id = 5"_s);
+        QCOMPARE(fileContent(root->path() % u'/' % QString(stored).replace(u'\\', u'/')), xml);
     }
 
     // A mail whose body is the record: it waits as itself, is read and shown as a mail, and is

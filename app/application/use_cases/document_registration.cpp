@@ -4,8 +4,12 @@
 #include "application/services/file_data/file_data_service.h"
 #include "current_database.h"
 #include "document_records.h"
+#include "application/services/reading/document_reader.h"
+#include "domain/providers/file_types_list.h"
 #include "utilities/data_runner.h"
+#include "utilities/error_text.h"
 #include "utilities/file_digest.h"
+#include "utilities/reading_runner.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +42,14 @@ QCoro::Task<DocumentRegistration::Outcome> DocumentRegistration::run(FileInforma
         auto digesting = DataRunner::run(
             [path = record.physicalFile.originalFilename->value()] { return FileDigest::ofFile(path).sha256; });
         known.sha256 = co_await std::move(digesting);
+    }
+    // An XML is kept only when it is an e-invoice: the reader must read it as one.
+    if (record.physicalFile.fileTypeId->value() == FileTypes::eInvoice) {
+        auto checking = ReadingRunner::runAtOnce([path = record.physicalFile.originalFilename->value()] {
+            return DocumentReader(ReadingLimits::fromSettings(), ReadingRunner::stopRequested()).check(path);
+        });
+        if (const std::optional<QString> reason = co_await std::move(checking))
+            throw runtimeError(u"電子インボイス（UBL の Invoice・CreditNote）として読めないため登録できません（%1）。"_s.arg(*reason));
     }
     auto duplicateCheck = confirmNotDuplicate(record, known);
     if (!co_await std::move(duplicateCheck))

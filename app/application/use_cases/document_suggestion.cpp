@@ -2,8 +2,10 @@
 
 #include "application/services/reading/document_reader.h"
 #include "application/services/reading/document_reading_service.h"
+#include "application/services/reading/e_invoice.h"
 #include "application/services/reading/reading_limits.h"
 #include "application/services/reading/supplier_clues.h"
+#include "domain/providers/file_types_list.h"
 #include "infrastructure/registry/invoice_register_database.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
@@ -46,8 +48,32 @@ PageRegistration registrationNumberOnPage(const QString &text)
 
 } // namespace
 
+QCoro::Task<DocumentSuggestion> DocumentSuggestion::ofEInvoice(QString path, ReadingTurn turn)
+{
+    auto reading = ReadingRunner::runAtOnce([path, turn] {
+        try {
+            return DocumentReader(ReadingLimits::fromSettings(), turn).invoice(path);
+        } catch (const std::exception &error) {
+            return EInvoice {.result = ReadDocument::Result::unreadable, .failure = errorText(error)};
+        }
+    });
+    const EInvoice invoice = co_await std::move(reading);
+    if (invoice.result == ReadDocument::Result::stopped)
+        co_return DocumentSuggestion {std::nullopt, {}, true};
+    if (!invoice.read()) {
+        qCWarning(lcService).noquote() << u"DocumentSuggestion: 読み取りできません "_s % path % u": "_s % invoice.failure;
+        co_return DocumentSuggestion {std::nullopt, invoice.failure};
+    }
+    co_return DocumentSuggestion {DocumentSuggestions::fromEInvoice(invoice), {}};
+}
+
 QCoro::Task<DocumentSuggestion> DocumentSuggestion::of(QString path, ReadingTurn turn, QString senderAddress)
 {
+    // An e-invoice states its values: they are taken from its data, not guessed from a text.
+    if (FileTypesList::isEInvoice(path)) {
+        auto stated = ofEInvoice(path, turn);
+        co_return co_await std::move(stated);
+    }
     auto naming = DataRunner::run([] {
         try {
             return DocumentReadingService().supplierNames();

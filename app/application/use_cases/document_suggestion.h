@@ -23,6 +23,9 @@ struct DocumentSuggestion
     // `senderAddress`: the address of the mail the document came in, whose earlier documents'
     // supplier is suggested before any clue of the text.
     static QCoro::Task<DocumentSuggestion> of(QString path, ReadingTurn turn = {}, QString senderAddress = {});
+
+private:
+    static QCoro::Task<DocumentSuggestion> ofEInvoice(QString path, ReadingTurn turn);
 };
 
 } // namespace hozonix

@@ -25,6 +25,9 @@ struct FileInformationCreate
     // value was read from the document and not yet changed by the user, each with why it was
     // suggested when that is more than the page's text (empty otherwise).
     QHash<QString, QString> readFields;
+    // What the read fields' mark says they came from: empty for "読み取り" (the page's text),
+    // "電子インボイス" for an e-invoice's own data.
+    QString readSource;
     // The registration number the page shows when it was not suggested (wrong in form, or unknown
     // to the held register), so that the screen can say what is wrong with it.
     QString unsuggestedRegistrationNumber;

@@ -17,6 +17,8 @@ const QList<CodeTypes> &FileTypesList::fileTypesList()
         {3, u"png", u"png", 4},
         // A saved mail, kept as received (RFC 5322).
         {4, u"eml", u"eml", 5},
+        // An e-invoice (UBL 2.1 Invoice or CreditNote), kept as received.
+        {5, u"xml", u"xml", 6},
     });
     return list;
 }
@@ -44,6 +46,11 @@ qint64 FileTypesList::getIdByExtension(const QString &extension)
 bool FileTypesList::isSavedMail(const QString &path)
 {
     return getIdByExtension(UtilityFileAccess::getExtension(path)) == FileTypes::mail;
+}
+
+bool FileTypesList::isEInvoice(const QString &path)
+{
+    return getIdByExtension(UtilityFileAccess::getExtension(path)) == FileTypes::eInvoice;
 }
 
 QString FileTypesList::getExtensionById(qint64 id)

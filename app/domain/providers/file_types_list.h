@@ -12,6 +12,7 @@ inline constexpr qint64 pdf = 1;
 inline constexpr qint64 jpg = 2;
 inline constexpr qint64 png = 3;
 inline constexpr qint64 mail = 4; // a saved mail (.eml), kept as received
+inline constexpr qint64 eInvoice = 5; // an e-invoice's XML (UBL: Peppol JP PINT), kept as received
 } // namespace FileTypes
 
 // The file types that can be registered. Look-ups scan in list order and the first match wins,
@@ -27,8 +28,9 @@ public:
     static qint64 getIdByExtension(const QString &extension);
     // "." and the abbreviation of the code (".jpg" for 2); "" for an unknown code.
     static QString getExtensionById(qint64 id);
-    // Whether the file's name makes it a saved mail.
+    // Whether the file's name makes it a saved mail, or an e-invoice.
     static bool isSavedMail(const QString &path);
+    static bool isEInvoice(const QString &path);
 };
 
 } // namespace hozonix

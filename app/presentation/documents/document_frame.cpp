@@ -2,6 +2,7 @@
 
 #include "application/services/reading/document_reader.h"
 #include "document_viewer.h"
+#include "e_invoice_viewer.h"
 #include "mail_viewer.h"
 #include "application/services/reading/saved_mail.h"
 #include "domain/providers/file_types_list.h"
@@ -76,6 +77,23 @@ QCoro::Task<void> DocumentFrame::checkAndShow(qint64 fileTypeId, QString path, Q
         if (!self || m_shownFile != file)
             co_return;
         showContent(mail.read() ? new MailViewer(mail) : makeUnviewableMessage(path, mail.failure));
+        m_shownFile = file;
+        co_return;
+    }
+    if (fileTypeId == FileTypes::eInvoice) {
+        // Shown from what the reader read of the XML.
+        auto reading = ReadingRunner::runAtOnce([path, turn = m_checkTurn] {
+            return DocumentReader(ReadingLimits::fromSettings(), turn).invoice(path);
+        });
+        EInvoice invoice;
+        try {
+            invoice = co_await std::move(reading);
+        } catch (const std::exception &error) {
+            invoice.failure = errorText(error);
+        }
+        if (!self || m_shownFile != file)
+            co_return;
+        showContent(invoice.read() ? new EInvoiceViewer(invoice, path) : makeUnviewableMessage(path, invoice.failure));
         m_shownFile = file;
         co_return;
     }

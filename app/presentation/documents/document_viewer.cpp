@@ -33,7 +33,7 @@ namespace {
 
 bool isDocumentFileType(qint64 fileTypeId)
 {
-    return fileTypeId >= 1 && fileTypeId <= 4;
+    return fileTypeId >= 1 && fileTypeId <= 5;
 }
 
 QWidget *makeUnviewableMessage(const QString &path, const QString &reason)

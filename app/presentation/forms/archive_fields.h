@@ -76,7 +76,7 @@ protected:
     {
         if constexpr (requires { m_form.record().readFields; })
             field.setReadMark(m_number == 1 && m_form.record().readFields.contains(field.objectName()),
-                              m_form.record().readFields.value(field.objectName()));
+                              m_form.record().readFields.value(field.objectName()), m_form.record().readSource);
     }
     void changedByUser(LabeledField &field)
     {

@@ -64,9 +64,13 @@ LabeledField::LabeledField(const QString &caption, CaptionKind kind, QWidget *pa
     m_error->hide();
 }
 
-void LabeledField::setReadMark(bool shown, const QString &reason)
+void LabeledField::setReadMark(bool shown, const QString &reason, const QString &source)
 {
-    m_readMark->setToolTip(reason.isEmpty() ? readValueHint : reason % u"です。確認してください。"_s);
+    m_readMark->setText(source.isEmpty() ? u"読み取り"_s : source);
+    if (!source.isEmpty())
+        m_readMark->setToolTip(u"電子インボイスのデータに書かれている値です。"_s);
+    else
+        m_readMark->setToolTip(reason.isEmpty() ? readValueHint : reason % u"です。確認してください。"_s);
     m_readMark->setVisible(shown);
 }
 

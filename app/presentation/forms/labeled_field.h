@@ -25,7 +25,8 @@ public:
     QString errorText() const;
     // The small mark "読み取り" beside the caption: the value was read from the document.
     // `reason` says why the value was suggested, when it is more than the page's text.
-    void setReadMark(bool shown, const QString &reason = {});
+    // `source` is the mark's text in place of "読み取り" ("電子インボイス": the e-invoice's own data).
+    void setReadMark(bool shown, const QString &reason = {}, const QString &source = {});
     bool hasReadMark() const;
 
 protected:

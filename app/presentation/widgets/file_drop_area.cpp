@@ -20,7 +20,7 @@ namespace hozonix {
 FileDropArea::FileDropArea(QWidget *parent)
     : QWidget(parent)
     , m_icon(new IconMark(IconShape::upload, palette::primary, 150, this))
-    , m_text(new QLabel(u"登録するファイルをドラッグアンドドロップしてください\n(登録ができるファイルはPDF、JPG、PNGです)\n保存したメール（EML）は添付ファイルを登録します"_s, this))
+    , m_text(new QLabel(u"登録するファイルをドラッグアンドドロップしてください\n(登録ができるファイルはPDF、JPG、PNGです)\n保存したメール（EML）は添付ファイルを、電子インボイス（XML）はそのデータで登録します"_s, this))
 {
     setObjectName(u"fileDropArea"_s);
     setAcceptDrops(true);
@@ -55,7 +55,7 @@ QCoro::Task<void> FileDropArea::chooseFiles()
 {
     QPointer<FileDropArea> self(this);
     auto choosing = FileDialogs::instance().openFileNames(
-        window(), {u"PDF、JPG、PNG、メール (*.pdf *.jpg *.jpeg *.png *.eml *.PDF *.JPG *.JPEG *.PNG *.EML)"_s, u"すべてのファイル (*)"_s});
+        window(), {u"PDF、JPG、PNG、メール、電子インボイス (*.pdf *.jpg *.jpeg *.png *.eml *.xml *.PDF *.JPG *.JPEG *.PNG *.EML *.XML)"_s, u"すべてのファイル (*)"_s});
     const QStringList chosen = co_await std::move(choosing);
     if (self && !chosen.isEmpty())
         Q_EMIT filesDropped(chosen);

@@ -1,6 +1,7 @@
 #include "document_reader.h"
 
 #include "infrastructure/reading/reader_process.h"
+#include "e_invoice.h"
 #include "mail_answers.h"
 #include "reader_answers.h"
 #include "protocol/reader_protocol.h"
@@ -218,6 +219,49 @@ SavedMail DocumentReader::mail(const QString &path, bool withFiles) const
     case ReaderProcess::Ending::crashed:
         qCWarning(lcService).noquote() << u"DocumentReader: "_s % exchanged.detail % u": "_s % path;
         return SavedMail { .result = ReadDocument::Result::interrupted, .failure = exchanged.detail };
+    }
+    return {};
+}
+
+EInvoice DocumentReader::invoice(const QString &path) const
+{
+    std::optional<EInvoice> taken;
+    QString failure;
+    bool answered = false;
+    const auto take = [&](const QJsonObject &answer) {
+        if (answer.contains(u"invoice"_s) && !taken && !answered) {
+            taken = e_invoice_answers::fromJson(answer.value(u"invoice"_s).toObject());
+            return taken ? ReaderProcess::Answer::more : ReaderProcess::Answer::unexpected;
+        }
+        const QString done = answer.value(u"done"_s).toString();
+        failure = answer.value(u"failure"_s).toString().left(e_invoice_answers::maxText);
+        answered = true;
+        if (done == QLatin1StringView(reader_protocol::outcome::read) && taken)
+            return ReaderProcess::Answer::last;
+        if (done == QLatin1StringView(reader_protocol::outcome::unreadable) && !failure.isEmpty() && !taken) {
+            taken = EInvoice {.result = ReadDocument::Result::unreadable, .failure = failure};
+            return ReaderProcess::Answer::last;
+        }
+        if (done == QLatin1StringView(reader_protocol::outcome::unavailable))
+            throw runtimeError(failure.isEmpty() ? u"読み取りプログラムが電子インボイスを読めません"_s : failure);
+        return ReaderProcess::Answer::unexpected;
+    };
+    std::optional<ReadDocument> refused;
+    const ReaderProcess::Exchange exchanged = ask("invoice", path, {}, take, refused);
+    if (refused)
+        return EInvoice {.result = refused->result, .failure = refused->failure};
+    switch (exchanged.ending) {
+    case ReaderProcess::Ending::answered:
+        return taken.value_or(EInvoice {});
+    case ReaderProcess::Ending::stopped:
+        return EInvoice {.result = ReadDocument::Result::stopped};
+    case ReaderProcess::Ending::broken:
+        qCWarning(lcService).noquote() << u"DocumentReader: "_s % exchanged.detail % u": "_s % path;
+        return EInvoice {.result = ReadDocument::Result::unreadable, .failure = exchanged.detail};
+    case ReaderProcess::Ending::timedOut:
+    case ReaderProcess::Ending::crashed:
+        qCWarning(lcService).noquote() << u"DocumentReader: "_s % exchanged.detail % u": "_s % path;
+        return EInvoice {.result = ReadDocument::Result::interrupted, .failure = exchanged.detail};
     }
     return {};
 }

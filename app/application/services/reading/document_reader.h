@@ -12,6 +12,7 @@
 
 namespace hozonix {
 
+struct EInvoice;
 struct SavedMail;
 
 // What reading one file gave.
@@ -51,6 +52,8 @@ public:
     // A saved mail's headers, body and attachments; with `withFiles`, the bytes of each attachment
     // that is a document as well.
     SavedMail mail(const QString &path, bool withFiles) const;
+    // An e-invoice's data, read from its XML.
+    EInvoice invoice(const QString &path) const;
 
     // The reader program: hozonix-reader beside this one unless set (tests use a build of it that
     // misbehaves on request).

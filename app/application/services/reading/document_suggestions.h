@@ -23,6 +23,12 @@ struct DocumentSuggestions
     std::optional<QString> registrationNumber;
     // The page's registration number when none of them is worth suggesting.
     std::optional<QString> unsuggestedRegistrationNumber;
+    // The remarks to suggest in place of the registration number alone (an e-invoice's number
+    // with what the amount box cannot say: a credit note, a foreign currency).
+    std::optional<QString> remarks;
+    // Where the values come from, as the fields' mark says it: empty for the page's text read,
+    // "電子インボイス" for an e-invoice's own data.
+    QString source;
 
     bool isEmpty() const { return !tradingDate && !amount && !supplier && !registrationNumber; }
 
@@ -31,6 +37,10 @@ struct DocumentSuggestions
     // documents with the same registration or telephone number, taken before both.
     static DocumentSuggestions fromText(const QString &text, const QStringList &knownSuppliers,
                                         const std::optional<LearnedSupplier> &learned = std::nullopt);
+    // What an e-invoice states, taken as it is: the issue date, the amount payable (in yen; none
+    // for another currency), the seller, and its registration number in the remarks, with
+    // "返品・値引き" for a credit note and the amount in its currency for another currency.
+    static DocumentSuggestions fromEInvoice(const struct EInvoice &invoice);
 };
 
 } // namespace hozonix

@@ -46,11 +46,13 @@ bool apply(FileInformationCreate &record, const DocumentSuggestions &suggestions
         suggestions.supplier, [](const QString &name) { return ArchivesSuppliersName(name.left(100)); },
         suggestions.supplierReason);
     record.unsuggestedRegistrationNumber = suggestions.unsuggestedRegistrationNumber.value_or(QString());
-    if (isBlank(first.archivesRemarks) && suggestions.registrationNumber) {
+    const std::optional<QString> remarks = suggestions.remarks ? suggestions.remarks : suggestions.registrationNumber;
+    if (isBlank(first.archivesRemarks) && remarks) {
         first.archivesRemarks.reset();
-        filled |= fill(record, first.archivesRemarks, remarksField,
-            suggestions.registrationNumber, [](const QString &number) { return ArchivesRemarks(number); });
+        filled |= fill(record, first.archivesRemarks, remarksField, remarks,
+            [](const QString &text) { return ArchivesRemarks(text.left(50)); });
     }
+    record.readSource = suggestions.source;
     return filled;
 }
 
@@ -68,6 +70,7 @@ void forget(FileInformationCreate &record)
             first.archivesRemarks.reset();
     }
     record.readFields.clear();
+    record.readSource.clear();
     record.unsuggestedRegistrationNumber.clear();
 }
 
