@@ -234,13 +234,23 @@ std::optional<QByteArray> readWhole(int document)
 
 EInvoiceContents readEInvoice(int document)
 {
-    EInvoiceContents contents;
     const std::optional<QByteArray> xml = readWhole(document);
     if (!xml) {
+        EInvoiceContents contents;
         contents.failure = u"XML を読めないか、%1 MB を超えています"_s.arg(e_invoice_limits::maxBytes / (1024 * 1024));
         return contents;
     }
-    const ElementTree tree(*xml);
+    return readEInvoice(*xml);
+}
+
+EInvoiceContents readEInvoice(const QByteArray &xml)
+{
+    EInvoiceContents contents;
+    if (xml.size() > e_invoice_limits::maxBytes) {
+        contents.failure = u"XML が %1 MB を超えています"_s.arg(e_invoice_limits::maxBytes / (1024 * 1024));
+        return contents;
+    }
+    const ElementTree tree(xml);
     if (!tree.failure.isEmpty()) {
         contents.failure = tree.failure;
         return contents;

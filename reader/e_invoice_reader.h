@@ -28,5 +28,7 @@ struct EInvoiceContents
 
 // Reads the XML in the open file `document` (which stays the caller's).
 EInvoiceContents readEInvoice(int document);
+// Reads XML already in memory (a mail's attachment), within the same limits.
+EInvoiceContents readEInvoice(const QByteArray &xml);
 
 } // namespace hozonix

@@ -1,5 +1,6 @@
 #include "mail_reader.h"
 
+#include "e_invoice_reader.h"
 #include "html_text.h"
 
 #include <QDateTime>
@@ -278,6 +279,10 @@ QString documentKind(const QByteArray &bytes)
         return u"jpg"_s;
     if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
         return u"png"_s;
+    // An e-invoice: XML that reads as a UBL Invoice or CreditNote.
+    const QByteArray start = bytes.left(64).trimmed();
+    if ((start.startsWith('<') || start.startsWith("\xEF\xBB\xBF")) && readEInvoice(bytes).failure.isEmpty())
+        return u"xml"_s;
     return {};
 }
 

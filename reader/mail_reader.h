@@ -13,7 +13,7 @@ struct MailAttachment
     QString name;         // as the mail names it (RFC 2231 or 2047 decoded), or made up when it has none
     QString declaredType; // the Content-Type the mail gives it, which decides nothing
     // "pdf", "jpg" or "png" when its bytes are one of the documents the program keeps, from their
-    // first bytes; empty otherwise.
+    // first bytes, or "xml" for an e-invoice (read as one); empty otherwise.
     QString kind;
     bool forwarded = false; // found inside a forwarded mail (message/rfc822)
     QByteArray bytes;

@@ -5,7 +5,9 @@
 #include "application/services/reading/document_suggestions.h"
 #include "application/services/reading/e_invoice.h"
 #include "application/services/reading/e_invoice_check.h"
+#include "application/services/reading/saved_mail.h"
 #include "support/sample_e_invoices.h"
+#include "support/sample_mails.h"
 #include "support/test_data_root.h"
 
 #include <QFile>
@@ -138,9 +140,13 @@ private Q_SLOTS:
         QFETCH(QString, supplier);
         QFETCH(QString, remarks);
         QFETCH(QString, kind);
-        const EInvoice invoice = read(write(u"invoice.xml"_s, xml));
+        const QString path = write(u"invoice.xml"_s, xml);
+        const EInvoice invoice = read(path);
         QVERIFY2(invoice.read(), qPrintable(invoice.failure));
         QCOMPARE(invoice.kindText(), kind);
+        // The text the store keeps for "本文", as for any document.
+        const ReadDocument text = DocumentReader(ReadingLimits(), [] { return false; }).read(path);
+        QVERIFY(text.text.contains(supplier) && text.text.contains(invoice.number));
         QCOMPARE(eInvoiceFindings(invoice), QStringList());
         const DocumentSuggestions suggested = DocumentSuggestions::fromEInvoice(invoice);
         QCOMPARE(suggested.source, u"電子インボイス"_s);
@@ -234,6 +240,26 @@ private Q_SLOTS:
         const EInvoice invoice = read(path);
         QCOMPARE(invoice.result, ReadDocument::Result::unreadable);
         QVERIFY2(invoice.failure.contains(u"MB を超えています"_s), qPrintable(invoice.failure));
+    }
+
+    // An e-invoice attached to a mail is one of its documents, known by its content; other XML is not.
+    void anAttachedEInvoiceIsADocumentOfTheMail()
+    {
+        using namespace test::mail;
+        const QByteArray invoice = sample::xml(twoRates());
+        const QByteArray mail = message("From: billing@example.jp\r\nSubject: e-invoice\r\n",
+                                        multipart("mixed", {textPart("See the attached invoice.", "text/plain"),
+                                                            attachment(invoice, "Content-Type: application/octet-stream; name=\"inv.dat\"\r\n"
+                                                                                "Content-Disposition: attachment; filename=\"inv.dat\"\r\n"),
+                                                            attachment("<?xml version=\"1.0\"?><catalog/>", "Content-Type: text/xml; name=\"c.xml\"\r\n"
+                                                                                "Content-Disposition: attachment; filename=\"c.xml\"\r\n")},
+                                                  "b1"));
+        const SavedMail read = DocumentReader(ReadingLimits(), [] { return false; }).mail(write(u"mail.eml"_s, mail), true);
+        QVERIFY2(read.read(), qPrintable(read.failure));
+        QCOMPARE(read.attachments.size(), 2);
+        QCOMPARE(read.attachments.at(0).kind, u"xml"_s);
+        QCOMPARE(read.attachments.at(0).bytes, invoice);
+        QCOMPARE(read.attachments.at(1).kind, QString());
     }
 
     // Amounts as invoices write them, exactly.

@@ -21,7 +21,7 @@ QString cut(const QJsonValue &value, qsizetype limit)
 
 bool isKnownKind(const QString &kind)
 {
-    return kind.isEmpty() || kind == u"pdf"_s || kind == u"jpg"_s || kind == u"png"_s;
+    return kind.isEmpty() || kind == u"pdf"_s || kind == u"jpg"_s || kind == u"png"_s || kind == u"xml"_s;
 }
 
 } // namespace

@@ -14,8 +14,8 @@ struct MailAttachment
 {
     QString name;
     QString declaredType;
-    // "pdf", "jpg" or "png" for a document the program keeps (by its bytes, not by what the mail
-    // declares); empty for anything else.
+    // "pdf", "jpg", "png" or "xml" (an e-invoice) for a document the program keeps (by its bytes,
+    // not by what the mail declares); empty for anything else.
     QString kind;
     qint64 size = 0;
     bool forwarded = false;
