@@ -663,6 +663,36 @@ private Q_SLOTS:
         QCOMPARE(fileContent(root->path() % u'/' % QString(stored).replace(u'\\', u'/')), xml);
     }
 
+    // E-invoices in the intake folder, on their own and attached to a mail: each waits with the
+    // values its data states.
+    void eInvoicesInTheIntakeFolderWaitWithTheirValues()
+    {
+        test::e_invoice::Invoice sample;
+        sample.lines = {{u"コピー用紙"_s, 2, u"550"_s, u"1100"_s}};
+        sample.taxParts = {{u"S"_s, u"10"_s, u"1100"_s, u"110"_s}};
+        sample.taxTotal = u"110"_s;
+        sample.lineExtension = sample.taxExclusive = u"1100"_s;
+        sample.taxInclusive = sample.payable = u"1210"_s;
+        const QString intake = sources->filePath(u"intake"_s);
+        writeFile(intake % u"/peppol.xml"_s, test::e_invoice::xml(sample));
+        sample.number = u"INV-2027-0002"_s;
+        sample.payable = sample.taxInclusive = u"1210"_s;
+        writeFile(intake % u"/billing.eml"_s,
+                  mail::message("From: billing@example.jp\r\nSubject: e-invoice\r\n",
+                                mail::multipart("mixed", {mail::textPart("The invoice is attached.", "text/plain"),
+                                                          mail::attachment(test::e_invoice::xml(sample),
+                                                                           "Content-Type: application/xml; name=\"invoice.xml\"\r\n"
+                                                                           "Content-Disposition: attachment; filename=\"invoice.xml\"\r\n")},
+                                                "b1")));
+        useIntakeFolder(intake);
+        QTRY_COMPARE_WITH_TIMEOUT(pending().readCount(), 2, 60000);
+        QStringList names = listedNames();
+        names.sort();
+        QCOMPARE(names, (QStringList {u"01 invoice.xml"_s, u"peppol.xml"_s}));
+        for (int row = 0; row < pending().rowCount(); ++row)
+            QCOMPARE(pending().at(row).suggestionLine(), u"2027/01/04　1,210円　株式会社山田商事"_s);
+    }
+
     // A mail whose body is the record: it waits as itself, is read and shown as a mail, and is
     // stored byte for byte as received.
     void aMailWithoutAttachmentsIsTheDocument()

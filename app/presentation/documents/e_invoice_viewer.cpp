@@ -5,6 +5,7 @@
 #include "presentation/ui_kit/palette.h"
 
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -59,6 +60,16 @@ QString rateText(const QString &category, const QString &percent)
     return percent.isEmpty() ? category : percent % u'%';
 }
 
+// The common unit codes (UN/ECE Recommendation 20) in words; any other code as it is written.
+QString unitText(const QString &code)
+{
+    static const QHash<QString, QString> words {
+        {u"H87"_s, u"個"_s}, {u"EA"_s, u"個"_s}, {u"C62"_s, u"個"_s}, {u"SET"_s, u"式"_s}, {u"HUR"_s, u"時間"_s},
+        {u"DAY"_s, u"日"_s}, {u"MON"_s, u"か月"_s}, {u"KGM"_s, u"kg"_s}, {u"MTR"_s, u"m"_s}, {u"LTR"_s, u"L"_s},
+    };
+    return words.value(code, code);
+}
+
 } // namespace
 
 QString EInvoiceViewer::htmlOf(const EInvoice &invoice)
@@ -82,7 +93,7 @@ QString EInvoiceViewer::htmlOf(const EInvoice &invoice)
             "<th>単価</th><th>金額</th><th>税率</th></tr>"_s;
     for (const InvoiceLine &line : invoice.lines) {
         html += u"<tr><td>%1</td><td>%2</td><td align=right>%3 %4</td><td align=right>%5</td><td align=right>%6</td><td>%7</td></tr>"_s
-                    .arg(e(line.id), e(line.name), e(line.quantity), e(line.unit), e(line.price.text()), e(line.amount.text()),
+                    .arg(e(line.id), e(line.name), e(line.quantity), e(unitText(line.unit)), e(line.price.text()), e(line.amount.text()),
                          e(rateText(line.category, line.percent)));
         for (const InvoiceAllowanceCharge &item : line.allowancesCharges)
             html += u"<tr><td></td><td>%1 %2</td><td></td><td></td><td align=right>%3</td><td></td></tr>"_s.arg(
