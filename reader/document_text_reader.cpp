@@ -191,7 +191,9 @@ void DocumentTextReader::invoice()
     const EInvoiceContents contents = readEInvoice(m_document.handle());
     if (!contents.failure.isEmpty())
         return done(reader_protocol::outcome::unreadable, contents.failure);
-    m_answer({ { u"invoice"_s, contents.invoice } });
+    QJsonObject invoice = contents.invoice;
+    invoice.insert(u"sha256"_s, contents.sha256);
+    m_answer({ { u"invoice"_s, invoice } });
     done(reader_protocol::outcome::read);
 }
 

@@ -1,5 +1,6 @@
 #include "e_invoice_reader.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QXmlStreamReader>
@@ -240,7 +241,9 @@ EInvoiceContents readEInvoice(int document)
         contents.failure = u"XML を読めないか、%1 MB を超えています"_s.arg(e_invoice_limits::maxBytes / (1024 * 1024));
         return contents;
     }
-    return readEInvoice(*xml);
+    EInvoiceContents contents = readEInvoice(*xml);
+    contents.sha256 = QString::fromLatin1(QCryptographicHash::hash(*xml, QCryptographicHash::Sha256).toHex());
+    return contents;
 }
 
 EInvoiceContents readEInvoice(const QByteArray &xml)

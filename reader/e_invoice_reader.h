@@ -24,6 +24,9 @@ struct EInvoiceContents
     QJsonObject invoice;
     QString text;
     QString failure;
+    // The SHA-256 of the bytes read from the file (hex), so that the program can tell that what it
+    // stores is what was read.
+    QString sha256;
 };
 
 // Reads the XML in the open file `document` (which stays the caller's).

@@ -21,7 +21,8 @@ namespace hozonix::reader_protocol {
 // Answers:   {"pages": n}                      the document is open and has n pages
 //            {"page": i, "text": ...}          the text of page i (read only)
 //            {"mail": {...}}                   a saved mail's headers, body and attachments (mail only)
-//            {"invoice": {...}}                an e-invoice's data (invoice only)
+//            {"invoice": {...}}                an e-invoice's data, with the SHA-256 of the bytes read
+//                                              (invoice only)
 //            {"file": i, "data": base64}       the next chunk of attachment i's bytes (mail with files
 //                                              only): at most mailChunkBytes, the chunks in order
 //            {"done": outcome, "failure": ...} the end; outcome is one of the names below

@@ -3,12 +3,16 @@
 #include "application/use_cases/document_registration.h"
 #include "application/use_cases/document_update.h"
 #include "domain/models/exceptions.h"
+#include "domain/providers/file_types_list.h"
 #include "infrastructure/database/version_database_provider.h"
 #include "support/await_task.h"
 #include "support/sample_documents.h"
+#include "support/sample_e_invoices.h"
 #include "support/test_data_root.h"
+#include "utilities/error_text.h"
 #include "utilities/utility_file_access.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 
 #include <QTest>
@@ -168,6 +172,54 @@ private Q_SLOTS:
             QCOMPARE(queryText(u"SELECT archive_filename FROM electric_files ORDER BY id DESC LIMIT 1"_s),
                      u"20240115-ヤマダ商店 ａｂｃ-1000.pdf"_s);
         }
+    }
+
+    // An XML is stored only as the e-invoice the reader read: another XML is refused with why,
+    // and an invoice whose bytes are not those the user checked (rewritten after it was listed)
+    // is not stored.
+    void anXmlIsStoredOnlyAsTheEInvoiceRead_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QByteArray>("checked"); // the bytes whose digest the user checked
+        QTest::addColumn<QString>("refusal");
+        test::e_invoice::Invoice invoice;
+        invoice.lines = {{u"用紙"_s, 1, u"1000"_s, u"1000"_s}};
+        invoice.taxParts = {{u"S"_s, u"10"_s, u"1000"_s, u"100"_s}};
+        invoice.taxTotal = u"100"_s;
+        invoice.lineExtension = invoice.taxExclusive = u"1000"_s;
+        invoice.taxInclusive = invoice.payable = u"1100"_s;
+        const QByteArray ubl = test::e_invoice::xml(invoice);
+        QTest::newRow("an e-invoice") << ubl << ubl << QString();
+        QTest::newRow("another XML") << QByteArray("<?xml version=\"1.0\"?><catalog/>") << QByteArray() << u"UBL の請求書"_s;
+        QTest::newRow("rewritten after it was checked") << ubl << QByteArray(ubl).replace("1100", "9900") << u"書き換えられた"_s;
+    }
+
+    void anXmlIsStoredOnlyAsTheEInvoiceRead()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QByteArray, checked);
+        QFETCH(QString, refusal);
+        const QString file = writeSourceFile(sources->path(), u"invoice.xml"_s, xml);
+        FileInformationCreate form = filledForm(file, u"山田商事"_s);
+        form.physicalFile.fileTypeId = FileTypeId(FileTypes::eInvoice);
+        DocumentRegistration::KnownFile known;
+        if (!checked.isEmpty())
+            known.sha256 = QString::fromLatin1(QCryptographicHash::hash(checked, QCryptographicHash::Sha256).toHex());
+        ScriptedQuestions questions({true});
+        DocumentRegistration registration(questions);
+        if (refusal.isEmpty()) {
+            QVERIFY(awaitTask(registration.run(form, known)) == DocumentRegistration::Outcome::registered);
+            QCOMPARE(documents(), 1);
+            return;
+        }
+        try {
+            awaitTask(registration.run(form, known));
+            QFAIL("registered");
+        } catch (const std::exception &error) {
+            QVERIFY2(errorText(error).contains(refusal), qPrintable(errorText(error)));
+        }
+        QCOMPARE(documents(), 0);
+        QCOMPARE(filesInStore(), 0);
     }
 
     void aRegistrationOfAVanishedFileStoresNothing()

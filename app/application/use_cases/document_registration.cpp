@@ -5,6 +5,7 @@
 #include "current_database.h"
 #include "document_records.h"
 #include "application/services/reading/document_reader.h"
+#include "application/services/reading/e_invoice.h"
 #include "domain/providers/file_types_list.h"
 #include "utilities/data_runner.h"
 #include "utilities/error_text.h"
@@ -43,13 +44,18 @@ QCoro::Task<DocumentRegistration::Outcome> DocumentRegistration::run(FileInforma
             [path = record.physicalFile.originalFilename->value()] { return FileDigest::ofFile(path).sha256; });
         known.sha256 = co_await std::move(digesting);
     }
-    // An XML is kept only when it is an e-invoice: the reader must read it as one.
+    // An XML is kept only when it is an e-invoice: the reader must read it as one, and the bytes it
+    // read must be those whose digest the stored copy is held to.
     if (record.physicalFile.fileTypeId->value() == FileTypes::eInvoice) {
         auto checking = ReadingRunner::runAtOnce([path = record.physicalFile.originalFilename->value()] {
-            return DocumentReader(ReadingLimits::fromSettings(), ReadingRunner::stopRequested()).check(path);
+            return DocumentReader(ReadingLimits::fromSettings(), ReadingRunner::stopRequested()).invoice(path);
         });
-        if (const std::optional<QString> reason = co_await std::move(checking))
-            throw runtimeError(u"電子インボイス（UBL の Invoice・CreditNote）として読めないため登録できません（%1）。"_s.arg(*reason));
+        const EInvoice invoice = co_await std::move(checking);
+        if (!invoice.read())
+            throw runtimeError(u"電子インボイス（UBL の Invoice・CreditNote）として読めないため登録できません（%1）。"_s.arg(
+                invoice.failure.isEmpty() ? u"読み取りが中断されました"_s : invoice.failure));
+        if (invoice.sha256 != known.sha256)
+            throw runtimeError(u"ファイルが確認の途中で書き換えられたため登録しませんでした。もう一度選んでください。"_s);
     }
     auto duplicateCheck = confirmNotDuplicate(record, known);
     if (!co_await std::move(duplicateCheck))

@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QLocale>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace hozonix {
@@ -272,6 +274,12 @@ std::optional<EInvoice> fromJson(const QJsonObject &object)
     if (kind != u"invoice"_s && kind != u"creditNote"_s)
         return std::nullopt;
     invoice.creditNote = kind == u"creditNote"_s;
+    invoice.sha256 = fields.text(u"sha256"_s, 64);
+    if (!invoice.sha256.isEmpty()
+        && (invoice.sha256.size() != 64 || !std::all_of(invoice.sha256.cbegin(), invoice.sha256.cend(), [](QChar c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+           })))
+        return std::nullopt;
     invoice.customization = fields.text(u"customization"_s);
     invoice.profile = fields.text(u"profile"_s);
     invoice.number = fields.text(u"number"_s, 255);

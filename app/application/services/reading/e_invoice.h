@@ -101,6 +101,8 @@ struct EInvoice
     ReadDocument::Result result = ReadDocument::Result::unreadable;
     QString failure;
 
+    // The SHA-256 (hex) of the bytes the reader read, when it read the file.
+    QString sha256;
     bool creditNote = false;
     QString customization;
     QString profile;
