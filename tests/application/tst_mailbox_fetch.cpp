@@ -4,7 +4,6 @@
 #include "application/intake/mail_checking.h"
 #include "application/services/mail/mailbox_fetch.h"
 #include "infrastructure/mail/imap_mailbox.h"
-#include "support/await_task.h"
 #include "support/local_imap_server.h"
 #include "support/test_data_root.h"
 #include "utilities/data_folders.h"
@@ -246,7 +245,7 @@ private Q_SLOTS:
         mail.user = u"silent"_s;
         mail.save();
         MailChecking &checking = MailChecking::instance();
-        awaitTask(checking.usePassword(Secret(u"secret"_s)));
+        checking.usePassword(Secret(u"secret"_s));
         QTRY_COMPARE(checking.state(), MailChecking::State::checking);
         QTest::qWait(1000);
         QCOMPARE(checking.state(), MailChecking::State::checking);

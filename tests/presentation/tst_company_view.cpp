@@ -352,9 +352,6 @@ private Q_SLOTS:
         window.findChild<QSpinBox *>(u"mailPort"_s)->setValue(server.tlsPort());
         edit(u"mailPassword"_s)->setText(QString::fromLatin1(test::LocalImapServer::password()));
         QTest::mouseClick(save, Qt::LeftButton);
-        QTRY_VERIFY(test::openDialog(&window));
-        QVERIFY(test::dialogText(test::openDialog(&window), u"dialogMessage"_s).contains(u"キーリングがない"_s));
-        QVERIFY(test::answerDialog(&window, u"OK"_s));
         QVERIFY(edit(u"mailPassword"_s)->text().isEmpty());
         auto *status = window.findChild<QLabel *>(u"mailStatus"_s);
         QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(u"証明書"_s), 20000);
@@ -367,6 +364,7 @@ private Q_SLOTS:
         QVERIFY2(question.contains(u"CN=127.0.0.1"_s) && question.contains(u"SHA-256："_s), qPrintable(question));
         QVERIFY(test::answerDialog(&window, u"はい"_s));
         QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(u"新着 1 通"_s), 20000);
+        QVERIFY2(status->text().contains(u"キーリングがないため"_s), qPrintable(status->text()));
         QVERIFY(!MailSettings::load().pinnedKey.isEmpty());
         QVERIFY(window.findChild<QLabel *>(u"mailTrustedCertificate"_s)->text().contains(MailSettings::load().fingerprint));
         QCOMPARE(QDir(DataFolders::mailInbox()).entryList(QDir::Files).size(), 1);

@@ -34,8 +34,10 @@ MailChecking &MailChecking::instance()
 
 MailChecking::MailChecking()
     : m_thread(new QThreadPool(this))
+    , m_side(new QThreadPool(this))
 {
     m_thread->setMaxThreadCount(1);
+    m_side->setMaxThreadCount(1);
     m_regular.setInterval(regularLookMs);
     connect(&m_regular, &QTimer::timeout, this, &MailChecking::checkNow);
     m_state = MailSettings::load().configured() ? State::idle : State::notConfigured;
@@ -56,6 +58,7 @@ void MailChecking::stop()
     // The look in progress keeps its own flag, which stays set; a later look gets a new one.
     *std::exchange(m_cancel, std::make_shared<std::atomic_bool>(false)) = true;
     m_thread->waitForDone(5000);
+    m_side->waitForDone(1000);
 }
 
 void MailChecking::settingsChanged()
@@ -151,36 +154,49 @@ QCoro::Task<void> MailChecking::look()
     }
 }
 
-QCoro::Task<QString> MailChecking::usePassword(Secret password)
+void MailChecking::usePassword(Secret password)
 {
     const MailSettings mail = MailSettings::load();
     m_password = password;
     m_passwordAccount = mail.account();
-    auto storing = detail::runOn(m_thread, [mail, password]() -> QString {
+    m_passwordNote.clear();
+    QCoro::connect(keep(std::move(password), mail.server, mail.user), this, [] {});
+    checkNow();
+}
+
+QCoro::Task<void> MailChecking::keep(Secret password, QString server, QString user)
+{
+    auto storing = detail::runOn(m_side, [password, server, user]() -> QString {
         if (!mail_keyring::available())
             return u"キーリングがないため、パスワードはプログラムを閉じるまで覚えておきます（ファイルには書きません）。"_s;
         try {
-            mail_keyring::store(mail.server, mail.user, password);
+            mail_keyring::store(server, user, password);
             return {};
         } catch (const std::exception &error) {
             return errorText(error) % u"プログラムを閉じるまで覚えておきます。"_s;
         }
     });
-    const QString kept = co_await std::move(storing);
-    m_inKeyring = kept.isEmpty();
-    if (!kept.isEmpty())
-        qCInfo(lcService).noquote() << u"MailChecking: "_s % kept;
-    checkNow();
-    co_return kept;
+    const QString note = co_await std::move(storing);
+    // Another password may have been given meanwhile: what is said is about the newest.
+    if (m_password != password)
+        co_return;
+    m_inKeyring = note.isEmpty();
+    m_passwordNote = note;
+    if (!note.isEmpty())
+        qCInfo(lcService).noquote() << u"MailChecking: "_s % note;
+    Q_EMIT stateChanged();
 }
 
 QCoro::Task<ServerCertificate> MailChecking::serverCertificate()
 {
     const MailSettings mail = MailSettings::load();
     const std::shared_ptr<std::atomic_bool> cancel = m_cancel;
-    auto reading = detail::runOn(m_thread, [mail, cancel] {
+    auto reading = detail::runOn(m_side, [mail, cancel] {
         ImapServer server = mail.imapServer();
         server.cancel = cancel.get();
+        // The user waits for it: a server that does not answer is given up sooner than by a look.
+        server.connectSeconds = 10;
+        server.silenceSeconds = 10;
         return ImapMailbox::certificate(server);
     });
     co_return co_await std::move(reading);

@@ -34,10 +34,11 @@ public:
     void checkNow();
     // The settings changed: the password of another account is forgotten, and it looks anew.
     void settingsChanged();
-    // The password the user gave: kept for this run, and in the keyring where one answers. Says
-    // why it is not in the keyring, or nothing when it is.
-    QCoro::Task<QString> usePassword(Secret password);
-    // The certificate the server presents, for the user to accept (read on the mail thread).
+    // The password the user gave: kept for this run at once, and put into the keyring (where one
+    // answers) on a thread of its own; the state then says where it is kept.
+    void usePassword(Secret password);
+    // The certificate the server presents, for the user to accept. Neither this nor the keyring
+    // waits for a look in progress: they have a thread of their own.
     QCoro::Task<ServerCertificate> serverCertificate();
     // Ends a look in progress and waits for it (the program is closing).
     void stop();
@@ -47,6 +48,8 @@ public:
     QString statusText() const { return m_status; }
     // Whether the password is in the keyring (false also when no keyring answers).
     bool keyringHoldsPassword() const { return m_inKeyring; }
+    // Why the password given in this run is kept only until the program closes; empty otherwise.
+    QString passwordNote() const { return m_passwordNote; }
     void setInterval(int milliseconds) { m_regular.setInterval(milliseconds); }
 
 Q_SIGNALS:
@@ -57,13 +60,18 @@ private:
     QCoro::Task<void> look();
     void setState(State state, const QString &status);
 
+    QCoro::Task<void> keep(Secret password, QString server, QString user);
+
     QThreadPool *m_thread;
+    // The keyring's and the certificate's work, apart from the looks.
+    QThreadPool *m_side;
     QTimer m_regular;
     std::shared_ptr<std::atomic_bool> m_cancel = std::make_shared<std::atomic_bool>(false);
     // The password given in this run, with the account it is for.
     std::optional<Secret> m_password;
     QString m_passwordAccount;
     bool m_inKeyring = false;
+    QString m_passwordNote;
     State m_state = State::notConfigured;
     QString m_status;
     bool m_started = false;

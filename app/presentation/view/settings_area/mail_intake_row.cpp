@@ -213,25 +213,14 @@ QCoro::Task<void> MailIntakeRow::save()
         Dialogs::alertDialog(errorText(error), this, u"メール取り込み"_s);
         co_return;
     }
-    QString saved = u"メール取り込みの設定を保存しました"_s;
     const QString password = m_password->text();
     m_password->clear();
-    if (!password.isEmpty()) {
-        auto using_ = MailChecking::instance().usePassword(Secret(password));
-        const QString notKept = co_await std::move(using_);
-        if (!self)
-            co_return;
-        if (!notKept.isEmpty()) {
-            auto telling = Dialogs::noticeDialog(notKept, this, u"パスワード"_s);
-            co_await std::move(telling);
-            if (!self)
-                co_return;
-        }
-    } else {
+    if (password.isEmpty())
         MailChecking::instance().settingsChanged();
-    }
+    else
+        MailChecking::instance().usePassword(Secret(password));
     fill(MailSettings::load());
-    Dialogs::showSnackBar(this, saved);
+    Dialogs::showSnackBar(this, u"メール取り込みの設定を保存しました"_s);
 }
 
 QCoro::Task<void> MailIntakeRow::inspectCertificate()
@@ -280,8 +269,12 @@ void MailIntakeRow::refresh()
     m_check->setEnabled(state != State::notConfigured && state != State::checking);
     m_certificate->setVisible(state == State::certificateUnknown || !MailSettings::load().pinnedKey.isEmpty());
     QString status = state == State::notConfigured ? u"設定されていません。"_s : checking.statusText();
-    if (state != State::notConfigured && state != State::needsPassword)
-        status += checking.keyringHoldsPassword() ? u"\nパスワードはキーリングに保存されています。"_s : QString();
+    if (state != State::notConfigured && state != State::needsPassword) {
+        if (checking.keyringHoldsPassword())
+            status += u"\nパスワードはキーリングに保存されています。"_s;
+        else if (!checking.passwordNote().isEmpty())
+            status += u'\n' % checking.passwordNote();
+    }
     m_status->setText(status);
     const bool alarming = state == State::failed || state == State::needsPassword || state == State::certificateUnknown;
     m_status->setStyleSheet(alarming ? u"color: %1;"_s.arg(palette::alert.name()) : QString());
