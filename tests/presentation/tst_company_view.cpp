@@ -331,13 +331,17 @@ private Q_SLOTS:
         const auto edit = [&](const QString &name) { return window.findChild<QLineEdit *>(name); };
         auto *save = window.findChild<QPushButton *>(u"saveMailButton"_s);
 
-        edit(u"mailServer"_s)->setText(u"127.0.0.1/x"_s);
-        edit(u"mailUser"_s)->setText(test::LocalImapServer::user());
-        QTest::mouseClick(save, Qt::LeftButton);
-        QTRY_VERIFY(test::openDialog(&window));
-        QVERIFY(test::dialogText(test::openDialog(&window), u"dialogMessage"_s).contains(u"サーバー名"_s));
-        QVERIFY(test::answerDialog(&window, u"OK"_s));
-        QVERIFY(!MailSettings::load().configured());
+        // Pressed before anything is typed, then with a server name that is more than one.
+        for (const auto &[server, words] : {std::pair(QString(), u"サーバー名を入力してください"_s),
+                                            std::pair(u"127.0.0.1/x"_s, u"サーバー名に使えない文字"_s)}) {
+            edit(u"mailServer"_s)->setText(server);
+            QTest::mouseClick(save, Qt::LeftButton);
+            QTRY_VERIFY(test::openDialog(&window));
+            QVERIFY(test::dialogText(test::openDialog(&window), u"dialogMessage"_s).contains(words));
+            QVERIFY(test::answerDialog(&window, u"OK"_s));
+            QVERIFY(!MailSettings::load().configured());
+            edit(u"mailUser"_s)->setText(test::LocalImapServer::user());
+        }
 
         edit(u"mailServer"_s)->setText(u"127.0.0.1"_s);
         auto *tls = window.findChild<QComboBox *>(u"mailTls"_s);

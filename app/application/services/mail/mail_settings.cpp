@@ -118,6 +118,8 @@ QString MailSettings::account() const
 
 QString MailSettings::problem() const
 {
+    if (server.isEmpty())
+        return u"サーバー名を入力してください。"_s;
     if (!hostLooksRight(server))
         return u"サーバー名に使えない文字があります（英数字・「-」・「.」のみ）。"_s;
     if (port < 1 || port > 65535)
