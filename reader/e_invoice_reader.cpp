@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -17,15 +18,28 @@ namespace hozonix {
 
 namespace {
 
-const QString invoiceNamespace = u"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2"_s;
-const QString creditNoteNamespace = u"urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2"_s;
-const QString aggregates = u"urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"_s;
-const QString basics = u"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2"_s;
+// UBL 2.1's schemas, by the last part of their namespace names.
+const QString invoiceSchema = u"Invoice-2"_s;
+const QString creditNoteSchema = u"CreditNote-2"_s;
+const QString aggregates = u"CommonAggregateComponents-2"_s;
+const QString basics = u"CommonBasicComponents-2"_s;
+
+// The schema a namespace name is UBL's for: "urn:oasis:names:<segment>:ubl:schema:xsd:<schema>",
+// the segment one word of lower-case letters as OASIS writes it; empty for any other namespace.
+QString ublSchema(QStringView uri)
+{
+    const QList<QStringView> parts = uri.split(u':');
+    if (parts.size() != 8 || parts[0] != u"urn" || parts[1] != u"oasis" || parts[2] != u"names" || parts[4] != u"ubl"
+        || parts[5] != u"schema" || parts[6] != u"xsd" || parts[3].isEmpty()
+        || !std::all_of(parts[3].cbegin(), parts[3].cend(), [](QChar c) { return c >= u'a' && c <= u'z'; }))
+        return {};
+    return parts[7].toString();
+}
 
 // One element of the document, as far as the invoice needs it.
 struct Element
 {
-    QString space;
+    QString space; // the UBL schema of its namespace, or empty
     QString name;
     QString text;
     QString currency; // currencyID
@@ -67,7 +81,7 @@ public:
                     return;
                 }
                 Element element;
-                element.space = reader.namespaceUri().toString();
+                element.space = ublSchema(reader.namespaceUri());
                 element.name = reader.name().toString();
                 element.currency = reader.attributes().value(u"currencyID"_s).toString().left(8);
                 element.unit = reader.attributes().value(u"unitCode"_s).toString().left(8);
@@ -107,15 +121,8 @@ public:
     // The first child of `parent` with that name ("cac:Party", "cbc:ID"), or -1.
     int child(int parent, const QString &path) const
     {
-        if (parent < 0)
-            return -1;
-        const QString &space = path.startsWith(u"cac:"_s) ? aggregates : basics;
-        const QString name = path.mid(4);
-        for (const int index : at(parent).children) {
-            if (at(index).name == name && at(index).space == space)
-                return index;
-        }
-        return -1;
+        const std::vector<int> found = all(parent, path);
+        return found.empty() ? -1 : found.front();
     }
 
     // The element down a path of names ("cac:Party/cac:PartyName/cbc:Name"), or -1.
@@ -259,8 +266,8 @@ EInvoiceContents readEInvoice(const QByteArray &xml)
         return contents;
     }
     const Element &root = tree.at(0);
-    const bool invoice = root.space == invoiceNamespace && root.name == u"Invoice"_s;
-    const bool creditNote = root.space == creditNoteNamespace && root.name == u"CreditNote"_s;
+    const bool invoice = root.space == invoiceSchema && root.name == u"Invoice"_s;
+    const bool creditNote = root.space == creditNoteSchema && root.name == u"CreditNote"_s;
     if (!invoice && !creditNote) {
         contents.failure = u"UBL の請求書（Invoice・CreditNote）ではありません（最上位の要素：%1）"_s.arg(root.name.left(80));
         return contents;

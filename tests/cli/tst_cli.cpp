@@ -1077,12 +1077,7 @@ private Q_SLOTS:
     // is refused with why.
     void importTakesEInvoicesAsTheyStand()
     {
-        test::e_invoice::Invoice invoice;
-        invoice.lines = {{u"コピー用紙"_s, 2, u"550"_s, u"1100"_s}};
-        invoice.taxParts = {{u"S"_s, u"10"_s, u"1100"_s, u"110"_s}};
-        invoice.taxTotal = u"110"_s;
-        invoice.lineExtension = invoice.taxExclusive = u"1100"_s;
-        invoice.taxInclusive = invoice.payable = u"1210"_s;
+        test::e_invoice::Invoice invoice = test::e_invoice::oneLine();
         const QString xml = writeSourceFile(work->path(), u"invoice.xml"_s, test::e_invoice::xml(invoice));
         const QString other = writeSourceFile(work->path(), u"other.xml"_s, "<?xml version=\"1.0\"?><catalog><book/></catalog>");
         const CliRun run = runCli({u"import"_s, xml, other, u"--suggested"_s}, u"ja_JP.UTF-8"_s);

@@ -624,12 +624,7 @@ private Q_SLOTS:
     // invoice with its own figures checked and its XML one press away; it is stored byte for byte.
     void anEInvoiceIsRegisteredFromItsData()
     {
-        test::e_invoice::Invoice sample;
-        sample.lines = {{u"コピー用紙"_s, 2, u"550"_s, u"1100"_s}};
-        sample.taxParts = {{u"S"_s, u"10"_s, u"1100"_s, u"110"_s}};
-        sample.taxTotal = u"110"_s;
-        sample.lineExtension = sample.taxExclusive = u"1100"_s;
-        sample.taxInclusive = sample.payable = u"1210"_s;
+        test::e_invoice::Invoice sample = test::e_invoice::oneLine();
         const QByteArray xml = test::e_invoice::xml(sample);
         const QString path = writeFile(sources->filePath(u"invoice.xml"_s), xml);
         dropFiles(page->findChild<FileDropArea *>(), { path });
@@ -667,12 +662,7 @@ private Q_SLOTS:
     // values its data states.
     void eInvoicesInTheIntakeFolderWaitWithTheirValues()
     {
-        test::e_invoice::Invoice sample;
-        sample.lines = {{u"コピー用紙"_s, 2, u"550"_s, u"1100"_s}};
-        sample.taxParts = {{u"S"_s, u"10"_s, u"1100"_s, u"110"_s}};
-        sample.taxTotal = u"110"_s;
-        sample.lineExtension = sample.taxExclusive = u"1100"_s;
-        sample.taxInclusive = sample.payable = u"1210"_s;
+        test::e_invoice::Invoice sample = test::e_invoice::oneLine();
         const QString intake = sources->filePath(u"intake"_s);
         writeFile(intake % u"/peppol.xml"_s, test::e_invoice::xml(sample));
         sample.number = u"INV-2027-0002"_s;

@@ -6,6 +6,10 @@ namespace hozonix::test::e_invoice {
 
 namespace {
 
+// UBL's namespace names are "urn:oasis:names:<segment>:ubl:schema:xsd:<schema>"; the reader goes by
+// that form, whatever the one-word segment.
+const QString namespacePrefix = u"urn:oasis:names:standard:ubl:schema:xsd:"_s;
+
 QString amount(const QString &tag, const QString &value, const QString &currency)
 {
     return value.isEmpty() ? QString() : u"<cbc:%1 currencyID=\"%3\">%2</cbc:%1>"_s.arg(tag, value, currency);
@@ -34,13 +38,23 @@ QString party(const QString &role, const QString &name, const QString &number)
 
 } // namespace
 
+Invoice oneLine()
+{
+    Invoice invoice;
+    invoice.lines = {{u"コピー用紙"_s, 2, u"550"_s, u"1100"_s}};
+    invoice.taxParts = {{u"S"_s, u"10"_s, u"1100"_s, u"110"_s}};
+    invoice.taxTotal = u"110"_s;
+    invoice.lineExtension = invoice.taxExclusive = u"1100"_s;
+    invoice.taxInclusive = invoice.payable = u"1210"_s;
+    return invoice;
+}
+
 QByteArray xml(const Invoice &invoice)
 {
     const QString root = invoice.creditNote ? u"CreditNote"_s : u"Invoice"_s;
     const QString c = invoice.currency;
-    QString x = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<%1 xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:%1-2\" "
-                "xmlns:cac=\"urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2\" "
-                "xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">\n"_s.arg(root);
+    QString x = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<%1 xmlns=\"%2%1-2\" xmlns:cac=\"%2CommonAggregateComponents-2\" "
+                "xmlns:cbc=\"%2CommonBasicComponents-2\">\n"_s.arg(root, namespacePrefix);
     x += u"<cbc:CustomizationID>urn:peppol:pint:billing-1@jp-1</cbc:CustomizationID>"
          "<cbc:ProfileID>urn:peppol:bis:billing</cbc:ProfileID>"_s;
     x += u"<cbc:ID>%1</cbc:ID><cbc:IssueDate>%2</cbc:IssueDate>"_s.arg(invoice.number, invoice.issueDate);

@@ -65,4 +65,7 @@ struct Invoice
 
 QByteArray xml(const Invoice &invoice);
 
+// The plainest invoice: one line of two items at 550 yen, 10 % tax, 1,210 yen to pay.
+Invoice oneLine();
+
 } // namespace hozonix::test::e_invoice

@@ -38,6 +38,25 @@ DocumentFrame::DocumentFrame(QWidget *parent)
     m_box->addWidget(m_print, 0, Qt::AlignRight);
 }
 
+namespace {
+
+// A viewer drawn from what the reader read of the file (a mail, an e-invoice), or why the file
+// cannot be shown.
+template<typename Read, typename Reading, typename MakeViewer>
+QCoro::Task<QWidget *> viewerFromReading(QString path, Reading reading, MakeViewer makeViewer)
+{
+    auto running = ReadingRunner::runAtOnce(std::move(reading));
+    Read read;
+    try {
+        read = co_await std::move(running);
+    } catch (const std::exception &error) {
+        read.failure = errorText(error);
+    }
+    co_return read.read() ? makeViewer(read) : makeUnviewableMessage(path, read.failure);
+}
+
+} // namespace
+
 void DocumentFrame::showFile(qint64 fileTypeId, const QString &path, const std::function<QWidget *()> &empty)
 {
     const QString file = QString::number(fileTypeId) % u'|' % path;
@@ -63,37 +82,22 @@ void DocumentFrame::showFile(qint64 fileTypeId, const QString &path, const std::
 QCoro::Task<void> DocumentFrame::checkAndShow(qint64 fileTypeId, QString path, QString file)
 {
     QPointer<DocumentFrame> self(this);
-    if (fileTypeId == FileTypes::mail) {
-        // The reader reads the mail for the viewer, which shows what it answered.
-        auto reading = ReadingRunner::runAtOnce([path, turn = m_checkTurn] {
-            return DocumentReader(ReadingLimits::fromSettings(), turn).mail(path, false);
-        });
-        SavedMail mail;
-        try {
-            mail = co_await std::move(reading);
-        } catch (const std::exception &error) {
-            mail.failure = errorText(error);
-        }
-        if (!self || m_shownFile != file)
+    if (fileTypeId == FileTypes::mail || fileTypeId == FileTypes::eInvoice) {
+        // The reader reads the mail or the e-invoice for a viewer that shows what it answered.
+        const ReadingTurn turn = m_checkTurn;
+        auto viewing = fileTypeId == FileTypes::mail
+            ? viewerFromReading<SavedMail>(
+                  path, [path, turn] { return DocumentReader(ReadingLimits::fromSettings(), turn).mail(path, false); },
+                  [](const SavedMail &mail) -> QWidget * { return new MailViewer(mail); })
+            : viewerFromReading<EInvoice>(
+                  path, [path, turn] { return DocumentReader(ReadingLimits::fromSettings(), turn).invoice(path); },
+                  [path](const EInvoice &invoice) -> QWidget * { return new EInvoiceViewer(invoice, path); });
+        QWidget *viewer = co_await std::move(viewing);
+        if (!self || m_shownFile != file) {
+            delete viewer;
             co_return;
-        showContent(mail.read() ? new MailViewer(mail) : makeUnviewableMessage(path, mail.failure));
-        m_shownFile = file;
-        co_return;
-    }
-    if (fileTypeId == FileTypes::eInvoice) {
-        // Shown from what the reader read of the XML.
-        auto reading = ReadingRunner::runAtOnce([path, turn = m_checkTurn] {
-            return DocumentReader(ReadingLimits::fromSettings(), turn).invoice(path);
-        });
-        EInvoice invoice;
-        try {
-            invoice = co_await std::move(reading);
-        } catch (const std::exception &error) {
-            invoice.failure = errorText(error);
         }
-        if (!self || m_shownFile != file)
-            co_return;
-        showContent(invoice.read() ? new EInvoiceViewer(invoice, path) : makeUnviewableMessage(path, invoice.failure));
+        showContent(viewer);
         m_shownFile = file;
         co_return;
     }

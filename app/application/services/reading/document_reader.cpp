@@ -199,28 +199,48 @@ ReadDocument DocumentReader::exchange(const char *op, const QString &path) const
     return outcome;
 }
 
+namespace {
+
+// What a mail's or an e-invoice's exchange gave: `answered` when the reader answered to the end;
+// otherwise why not, as the result and failure of a `Read` with nothing else in it.
+template<typename Read>
+Read endingOf(const ReaderProcess::Exchange &exchanged, const std::optional<ReadDocument> &refused, Read answered,
+              const QString &path)
+{
+    Read ended {};
+    if (refused) {
+        ended.result = refused->result;
+        ended.failure = refused->failure;
+        return ended;
+    }
+    switch (exchanged.ending) {
+    case ReaderProcess::Ending::answered:
+        return answered;
+    case ReaderProcess::Ending::stopped:
+        ended.result = ReadDocument::Result::stopped;
+        return ended;
+    case ReaderProcess::Ending::broken:
+        ended.result = ReadDocument::Result::unreadable;
+        break;
+    case ReaderProcess::Ending::timedOut:
+    case ReaderProcess::Ending::crashed:
+        ended.result = ReadDocument::Result::interrupted;
+        break;
+    }
+    ended.failure = exchanged.detail;
+    qCWarning(lcService).noquote() << u"DocumentReader: "_s % exchanged.detail % u": "_s % path;
+    return ended;
+}
+
+} // namespace
+
 SavedMail DocumentReader::mail(const QString &path, bool withFiles) const
 {
     MailAnswers answers(QFileInfo(path).size(), withFiles);
     std::optional<ReadDocument> refused;
     const ReaderProcess::Exchange exchanged = ask("mail", path, { { u"withFiles"_s, withFiles } },
                                                   [&](const QJsonObject &answer) { return answers.take(answer); }, refused);
-    if (refused)
-        return SavedMail { .result = refused->result, .failure = refused->failure };
-    switch (exchanged.ending) {
-    case ReaderProcess::Ending::answered:
-        return answers.outcome();
-    case ReaderProcess::Ending::stopped:
-        return SavedMail { .result = ReadDocument::Result::stopped };
-    case ReaderProcess::Ending::broken:
-        qCWarning(lcService).noquote() << u"DocumentReader: "_s % exchanged.detail % u": "_s % path;
-        return SavedMail { .result = ReadDocument::Result::unreadable, .failure = exchanged.detail };
-    case ReaderProcess::Ending::timedOut:
-    case ReaderProcess::Ending::crashed:
-        qCWarning(lcService).noquote() << u"DocumentReader: "_s % exchanged.detail % u": "_s % path;
-        return SavedMail { .result = ReadDocument::Result::interrupted, .failure = exchanged.detail };
-    }
-    return {};
+    return endingOf(exchanged, refused, answers.outcome(), path);
 }
 
 EInvoice DocumentReader::invoice(const QString &path) const
@@ -248,22 +268,7 @@ EInvoice DocumentReader::invoice(const QString &path) const
     };
     std::optional<ReadDocument> refused;
     const ReaderProcess::Exchange exchanged = ask("invoice", path, {}, take, refused);
-    if (refused)
-        return EInvoice {.result = refused->result, .failure = refused->failure};
-    switch (exchanged.ending) {
-    case ReaderProcess::Ending::answered:
-        return taken.value_or(EInvoice {});
-    case ReaderProcess::Ending::stopped:
-        return EInvoice {.result = ReadDocument::Result::stopped};
-    case ReaderProcess::Ending::broken:
-        qCWarning(lcService).noquote() << u"DocumentReader: "_s % exchanged.detail % u": "_s % path;
-        return EInvoice {.result = ReadDocument::Result::unreadable, .failure = exchanged.detail};
-    case ReaderProcess::Ending::timedOut:
-    case ReaderProcess::Ending::crashed:
-        qCWarning(lcService).noquote() << u"DocumentReader: "_s % exchanged.detail % u": "_s % path;
-        return EInvoice {.result = ReadDocument::Result::interrupted, .failure = exchanged.detail};
-    }
-    return {};
+    return endingOf(exchanged, refused, taken.value_or(EInvoice {}), path);
 }
 
 } // namespace hozonix
