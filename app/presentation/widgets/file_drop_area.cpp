@@ -20,7 +20,7 @@ namespace hozonix {
 FileDropArea::FileDropArea(QWidget *parent)
     : QWidget(parent)
     , m_icon(new IconMark(IconShape::upload, palette::primary, 150, this))
-    , m_text(new QLabel(u"登録するファイルをドラッグアンドドロップしてください\n(登録ができるファイルはPDF、JPG、PNGです)\n保存したメール（EML）は添付ファイルを、電子インボイス（XML）はそのデータで登録します"_s, this))
+    , m_text(new QLabel(u"登録するファイルをドラッグアンドドロップしてください\n(登録ができるファイルはPDF、JPG、PNGです)\n保存したメール（EML）は添付ファイルを登録します\n電子インボイス（XML）はそのデータで登録します"_s, this))
 {
     setObjectName(u"fileDropArea"_s);
     setAcceptDrops(true);
