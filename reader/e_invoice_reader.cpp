@@ -224,6 +224,29 @@ QJsonArray allowancesCharges(const ElementTree &tree, int parent)
     return list;
 }
 
+// The period an invoice or one of its lines covers, when it names one.
+void insertPeriod(QJsonObject &described, const ElementTree &tree, int parent)
+{
+    const int period = tree.find(parent, u"cac:InvoicePeriod"_s);
+    if (period >= 0)
+        described.insert(u"period"_s, QJsonObject {{u"start"_s, tree.text(period, u"cbc:StartDate"_s)},
+                                                   {u"end"_s, tree.text(period, u"cbc:EndDate"_s)}});
+}
+
+// The identifiers of the documents referred to by each `element` under `parent`, added to `key`.
+void insertReferences(QJsonObject &described, const QString &key, const ElementTree &tree, int parent, const QString &element,
+                      const QString &identifier)
+{
+    QJsonArray references = described.value(key).toArray();
+    for (const int reference : tree.all(parent, element)) {
+        const QString id = tree.text(reference, identifier);
+        if (!id.isEmpty())
+            references.append(id);
+    }
+    if (!references.isEmpty())
+        described.insert(key, references);
+}
+
 std::optional<QByteArray> readWhole(int document)
 {
     struct stat info {};
@@ -289,14 +312,9 @@ EInvoiceContents readEInvoice(const QByteArray &xml)
         notes.append(tree.at(note).text.trimmed());
     if (!notes.isEmpty())
         read.insert(u"notes"_s, notes);
-    const int period = tree.find(0, u"cac:InvoicePeriod"_s);
-    if (period >= 0)
-        read.insert(u"period"_s, QJsonObject{{u"start"_s, tree.text(period, u"cbc:StartDate"_s)}, {u"end"_s, tree.text(period, u"cbc:EndDate"_s)}});
-    QJsonArray references;
-    for (const int reference : tree.all(0, u"cac:BillingReference"_s))
-        references.append(tree.text(reference, u"cac:InvoiceDocumentReference/cbc:ID"_s));
-    if (!references.isEmpty())
-        read.insert(u"billingReferences"_s, references);
+    insertPeriod(read, tree, 0);
+    insertReferences(read, u"billingReferences"_s, tree, 0, u"cac:BillingReference"_s, u"cac:InvoiceDocumentReference/cbc:ID"_s);
+    insertReferences(read, u"deliveryNotes"_s, tree, 0, u"cac:DespatchDocumentReference"_s, u"cbc:ID"_s);
     read.insert(u"seller"_s, party(tree, tree.find(0, u"cac:AccountingSupplierParty/cac:Party"_s)));
     read.insert(u"buyer"_s, party(tree, tree.find(0, u"cac:AccountingCustomerParty/cac:Party"_s)));
     read.insert(u"allowancesCharges"_s, allowancesCharges(tree, 0));
@@ -351,6 +369,10 @@ EInvoiceContents readEInvoice(const QByteArray &xml)
         insertAmount(described, u"amount"_s, amount(tree, line, u"cbc:LineExtensionAmount"_s));
         insertAmount(described, u"price"_s, amount(tree, line, u"cac:Price/cbc:PriceAmount"_s));
         insertText(described, u"baseQuantity"_s, tree.text(line, u"cac:Price/cbc:BaseQuantity"_s));
+        insertPeriod(described, tree, line);
+        // A summarised invoice names the delivery notes each line bills.
+        insertReferences(described, u"deliveryNotes"_s, tree, line, u"cac:DocumentReference"_s, u"cbc:ID"_s);
+        insertReferences(described, u"deliveryNotes"_s, tree, line, u"cac:DespatchLineReference"_s, u"cac:DocumentReference/cbc:ID"_s);
         const QJsonArray lineAllowances = allowancesCharges(tree, line);
         if (!lineAllowances.isEmpty())
             described.insert(u"allowancesCharges"_s, lineAllowances);

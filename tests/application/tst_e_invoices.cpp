@@ -39,6 +39,15 @@ sample::Invoice twoRates()
     return invoice;
 }
 
+// A month's deliveries billed at once, each line naming its delivery note and day.
+sample::Invoice monthOfDeliveries()
+{
+    sample::Invoice month;
+    month.lines = {{u"コピー用紙"_s, 1, u"12000"_s, u"12000"_s, u"S"_s, u"10"_s, u"DN-1203"_s, u"2026-12-03"_s},
+                   {u"トナー"_s, 1, u"8001"_s, u"8001"_s, u"S"_s, u"10"_s, u"DN-1217"_s, u"2026-12-17"_s}};
+    return month;
+}
+
 } // namespace
 
 class EInvoicesTest : public QObject
@@ -78,10 +87,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("supplier");
         QTest::addColumn<QString>("remarks");
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("entry"); // how the amount box was filled where it cannot take the amount as stated
 
         QTest::newRow("two rates, an allowance and a charge")
             << sample::xml(twoRates()) << QDate(2027, 1, 4) << qint64(10382) << u"株式会社山田商事"_s << u"T7000012050002"_s
-            << u"請求書"_s;
+            << u"請求書"_s << QString();
 
         sample::Invoice dollars;
         dollars.currency = u"USD"_s;
@@ -94,30 +104,42 @@ private Q_SLOTS:
         dollars.taxInclusive = dollars.payable = u"330.55"_s;
         QTest::newRow("a foreign currency with the tax in yen")
             << sample::xml(dollars) << QDate(2027, 1, 4) << qint64(-1) << u"株式会社山田商事"_s << u"T7000012050002 USD 330.55"_s
-            << u"請求書"_s;
+            << u"請求書"_s << u"この請求書は USD 建てです。金額の欄には円での額を入れてください（請求書の支払額 USD 330.55 は備考に入れました。消費税額は円で 4,508円）。"_s;
 
         sample::Invoice month;
         month.number = u"MONTH-2026-12"_s;
         month.issueDate = u"2026-12-31"_s;
         month.periodStart = u"2026-12-01"_s;
         month.periodEnd = u"2026-12-31"_s;
-        month.lines = {{u"12/3 納品分"_s, 1, u"12000"_s, u"12000"_s}, {u"12/17 納品分"_s, 1, u"8001"_s, u"8001"_s}};
+        month.lines = monthOfDeliveries().lines;
         month.taxParts = {{u"S"_s, u"10"_s, u"20001"_s, u"2000"_s}};
         month.taxTotal = u"2000"_s;
         month.lineExtension = month.taxExclusive = u"20001"_s;
         month.taxInclusive = u"22001"_s;
         month.prepaid = u"1"_s;
         month.payable = u"22000"_s;
-        QTest::newRow("a month summarised, with a prepaid yen")
+        QTest::newRow("a month of delivery notes summarised, with a prepaid yen")
             << sample::xml(month) << QDate(2026, 12, 31) << qint64(22000) << u"株式会社山田商事"_s << u"T7000012050002"_s
-            << u"請求書"_s;
+            << u"請求書"_s << QString();
+
+        // Prices quoted with the tax in them: each rate's tax is the one within its total, 1,000 yen at
+        // 10 % holding 90 yen (90.9 rounded down), where 10 % of the 910 yen left would be 91.
+        sample::Invoice included;
+        included.note = u"価格は税込です"_s;
+        included.lines = {{u"作業代（税込 1,000円）"_s, 1, u"910"_s, u"910"_s}, {u"弁当（税込 500円）"_s, 1, u"463"_s, u"463"_s, u"AA"_s, u"8"_s}};
+        included.taxParts = {{u"S"_s, u"10"_s, u"910"_s, u"90"_s}, {u"AA"_s, u"8"_s, u"463"_s, u"37"_s}};
+        included.taxTotal = u"127"_s;
+        included.lineExtension = included.taxExclusive = u"1373"_s;
+        included.taxInclusive = included.payable = u"1500"_s;
+        QTest::newRow("prices with the tax included")
+            << sample::xml(included) << QDate(2027, 1, 4) << qint64(1500) << u"株式会社山田商事"_s << u"T7000012050002"_s << u"請求書"_s << QString();
 
         sample::Invoice corrected = twoRates();
         corrected.typeCode = u"384"_s;
         corrected.billingReference = u"INV-2026-0999"_s;
         QTest::newRow("a corrected invoice")
             << sample::xml(corrected) << QDate(2027, 1, 4) << qint64(10382) << u"株式会社山田商事"_s << u"T7000012050002 訂正"_s
-            << u"訂正請求書"_s;
+            << u"訂正請求書"_s << QString();
 
         sample::Invoice credit;
         credit.creditNote = true;
@@ -129,7 +151,7 @@ private Q_SLOTS:
         credit.taxInclusive = credit.payable = u"1210"_s;
         QTest::newRow("a credit note")
             << sample::xml(credit) << QDate(2027, 1, 4) << qint64(1210) << u"株式会社山田商事"_s << u"T7000012050002 返品・値引き"_s
-            << u"クレジットノート（返品・値引き）"_s;
+            << u"クレジットノート（返品・値引き）"_s << u"返品・値引きの額を金額の欄に入れ、備考に「返品・値引き」と入れました。"_s;
     }
 
     void anInvoiceIsTakenAsItStands()
@@ -140,6 +162,7 @@ private Q_SLOTS:
         QFETCH(QString, supplier);
         QFETCH(QString, remarks);
         QFETCH(QString, kind);
+        QFETCH(QString, entry);
         const QString path = write(u"invoice.xml"_s, xml);
         const EInvoice invoice = read(path);
         QVERIFY2(invoice.read(), qPrintable(invoice.failure));
@@ -155,6 +178,24 @@ private Q_SLOTS:
         QCOMPARE(suggested.supplier, std::optional(supplier));
         QCOMPARE(suggested.remarks, std::optional(remarks));
         QCOMPARE(suggested.registrationNumber, std::optional(u"T7000012050002"_s));
+        QCOMPARE(suggested.entryNote, entry);
+    }
+
+    // A summarised invoice keeps which delivery note and day each line bills.
+    void aSummarisedInvoiceNamesItsDeliveryNotes()
+    {
+        sample::Invoice month = monthOfDeliveries();
+        month.taxParts = {{u"S"_s, u"10"_s, u"20001"_s, u"2000"_s}};
+        month.taxTotal = u"2000"_s;
+        month.lineExtension = month.taxExclusive = u"20001"_s;
+        month.taxInclusive = month.payable = u"22001"_s;
+        const EInvoice invoice = read(write(u"month.xml"_s, sample::xml(month)));
+        QVERIFY2(invoice.read(), qPrintable(invoice.failure));
+        QCOMPARE(invoice.lines.size(), 2);
+        QCOMPARE(invoice.lines.at(1).deliveryNotes, QStringList {u"DN-1217"_s});
+        QCOMPARE(invoice.lines.at(1).periodStart, QDate(2026, 12, 17));
+        QCOMPARE(invoice.lines.at(1).periodEnd, QDate(2026, 12, 17));
+        QCOMPARE(eInvoiceFindings(invoice), QStringList());
     }
 
     // Figures that do not add up are said, each in its words; the invoice is still read.

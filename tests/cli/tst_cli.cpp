@@ -1073,19 +1073,28 @@ private Q_SLOTS:
         QCOMPARE(runCli({u"mail"_s}).code, 2);
     }
 
-    // An e-invoice is registered from its own data with --suggested; an XML that is no e-invoice
-    // is refused with why.
+    // An e-invoice, on its own or attached to a mail, is registered from its own data with
+    // --suggested; an XML that is no e-invoice is refused with why.
     void importTakesEInvoicesAsTheyStand()
     {
         test::e_invoice::Invoice invoice = test::e_invoice::oneLine();
         const QString xml = writeSourceFile(work->path(), u"invoice.xml"_s, test::e_invoice::xml(invoice));
+        invoice.number = u"INV-2027-0002"_s;
+        invoice.issueDate = u"2027-01-05"_s;
+        const QString mailed = writeSourceFile(work->path(), u"mailed.eml"_s,
+                                               mail::invoiceMail("billing@example.jp", u"電子インボイス"_s,
+                                                                 { { u"invoice.xml"_s, test::e_invoice::xml(invoice) } }));
         const QString other = writeSourceFile(work->path(), u"other.xml"_s, "<?xml version=\"1.0\"?><catalog><book/></catalog>");
-        const CliRun run = runCli({u"import"_s, xml, other, u"--suggested"_s}, u"ja_JP.UTF-8"_s);
+        const CliRun run = runCli({u"import"_s, xml, mailed, other, u"--suggested"_s}, u"ja_JP.UTF-8"_s);
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(u"other.xml"_s) && run.err.contains(u"UBL の請求書"_s), qPrintable(run.err));
-        QCOMPARE(queryText(u"SELECT p.filetype_id || '/' || a.suppliers_name || '/' || date(a.trading_date) || '/' || a.money || '/' || a.remarks"
-                           " FROM archives a JOIN physical_files p ON p.electric_file_id = a.electric_file_id"_s),
-                 UtilityStringConvert::getFullWidthKana(u"5/株式会社山田商事/2027-01-04/1210/Ｔ７００００１２０５０００２"_s));
+        const QString registered = u"SELECT group_concat(p.filetype_id || '/' || a.suppliers_name || '/' || date(a.trading_date) || '/'"
+                                   " || a.money || '/' || a.remarks, ' ') FROM (SELECT * FROM archives ORDER BY trading_date) a"
+                                   " JOIN physical_files p ON p.electric_file_id = a.electric_file_id"_s;
+        QCOMPARE(queryText(registered),
+                 UtilityStringConvert::getFullWidthKana(u"5/株式会社山田商事/2027-01-04/1210/Ｔ７００００１２０５０００２ "
+                                                        "5/株式会社山田商事/2027-01-05/1210/Ｔ７００００１２０５０００２"_s));
+        QCOMPARE(queryText(u"SELECT from_address FROM mail_origins"_s), u"billing@example.jp"_s);
     }
 
     // The import writes the store, so it waits for the window to close and changes nothing.

@@ -625,6 +625,8 @@ private Q_SLOTS:
     void anEInvoiceIsRegisteredFromItsData()
     {
         test::e_invoice::Invoice sample = test::e_invoice::oneLine();
+        sample.lines[0].deliveryNote = u"DN-1228"_s;
+        sample.lines[0].deliveredOn = u"2026-12-28"_s;
         const QByteArray xml = test::e_invoice::xml(sample);
         const QString path = writeFile(sources->filePath(u"invoice.xml"_s), xml);
         dropFiles(page->findChild<FileDropArea *>(), { path });
@@ -645,6 +647,7 @@ private Q_SLOTS:
         QTRY_VERIFY((viewer = page->findChild<EInvoiceViewer *>()));
         QVERIFY(viewer->findings().isEmpty());
         QVERIFY(viewer->html().contains(u"コピー用紙"_s) && viewer->html().contains(u"1,210円"_s));
+        QVERIFY(viewer->html().contains(u"納品書 DN-1228　2026/12/28"_s));
         QTest::mouseClick(viewer->findChild<QPushButton *>(u"showXmlButton"_s), Qt::LeftButton);
         QCOMPARE(viewer->findChild<QPlainTextEdit *>(u"eInvoiceXml"_s)->toPlainText(), QString::fromUtf8(xml));
 

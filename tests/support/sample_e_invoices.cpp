@@ -93,12 +93,19 @@ QByteArray xml(const Invoice &invoice)
     const QString lineElement = invoice.creditNote ? u"CreditNoteLine"_s : u"InvoiceLine"_s;
     const QString quantity = invoice.creditNote ? u"CreditedQuantity"_s : u"InvoicedQuantity"_s;
     int number = 0;
-    for (const Line &line : invoice.lines)
-        x += u"<cac:%1><cbc:ID>%2</cbc:ID><cbc:%3 unitCode=\"H87\">%4</cbc:%3>%5<cac:Item><cbc:Name>%6</cbc:Name>%7</cac:Item>"
+    for (const Line &line : invoice.lines) {
+        QString billed;
+        if (!line.deliveredOn.isEmpty())
+            billed += u"<cac:InvoicePeriod><cbc:StartDate>%1</cbc:StartDate><cbc:EndDate>%1</cbc:EndDate></cac:InvoicePeriod>"_s.arg(
+                line.deliveredOn);
+        if (!line.deliveryNote.isEmpty())
+            billed += u"<cac:DocumentReference><cbc:ID>%1</cbc:ID></cac:DocumentReference>"_s.arg(line.deliveryNote);
+        x += u"<cac:%1><cbc:ID>%2</cbc:ID><cbc:%3 unitCode=\"H87\">%4</cbc:%3>%5%9<cac:Item><cbc:Name>%6</cbc:Name>%7</cac:Item>"
              "<cac:Price>%8</cac:Price></cac:%1>"_s.arg(lineElement, QString::number(++number), quantity,
                                                     QString::number(line.quantity), amount(u"LineExtensionAmount"_s, line.amount, c),
                                                     line.name, taxCategory(u"ClassifiedTaxCategory"_s, line.category, line.percent),
-                                                    amount(u"PriceAmount"_s, line.price, c));
+                                                    amount(u"PriceAmount"_s, line.price, c), billed);
+    }
     x += u"\n</%1>\n"_s.arg(root);
     return x.toUtf8();
 }

@@ -15,6 +15,8 @@ struct Line
     QString amount; // quantity × price
     QString category = QStringLiteral("S");
     QString percent = QStringLiteral("10");
+    QString deliveryNote; // in a summarised invoice: the delivery note the line bills
+    QString deliveredOn;
 };
 
 struct AllowanceCharge

@@ -1,5 +1,6 @@
 #include "e_invoice_viewer.h"
 
+#include "application/services/reading/document_suggestions.h"
 #include "application/services/reading/e_invoice_check.h"
 #include "presentation/ui_kit/design_scale.h"
 #include "presentation/ui_kit/palette.h"
@@ -70,6 +71,27 @@ QString unitText(const QString &code)
     return words.value(code, code);
 }
 
+QString periodText(const QDate &start, const QDate &end)
+{
+    if (start == end || !end.isValid())
+        return dateText(start);
+    return dateText(start) % u"〜"_s % dateText(end);
+}
+
+// A line's item, with the delivery notes and days it bills in a summarised invoice.
+QString lineNameHtml(const InvoiceLine &line)
+{
+    QString html = e(line.name);
+    QStringList billed;
+    if (!line.deliveryNotes.isEmpty())
+        billed << u"納品書 "_s % line.deliveryNotes.join(u"、"_s);
+    if (line.periodStart.isValid() || line.periodEnd.isValid())
+        billed << periodText(line.periodStart, line.periodEnd);
+    if (!billed.isEmpty())
+        html += u"<br><small>%1</small>"_s.arg(e(billed.join(u"　"_s)));
+    return html;
+}
+
 } // namespace
 
 QString EInvoiceViewer::htmlOf(const EInvoice &invoice)
@@ -78,11 +100,12 @@ QString EInvoiceViewer::htmlOf(const EInvoice &invoice)
     html += row(u"発行日"_s, dateText(invoice.issueDate));
     html += row(u"支払期日"_s, dateText(invoice.dueDate));
     if (invoice.periodStart.isValid() || invoice.periodEnd.isValid())
-        html += row(u"請求期間"_s, dateText(invoice.periodStart) % u"〜"_s % dateText(invoice.periodEnd));
+        html += row(u"請求期間"_s, periodText(invoice.periodStart, invoice.periodEnd));
     html += row(u"通貨"_s, invoice.currency);
     if (!invoice.taxCurrency.isEmpty() && invoice.taxCurrency != invoice.currency)
         html += row(u"税額の通貨"_s, invoice.taxCurrency);
     html += row(u"元の請求書"_s, invoice.billingReferences.join(u"、"_s));
+    html += row(u"納品書"_s, invoice.deliveryNotes.join(u"、"_s));
     html += row(u"買い手の参照"_s, invoice.buyerReference);
     html += row(u"仕様"_s, invoice.customization);
     html += u"</table>"_s;
@@ -93,7 +116,7 @@ QString EInvoiceViewer::htmlOf(const EInvoice &invoice)
             "<th>単価</th><th>金額</th><th>税率</th></tr>"_s;
     for (const InvoiceLine &line : invoice.lines) {
         html += u"<tr><td>%1</td><td>%2</td><td align=right>%3 %4</td><td align=right>%5</td><td align=right>%6</td><td>%7</td></tr>"_s
-                    .arg(e(line.id), e(line.name), e(line.quantity), e(unitText(line.unit)), e(line.price.text()), e(line.amount.text()),
+                    .arg(e(line.id), lineNameHtml(line), e(line.quantity), e(unitText(line.unit)), e(line.price.text()), e(line.amount.text()),
                          e(rateText(line.category, line.percent)));
         for (const InvoiceAllowanceCharge &item : line.allowancesCharges)
             html += u"<tr><td></td><td>%1 %2</td><td></td><td></td><td align=right>%3</td><td></td></tr>"_s.arg(
@@ -167,6 +190,13 @@ EInvoiceViewer::EInvoiceViewer(const EInvoice &invoice, QString path, QWidget *p
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
     layout->addWidget(findings);
+    if (const QString note = DocumentSuggestions::fromEInvoice(invoice).entryNote; !note.isEmpty()) {
+        auto *entry = new QLabel(note, this);
+        entry->setObjectName(u"eInvoiceEntryNote"_s);
+        entry->setTextFormat(Qt::PlainText);
+        entry->setWordWrap(true);
+        layout->addWidget(entry);
+    }
     layout->addWidget(m_toggle, 0, Qt::AlignLeft);
 }
 

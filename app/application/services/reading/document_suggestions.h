@@ -29,6 +29,9 @@ struct DocumentSuggestions
     // Where the values come from, as the fields' mark says it: empty for the page's text read,
     // "電子インボイス" for an e-invoice's own data.
     QString source;
+    // How an e-invoice's amount was entered where the amount box (whole yen) cannot take it as the
+    // invoice states it: a credit note, another currency.
+    QString entryNote;
 
     bool isEmpty() const { return !tradingDate && !amount && !supplier && !registrationNumber; }
 

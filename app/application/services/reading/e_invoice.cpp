@@ -168,6 +168,15 @@ std::optional<QList<InvoiceAllowanceCharge>> allowancesChargesOf(const QJsonArra
     return list;
 }
 
+// A period's first and last days; false when the answer is broken.
+bool periodOf(const QJsonObject &period, const QString &label, QDate &start, QDate &end, QStringList &unreadable)
+{
+    Fields fields(period, unreadable);
+    start = fields.date(u"start"_s, label % u"の初日"_s);
+    end = fields.date(u"end"_s, label % u"の末日"_s);
+    return !fields.broken();
+}
+
 } // namespace
 
 std::optional<qint64> InvoiceAmount::parse(const QString &text)
@@ -292,14 +301,9 @@ std::optional<EInvoice> fromJson(const QJsonObject &object)
     invoice.notes = fields.texts(u"notes"_s, 100);
     invoice.billingReferences = fields.texts(u"billingReferences"_s, 100);
     invoice.paymentTerms = fields.texts(u"paymentTerms"_s, 100);
-    const QJsonObject period = fields.object(u"period"_s);
-    {
-        Fields periodFields(period, invoice.unreadable);
-        invoice.periodStart = periodFields.date(u"start"_s, u"請求期間の初日"_s);
-        invoice.periodEnd = periodFields.date(u"end"_s, u"請求期間の末日"_s);
-        if (periodFields.broken())
-            return std::nullopt;
-    }
+    invoice.deliveryNotes = fields.texts(u"deliveryNotes"_s, 1000);
+    if (!periodOf(fields.object(u"period"_s), u"請求期間"_s, invoice.periodStart, invoice.periodEnd, invoice.unreadable))
+        return std::nullopt;
     const std::optional<InvoiceParty> seller = partyOf(fields.object(u"seller"_s), invoice.unreadable);
     const std::optional<InvoiceParty> buyer = partyOf(fields.object(u"buyer"_s), invoice.unreadable);
     const std::optional<QList<InvoiceAllowanceCharge>> allowances
@@ -365,9 +369,12 @@ std::optional<EInvoice> fromJson(const QJsonObject &object)
         line.percent = lineFields.text(u"percent"_s, 16);
         line.amount = lineFields.amount(u"amount"_s, u"明細 %1 の金額"_s.arg(line.id));
         line.price = lineFields.amount(u"price"_s, u"明細 %1 の単価"_s.arg(line.id));
+        line.deliveryNotes = lineFields.texts(u"deliveryNotes"_s, 100);
         const std::optional<QList<InvoiceAllowanceCharge>> lineAllowances
             = allowancesChargesOf(lineFields.array(u"allowancesCharges"_s, 100), invoice.unreadable);
-        if (!lineAllowances || lineFields.broken())
+        if (!lineAllowances || lineFields.broken()
+            || !periodOf(lineFields.object(u"period"_s), u"明細 %1 の期間"_s.arg(line.id), line.periodStart, line.periodEnd,
+                         invoice.unreadable))
             return std::nullopt;
         line.allowancesCharges = *lineAllowances;
         invoice.lines << line;

@@ -80,6 +80,10 @@ struct InvoiceLine
     InvoiceAmount amount;
     InvoiceAmount price;
     QList<InvoiceAllowanceCharge> allowancesCharges;
+    // In a summarised invoice: the delivery notes the line bills, and when it was delivered.
+    QStringList deliveryNotes;
+    QDate periodStart;
+    QDate periodEnd;
 };
 
 struct InvoiceTotals
@@ -117,6 +121,7 @@ struct EInvoice
     QDate periodEnd;
     QStringList notes;
     QStringList billingReferences;
+    QStringList deliveryNotes;
     QStringList paymentTerms;
     InvoiceParty seller;
     InvoiceParty buyer;

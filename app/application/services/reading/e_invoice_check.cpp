@@ -47,11 +47,14 @@ struct TaxRoundings
     bool allows(qint64 tax) const { return tax == down || tax == halfUp || tax == up; }
 };
 
-TaxRoundings roundings(qint64 taxable, qint64 percent, qint64 unit)
+enum class TaxBasis { exclusive, inclusive };
+
+// The tax of `amount` at `percent` (both in ten-thousandths): on an amount without the tax,
+// amount × percent / 100; on one with it (prices quoted tax included), amount × percent / (100 + percent).
+TaxRoundings roundings(qint64 amount, qint64 percent, qint64 unit, TaxBasis basis)
 {
-    // taxable × percent / 100, both in ten-thousandths: the exact tax is N / D ten-thousandths.
-    const Wide numerator = Wide(taxable) * Wide(percent);
-    const Wide denominator = Wide(100) * InvoiceAmount::scale * unit;
+    const Wide numerator = Wide(amount) * Wide(percent);
+    const Wide denominator = (Wide(100) * InvoiceAmount::scale + (basis == TaxBasis::inclusive ? Wide(percent) : Wide(0))) * unit;
     TaxRoundings result;
     result.down = qint64(floorDivision(numerator, denominator) * unit);
     result.up = qint64(-floorDivision(-numerator, denominator) * unit);
@@ -158,8 +161,13 @@ QStringList eInvoiceFindings(const EInvoice &invoice)
             const std::optional<qint64> percent = InvoiceAmount::parse(part.percent.isEmpty() ? u"0"_s : part.percent);
             if (!percent || !part.taxable.present || !part.tax.present)
                 continue;
-            const TaxRoundings expected = roundings(part.taxable.tenThousandths, *percent, smallestUnit(currency));
-            if (!expected.allows(part.tax.tenThousandths)) {
+            // One rounding per rate, of the tax on the amount without it or, where the prices were quoted
+            // with the tax included, of the tax within the amount with it.
+            const qint64 unit = smallestUnit(currency);
+            const TaxRoundings expected = roundings(part.taxable.tenThousandths, *percent, unit, TaxBasis::exclusive);
+            const TaxRoundings included
+                = roundings(part.taxable.tenThousandths + part.tax.tenThousandths, *percent, unit, TaxBasis::inclusive);
+            if (!expected.allows(part.tax.tenThousandths) && !included.allows(part.tax.tenThousandths)) {
                 const QString range = expected.down == expected.up ? shown(expected.down, currency)
                                                                     : shown(expected.down, currency) % u"〜"_s % shown(expected.up, currency);
                 findings << u"%1の消費税額が明細から計算した額と違います（請求書 %2、計算 %3）"_s.arg(rateName(part), part.tax.text(), range);

@@ -46,6 +46,14 @@ DocumentSuggestions DocumentSuggestions::fromEInvoice(const EInvoice &invoice)
         remarks << u"訂正"_s;
     if (!yen && payable.present)
         remarks << payable.text();
+    if (!yen) {
+        const std::optional<InvoiceAmount> yenTax = invoice.taxInTaxCurrency();
+        suggestions.entryNote = u"この請求書は %1 建てです。金額の欄には円での額を入れてください（請求書の支払額 %2 は備考に入れました%3）。"_s.arg(
+            invoice.currency.left(8), payable.text(),
+            yenTax && isYen(yenTax->currency) ? u"。消費税額は円で %1"_s.arg(yenTax->text()) : QString());
+    } else if (invoice.creditNote || invoice.typeCode == u"381"_s) {
+        suggestions.entryNote = u"返品・値引きの額を金額の欄に入れ、備考に「返品・値引き」と入れました。"_s;
+    }
     if (!remarks.isEmpty())
         suggestions.remarks = remarks.join(u' ').left(50);
     return suggestions;
