@@ -10,6 +10,7 @@
 #include "cli_output.h"
 
 #include "application/services/backup/backup_rotation.h"
+#include "application/services/export/handover_set.h"
 #include "application/services/export/search_export_service.h"
 #include "application/services/history/history_timestamp_service.h"
 #include "application/services/history/timestamp_settings.h"
@@ -256,15 +257,10 @@ int timestampCommand(const QStringList &arguments)
     return succeeded;
 }
 
-int exportCommand(const QStringList &arguments)
+// The search screen's conditions as options, shared by the commands that hand records over.
+void addSearchOptions(QCommandLineParser &parser)
 {
-    CommandParser command(u"export"_s,
-        say(u"検索画面と同じ条件で文書を検索し、検索画面の「CSV出力」と同じCSVを書き出します。"_s,
-            u"Searches the documents with the search screen's conditions and writes the "
-            "same CSV as its \"CSV出力\" button."_s));
-    QCommandLineParser &parser = command.parser();
     parser.addOptions({
-        { u"csv"_s, say(u"書き出すCSVファイル（必須）。"_s, u"The CSV file to write (required)."_s), u"FILE"_s },
         { u"from"_s, say(u"取引日がこの日以降（yyyy-MM-dd）。"_s, u"Trading date on or after (yyyy-MM-dd)."_s),
             u"DATE"_s },
         { u"to"_s, say(u"取引日がこの日以前（yyyy-MM-dd）。"_s, u"Trading date on or before (yyyy-MM-dd)."_s),
@@ -277,14 +273,10 @@ int exportCommand(const QStringList &arguments)
         { u"group"_s, say(u"グループ名に含む文字。"_s, u"Text in the group's name."_s), u"TEXT"_s },
         { u"trash"_s, say(u"ごみ箱の文書を検索します。"_s, u"Search the documents in the trash."_s) },
     });
-    if (!command.parse(arguments))
-        return succeeded;
-    if (!command.positional().isEmpty())
-        throw UsageError { say(u"引数が多すぎます。"_s, u"Too many arguments."_s) };
-    if (!command.isSet(u"csv"_s) || command.value(u"csv"_s).isEmpty())
-        throw UsageError { say(
-            u"--csv で書き出すファイルを指定してください。"_s, u"Name the file to write with --csv."_s) };
+}
 
+NewSearchParameter searchConditions(const CommandParser &command)
+{
     const NewSearchParameter conditions = [&] {
         try {
             return NewSearchParameter {
@@ -304,11 +296,36 @@ int exportCommand(const QStringList &arguments)
     }();
     if (const std::optional<QString> error = searchRangeError(conditions))
         throw UsageError {*error};
+    return conditions;
+}
 
+// A store written by a newer version is not read for a hand-over.
+void requireReadableStore()
+{
     requireStore();
     if (VersionService().databaseVersionCheck(DbSelect::mydb) == VersionStatus::newer)
         throw runtimeError(say(u"保存データは新しいバージョンのソフトで書かれています。"_s,
             u"The store was written by a newer version of Hozonix."_s));
+}
+
+int exportCommand(const QStringList &arguments)
+{
+    CommandParser command(u"export"_s,
+        say(u"検索画面と同じ条件で文書を検索し、検索画面の「CSV出力」と同じCSVを書き出します。"_s,
+            u"Searches the documents with the search screen's conditions and writes the "
+            "same CSV as its \"CSV出力\" button."_s));
+    QCommandLineParser &parser = command.parser();
+    parser.addOption({ u"csv"_s, say(u"書き出すCSVファイル（必須）。"_s, u"The CSV file to write (required)."_s), u"FILE"_s });
+    addSearchOptions(parser);
+    if (!command.parse(arguments))
+        return succeeded;
+    if (!command.positional().isEmpty())
+        throw UsageError { say(u"引数が多すぎます。"_s, u"Too many arguments."_s) };
+    if (!command.isSet(u"csv"_s) || command.value(u"csv"_s).isEmpty())
+        throw UsageError { say(
+            u"--csv で書き出すファイルを指定してください。"_s, u"Name the file to write with --csv."_s) };
+    const NewSearchParameter conditions = searchConditions(command);
+    requireReadableStore();
     const QString path = command.value(u"csv"_s);
     qint64 written = 0;
     {
@@ -318,6 +335,38 @@ int exportCommand(const QStringList &arguments)
     }
     tell(say(u"%1件をCSVファイルに書き出しました："_s, u"%1 record(s) written to "_s).arg(written)
         % QDir::toNativeSeparators(path));
+    return succeeded;
+}
+
+int handoverCommand(const QStringList &arguments)
+{
+    CommandParser command(u"handover"_s,
+        say(u"検索画面と同じ条件の記録を、税務調査の提出用データにします。記録・全ての版のファイル・変更履歴・"
+            "タイムスタンプ・SHA256SUMS・確認方法.txt を、OUT（.zip で終わればZIPファイル、ほかは新しいフォルダ）に"
+            "書き出します。"_s,
+            u"Writes the records the search conditions find as a set to hand over for a tax inspection: the records, "
+            "every version of their files, the change history, the time stamps, SHA256SUMS and 確認方法.txt, "
+            "into OUT (a ZIP file when it ends in .zip, else a new folder)."_s));
+    command.parser().addPositionalArgument(u"OUT"_s, say(u"書き出す先。"_s, u"Where to write the set."_s));
+    addSearchOptions(command.parser());
+    if (!command.parse(arguments))
+        return succeeded;
+    if (command.positional().size() != 1)
+        throw UsageError { say(u"書き出す先（OUT）を一つ指定してください。"_s, u"Name one place to write (OUT)."_s) };
+    const NewSearchParameter conditions = searchConditions(command);
+    requireReadableStore();
+    const QString target = command.positional().constFirst();
+    HandoverSummary summary;
+    {
+        ProgressLine progress(say(u"書き出し中"_s, u"Writing"_s));
+        summary = HandoverSet::write(conditions, documentTypesListProvider(), target, progress.callback());
+    }
+    tell(say(u"記録 %1件（文書 %2件、ファイル %3個、タイムスタンプ %4個）を書き出しました："_s,
+             u"%1 record(s) (%2 document(s), %3 file(s), %4 time stamp(s)) written to "_s)
+             .arg(summary.records).arg(summary.documents).arg(summary.files).arg(summary.timestamps)
+        % QDir::toNativeSeparators(target));
+    tell(say(u"SHA256SUMS の SHA-256（セットとは別に渡してください）："_s,
+             u"SHA-256 of SHA256SUMS (pass it on apart from the set): "_s) % summary.sumsSha256);
     return succeeded;
 }
 
@@ -335,6 +384,8 @@ QList<Command> commands()
         { u"verify"_s, say(u"保存データかバックアップを検証します"_s, u"Check the store or a backup"_s),
             verifyCommand },
         { u"export"_s, say(u"検索結果をCSVに書き出します"_s, u"Write search results as CSV"_s), exportCommand },
+        { u"handover"_s, say(u"税務調査の提出用データを作ります"_s, u"Make the set to hand over for a tax inspection"_s),
+            handoverCommand },
         { u"restore"_s, say(u"バックアップから保存データを復元します"_s, u"Restore the store from a backup"_s),
             restoreCommand },
         { u"import"_s, say(u"文書のファイルを登録します"_s, u"Register document files"_s), importCommand },

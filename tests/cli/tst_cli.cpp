@@ -265,6 +265,8 @@ private Q_SLOTS:
         QTest::newRow("supplier too long") << QStringList {u"export"_s, u"--csv"_s, u"x.csv"_s, u"--supplier"_s,
                                                            QString(101, u'山')};
         const QStringList required {u"--supplier"_s, u"山田"_s, u"--date"_s, u"2024-05-01"_s, u"--amount"_s, u"100"_s};
+        QTest::newRow("handover without a place") << QStringList {u"handover"_s, u"--from"_s, u"2024-01-01"_s};
+        QTest::newRow("handover to two places") << QStringList {u"handover"_s, u"a"_s, u"b"_s};
         QTest::newRow("import without files") << QStringList {u"import"_s} + required;
         QTest::newRow("import without an amount") << QStringList {u"import"_s, u"x.pdf"_s, u"--supplier"_s, u"山田"_s,
                                                                   u"--date"_s, u"2024-05-01"_s};
@@ -937,6 +939,32 @@ private Q_SLOTS:
 
         QVERIFY(runCli({u"export"_s, u"--csv"_s, path, u"--trash"_s}).code == 0);
         QVERIFY(QString::fromUtf8(fileContent(path)).contains(u"備考あり"_s));
+    }
+
+    // The hand-over set of a period and supplier: only their records, checkable by sha256sum, with
+    // the digest of its SHA256SUMS said to pass on.
+    void handoverWritesTheSetOfAPeriodAndSupplier()
+    {
+        storeSamples();
+        const QString set = workFile(u"調査用"_s);
+        const CliRun run = runCli({u"handover"_s, u"--from"_s, u"2024-01-01"_s, u"--to"_s, u"2024-02-28"_s, u"--supplier"_s,
+                                   u"山田"_s, set});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY2(run.err.contains(u"2 record(s) (2 document(s), 2 file(s), 0 time stamp(s))"_s), qPrintable(run.err));
+        const QString sums = QString::fromLatin1(QCryptographicHash::hash(fileContent(set % u"/SHA256SUMS"_s),
+                                                                          QCryptographicHash::Sha256).toHex());
+        QVERIFY2(run.err.contains(sums), qPrintable(run.err));
+        QProcess check;
+        check.setWorkingDirectory(set);
+        check.start(u"sha256sum"_s, {u"-c"_s, u"SHA256SUMS"_s});
+        QVERIFY(check.waitForFinished(30000));
+        QCOMPARE(check.exitCode(), 0);
+        const QString records = QString::fromUtf8(fileContent(set % u"/記録.csv"_s));
+        QVERIFY2(records.contains(u"2024-01-15"_s) && records.contains(u"2024-02-02"_s) && !records.contains(u"鈴木"_s),
+                 qPrintable(records));
+        QVERIFY(fileContent(set % u"/確認方法.txt"_s).contains("sha256sum -c SHA256SUMS"));
+        // The same place again is refused: a set is never written over another.
+        QCOMPARE(runCli({u"handover"_s, set}).code, 1);
     }
 
     // Documents registered from the command line are stored as the screen stores them: texts in

@@ -89,11 +89,12 @@ private Q_SLOTS:
         QTest::mouseClick(buttonWithText(page, u"検　索"_s), Qt::LeftButton);
         QTRY_VERIFY(openDialog(&*window));
         QCOMPARE(dialogText(openDialog(&*window), u"dialogTitle"_s), u"検索完了"_s);
-        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), notice);
+        const QString told = dialogText(openDialog(&*window), u"dialogMessage"_s);
+        QVERIFY2(told.startsWith(notice), qPrintable(told));
         QCOMPARE(page->grid()->model()->rowCount(), std::min(records, 100));
     }
 
-    // Both hold every match of the conditions on the form, past the 100 the grid shows.
+    // Each holds every match of the conditions on the form, past the 100 the grid shows.
     void exportsWriteEveryMatch_data()
     {
         QTest::addColumn<QString>("button");
@@ -105,6 +106,9 @@ private Q_SLOTS:
         QTest::newRow("with the files") << u"ファイルも出力"_s << u"山田商事.zip"_s
                                         << u"検索結果の文書 24件のファイルとCSVをZIPファイルに書き出しました。"_s
                                         << QByteArray("PK");
+        QTest::newRow("handed over") << u"提出用データの作成"_s << u"提出用データ.zip"_s
+                                     << u"提出用データを作成しました（記録 120件、文書 24件、ファイル 24個、タイムスタンプ 0個）。"_s
+                                     << QByteArray("PK");
     }
 
     void exportsWriteEveryMatch()
@@ -123,7 +127,8 @@ private Q_SLOTS:
         const QString path = sources->filePath(file);
         answerFileDialog(dialog, path);
         QTRY_VERIFY(openDialog(&*window));
-        QCOMPARE(dialogText(openDialog(&*window), u"dialogMessage"_s), notice);
+        const QString told = dialogText(openDialog(&*window), u"dialogMessage"_s);
+        QVERIFY2(told.startsWith(notice), qPrintable(told));
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QByteArray content = written.readAll();

@@ -9,6 +9,8 @@ using namespace Qt::StringLiterals;
 
 namespace hozonix {
 
+const QString SearchExport::handoverTitle = u"提出用データの作成"_s;
+
 QString SearchExport::title(Kind kind)
 {
     return kind == Kind::csvWithFiles ? u"ファイルも出力"_s : u"CSV出力"_s;
@@ -30,6 +32,22 @@ QCoro::Task<std::optional<qint64>> SearchExport::run(NewSearchParameter conditio
         SearchExportService service;
         return withFiles ? service.exportWithFiles(conditions, columns, documentTypesListProvider(), path, reporter)
                          : service.exportCsv(conditions, columns, documentTypesListProvider(), path, reporter);
+    });
+    co_return co_await std::move(writing);
+}
+
+QCoro::Task<std::optional<HandoverSummary>> SearchExport::runHandover(NewSearchParameter conditions)
+{
+    auto checking = requireCurrentDatabase();
+    co_await std::move(checking);
+    auto choosing = m_questions.chooseSavePath(u"提出用データ.zip"_s, {u"ZIP (*.zip)"_s});
+    const std::optional<QString> path = co_await std::move(choosing);
+    if (!path)
+        co_return std::nullopt;
+    const QString target = HandoverSet::isZip(*path) ? *path : *path % u".zip"_s;
+    const auto progress = m_questions.showProgress(handoverTitle);
+    auto writing = DataRunner::run([conditions, target, reporter = progress->reporter()] {
+        return HandoverSet::write(conditions, documentTypesListProvider(), target, reporter);
     });
     co_return co_await std::move(writing);
 }

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <SQLiteCpp/Transaction.h>
@@ -118,7 +119,7 @@ qint64 SearchExportService::exportCsv(const NewSearchParameter &conditions, cons
     });
 }
 
-QString SearchExportService::safeFileName(const QString &originalName)
+QString SearchExportService::safeFileName(const QString &originalName, int maxBytes)
 {
     QString name = QFileInfo(QString(originalName).replace(u'\\', u'/')).fileName();
     static const QString forbidden = u"/\\:*?\"<>|"_s;
@@ -129,7 +130,25 @@ QString SearchExportService::safeFileName(const QString &originalName)
     // Windows refuses names that end in a dot or a space.
     while (name.endsWith(u'.') || name.endsWith(u' '))
         name.chop(1);
-    return name.trimmed().isEmpty() ? u"ファイル"_s : name;
+    if (name.trimmed().isEmpty())
+        name = u"ファイル"_s;
+    // Nor does it open a device's name as a file, whatever extension follows it.
+    static const QRegularExpression device(u"^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])(\\..*)?$"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (device.match(name).hasMatch())
+        name.prepend(u'_');
+    // Shortened before its extension, by whole characters, to what every file system takes.
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString extension = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QString();
+    QString stem = name.left(name.size() - extension.size());
+    while (!stem.isEmpty() && (stem + extension).toUtf8().size() > maxBytes) {
+        stem.chop(1);
+        if (!stem.isEmpty() && stem.back().isHighSurrogate())
+            stem.chop(1);
+    }
+    while (extension.isEmpty() && (stem.endsWith(u'.') || stem.endsWith(u' ')))
+        stem.chop(1);
+    return stem.isEmpty() ? u"_"_s + extension : stem + extension;
 }
 
 qint64 SearchExportService::exportWithFiles(const NewSearchParameter &conditions, const QList<ExportColumn> &columns,

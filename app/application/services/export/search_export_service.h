@@ -45,8 +45,10 @@ public:
                            const DocumentTypesList &documentTypes, const QString &path,
                            const ProgressCallback &progress);
 
-    // A stored file's original name as a file name that every file system and ZIP tool takes.
-    static QString safeFileName(const QString &originalName);
+    // A stored file's original name as a file name that every file system and ZIP tool takes:
+    // none of Windows' forbidden characters or device names, at most `maxBytes` in UTF-8 (the
+    // extension kept).
+    static QString safeFileName(const QString &originalName, int maxBytes = 255);
     static const QString csvEntryName;
     // The listed documents' change history in the ZIP, beside a manifest of every entry.
     static const QString historyEntryName;

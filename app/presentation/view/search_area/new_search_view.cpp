@@ -68,6 +68,9 @@ NewSearchView::NewSearchView(SearchForm &conditions, QWidget *parent)
     buttons->addWidget(new ActionButton(u"ファイルも出力"_s, UserAction::starter(this, u"NewSearchView.exportWithFiles"_s, [this] {
         return exportResults(SearchExport::Kind::csvWithFiles);
     }), 200, 50, panel));
+    buttons->addWidget(new ActionButton(SearchExport::handoverTitle, UserAction::starter(this, u"NewSearchView.handOver"_s, [this] {
+        return handOver();
+    }), 200, 50, panel));
     buttons->addStretch();
     panelLayout->addLayout(buttons);
 
@@ -212,6 +215,29 @@ QCoro::Task<void> NewSearchView::exportResults(SearchExport::Kind kind)
         ? u"検索結果の文書 %1件のファイルとCSVをZIPファイルに書き出しました。"_s.arg(*written)
         : u"検索結果 %1件をCSVファイルに書き出しました。"_s.arg(*written);
     auto notice = Dialogs::noticeDialog(message, context, SearchExport::title(kind));
+    co_await std::move(notice);
+}
+
+// The records of the conditions handed over as one ZIP file; the digest of its SHA256SUMS is told
+// to be passed on apart from it.
+QCoro::Task<void> NewSearchView::handOver()
+{
+    const std::optional<NewSearchParameter> conditions = conditionsOfForm();
+    if (!conditions)
+        co_return;
+    const QPointer<QWidget> context = window();
+    DialogQuestions questions(this);
+    SearchExport exporting(questions);
+    auto running = exporting.runHandover(*conditions);
+    const std::optional<HandoverSummary> made = co_await std::move(running);
+    if (!made)
+        co_return;
+    const QString message = u"提出用データを作成しました（記録 %1件、文書 %2件、ファイル %3個、タイムスタンプ %4個）。\n"
+                            "確かめ方は、中の「確認方法.txt」にあります。\n\n"
+                            "SHA256SUMS の SHA-256：\n%5\n"
+                            "この値は、データとは別に（送り状などで）渡してください。"_s
+                                .arg(made->records).arg(made->documents).arg(made->files).arg(made->timestamps).arg(made->sumsSha256);
+    auto notice = Dialogs::noticeDialog(message, context, SearchExport::handoverTitle);
     co_await std::move(notice);
 }
 

@@ -29,6 +29,7 @@ public:
     static std::optional<QString> _myValidate(const NewSearchParameter &parameter);
     QCoro::Task<void> search();
     QCoro::Task<void> exportResults(SearchExport::Kind kind);
+    QCoro::Task<void> handOver();
     void clearConditions();
 
 private:
