@@ -190,8 +190,8 @@ private Q_SLOTS:
         write(zip);
         const QString unpacked = outside->filePath(u"unpacked"_s);
         QVERIFY(QDir().mkpath(unpacked));
-        const Run bsdtar = shell(unpacked, u"bsdtar -xf "_s % zip);
-        QVERIFY2(bsdtar.code == 0, qPrintable(bsdtar.output));
+        const Run unzip = shell(unpacked, u"unzip -q "_s % zip);
+        QVERIFY2(unzip.code == 0, qPrintable(unzip.output));
         const Run sums = shell(unpacked, u"sha256sum -c SHA256SUMS"_s);
         QVERIFY2(sums.code == 0 && sums.output.count(u": OK"_s) >= 10, qPrintable(sums.output));
         const Run tokens = shell(unpacked, u"set -e\n"_s % tokenCommands(unpacked));
