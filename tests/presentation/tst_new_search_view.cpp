@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QProcess>
 #include <QTest>
 
 #include <optional>
@@ -135,6 +136,30 @@ private Q_SLOTS:
         QVERIFY(content.startsWith(start));
         if (file.endsWith(u".csv"_s))
             QCOMPARE(content.count("\r\n"), 1 + 120);
+    }
+
+    // The index book of the conditions is saved as a PDF: both parts of the matches, the
+    // conditions said on each page; printing is offered after.
+    void theIndexBookIsSavedAsPdf()
+    {
+        registerRecords(30, u"山田商事"_s);
+        registerRecords(5, u"鈴木物産"_s);
+        showPage();
+        typeText(page->findChild<NewSearchTextBoxSuppliersName *>()->findChild<QLineEdit *>(), u"山田"_s);
+        QTest::mouseClick(buttonWithText(page, u"索引簿"_s), Qt::LeftButton);
+        QFileDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = visibleFileDialog()));
+        const QString path = sources->filePath(u"索引簿"_s); // the extension is added
+        answerFileDialog(dialog, path);
+        QTRY_VERIFY(openDialog(&*window));
+        QVERIFY(dialogText(openDialog(&*window), u"dialogMessage"_s).contains(u"続けて印刷しますか"_s));
+        QVERIFY(answerDialog(&*window, u"いいえ"_s));
+        QProcess text;
+        text.start(u"pdftotext"_s, {path % u".pdf"_s, u"-"_s});
+        QVERIFY(text.waitForFinished(30000) && text.exitCode() == 0);
+        const QString read = QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        QCOMPARE(read.count(u"合計(30件)"_s), 2);
+        QVERIFY2(read.contains(u"取引先:山田"_s) && !read.contains(u"鈴木"_s), qPrintable(read.left(500)));
     }
 
     void reversedRangesAreRefused_data()

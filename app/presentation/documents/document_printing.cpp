@@ -70,22 +70,31 @@ void printImage(const QImage &image, QPrinter &printer)
     painter.end();
 }
 
-QCoro::Task<void> askAndPrint(QWidget *viewer)
+QCoro::Task<void> askAndPrint(QWidget *parent, std::function<void(QPrinter &)> print)
 {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     // The dialog lives until its answer has been read (see the file dialogs).
-    auto *dialog = new QPrintDialog(printer.get(), viewer);
+    auto *dialog = new QPrintDialog(printer.get(), parent);
     dialog->setWindowTitle(u"印刷"_s);
     QPointer<QPrintDialog> guard(dialog);
-    QPointer<QWidget> shown(viewer);
+    QPointer<QWidget> shown(parent);
     dialog->open();
     const int result = co_await qCoro(dialog, &QDialog::finished);
     if (guard)
         guard->deleteLater();
     if (result != QDialog::Accepted || !shown)
         co_return;
-    if (const auto *document = dynamic_cast<const PrintableDocument *>(shown.data()))
-        document->print(*printer);
+    print(*printer);
+}
+
+QCoro::Task<void> askAndPrint(QWidget *viewer)
+{
+    QPointer<QWidget> shown(viewer);
+    auto printing = askAndPrint(viewer, [shown](QPrinter &printer) {
+        if (const auto *document = dynamic_cast<const PrintableDocument *>(shown.data()))
+            document->print(printer);
+    });
+    co_await std::move(printing);
 }
 
 } // namespace hozonix::document_printing

@@ -2,6 +2,8 @@
 
 #include <QCoroTask>
 
+#include <functional>
+
 class QImage;
 class QObject;
 class QPrinter;
@@ -27,6 +29,8 @@ void printImage(const QImage &image, QPrinter &printer);
 // Asks with the platform's print dialog (awaited, no nested event loop) and prints the viewer's
 // document when the user confirms and the viewer is still there. Raises when the printer fails.
 QCoro::Task<void> askAndPrint(QWidget *viewer);
+// The same for what `print` paints, while `parent` is there.
+QCoro::Task<void> askAndPrint(QWidget *parent, std::function<void(QPrinter &)> print);
 
 } // namespace document_printing
 

@@ -1,9 +1,12 @@
 #include "new_search_view.h"
 
+
 #include "application/services/file_data/file_data_service.h"
 #include "application/use_cases/current_database.h"
 #include "application/use_cases/typed_search.h"
 #include "domain/providers/document_types_list.h"
+#include "presentation/documents/document_printing.h"
+#include "presentation/documents/index_book_pages.h"
 #include "presentation/forms/search_form.h"
 #include "presentation/forms/form_field.h"
 #include "presentation/ui_kit/design_scale.h"
@@ -21,6 +24,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPrinter>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -57,20 +61,25 @@ NewSearchView::NewSearchView(SearchForm &conditions, QWidget *parent)
     scaled::setContentsMargins(panelLayout, 20, 8, 20, 8);
     m_conditions = makeConditions(panel);
     panelLayout->addWidget(m_conditions, 1);
+    // Six actions side by side within the narrowest window.
+    constexpr int buttonWidth = 160;
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(new ActionButton(u"条件クリア"_s, [this] { clearConditions(); }, 200, 50, panel));
+    buttons->addWidget(new ActionButton(u"条件クリア"_s, [this] { clearConditions(); }, buttonWidth, 50, panel));
     buttons->addWidget(new ActionButton(
-        u"検　索"_s, UserAction::starter(this, u"NewSearchView.search"_s, [this] { return search(); }), 200, 50, panel));
+        u"検　索"_s, UserAction::starter(this, u"NewSearchView.search"_s, [this] { return search(); }), buttonWidth, 50, panel));
     buttons->addWidget(new ActionButton(u"CSV出力"_s, UserAction::starter(this, u"NewSearchView.exportCsv"_s, [this] {
         return exportResults(SearchExport::Kind::csv);
-    }), 200, 50, panel));
+    }), buttonWidth, 50, panel));
     buttons->addWidget(new ActionButton(u"ファイルも出力"_s, UserAction::starter(this, u"NewSearchView.exportWithFiles"_s, [this] {
         return exportResults(SearchExport::Kind::csvWithFiles);
-    }), 200, 50, panel));
+    }), buttonWidth, 50, panel));
     buttons->addWidget(new ActionButton(SearchExport::handoverTitle, UserAction::starter(this, u"NewSearchView.handOver"_s, [this] {
         return handOver();
-    }), 200, 50, panel));
+    }), buttonWidth, 50, panel));
+    buttons->addWidget(new ActionButton(u"索引簿"_s, UserAction::starter(this, u"NewSearchView.indexBook"_s, [this] {
+        return makeIndexBook();
+    }), buttonWidth, 50, panel));
     buttons->addStretch();
     panelLayout->addLayout(buttons);
 
@@ -239,6 +248,41 @@ QCoro::Task<void> NewSearchView::handOver()
                                 .arg(made->records).arg(made->documents).arg(made->files).arg(made->timestamps).arg(made->sumsSha256);
     auto notice = Dialogs::noticeDialog(message, context, SearchExport::handoverTitle);
     co_await std::move(notice);
+}
+
+// The index book of the conditions' records, saved as a PDF file and then, if the user wishes,
+// printed.
+QCoro::Task<void> NewSearchView::makeIndexBook()
+{
+    const std::optional<NewSearchParameter> conditions = conditionsOfForm();
+    if (!conditions)
+        co_return;
+    QPointer<NewSearchView> self(this);
+    auto collecting = DataRunner::run([conditions = *conditions] {
+        ensureCurrentDatabase();
+        return IndexBook::collect(conditions, documentTypesListProvider(), QDateTime::currentDateTime());
+    });
+    const IndexBook book = co_await std::move(collecting);
+    if (!self)
+        co_return;
+    if (book.byDate.rows.size() <= 1) {
+        Dialogs::showSnackBar(this, u"条件に当たる記録がありません。"_s);
+        co_return;
+    }
+    DialogQuestions questions(this);
+    auto choosing = questions.chooseSavePath(u"索引簿.pdf"_s, {u"PDF (*.pdf)"_s});
+    const std::optional<QString> path = co_await std::move(choosing);
+    if (!path || !self)
+        co_return;
+    const IndexBookPages pages(book);
+    const int written = pages.writePdf(path->endsWith(u".pdf"_s, Qt::CaseInsensitive) ? *path : *path % u".pdf"_s);
+    auto asking = Dialogs::yesNoDialog(u"索引簿（%1ページ）をPDFファイルに保存しました。続けて印刷しますか？"_s.arg(written), this,
+                                       u"索引簿"_s);
+    const std::optional<bool> print = co_await std::move(asking);
+    if (!print.value_or(false) || !self)
+        co_return;
+    auto printing = document_printing::askAndPrint(this, [pages](QPrinter &printer) { pages.paint(printer); });
+    co_await std::move(printing);
 }
 
 void NewSearchView::clearConditions()

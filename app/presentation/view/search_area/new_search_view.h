@@ -30,6 +30,7 @@ public:
     QCoro::Task<void> search();
     QCoro::Task<void> exportResults(SearchExport::Kind kind);
     QCoro::Task<void> handOver();
+    QCoro::Task<void> makeIndexBook();
     void clearConditions();
 
 private:
