@@ -14,6 +14,7 @@
 #include "application/services/export/search_export_service.h"
 #include "application/services/history/history_timestamp_service.h"
 #include "application/services/history/timestamp_settings.h"
+#include "application/services/verification/requirements_check.h"
 #include "application/services/verification/store_verification_service.h"
 #include "application/services/version/version_service.h"
 #include "application/use_cases/backup_transfers.h"
@@ -113,6 +114,15 @@ int backupCommand(const QStringList &arguments)
     return succeeded;
 }
 
+// A store written by a newer version is not read.
+void requireReadableStore()
+{
+    requireStore();
+    if (VersionService().databaseVersionCheck(DbSelect::mydb) == VersionStatus::newer)
+        throw runtimeError(say(u"保存データは新しいバージョンのソフトで書かれています。"_s,
+            u"The store was written by a newer version of Hozonix."_s));
+}
+
 int verifyCommand(const QStringList &arguments)
 {
     CommandParser command(u"verify"_s,
@@ -130,6 +140,10 @@ int verifyCommand(const QStringList &arguments)
         say(u"保存データの訂正・削除履歴が、最新のバックアップの代わりにこのバックアップの履歴から続いていることを確かめます。"_s,
             u"Check that the store's change history goes on from this backup's, instead of the newest backup's."_s),
         u"FILE"_s });
+    command.parser().addOption({ u"requirements"_s,
+        say(u"保存データが電子取引の保存要件をどう満たしているかを、今日の状態で示します（情報画面の「要件の確認」と同じ）。"_s,
+            u"Show how the store meets each requirement of keeping electronic transaction records today (as the "
+            "information screen's \"要件の確認\")."_s) });
     command.parser().addOption(passwordFileOption(
         say(u"パスワードで保護されたバックアップのパスワードを、このファイルの1行目から読みます（- は標準入力）。"_s,
             u"Read the password of a protected backup from the first line of this file (- for standard input)."_s)));
@@ -138,6 +152,15 @@ int verifyCommand(const QStringList &arguments)
     if (!command.positional().isEmpty())
         throw UsageError { say(u"引数が多すぎます。"_s, u"Too many arguments."_s) };
 
+    if (command.isSet(u"requirements"_s)) {
+        if (command.isSet(u"backup"_s) || command.isSet(u"against"_s) || command.isSet(u"password-file"_s))
+            throw UsageError { say(u"--requirements はほかのオプションと一緒に指定できません。"_s,
+                                   u"--requirements goes with no other option."_s) };
+        requireReadableStore();
+        const RequirementsReport report = RequirementsReport::check(QDateTime::currentDateTime());
+        std::fputs(report.text().toUtf8().constData(), stdout);
+        return report.allMet() ? succeeded : failedOrFound;
+    }
     if (command.isSet(u"backup"_s) && command.isSet(u"against"_s))
         throw UsageError { say(u"--backup と --against は一緒に指定できません。"_s,
                                u"--backup and --against do not go together."_s) };
@@ -297,15 +320,6 @@ NewSearchParameter searchConditions(const CommandParser &command)
     if (const std::optional<QString> error = searchRangeError(conditions))
         throw UsageError {*error};
     return conditions;
-}
-
-// A store written by a newer version is not read for a hand-over.
-void requireReadableStore()
-{
-    requireStore();
-    if (VersionService().databaseVersionCheck(DbSelect::mydb) == VersionStatus::newer)
-        throw runtimeError(say(u"保存データは新しいバージョンのソフトで書かれています。"_s,
-            u"The store was written by a newer version of Hozonix."_s));
 }
 
 int exportCommand(const QStringList &arguments)

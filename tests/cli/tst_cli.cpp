@@ -967,6 +967,23 @@ private Q_SLOTS:
         QCOMPARE(runCli({u"handover"_s, set}).code, 1);
     }
 
+    // The requirements as the information screen reports them: not all met without a checked
+    // backup, and the backup counted as checked once verify --backup found it sound.
+    void verifyRequirementsTellsHowTheStoreStands()
+    {
+        storeSamples();
+        CliRun run = runCli({u"verify"_s, u"--requirements"_s}, u"ja_JP.UTF-8"_s);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.out.contains(u"■ 検索：満たしています"_s) && run.out.contains(u"■ バックアップ：確認が必要です"_s),
+                 qPrintable(run.out));
+        const QString backup = workFile(u"b.bak"_s);
+        QCOMPARE(runCli({u"backup"_s, backup}).code, 0);
+        QCOMPARE(runCli({u"verify"_s, u"--backup"_s, backup}).code, 0);
+        run = runCli({u"verify"_s, u"--requirements"_s}, u"ja_JP.UTF-8"_s);
+        QVERIFY2(run.out.contains(u"に全体を検証済み"_s), qPrintable(run.out));
+        QCOMPARE(runCli({u"verify"_s, u"--requirements"_s, u"--backup"_s, backup}).code, 2);
+    }
+
     // Documents registered from the command line are stored as the screen stores them: texts in
     // full width, the display name, a history entry each. A document that looks stored already is
     // refused unless --allow-duplicate, and a file that cannot be registered is named with why;

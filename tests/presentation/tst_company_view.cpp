@@ -1,6 +1,7 @@
 #include "presentation/ui_kit/url_opener.h"
 #include "presentation/view/change_history/change_history_table.h"
 #include "presentation/view/change_history/change_history_view.h"
+#include "presentation/view/requirements/requirements_view.h"
 #include "application/services/reading/reading_limits.h"
 #include "application/services/mail/mail_settings.h"
 #include "utilities/data_folders.h"
@@ -28,6 +29,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 
 using namespace hozonix;
 using namespace Qt::StringLiterals;
@@ -193,6 +195,28 @@ private Q_SLOTS:
         test::answerDialog(&window, u"OK"_s);
         QTest::mouseClick(test::buttonWithText(page, u"閉じる"_s), Qt::LeftButton);
         QTRY_VERIFY(!window.findChild<ChangeHistoryView *>());
+    }
+
+    // "要件の確認" opens the store's report, checked then; Escape closes it.
+    void theRequirementsPageReportsTheStore()
+    {
+        test::TestDataRoot root;
+        QTemporaryDir sources;
+        test::registerDocument(test::writeSourceFile(sources.path(), u"請求書.pdf"_s), {test::SampleTab {u"山田商事"_s}});
+        QMainWindow window;
+        window.setCentralWidget(new CompanyView);
+        window.resize(1280, 900);
+        window.show();
+        QTest::mouseClick(test::buttonWithText(&window, u"要件の確認"_s), Qt::LeftButton);
+        RequirementsView *page = nullptr;
+        QTRY_VERIFY((page = window.findChild<RequirementsView *>()) && page->isVisible());
+        QTRY_VERIFY(!page->html().isEmpty());
+        const QString shown = page->findChild<QTextBrowser *>(u"requirementsReport"_s)->toPlainText().replace(u'\u3000', u' ');
+        QVERIFY2(shown.contains(u"記録 1件"_s) && shown.contains(u"訂正・削除の履歴 満たしています"_s)
+                     && shown.contains(u"バックアップ 確認が必要です"_s),
+                 qPrintable(shown));
+        QTest::keyClick(page, Qt::Key_Escape);
+        QTRY_VERIFY(!window.findChild<RequirementsView *>());
     }
 
     // With an authority set, the screen gets a time stamp on a press and shows the newest one, also

@@ -1,5 +1,7 @@
 #include "store_verification_service.h"
 
+#include "application/services/backup/backup_record.h"
+
 #include "backup_content_check.h"
 #include "application/services/backup/backup_password.h"
 #include "verification_findings.h"
@@ -250,7 +252,10 @@ VerificationReport StoreVerificationService::verifyStore(const ProgressCallback 
 VerificationReport StoreVerificationService::verifyBackup(const QString &backupPath, const Secret &password,
                                                           const ProgressCallback &progress)
 {
-    return BackupCheck(backupPath, password, progress).run();
+    VerificationReport report = BackupCheck(backupPath, password, progress).run();
+    if (report.sound())
+        BackupRecord::rememberChecked(backupPath, QDateTime::currentDateTimeUtc());
+    return report;
 }
 
 } // namespace hozonix

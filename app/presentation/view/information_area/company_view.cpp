@@ -9,6 +9,7 @@
 #include "presentation/ui_kit/url_opener.h"
 #include "presentation/ui_kit/user_action.h"
 #include "presentation/view/change_history/change_history_view.h"
+#include "presentation/view/requirements/requirements_view.h"
 #include "presentation/widgets/action_button.h"
 #include "presentation/widgets/page_header.h"
 #include "utilities/data_runner.h"
@@ -86,6 +87,10 @@ CompanyView::CompanyView(QWidget *parent)
         return FullPage::open(this, new ChangeHistoryView);
     }), 200, 50, this);
     history->setObjectName(u"changeHistoryButton"_s);
+    auto *requirements = new ActionButton(u"要件の確認"_s, UserAction::starter(this, u"CompanyView.openRequirements"_s, [this] {
+        return FullPage::open(this, new RequirementsView);
+    }), 200, 50, this);
+    requirements->setObjectName(u"requirementsButton"_s);
     stamp->setVisible(TimestampSettings().configured());
     m_timestampLine = centredText(QString(), 12, this);
     m_timestampLine->setObjectName(u"timestampLine"_s);
@@ -96,6 +101,7 @@ CompanyView::CompanyView(QWidget *parent)
     historyButtons->addWidget(history);
     historyButtons->addWidget(verify);
     historyButtons->addWidget(stamp);
+    historyButtons->addWidget(requirements);
     historyButtons->addStretch();
 
     auto *layout = new QVBoxLayout(this);

@@ -9,7 +9,8 @@ namespace hozonix {
 // "インフォメーション": the product, the running version and the maker, with the maker's web address,
 // and the history's buttons: "変更履歴", "履歴の検証", which checks that no entry of the change
 // history was altered or removed, and "タイムスタンプを取得" when an authority is set, with the
-// newest time stamp of the history. What the program is set to do is on the settings page.
+// newest time stamp of the history, and "要件の確認", how the store meets the requirements of
+// keeping the records. What the program is set to do is on the settings page.
 class CompanyView : public QWidget
 {
     Q_OBJECT
