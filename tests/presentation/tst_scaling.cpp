@@ -274,7 +274,7 @@ private Q_SLOTS:
                                                          {u"グループ管理"_s, {200, 50}},
                                                          {u"ファイル登録"_s, {200, 50}}};
         QTest::newRow("search") << screen(u"search"_s)
-                                << QList<DesignedControl> {{u"条件クリア"_s, {200, 50}}, {u"conditionPanel"_s, {0, 280}}};
+                                << QList<DesignedControl> {{u"条件クリア"_s, {160, 50}}, {u"conditionPanel"_s, {0, 280}}};
         QTest::newRow("backup") << screen(u"backup"_s) << QList<DesignedControl> {{u"executeButton"_s, {200, 50}}};
         QTest::newRow("restore") << screen(u"restore"_s) << QList<DesignedControl> {{u"executeButton"_s, {200, 50}}};
         QTest::newRow("settings") << screen(u"settings"_s) << QList<DesignedControl> {};
