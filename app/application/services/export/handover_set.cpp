@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -81,12 +82,49 @@ struct StoreExtract
     HistoryHead head;
 };
 
-void writeText(const QString &path, const QByteArray &bytes)
+// A file of the set written by `write`, whole, or the reason it could not be.
+void writeFileWith(const QString &path, const std::function<void(QIODevice &)> &write)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+    if (!file.open(QIODevice::WriteOnly))
+        throw runtimeError(u"提出用データのファイルを作れません："_s % QDir::toNativeSeparators(path) % u"（"_s % file.errorString()
+                           % u"）"_s);
+    write(file);
+    if (file.error() != QFileDevice::NoError || !file.flush())
         throw runtimeError(u"提出用データのファイルを書き込めません："_s % QDir::toNativeSeparators(path) % u"（"_s
                            % file.errorString() % u"）"_s);
+}
+
+void writeText(const QString &path, const QByteArray &bytes)
+{
+    writeFileWith(path, [&](QIODevice &device) { device.write(bytes); });
+}
+
+// The records the conditions find, by trading date as an inspector reads them, and their documents.
+struct ChosenRecords
+{
+    QList<NewSearchResultDomain> records;
+    QList<qint64> documentIds;
+};
+
+ChosenRecords chooseRecords(const NewSearchParameter &conditions, const DocumentTypesList &documentTypes)
+{
+    ChosenRecords chosen;
+    QSet<qint64> seen;
+    FileDataService().visitSearchResults(conditions, documentTypes, [](qint64) {}, [&](const NewSearchResultDomain &row) {
+        chosen.records.append(row);
+        if (!seen.contains(row.electricFileId.value())) {
+            seen.insert(row.electricFileId.value());
+            chosen.documentIds.append(row.electricFileId.value());
+        }
+    });
+    if (chosen.records.isEmpty())
+        throw runtimeError(u"条件に当たる記録がありません。提出用データは作りませんでした。"_s);
+    std::stable_sort(chosen.records.begin(), chosen.records.end(), [](const NewSearchResultDomain &a, const NewSearchResultDomain &b) {
+        return std::tuple(a.tradingDate.value(), a.electricFileId.value(), a.archiveNo.value())
+            < std::tuple(b.tradingDate.value(), b.electricFileId.value(), b.archiveNo.value());
+    });
+    return chosen;
 }
 
 QString columnText(SQLite::Statement &row, int column)
@@ -221,6 +259,114 @@ QList<HandedTimestamp> writeTimestamps(const StoreExtract &extract, const QStrin
     return handed;
 }
 
+// Every version of every document's file, copied into the set; returns how many.
+qint64 copyFiles(StoreExtract &extract, const QString &folder, const ProgressCallback &progress)
+{
+    TransferProgress done;
+    for (auto &[id, document] : extract.documents) {
+        for (HandedFile &file : document.files) {
+            file.setName = setNameOf(file);
+            done.bytesTotal += QFileInfo(file.source).size();
+            ++done.filesTotal;
+        }
+    }
+    for (auto &[id, document] : extract.documents) {
+        for (HandedFile &file : document.files)
+            copyChecked(file, folder, done, progress);
+    }
+    return done.filesTotal;
+}
+
+void writeRecords(const QList<NewSearchResultDomain> &records, const StoreExtract &extract, const QString &folder)
+{
+    writeFileWith(folder % u'/' % HandoverSet::recordsName, [&](QIODevice &device) {
+        CsvWriter csv(device);
+        csv.writeHeader({u"文書ID"_s, u"記録番号"_s, u"グループ"_s, u"文書種別"_s, u"文書種別名"_s, u"伝票番号"_s, u"商品名"_s,
+                         u"取引先名"_s, u"取引日"_s, u"金額"_s, u"備考"_s, u"登録番号"_s, u"公表データでの確認"_s, u"ファイル"_s,
+                         u"ファイルのSHA-256"_s});
+        for (const NewSearchResultDomain &row : records) {
+            const HandedDocument &document = extract.documents.at(row.electricFileId.value());
+            const HandedFile *current = document.files.isEmpty() ? nullptr : &document.files.constLast();
+            const QDate tradingDate = row.tradingDate.value().date();
+            RegistrationCheck check;
+            try {
+                check = InvoiceRegisterLookup::checkRecord(row.remarks.value(), QString(), tradingDate);
+            } catch (const std::exception &error) {
+                check.message = u"公表データを読めません（%1）"_s.arg(errorText(error));
+            }
+            csv.writeRow({row.electricFileId.value(), row.archiveNo.value(), row.groupName.value(), row.documentTypeName.value(),
+                          row.documentTypeAppendName.value(), document.slipNumbers.value(row.archiveId.value()), row.itemName.value(),
+                          row.suppliersName.value(), tradingDate.toString(Qt::ISODate), row.money.value(), row.remarks.value(),
+                          check.number, check.message, current ? current->setName : QString(),
+                          current ? current->sha256 : QString()});
+        }
+    });
+}
+
+void writeFilesList(const StoreExtract &extract, const QString &folder)
+{
+    writeFileWith(folder % u'/' % HandoverSet::filesListName, [&](QIODevice &device) {
+        CsvWriter csv(device);
+        csv.writeHeader({u"文書ID"_s, u"版"_s, u"現在のファイル"_s, u"登録日時"_s, u"元のファイル名"_s, u"ファイル"_s, u"サイズ"_s,
+                         u"SHA-256"_s});
+        for (const auto &[id, document] : extract.documents) {
+            for (const HandedFile &file : document.files)
+                csv.writeRow({file.documentId, qint64(file.version), file.current ? u"現在"_s : u"差し替え前"_s, file.registeredAt,
+                              file.originalName, file.setName, file.size, file.sha256});
+        }
+    });
+}
+
+QString sha256Of(const QString &path)
+{
+    Sha256 digest;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw runtimeError(u"提出用データのファイルを読めません："_s % QDir::toNativeSeparators(path));
+    QByteArray chunk;
+    while (!(chunk = file.read(1 << 20)).isEmpty())
+        digest.add(chunk);
+    if (file.error() != QFileDevice::NoError)
+        throw runtimeError(u"提出用データのファイルを読めません："_s % QDir::toNativeSeparators(path));
+    return digest.hex();
+}
+
+// The set's every file and the SHA-256 of its SHA256SUMS.
+struct Sealed
+{
+    QStringList names;
+    QString sumsSha256;
+};
+
+// Every file of the set with its digest: in the manifest, with where the history stood, and in
+// SHA256SUMS as sha256sum writes it (the manifest included).
+Sealed seal(const QString &folder, const HistoryHead &head)
+{
+    Sealed sealed;
+    QDirIterator every(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (every.hasNext())
+        sealed.names.append(QDir(folder).relativeFilePath(every.next()));
+    sealed.names.sort();
+    QJsonObject digests;
+    QByteArray sums;
+    const auto listed = [&](const QString &name) {
+        const QString hex = sha256Of(folder % u'/' % name);
+        sums += hex.toLatin1() + "  " + name.toUtf8() + '\n';
+        return hex;
+    };
+    for (const QString &name : std::as_const(sealed.names))
+        digests.insert(name, listed(name));
+    writeText(folder % u'/' % backup_manifest::entryName,
+              QJsonDocument(QJsonObject {{u"files"_s, digests}, {u"history"_s, head.toJson()}}).toJson());
+    listed(backup_manifest::entryName);
+    writeText(folder % u'/' % HandoverSet::sumsName, sums);
+    Sha256 sumsDigest;
+    sumsDigest.add(sums);
+    sealed.sumsSha256 = sumsDigest.hex();
+    sealed.names << backup_manifest::entryName << HandoverSet::sumsName;
+    return sealed;
+}
+
 } // namespace
 
 bool HandoverSet::isZip(const QString &target)
@@ -235,26 +381,8 @@ HandoverSummary HandoverSet::write(const NewSearchParameter &conditions, const D
         const QFileInfo targetInfo(target);
         if (!isZip(target) && targetInfo.exists() && (!targetInfo.isDir() || !QDir(target).isEmpty()))
             throw runtimeError(u"提出用データは、空のフォルダか新しいフォルダに作ります："_s % QDir::toNativeSeparators(target));
-
-        // The records, in the search's order, and their documents.
-        QList<NewSearchResultDomain> records;
-        QList<qint64> documentIds;
-        QSet<qint64> seen;
-        FileDataService().visitSearchResults(conditions, documentTypes, [](qint64) {}, [&](const NewSearchResultDomain &row) {
-            records.append(row);
-            if (!seen.contains(row.electricFileId.value())) {
-                seen.insert(row.electricFileId.value());
-                documentIds.append(row.electricFileId.value());
-            }
-        });
-        if (records.isEmpty())
-            throw runtimeError(u"条件に当たる記録がありません。提出用データは作りませんでした。"_s);
-        // By trading date, as an inspector reads them.
-        std::stable_sort(records.begin(), records.end(), [](const NewSearchResultDomain &a, const NewSearchResultDomain &b) {
-            return std::tuple(a.tradingDate.value(), a.electricFileId.value(), a.archiveNo.value())
-                < std::tuple(b.tradingDate.value(), b.electricFileId.value(), b.archiveNo.value());
-        });
-        StoreExtract extract = readStore(documentIds);
+        const ChosenRecords chosen = chooseRecords(conditions, documentTypes);
+        StoreExtract extract = readStore(chosen.documentIds);
 
         // The set is made in a folder of its own beside the target (or in a work folder for a
         // ZIP), and becomes the target only once it is whole.
@@ -271,130 +399,24 @@ HandoverSummary HandoverSet::write(const NewSearchParameter &conditions, const D
         }
         const QString folder = work ? work->path() : beside->path();
 
-        TransferProgress done;
-        for (auto &[id, document] : extract.documents) {
-            for (HandedFile &file : document.files) {
-                file.setName = setNameOf(file);
-                done.bytesTotal += QFileInfo(file.source).size();
-                ++done.filesTotal;
-            }
-        }
-        qint64 fileCount = 0;
-        for (auto &[id, document] : extract.documents) {
-            for (HandedFile &file : document.files) {
-                copyChecked(file, folder, done, progress);
-                ++fileCount;
-            }
-        }
-
-        {
-            QFile recordsFile(folder % u'/' % recordsName);
-            if (!recordsFile.open(QIODevice::WriteOnly))
-                throw runtimeError(u"提出用データのファイルを作れません："_s % recordsFile.errorString());
-            CsvWriter csv(recordsFile);
-            csv.writeHeader({u"文書ID"_s, u"記録番号"_s, u"グループ"_s, u"文書種別"_s, u"文書種別名"_s, u"伝票番号"_s, u"商品名"_s,
-                             u"取引先名"_s, u"取引日"_s, u"金額"_s, u"備考"_s, u"登録番号"_s, u"公表データでの確認"_s,
-                             u"ファイル"_s, u"ファイルのSHA-256"_s});
-            for (const NewSearchResultDomain &row : std::as_const(records)) {
-                const HandedDocument &document = extract.documents.at(row.electricFileId.value());
-                const HandedFile *current = document.files.isEmpty() ? nullptr : &document.files.constLast();
-                const QDate tradingDate = row.tradingDate.value().date();
-                RegistrationCheck check;
-                try {
-                    check = InvoiceRegisterLookup::checkRecord(row.remarks.value(), QString(), tradingDate);
-                } catch (const std::exception &error) {
-                    check.message = u"公表データを読めません（%1）"_s.arg(errorText(error));
-                }
-                csv.writeRow({row.electricFileId.value(), row.archiveNo.value(), row.groupName.value(), row.documentTypeName.value(),
-                              row.documentTypeAppendName.value(), document.slipNumbers.value(row.archiveId.value()),
-                              row.itemName.value(), row.suppliersName.value(), tradingDate.toString(Qt::ISODate),
-                              row.money.value(), row.remarks.value(), check.number, check.message,
-                              current ? current->setName : QString(), current ? current->sha256 : QString()});
-            }
-            if (!recordsFile.flush())
-                throw runtimeError(u"提出用データのファイルを書き込めません："_s % recordsFile.errorString());
-        }
-        {
-            QFile listFile(folder % u'/' % filesListName);
-            if (!listFile.open(QIODevice::WriteOnly))
-                throw runtimeError(u"提出用データのファイルを作れません："_s % listFile.errorString());
-            CsvWriter csv(listFile);
-            csv.writeHeader({u"文書ID"_s, u"版"_s, u"現在のファイル"_s, u"登録日時"_s, u"元のファイル名"_s, u"ファイル"_s,
-                             u"サイズ"_s, u"SHA-256"_s});
-            for (const auto &[id, document] : extract.documents) {
-                for (const HandedFile &file : document.files)
-                    csv.writeRow({file.documentId, qint64(file.version), file.current ? u"現在"_s : u"差し替え前"_s,
-                                  file.registeredAt, file.originalName, file.setName, file.size, file.sha256});
-            }
-            if (!listFile.flush())
-                throw runtimeError(u"提出用データのファイルを書き込めません："_s % listFile.errorString());
-        }
-        {
-            QFile historyFile(folder % u'/' % historyName);
-            if (!historyFile.open(QIODevice::WriteOnly))
-                throw runtimeError(u"提出用データのファイルを作れません："_s % historyFile.errorString());
-            HistoryCsv history(historyFile);
+        const qint64 files = copyFiles(extract, folder, progress);
+        writeRecords(chosen.records, extract, folder);
+        writeFilesList(extract, folder);
+        writeFileWith(folder % u'/' % historyName, [&](QIODevice &device) {
+            HistoryCsv history(device);
             for (const DocumentHistory &entry : std::as_const(extract.history))
                 history.add(entry);
-            if (!historyFile.flush())
-                throw runtimeError(u"提出用データのファイルを書き込めません："_s % historyFile.errorString());
-        }
+        });
         const QList<HandedTimestamp> timestamps = writeTimestamps(extract, folder);
-        {
-            QFile tokensFile(folder % u'/' % timestampsName);
-            if (!tokensFile.open(QIODevice::WriteOnly))
-                throw runtimeError(u"提出用データのファイルを作れません："_s % tokensFile.errorString());
-            CsvWriter csv(tokensFile);
-            csv.writeHeader({u"トークン"_s, u"記録ID"_s, u"連なりの値"_s, u"時刻（UTC）"_s, u"時刻認証局の証明書"_s, u"時刻認証局"_s});
-            for (const HandedTimestamp &token : timestamps)
-                csv.writeRow({token.tokenName, token.kept.entryId, token.kept.chain, token.kept.stampedAt, token.authorityName,
-                              token.kept.authority});
-            if (!tokensFile.flush())
-                throw runtimeError(u"提出用データのファイルを書き込めません："_s % tokensFile.errorString());
-        }
-        writeText(folder % u'/' % instructionsName, handover_instructions::text(timestamps).toUtf8());
+        writeFileWith(folder % u'/' % instructionsName,
+                      [&](QIODevice &device) { device.write(handover_instructions::text(timestamps).toUtf8()); });
+        const Sealed sealed = seal(folder, extract.head);
 
-        // Every file of the set with its digest: in the manifest, with where the history stood,
-        // and in SHA256SUMS as sha256sum writes it.
-        QStringList names;
-        QDirIterator every(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (every.hasNext())
-            names.append(QDir(folder).relativeFilePath(every.next()));
-        names.sort();
-        QJsonObject digests;
-        QByteArray sums;
-        for (const QString &name : std::as_const(names)) {
-            Sha256 digest;
-            QFile file(folder % u'/' % name);
-            if (!file.open(QIODevice::ReadOnly))
-                throw runtimeError(u"提出用データのファイルを読めません："_s % name);
-            QByteArray chunk;
-            while (!(chunk = file.read(1 << 20)).isEmpty())
-                digest.add(chunk);
-            const QString hex = digest.hex();
-            digests.insert(name, hex);
-            sums += hex.toLatin1() + "  " + name.toUtf8() + '\n';
-        }
-        writeText(folder % u'/' % backup_manifest::entryName,
-                  QJsonDocument(QJsonObject {{u"files"_s, digests}, {u"history"_s, extract.head.toJson()}}).toJson());
-        {
-            Sha256 digest;
-            QFile manifest(folder % u'/' % backup_manifest::entryName);
-            if (!manifest.open(QIODevice::ReadOnly))
-                throw runtimeError(u"提出用データのファイルを読めません："_s % backup_manifest::entryName);
-            digest.add(manifest.readAll());
-            sums += digest.hex().toLatin1() + "  " + backup_manifest::entryName.toUtf8() + '\n';
-        }
-        writeText(folder % u'/' % sumsName, sums);
-        Sha256 sumsDigest;
-        sumsDigest.add(sums);
-
-        HandoverSummary summary {qint64(records.size()), qint64(documentIds.size()), fileCount, qint64(timestamps.size()),
-                                 sumsDigest.hex()};
+        const HandoverSummary summary {qint64(chosen.records.size()), qint64(chosen.documentIds.size()), files,
+                                       qint64(timestamps.size()), sealed.sumsSha256};
         if (work) {
             HandoverArchive archive(target);
-            names << backup_manifest::entryName << sumsName;
-            for (const QString &name : std::as_const(names))
+            for (const QString &name : sealed.names)
                 archive.addFile(name, folder % u'/' % name);
             archive.close(progress);
             return summary;
