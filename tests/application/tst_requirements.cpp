@@ -123,7 +123,8 @@ private Q_SLOTS:
     {
         SQLite::Database database(UtilityFileAccess::resolve(u"current\\db\\hozonix.db"_s).toStdString(), SQLite::OPEN_READWRITE);
         database.exec("DROP TRIGGER document_history_never_changes; UPDATE document_history SET changes = '{}' WHERE id = 2");
-        const RequirementState &history = item(check(), u"訂正・削除の履歴"_s);
+        const RequirementsReport report = check();
+        const RequirementState &history = item(report, u"訂正・削除の履歴"_s);
         QCOMPARE(history.verdict, Verdict::attention);
         QVERIFY2(history.facts.size() > 1, qPrintable(facts(history)));
     }

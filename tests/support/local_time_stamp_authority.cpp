@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QSettings>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 using namespace Qt::StringLiterals;
 
 namespace hozonix::test {
@@ -12,6 +15,9 @@ namespace hozonix::test {
 LocalTimeStampAuthority::LocalTimeStampAuthority()
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that dies takes the authority with it: its error channel is the test runner's, which
+    // would otherwise wait on it.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process.start(u"python3"_s, {QStringLiteral(HOZONIX_LOCAL_TSA_SCRIPT), m_folder.path()});
     if (m_process.waitForReadyRead(60000))
         m_port = m_process.readLine().trimmed().toInt();
