@@ -81,4 +81,12 @@ QCoro::Task<std::invoke_result_t<Function>> DataRunner::run(Function function)
     return detail::runOn(pool(), std::move(function));
 }
 
+// Work that touches neither the data nor a widget (painting a document into a file), on Qt's
+// shared pool while the screen keeps painting; an exception reaches the awaiter unchanged.
+template<typename Function>
+QCoro::Task<std::invoke_result_t<Function>> runInBackground(Function function)
+{
+    return detail::runOn(QThreadPool::globalInstance(), std::move(function));
+}
+
 } // namespace hozonix

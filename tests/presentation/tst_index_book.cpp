@@ -62,7 +62,11 @@ private Q_SLOTS:
     {
         const IndexBook book = IndexBook::of(sampleLines(), u"2024-01-01 〜 2024-03-31"_s, QDateTime(QDate(2027, 1, 4), QTime(9, 30)));
         const QString path = folder.filePath(u"索引簿.pdf"_s);
-        const int written = IndexBookPages(book).writePdf(path);
+        QList<TransferProgress> told;
+        const int written = IndexBookPages(book).writePdf(path, [&](const TransferProgress &progress) { told << progress; });
+        QCOMPARE(told.size(), written); // a page at a time
+        QCOMPARE(told.last().filesDone, written);
+        QCOMPARE(told.last().counted, TransferProgress::Counted::pages);
 
         const QString info = run(u"pdfinfo"_s, {path});
         QVERIFY2(info.contains(QRegularExpression(u"Pages: +%1\n"_s.arg(written))), qPrintable(info));

@@ -124,7 +124,7 @@ IndexBookPages::IndexBookPages(IndexBook book)
 {
 }
 
-int IndexBookPages::paint(QPagedPaintDevice &device) const
+int IndexBookPages::paint(QPagedPaintDevice &device, const ProgressCallback &progress) const
 {
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
                                      QPageLayout::Millimeter));
@@ -210,12 +210,14 @@ int IndexBookPages::paint(QPagedPaintDevice &device) const
         painter.setFont(metrics.small);
         painter.drawText(QRectF(0, metrics.height - footerHeight, metrics.width, footerHeight), Qt::AlignCenter,
                          u"%1 / %2 ページ"_s.arg(number + 1).arg(pages.size()));
+        if (progress)
+            progress({number + 1, pages.size(), 0, 0, TransferProgress::Counted::pages});
     }
     painter.end();
     return int(pages.size());
 }
 
-int IndexBookPages::writePdf(const QString &path) const
+int IndexBookPages::writePdf(const QString &path, const ProgressCallback &progress) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -226,7 +228,7 @@ int IndexBookPages::writePdf(const QString &path) const
         writer.setResolution(300);
         writer.setTitle(u"索引簿"_s);
         writer.setCreator(u"Hozonix"_s);
-        pages = paint(writer);
+        pages = paint(writer, progress);
     }
     if (!file.commit())
         throw runtimeError(u"PDFファイルを書き込めません："_s % QDir::toNativeSeparators(path) % u"（"_s % file.errorString() % u"）"_s);

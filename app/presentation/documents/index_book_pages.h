@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/services/export/index_book.h"
+#include "utilities/transfer_progress.h"
 
 #include <QList>
 
@@ -16,11 +17,11 @@ class IndexBookPages
 public:
     explicit IndexBookPages(IndexBook book);
 
-    // Paints every page on a printer or a PDF writer, set to A4 landscape first. Returns the
-    // number of pages.
-    int paint(QPagedPaintDevice &device) const;
-    // Writes the book as a PDF file; raises when it cannot be written.
-    int writePdf(const QString &path) const;
+    // Paints every page on a printer or a PDF writer, set to A4 landscape first, telling each
+    // page done. Returns the number of pages. Any thread may paint a book.
+    int paint(QPagedPaintDevice &device, const ProgressCallback &progress = {}) const;
+    // Writes the book as a PDF file, whole or not at all; raises when it cannot be written.
+    int writePdf(const QString &path, const ProgressCallback &progress = {}) const;
 
 private:
     IndexBook m_book;

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
@@ -88,8 +89,11 @@ void TransferProgressDialog::display(const TransferProgress &progress)
     if (m_stopping)
         return;
     const QLocale locale;
+    static const QHash<TransferProgress::Counted, QString> units {{TransferProgress::Counted::files, u" ファイル"_s},
+                                                                  {TransferProgress::Counted::records, u"件"_s},
+                                                                  {TransferProgress::Counted::pages, u" ページ"_s}};
     QString text = m_title % u"中… "_s % QString::number(progress.filesDone) % u" / "_s
-        % QString::number(progress.filesTotal) % u" ファイル"_s;
+        % QString::number(progress.filesTotal) % units.value(progress.counted);
     if (progress.bytesTotal > 0)
         text += u"　"_s % locale.formattedDataSize(progress.bytesDone) % u" / "_s
             % locale.formattedDataSize(progress.bytesTotal);

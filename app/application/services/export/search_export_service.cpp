@@ -105,6 +105,7 @@ qint64 SearchExportService::exportCsv(const NewSearchParameter &conditions, cons
                                % file.errorString() % u"）"_s);
         CsvWriter csv(file);
         TransferProgress done;
+        done.counted = TransferProgress::Counted::records;
         const qint64 written = writeCsv(
             csv, conditions, columns, documentTypes, [&](qint64 total) { done.filesTotal = total; },
             [&](const NewSearchResultDomain &) {

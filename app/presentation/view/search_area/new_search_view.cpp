@@ -274,8 +274,15 @@ QCoro::Task<void> NewSearchView::makeIndexBook()
     const std::optional<QString> path = co_await std::move(choosing);
     if (!path || !self)
         co_return;
+    // Years of records make hundreds of pages: they are painted beside the window, with progress.
     const IndexBookPages pages(book);
-    const int written = pages.writePdf(path->endsWith(u".pdf"_s, Qt::CaseInsensitive) ? *path : *path % u".pdf"_s);
+    const QString target = path->endsWith(u".pdf"_s, Qt::CaseInsensitive) ? *path : *path % u".pdf"_s;
+    auto progress = questions.showProgress(u"索引簿の作成"_s);
+    auto writing = runInBackground([pages, target, reporter = progress->reporter()] { return pages.writePdf(target, reporter); });
+    const int written = co_await std::move(writing);
+    progress.reset();
+    if (!self)
+        co_return;
     auto asking = Dialogs::yesNoDialog(u"索引簿（%1ページ）をPDFファイルに保存しました。続けて印刷しますか？"_s.arg(written), this,
                                        u"索引簿"_s);
     const std::optional<bool> print = co_await std::move(asking);
