@@ -681,6 +681,31 @@ int historyBegin()
     printRow(u"history begun for %1 documents stored before it (once, at the first open)"_s.arg(documents),
              u"%1 s"_s.arg(begun / 1000, 0, 'f', 2), u"reading every record %1 s"_s.arg(reading / 1000, 0, 'f', 2),
              u"%1x"_s.arg(begun / reading, 0, 'f', 1));
+
+    // "履歴の検証" (and the history's share of "要件の確認") over a registration entry for every
+    // document, against its budget.
+    {
+        HozonixDatabaseProvider provider;
+        DbTransaction transaction(*provider.database());
+        SQLite::Statement ids(transaction.database(), "SELECT id FROM electric_files ORDER BY id");
+        while (ids.executeStep()) {
+            const qint64 id = ids.getColumn(0).getInt64();
+            provider.history.transAppend(
+                transaction, id, history_kind::registration,
+                u"{\"file\":\"請求書%1.pdf\",\"group_id\":0,\"is_trash\":0,\"records\":[{\"archive_no\":1,"
+                "\"document_type_id\":1,\"document_type_append_name\":\"\",\"item_name\":\"事務用品\",\"denpyo_no\":\"\","
+                "\"trading_date\":\"2026-12-01\",\"suppliers_name\":\"%2\",\"money\":10800,\"remarks\":\"\"}]}"_s
+                    .arg(id)
+                    .arg(supplierName(int(id))));
+        }
+        transaction.commit();
+    }
+    constexpr double budget = 2000;
+    qint64 entries = 0;
+    const double check = medianMilliseconds(3, [&] { entries = DocumentHistoryService().check().entries; });
+    printRow(u"履歴の検証 of %1 entries (every chain value, the newest backup compared)"_s.arg(entries),
+             u"%1 s"_s.arg(check / 1000, 0, 'f', 2), u"budget %1 s"_s.arg(budget / 1000, 0, 'f', 2),
+             u"%1x"_s.arg(check / budget, 0, 'f', 2));
     return 0;
 }
 
