@@ -18,6 +18,10 @@ size() { stat -c %s "$1"; }
 ratio() { echo "scale=2; $1 / $2" | bc; }
 # The median of three runs of a command that prints its seconds.
 median3() { { "$@"; echo; "$@"; echo; "$@"; echo; } | grep -v '^$' | sort -n | sed -n 2p; }
+# A restore's own seconds (the first figure the bench prints).
+restore_seconds() { ours "$1" "$home" "$2" | cut -d' ' -f1; }
+# Drops the page cache when this machine lets it be dropped.
+drop_cache() { sync; { echo 3 > /proc/sys/vm/drop_caches; } 2>/dev/null; }
 copy_and_sync() { rm -rf "$2"; seconds sh -c 'cp -r "$1" "$2" && sync' sh "$1" "$2"; }
 
 run_store() {
@@ -26,7 +30,7 @@ run_store() {
     python3 "$top/bench/make_store.py" "$home" "$kind" "$count"
     warm "$current"
 
-    local t_ours t_zip t_cp t_restore t_discard t_unzip t_bsdtar
+    local t_ours t_zip t_cp t_restore t_discard t_unzip t_bsdtar t_bsdtar_sync
     # The backup and the plain copy change places in the disk's queue from run to run: medians.
     t_ours=$(median3 fresh_backup backup "$home" "$work/ours.bak")
     t_cp=$(median3 copy_and_sync "$current" "$work/copy")
@@ -37,6 +41,9 @@ run_store() {
     warm "$work/ours.bak"
     t_unzip=$(cd "$work/unzip" && seconds unzip -q "$work/ours.bak")
     t_bsdtar=$(cd "$work/bsdtar" && seconds bsdtar -xf "$work/ours.bak")
+    rm -rf "$work/bsdtar" && mkdir -p "$work/bsdtar"
+    warm "$work/ours.bak"
+    t_bsdtar_sync=$(cd "$work/bsdtar" && seconds sh -c 'bsdtar -xf "$1" && sync' sh "$work/ours.bak")
     read -r t_restore t_discard < <(ours restore "$home" "$work/ours.bak")
     rm -rf "$work/unzip" "$work/bsdtar"
 
@@ -46,15 +53,37 @@ run_store() {
     printf '| %s backup | %.2f s | zip -r -q %.2f s | %sx faster |\n' "$label" "$t_ours" "$t_zip" "$(ratio "$t_zip" "$t_ours")"
     printf '| %s backup, read-back check and flush included | %.2f s | cp -r + sync %.2f s | %sx |\n' "$label" "$t_ours" "$t_cp" "$(ratio "$t_ours" "$t_cp")"
     if [[ "$kind" == documents ]]; then
-        local t_protected
+        local t_protected t_protected_restore t_plain_restore
         t_protected=$(median3 fresh_backup backup-protected "$home" "$work/protected.bak")
-        rm -f "$work/protected.bak"
         printf '| %s backup protected by a password (AES-256) | %.2f s | the same unprotected %.2f s | %sx |\n' \
             "$label" "$t_protected" "$t_ours" "$(ratio "$t_protected" "$t_ours")"
+        # A protected restore against an unprotected one, each from a warm archive, medians of three.
+        warm "$work/protected.bak"
+        t_protected_restore=$(median3 restore_seconds restore-protected "$work/protected.bak")
+        warm "$work/ours.bak"
+        t_plain_restore=$(median3 restore_seconds restore "$work/ours.bak")
+        printf '| %s restore of the protected backup | %.2f s | the same unprotected %.2f s | %sx |\n' \
+            "$label" "$t_protected_restore" "$t_plain_restore" "$(ratio "$t_protected_restore" "$t_plain_restore")"
+        rm -f "$work/protected.bak"
     fi
+    # The full check of a backup against reading the archive once, warm and after dropping the cache.
+    local t_verify_warm t_cat_warm t_verify_cold t_cat_cold
+    warm "$work/ours.bak"
+    t_verify_warm=$(median3 ours verify "$home" "$work/ours.bak")
+    t_cat_warm=$(median3 seconds cat "$work/ours.bak")
+    if drop_cache; then
+        t_cat_cold=$(seconds cat "$work/ours.bak")
+        drop_cache
+        t_verify_cold=$(ours verify "$home" "$work/ours.bak")
+        printf '| %s verify --backup, cache dropped | %.2f s | cat %.2f s | %sx |\n' \
+            "$label" "$t_verify_cold" "$t_cat_cold" "$(ratio "$t_verify_cold" "$t_cat_cold")"
+    fi
+    printf '| %s verify --backup, warm | %.2f s | cat %.2f s | %sx |\n' \
+        "$label" "$t_verify_warm" "$t_cat_warm" "$(ratio "$t_verify_warm" "$t_cat_warm")"
     printf '| %s archive size | %s B | zip %s B | %s of zip |\n' "$label" "$s_ours" "$s_zip" "$(ratio "$s_ours" "$s_zip")"
     printf '| %s restore | %.2f s | bsdtar -xf %.2f s | %sx bsdtar |\n' "$label" "$t_restore" "$t_bsdtar" "$(ratio "$t_restore" "$t_bsdtar")"
     printf '| %s restore | %.2f s | unzip -q %.2f s | %sx faster |\n' "$label" "$t_restore" "$t_unzip" "$(ratio "$t_unzip" "$t_restore")"
+    printf '| %s restore, its full check included | %.2f s | bsdtar -xf + sync %.2f s | %sx |\n' "$label" "$t_restore" "$t_bsdtar_sync" "$(ratio "$t_restore" "$t_bsdtar_sync")"
     printf '| %s removing the set kept by an earlier restore, after the restore | %.2f s | | |\n' "$label" "$t_discard"
     rm -rf "$home" "$work/ours.bak" "$work/zip.zip"
 }
