@@ -20,6 +20,13 @@ ratio() { echo "scale=2; $1 / $2" | bc; }
 median3() { { "$@"; echo; "$@"; echo; "$@"; echo; } | grep -v '^$' | sort -n | sed -n 2p; }
 # A restore's own seconds (the first figure the bench prints).
 restore_seconds() { ours "$1" "$home" "$2" | cut -d' ' -f1; }
+warm_restore_seconds() { warm "$1"; restore_seconds restore "$1"; }
+# bsdtar into an empty folder from a warm archive, and everything it wrote flushed.
+extract_and_sync() {
+    rm -rf "$2" && mkdir -p "$2"
+    warm "$1"
+    (cd "$2" && seconds sh -c 'bsdtar -xf "$1" && sync' sh "$1")
+}
 # Drops the page cache when this machine lets it be dropped.
 drop_cache() { sync; { echo 3 > /proc/sys/vm/drop_caches; } 2>/dev/null; }
 copy_and_sync() { rm -rf "$2"; seconds sh -c 'cp -r "$1" "$2" && sync' sh "$1" "$2"; }
@@ -30,7 +37,7 @@ run_store() {
     python3 "$top/bench/make_store.py" "$home" "$kind" "$count"
     warm "$current"
 
-    local t_ours t_zip t_cp t_restore t_discard t_unzip t_bsdtar t_bsdtar_sync
+    local t_ours t_zip t_cp t_restore t_discard t_unzip t_bsdtar t_bsdtar_sync t_restore_median
     # The backup and the plain copy change places in the disk's queue from run to run: medians.
     t_ours=$(median3 fresh_backup backup "$home" "$work/ours.bak")
     t_cp=$(median3 copy_and_sync "$current" "$work/copy")
@@ -43,8 +50,10 @@ run_store() {
     t_bsdtar=$(cd "$work/bsdtar" && seconds bsdtar -xf "$work/ours.bak")
     rm -rf "$work/bsdtar" && mkdir -p "$work/bsdtar"
     warm "$work/ours.bak"
-    t_bsdtar_sync=$(cd "$work/bsdtar" && seconds sh -c 'bsdtar -xf "$1" && sync' sh "$work/ours.bak")
+    t_bsdtar_sync=$(median3 extract_and_sync "$work/ours.bak" "$work/bsdtar")
     read -r t_restore t_discard < <(ours restore "$home" "$work/ours.bak")
+    # The restore and the extraction both write 1.4 GB: medians of three, each from a warm archive.
+    t_restore_median=$(median3 warm_restore_seconds "$work/ours.bak")
     rm -rf "$work/unzip" "$work/bsdtar"
 
     local s_ours s_zip
@@ -83,7 +92,8 @@ run_store() {
     printf '| %s archive size | %s B | zip %s B | %s of zip |\n' "$label" "$s_ours" "$s_zip" "$(ratio "$s_ours" "$s_zip")"
     printf '| %s restore | %.2f s | bsdtar -xf %.2f s | %sx bsdtar |\n' "$label" "$t_restore" "$t_bsdtar" "$(ratio "$t_restore" "$t_bsdtar")"
     printf '| %s restore | %.2f s | unzip -q %.2f s | %sx faster |\n' "$label" "$t_restore" "$t_unzip" "$(ratio "$t_unzip" "$t_restore")"
-    printf '| %s restore, its full check included | %.2f s | bsdtar -xf + sync %.2f s | %sx |\n' "$label" "$t_restore" "$t_bsdtar_sync" "$(ratio "$t_restore" "$t_bsdtar_sync")"
+    printf '| %s restore, its full check included (medians of three) | %.2f s | bsdtar -xf + sync %.2f s | %sx |\n' \
+        "$label" "$t_restore_median" "$t_bsdtar_sync" "$(ratio "$t_restore_median" "$t_bsdtar_sync")"
     printf '| %s removing the set kept by an earlier restore, after the restore | %.2f s | | |\n' "$label" "$t_discard"
     rm -rf "$home" "$work/ours.bak" "$work/zip.zip"
 }
