@@ -5,6 +5,7 @@
 #include "application/services/history/history_timestamp_service.h"
 #include "domain/providers/document_types_list.h"
 #include "support/await_task.h"
+#include "support/csv_reading.h"
 #include "support/local_time_stamp_authority.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
@@ -14,8 +15,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -45,25 +44,6 @@ Run shell(const QString &folder, const QString &script)
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(process.readAll())};
 }
 
-// The rows of a CSV as Python's csv module reads it.
-QList<QStringList> csvRows(const QString &path)
-{
-    QProcess python;
-    python.start(u"python3"_s, {u"-c"_s, u"import csv, json, sys\n"
-                                         "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
-                                         "    print(json.dumps(list(csv.reader(f))))"_s,
-                                path});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
-        return {};
-    QList<QStringList> rows;
-    for (const QJsonValue &row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
-        QStringList cells;
-        for (const QJsonValue &cell : row.toArray())
-            cells.append(cell.toString());
-        rows.append(cells);
-    }
-    return rows;
-}
 
 // The commands "確認方法.txt" gives for the time stamps, in its order.
 QString tokenCommands(const QString &folder)
@@ -154,7 +134,7 @@ private Q_SLOTS:
         const Run tokens = shell(set, u"set -e\n"_s % commands);
         QVERIFY2(tokens.code == 0 && tokens.output.count(u"Verification: OK"_s) == 2, qPrintable(tokens.output));
 
-        const QList<QStringList> records = csvRows(set % u"/記録.csv"_s);
+        const QList<QStringList> records = readCsvByPython(set % u"/記録.csv"_s);
         QCOMPARE(records.size(), 3);
         const QStringList header = records.at(0);
         const auto cell = [&](int row, const QString &column) { return records.at(row).value(header.indexOf(column)); };
@@ -167,7 +147,7 @@ private Q_SLOTS:
         QVERIFY2(cell(1, u"ファイル"_s).endsWith(u"/2_請求書（訂正）.pdf"_s), qPrintable(cell(1, u"ファイル"_s)));
         QVERIFY2(cell(2, u"ファイル"_s).endsWith(u"/1_CON.pdf"_s), qPrintable(cell(2, u"ファイル"_s)));
 
-        const QList<QStringList> files = csvRows(set % u"/ファイル一覧.csv"_s);
+        const QList<QStringList> files = readCsvByPython(set % u"/ファイル一覧.csv"_s);
         QCOMPARE(files.size(), 4);
         QCOMPARE(files.at(1).mid(1, 3), (QStringList {u"1"_s, u"差し替え前"_s, files.at(1).at(3)}));
         QCOMPARE(fileContent(set % u'/' % files.at(1).at(5)), QByteArray("%PDF-1.4 first"));

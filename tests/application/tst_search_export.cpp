@@ -2,6 +2,7 @@
 // stored, and no file at all when it cannot be written whole.
 #include "application/services/export/search_export_service.h"
 #include "domain/providers/document_types_list.h"
+#include "support/csv_reading.h"
 #include "support/sample_documents.h"
 #include "support/test_data_root.h"
 #include "utilities/csv_writer.h"
@@ -37,25 +38,6 @@ NewSearchParameter everything()
             std::nullopt, std::nullopt, std::nullopt, ElectricFileIsTrash(0)};
 }
 
-// The rows as Python's csv module reads the file.
-QList<QStringList> readByPython(const QString &path)
-{
-    QProcess python;
-    python.start(u"python3"_s, {u"-c"_s, u"import csv, json, sys\n"
-                                         "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
-                                         "    print(json.dumps(list(csv.reader(f))))"_s,
-                                path});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
-        return {{u"python3 failed: "_s + QString::fromUtf8(python.readAllStandardError())}};
-    QList<QStringList> rows;
-    for (const QJsonValue &row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
-        QStringList cells;
-        for (const QJsonValue &cell : row.toArray())
-            cells.append(cell.toString());
-        rows.append(cells);
-    }
-    return rows;
-}
 
 } // namespace
 
@@ -129,7 +111,7 @@ private Q_SLOTS:
         const QByteArray bytes = file.readAll();
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF" "ID,"));
         QCOMPARE(bytes.count("\r\n"), 154); // the line break inside a quoted field is the record's own "\n"
-        const QList<QStringList> rows = readByPython(path);
+        const QList<QStringList> rows = readCsvByPython(path);
         QCOMPARE(rows.size(), 154);
         QCOMPARE(rows[0], QStringList({u"ID"_s, u"グループ"_s, u"文書番号"_s, u"商品名"_s, u"取引先名"_s, u"取引日"_s,
                                        u"金　額"_s, u"文書種別"_s, u"文書種別名"_s, u"備　考"_s}));

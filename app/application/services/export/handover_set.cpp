@@ -12,6 +12,7 @@
 #include "search_export_service.h"
 #include "utilities/csv_writer.h"
 #include "utilities/error_text.h"
+#include "utilities/file_digest.h"
 #include "utilities/logged_call.h"
 #include "utilities/logging.h"
 #include "utilities/sha256.h"
@@ -317,20 +318,6 @@ void writeFilesList(const StoreExtract &extract, const QString &folder)
     });
 }
 
-QString sha256Of(const QString &path)
-{
-    Sha256 digest;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw runtimeError(u"提出用データのファイルを読めません："_s % QDir::toNativeSeparators(path));
-    QByteArray chunk;
-    while (!(chunk = file.read(1 << 20)).isEmpty())
-        digest.add(chunk);
-    if (file.error() != QFileDevice::NoError)
-        throw runtimeError(u"提出用データのファイルを読めません："_s % QDir::toNativeSeparators(path));
-    return digest.hex();
-}
-
 // The set's every file and the SHA-256 of its SHA256SUMS.
 struct Sealed
 {
@@ -350,7 +337,7 @@ Sealed seal(const QString &folder, const HistoryHead &head)
     QJsonObject digests;
     QByteArray sums;
     const auto listed = [&](const QString &name) {
-        const QString hex = sha256Of(folder % u'/' % name);
+        const QString hex = FileDigest::ofFile(folder % u'/' % name).sha256;
         sums += hex.toLatin1() + "  " + name.toUtf8() + '\n';
         return hex;
     };
