@@ -135,6 +135,56 @@ private Q_SLOTS:
         QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 2);
     }
 
+    // One byte changed anywhere in an encrypted entry's stored bytes: the salt and the password
+    // check make it a wrong password, the content and the authentication code a damaged entry (the
+    // content's last byte breaks its deflate stream, found before the code is reached).
+    // Either way nothing of it is taken, by the check as by a restore.
+    void aChangedByteOfAnEncryptedEntryIsFound_data()
+    {
+        QTest::addColumn<int>("from");     // where the byte is, from the entry's stored bytes' start
+        QTest::addColumn<bool>("fromEnd"); // or from their end
+        QTest::addColumn<QString>("said");
+        QTest::newRow("salt") << 3 << false << u"パスワード"_s;
+        QTest::newRow("password check") << 17 << false << u"パスワードが違います"_s;
+        QTest::newRow("first content byte") << 18 << false << u"認証コードが内容と合いません"_s;
+        QTest::newRow("last content byte") << 11 << true << u"バックアップファイルが壊れています: db/hozonix.db"_s;
+        QTest::newRow("authentication code") << 1 << true << u"認証コードが内容と合いません"_s;
+    }
+    void aChangedByteOfAnEncryptedEntryIsFound()
+    {
+        QFETCH(int, from);
+        QFETCH(bool, fromEnd);
+        QFETCH(QString, said);
+        const QStringList located = QString::fromUtf8(run(u"python3"_s, {u"-c"_s,
+            u"import struct, sys, zipfile\n"
+             "info = zipfile.ZipFile(sys.argv[1]).getinfo('db/hozonix.db')\n"
+             "raw = open(sys.argv[1], 'rb')\n"
+             "raw.seek(info.header_offset)\n"
+             "name, extra = struct.unpack('<HH', raw.read(30)[26:30])\n"
+             "print(info.header_offset + 30 + name + extra, info.compress_size)\n"_s,
+            backupPath()}).output).split(u' ');
+        QCOMPARE(located.size(), 2);
+        const qint64 start = located[0].toLongLong();
+        const qint64 at = fromEnd ? start + located[1].trimmed().toLongLong() - from : start + from;
+
+        QFile damaged(backupPath());
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        QVERIFY(damaged.seek(at));
+        const char byte = damaged.read(1).at(0);
+        QVERIFY(damaged.seek(at));
+        damaged.write(QByteArray(1, char(byte ^ 0x01)));
+        damaged.close();
+
+        const VerificationReport report = StoreVerificationService().verifyBackup(backupPath(), Secret(password));
+        const QString findings = report.findings.join(u'\n');
+        QVERIFY2(findings.contains(said), qPrintable(findings));
+        registerDocument(writeSourceFile(outside->path(), u"後.pdf"_s), {{u"後から"_s}});
+        const QMap<QString, QByteArray> later = liveFiles();
+        QVERIFY_THROWS_EXCEPTION(std::exception, BackupRestoreService().restoreExecute(backupPath(), Secret(password)));
+        QCOMPARE(liveFiles(), later);
+        QCOMPARE(queryInteger(u"SELECT COUNT(*) FROM electric_files"_s), 3);
+    }
+
     // The entries of a protected backup carry no CRC, and what does not shrink is deflated all the
     // same; a backup that an earlier version wrote (libzip's layout: AE-2 entries with the
     // content's CRC, the scan stored as it is) is restored as well.

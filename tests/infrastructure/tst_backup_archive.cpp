@@ -165,7 +165,8 @@ private Q_SLOTS:
         QFETCH(bool, sound);
         QByteArray out;
         try {
-            zip_support::EntryInflater inflater(u"entry"_s, declared);
+            QByteArray room(piece, Qt::Uninitialized); // inflated in pieces as small as it is read
+            zip_support::EntryInflater inflater(u"entry"_s, declared, room);
             for (qsizetype at = 0; at < stream.size(); at += piece)
                 inflater.add(stream.constData() + at, std::min<qint64>(piece, stream.size() - at),
                     [&](const char *data, qint64 size) { out.append(data, size); });

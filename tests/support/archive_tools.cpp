@@ -32,15 +32,29 @@ Outcome run(const QString &program, const QStringList &arguments, const QString 
         output.right(2000) };
 }
 
-// An encrypted entry (AE-2, CRC 0) is read as the restore reads it: libzip decrypts and checks the
-// authentication code, the entry is inflated beside it.
+// An encrypted entry (AE-2, CRC 0) is read as libzip decrypts it, which checks the
+// authentication code, and inflated beside it: a reader other than the program's own decryption.
 QString encryptedEntryProblems(zip_t *zip, zip_uint64_t index, const QString &name, QByteArray *content)
 {
     try {
-        zip_support::readEntry(zip, index, name, [&](const char *data, qint64 size) {
-            if (content)
-                content->append(data, qsizetype(size));
-        });
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        zip_stat_index(zip, index, 0, &stat);
+        zip_support::Entry entry(zip_fopen_index(zip, index, ZIP_FL_COMPRESSED));
+        if (!entry)
+            return u"libzip: %1: %2\n"_s.arg(name, QString::fromUtf8(zip_strerror(zip)));
+        QByteArray inflated;
+        zip_support::EntryInflater inflater(name, stat.size, inflated);
+        QByteArray buffer(1 << 20, Qt::Uninitialized);
+        for (zip_int64_t got; (got = zip_fread(entry.get(), buffer.data(), zip_uint64_t(buffer.size()))) != 0;) {
+            if (got < 0)
+                return u"libzip: %1: %2\n"_s.arg(name, QString::fromUtf8(zip_file_strerror(entry.get())));
+            inflater.add(buffer.constData(), got, [&](const char *data, qint64 size) {
+                if (content)
+                    content->append(data, qsizetype(size));
+            });
+        }
+        inflater.finish();
     } catch (const std::exception &error) {
         return u"libzip: %1: %2\n"_s.arg(name, QString::fromUtf8(error.what()));
     }

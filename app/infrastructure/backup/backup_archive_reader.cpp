@@ -115,7 +115,8 @@ void requireFreeSpace(const QString &folder, qint64 needed)
 }
 
 // Writes the entry's content into a new file and returns the digest of the bytes written.
-FileDigest unpackFile(zip_t *archive, const EntryPlan &plan, const QString &path, const std::function<void(qint64)> &onBytes)
+FileDigest unpackFile(zip_support::EntryReader &entries, const EntryPlan &plan, const QString &path,
+    const std::function<void(qint64)> &onBytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -124,7 +125,7 @@ FileDigest unpackFile(zip_t *archive, const EntryPlan &plan, const QString &path
     store_permissions::restrictOpenFile(file.handle(), path);
     qint64 written = 0;
     Sha256 digest;
-    zip_support::readEntry(archive, plan.index, plan.name, [&](const char *data, qint64 size) {
+    entries.read(plan.index, plan.name, [&](const char *data, qint64 size) {
         written += size;
         if (written > plan.size || file.write(data, size) != size)
             throw runtimeError(u"ファイルを書き込めません："_s % QDir::toNativeSeparators(path) % u"（"_s
@@ -145,11 +146,11 @@ FileDigest unpackFile(zip_t *archive, const EntryPlan &plan, const QString &path
 }
 
 // The manifest is read into memory, never unpacked; one past the limit counts as none.
-std::optional<QByteArray> readManifest(zip_t *archive, const EntryPlan &plan)
+std::optional<QByteArray> readManifest(zip_support::EntryReader &entries, const EntryPlan &plan)
 {
     QByteArray manifest;
     bool tooLarge = false;
-    zip_support::readEntry(archive, plan.index, plan.name, [&](const char *data, qint64 size) {
+    entries.read(plan.index, plan.name, [&](const char *data, qint64 size) {
         if (manifest.size() + size > BackupContents::manifestLimit)
             tooLarge = true;
         else
@@ -200,13 +201,12 @@ bool BackupArchiveReader::isProtected(const QString &backupPath)
 bool BackupArchiveReader::passwordOpens(const QString &backupPath, const Secret &password)
 {
     zip_support::Archive archive = zip_support::open(backupPath, ZIP_RDONLY, openFailure);
-    zip_support::setPassword(archive.get(), password);
+    zip_support::EntryReader entries(archive.get(), password);
     const std::optional<zip_stat_t> smallest = zip_support::smallestEncryptedEntry(archive.get());
     if (!smallest)
         return true;
     try {
-        zip_support::readEntry(
-            archive.get(), smallest->index, QString::fromUtf8(smallest->name), [](const char *, qint64) {});
+        entries.read(smallest->index, QString::fromUtf8(smallest->name), [](const char *, qint64) {});
     } catch (const zip_support::WrongPassword &) {
         return false;
     }
@@ -231,24 +231,24 @@ QByteArray BackupArchiveReader::note(const QString &backupPath)
 std::optional<QByteArray> BackupArchiveReader::manifest(const QString &backupPath, const Secret &password)
 {
     zip_support::Archive archive = zip_support::open(backupPath, ZIP_RDONLY, openFailure);
-    zip_support::setPassword(archive.get(), password);
+    zip_support::EntryReader entries(archive.get(), password);
     const Plans planned = planEntries(archive.get(), !password.isEmpty());
     if (!planned.manifest)
         return std::nullopt;
-    return readManifest(archive.get(), *planned.manifest);
+    return readManifest(entries, *planned.manifest);
 }
 
 BackupContents BackupArchiveReader::unpack(const QString &backupPath, const Secret &password,
     const ProgressCallback &progress)
 {
     zip_support::Archive archive = zip_support::open(backupPath, ZIP_RDONLY | ZIP_CHECKCONS, openFailure);
-    zip_support::setPassword(archive.get(), password);
+    zip_support::EntryReader entries(archive.get(), password);
     const Plans planned = planEntries(archive.get(), !password.isEmpty());
     const QList<EntryPlan> &plans = planned.entries;
     BackupContents contents;
     contents.note = noteIn(archive.get());
     if (planned.manifest)
-        contents.manifest = readManifest(archive.get(), *planned.manifest);
+        contents.manifest = readManifest(entries, *planned.manifest);
 
     TransferProgress done;
     for (const EntryPlan &plan : plans) {
@@ -266,7 +266,7 @@ BackupContents BackupArchiveReader::unpack(const QString &backupPath, const Secr
             contents.folders.append(plan.relativePath);
             continue;
         }
-        contents.files.insert(plan.relativePath, unpackFile(archive.get(), plan, path, [&](qint64 bytes) {
+        contents.files.insert(plan.relativePath, unpackFile(entries, plan, path, [&](qint64 bytes) {
             done.bytesDone += bytes;
             if (progress)
                 progress(done);

@@ -178,7 +178,7 @@ private:
     {
         const zip_support::Archive archive
             = zip_support::open(m_backupPath, ZIP_RDONLY | ZIP_CHECKCONS, u"バックアップファイルを開けません："_s);
-        zip_support::setPassword(archive.get(), m_password);
+        zip_support::EntryReader entries(archive.get(), m_password);
         m_contents.note = BackupArchiveReader::noteIn(archive.get());
         const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
         TransferProgress done { 0, count, 0, 0 };
@@ -188,7 +188,7 @@ private:
                 m_contents.folders.append(name.chopped(1));
             } else {
                 try {
-                    readEntry(archive.get(), zip_uint64_t(index), name, workFolder);
+                    readEntry(archive.get(), entries, zip_uint64_t(index), name, workFolder);
                 } catch (const std::exception &error) {
                     m_readFailures.append(errorText(error));
                 }
@@ -200,7 +200,8 @@ private:
     }
 
     // Every entry is hashed; a database is also unpacked into the work folder, the manifest kept.
-    void readEntry(zip_t *archive, zip_uint64_t index, const QString &name, const QString &workFolder)
+    void readEntry(zip_t *archive, zip_support::EntryReader &entries, zip_uint64_t index, const QString &name,
+        const QString &workFolder)
     {
         zip_stat_t stat;
         zip_stat_init(&stat);
@@ -215,7 +216,7 @@ private:
         QByteArray manifestBytes;
         Sha256 hash;
         qint64 size = 0;
-        zip_support::readEntry(archive, index, name, [&](const char *data, qint64 length) {
+        entries.read(index, name, [&](const char *data, qint64 length) {
             hash.add(QByteArrayView(data, length));
             size += length;
             if (database.isOpen() && database.write(data, length) != length)
