@@ -34,6 +34,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -369,6 +370,35 @@ QString copyWithoutIndexes(const QString &source, const QDir &folder)
     return copy;
 }
 
+struct FirstSearches
+{
+    QStringList searches; // each as long as it took, the database's while the copy was read
+    double copyIn = 0;    // from the search screen's opening to the copy in use
+};
+
+// Opens the search screen as the program does (the copy starts being read aside) and searches at
+// once: for a supplier and a year, for an item text in every record, with no condition.
+FirstSearches firstSearches(const DocumentTypesList &documentTypes)
+{
+    SQLite::Database &database = HozonixDatabaseProvider().database()->database();
+    const std::shared_ptr<SearchSnapshot> copy = SearchSnapshot::of(database);
+    QElapsedTimer sinceOpening;
+    sinceOpening.start();
+    FileDataService().prepareSearch();
+    FirstSearches first;
+    for (const int which : {0, 2, 8}) {
+        QElapsedTimer timer;
+        timer.start();
+        FileDataService().newSearchRequest(searchCases().at(which).conditions, documentTypes);
+        first.searches.append(formatMilliseconds(milliseconds(timer)) % (copy->readingAside() ? u""_s : u" (copy)"_s));
+    }
+    while (copy->readingAside())
+        QThread::msleep(1);
+    FileDataService().newSearchRequest(searchCases().constFirst().conditions, documentTypes);
+    first.copyIn = milliseconds(sinceOpening);
+    return first;
+}
+
 // What the copy of the searched columns costs: its first read (at the first search after the
 // program's start), the memory it keeps, and bringing it up to date after a change.
 void searchCopy()
@@ -376,15 +406,14 @@ void searchCopy()
     ConnectionRegistry::instance().closeAll();
     FileDataService().getGroups(); // the program's open, before any search
     const SearchCase &everyRecord = searchCases().at(2);
-    QElapsedTimer timer;
-    timer.start();
-    FileDataService().newSearchRequest(everyRecord.conditions, documentTypesListProvider());
-    const double first = milliseconds(timer);
+    const FirstSearches first = firstSearches(documentTypesListProvider());
     const double later = searchMilliseconds(everyRecord, 15);
     SQLite::Database &database = HozonixDatabaseProvider().database()->database();
     const std::shared_ptr<SearchSnapshot> copy = SearchSnapshot::of(database);
-    printRow(u"search: the first after the start, reading the copy of the searched columns"_s, formatMilliseconds(first),
-             u"the same search later "_s % formatMilliseconds(later), u"%1x"_s.arg(first / later, 0, 'f', 1));
+    printRow(u"search: the first ones after the search screen opens, while the copy is read aside"_s,
+             first.searches.join(u" / "_s), u"the item text search later "_s % formatMilliseconds(later), QString());
+    printRow(u"search: the copy read aside and in use, from the screen's opening"_s, formatMilliseconds(first.copyIn),
+             QString(), QString());
     printRow(u"search: memory of the copy of the searched columns"_s,
              u"%1 MB"_s.arg(double(copy->memoryBytes()) / (1024 * 1024), 0, 'f', 1),
              u"database file %1 MB"_s.arg(double(QFileInfo(HozonixDatabaseProvider().filePath()).size()) / (1024 * 1024), 0, 'f', 0),
@@ -847,11 +876,9 @@ int scaleRow(const QString &program, const QString &dataHome, const QString &sea
     const DocumentTypesList &documentTypes = documentTypesListProvider();
     constexpr int runs = 15;
     const double newest = medianMilliseconds(runs, [&] { FileDataService().getMainViewResult(documentTypes); });
-    // The first search reads the copy of the searched columns.
-    QElapsedTimer timer;
-    timer.start();
-    FileDataService().newSearchRequest(searchCases().constFirst().conditions, documentTypes);
-    const double copyRead = milliseconds(timer);
+    // The search screen readies the copy as it opens; the searches made while the copy is read
+    // aside are the database's.
+    const FirstSearches first = firstSearches(documentTypes);
     QStringList searches;
     for (const SearchCase &search : searchCases())
         searches.append(formatMilliseconds(searchMilliseconds(search, runs)));
@@ -879,7 +906,8 @@ int scaleRow(const QString &program, const QString &dataHome, const QString &sea
     if (!rows.open(QIODevice::Append | QIODevice::Text))
         throw std::runtime_error("cannot write the search rows");
     rows.write(QString(u"| %1 | "_s.arg(records) % searches.join(u" | "_s)
-                       % u" | %1 | %2 MB |\n"_s.arg(formatMilliseconds(copyRead)).arg(copyMemory, 0, 'f', 1))
+                       % u" | %1 | %2 | %3 MB |\n"_s.arg(first.searches.join(u" / "_s), formatMilliseconds(first.copyIn))
+                             .arg(copyMemory, 0, 'f', 1))
                    .toUtf8());
     return 0;
 }
@@ -890,7 +918,8 @@ int scaleSearchHead()
     QStringList columns {u"records"_s};
     for (const SearchCase &search : searchCases())
         columns.append(search.what);
-    columns << u"first search (copy read)"_s << u"copy in memory"_s;
+    columns << u"first searches while the copy is read aside (supplier and a year / item text in every record / no condition)"_s
+            << u"copy read aside"_s << u"copy in memory"_s;
     std::printf("| %s |\n|%s\n", qPrintable(columns.join(u" | "_s)), qPrintable(QString(u"---|"_s).repeated(columns.size())));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "infrastructure/database/queries/new_search_query_provider.h"
 #include "infrastructure/database/search/search_conditions.h"
 #include "infrastructure/database/search/search_snapshot.h"
+#include "infrastructure/database/search/snapshot_search.h"
 #include "infrastructure/database/tables/table_access.h"
 #include "infrastructure/database/sql_value.h"
 #include "support/sample_documents.h"
@@ -351,6 +352,71 @@ private Q_SLOTS:
     // The copy of the records that answers the search follows every write after it was read: one
     // of another connection (another process), of its own connection, one rolled back, and more
     // changes than the log keeps.
+    // The copy's first reading is done aside, on a connection of its own: the searches meanwhile
+    // are the database's, and once the copy is in, it has every write made while it was read.
+    void theCopyReadAsideMissesNoWrite()
+    {
+        TestDataRoot root;
+        QRandomGenerator random(20270104);
+        {
+            SQLite::Database &first = HozonixDatabaseProvider().database()->database();
+            addGroups(first);
+            writeDocumentsCommitted(first, random, 3000);
+        }
+        ConnectionRegistry::instance().closeAll();
+        SQLite::Database &database = HozonixDatabaseProvider().database()->database();
+        const std::shared_ptr<SearchSnapshot> snapshot = SearchSnapshot::of(database);
+        {
+            std::lock_guard lock(snapshot->mutex());
+            snapshot->prepare(database);
+            QVERIFY(snapshot->readingAside());
+        }
+        writeDocumentsCommitted(database, random, 40);
+        database.exec("UPDATE archives SET suppliers_name = '読み取り中商事' WHERE id % 5 = 1");
+        QVERIFY(expectThePlainSearchsRows(database, random, 20) > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!snapshot->readingAside(), 60000);
+        QVERIFY(answeredFromTheCopy(database));
+        QVERIFY(expectThePlainSearchsRows(database, random, 60) > 0);
+        NewSearchParameter renamed;
+        renamed.suppliersName = ArchivesSuppliersName(u"読み取り中"_s);
+        renamed.isTrash = ElectricFileIsTrash(0);
+        QCOMPARE(NewSearchQueryProvider().selectCount(database, renamed),
+                 database.execAndGet("SELECT count(*) FROM archives JOIN electric_files ON electric_files.id ="
+                                     " archives.electric_file_id WHERE suppliers_name = '読み取り中商事'"
+                                     " AND is_trash = 0").getInt64());
+    }
+
+    // A statement of the database's that is still running when the copy comes in (here one that
+    // would never end) is cut short, so that the search is asked again of the copy.
+    void aSearchTheCopyWouldAnswerSoonerIsCutShort()
+    {
+        TestDataRoot root;
+        QRandomGenerator random(20270105);
+        {
+            SQLite::Database &first = HozonixDatabaseProvider().database()->database();
+            writeDocumentsCommitted(first, random, 2000);
+        }
+        ConnectionRegistry::instance().closeAll();
+        SQLite::Database &database = HozonixDatabaseProvider().database()->database();
+        const std::shared_ptr<SearchSnapshot> snapshot = SearchSnapshot::of(database);
+        snapshot_search::prepare(database);
+        QVERIFY(snapshot->readingAside());
+        try {
+            const snapshot_search::CutShortByTheCopy cutShort(database);
+            try {
+                database.execAndGet("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT count(*) FROM n");
+                QFAIL("the statement ended");
+            } catch (const std::exception &failure) {
+                QVERIFY2(cutShort.cut(failure), failure.what());
+            }
+        } catch (const std::exception &failure) {
+            QFAIL(failure.what());
+        }
+        QVERIFY(!snapshot->readingAside());
+        QVERIFY(answeredFromTheCopy(database));
+        QVERIFY(expectThePlainSearchsRows(database, random, 30) > 0);
+    }
+
     void theSearchFollowsEveryWriteToTheStore()
     {
         TestDataRoot root;

@@ -43,23 +43,39 @@ NewSearchQueryProvider::Outcome NewSearchQueryProvider::search(SQLite::Database 
                                                                 const NewSearchParameter &conditions)
 {
     return table_access::logged("NewSearchQueryProvider", "search", [&] {
-        // One read, so that the count and the rows agree even while another connection writes.
-        std::optional<SQLite::Transaction> reading;
-        if (connection.getHandle() && sqlite3_get_autocommit(connection.getHandle()))
-            reading.emplace(connection, SQLite::TransactionBehavior::DEFERRED);
-        Outcome outcome;
-        if (const std::optional<SearchMatches> matches = fromSnapshot(connection, conditions, limit)) {
-            outcome.count = matches->count;
-            outcome.rows = _rowsOf(connection, matches->firstArchiveIds);
-        } else {
-            const ResultQuery where = _where(connection, conditions);
-            outcome.count = _count(connection, where);
-            outcome.rows = _select(connection, where);
+        {
+            const snapshot_search::CutShortByTheCopy cutShort(connection);
+            try {
+                return _searchOnce(connection, conditions);
+            } catch (const std::exception &failure) {
+                if (!cutShort.cut(failure))
+                    throw;
+            }
         }
-        if (reading)
-            reading->commit();
-        return outcome;
+        qCDebug(lcDb) << "NewSearchQueryProvider.search: asked again of the copy that came in";
+        return _searchOnce(connection, conditions);
     });
+}
+
+NewSearchQueryProvider::Outcome NewSearchQueryProvider::_searchOnce(SQLite::Database &connection,
+                                                                    const NewSearchParameter &conditions)
+{
+    // One read, so that the count and the rows agree even while another connection writes.
+    std::optional<SQLite::Transaction> reading;
+    if (connection.getHandle() && sqlite3_get_autocommit(connection.getHandle()))
+        reading.emplace(connection, SQLite::TransactionBehavior::DEFERRED);
+    Outcome outcome;
+    if (const std::optional<SearchMatches> matches = fromSnapshot(connection, conditions, limit)) {
+        outcome.count = matches->count;
+        outcome.rows = _rowsOf(connection, matches->firstArchiveIds);
+    } else {
+        const ResultQuery where = _where(connection, conditions);
+        outcome.count = _count(connection, where);
+        outcome.rows = _select(connection, where);
+    }
+    if (reading)
+        reading->commit();
+    return outcome;
 }
 
 void NewSearchQueryProvider::prepare(SQLite::Database &connection)

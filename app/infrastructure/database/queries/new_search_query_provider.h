@@ -37,6 +37,7 @@ public:
     void visitSearch(SQLite::Database &connection, const NewSearchParameter &conditions,
                      const std::function<void(const NewSearchResult &)> &visit);
 private:
+    static Outcome _searchOnce(SQLite::Database &connection, const NewSearchParameter &conditions);
     // The conditions for this connection, with the functions they call installed on it.
     static ResultQuery _where(SQLite::Database &connection, const NewSearchParameter &conditions);
     static QList<NewSearchResult> _select(SQLite::Database &connection, const ResultQuery &where);

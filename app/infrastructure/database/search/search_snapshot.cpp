@@ -137,6 +137,69 @@ struct SearchSnapshot::Fresh
     }
 };
 
+SearchSnapshot::~SearchSnapshot()
+{
+    m_stopReading = true;
+    if (m_reader.joinable())
+        m_reader.join();
+}
+
+void SearchSnapshot::prepare(SQLite::Database &database)
+{
+    const std::string path = database.getFilename();
+    if (m_changeSeq < 0 && !m_reader.joinable() && !path.empty()) {
+        m_readDone = false;
+        m_reader = std::thread(&SearchSnapshot::readAside, this, path);
+        return;
+    }
+    update(database);
+}
+
+bool SearchSnapshot::readingAside() const
+{
+    return m_reader.joinable() && !m_readDone;
+}
+
+void SearchSnapshot::readAside(std::string path)
+{
+    auto aside = std::make_unique<SearchSnapshot>();
+    try {
+        SQLite::Database reading(path, SQLite::OPEN_READONLY);
+        // Given up as soon as the copy is no longer wanted (the connection closes).
+        sqlite3_progress_handler(
+            reading.getHandle(), 1000, [](void *stop) { return int(static_cast<std::atomic<bool> *>(stop)->load()); },
+            &m_stopReading);
+        reading.exec("BEGIN");
+        aside->update(reading);
+        reading.exec("COMMIT");
+    } catch (const std::exception &error) {
+        // The copy is then read where it is next needed.
+        qCDebug(lcDb) << "SearchSnapshot.readAside:" << error.what();
+        aside.reset();
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_aside = std::move(aside);
+    }
+    m_readDone = true;
+}
+
+void SearchSnapshot::takeInReadAside()
+{
+    m_reader.join();
+    if (!m_aside)
+        return;
+    SearchSnapshot &aside = *m_aside;
+    m_changeSeq = aside.m_changeSeq;
+    m_usable = aside.m_usable;
+    m_documents = std::move(aside.m_documents);
+    m_records = std::move(aside.m_records);
+    m_supplierNames = std::move(aside.m_supplierNames);
+    m_supplierEntries = std::move(aside.m_supplierEntries);
+    m_lastSupplier = -1;
+    m_aside.reset();
+}
+
 std::shared_ptr<SearchSnapshot> SearchSnapshot::of(SQLite::Database &database)
 {
     CachingDatabase *connection = CachingDatabase::of(database);
@@ -177,6 +240,11 @@ int32_t SearchSnapshot::foldedSupplierEntry(std::string_view name)
 
 bool SearchSnapshot::update(SQLite::Database &database)
 {
+    if (m_reader.joinable()) {
+        if (!m_readDone)
+            return false;
+        takeInReadAside();
+    }
     // What this connection is writing may still be rolled back: the copy must not take it in.
     if (sqlite3_txn_state(database.getHandle(), "main") == SQLITE_TXN_WRITE
         || !table_access::tableExists(database, u"search_changes"_s))

@@ -6,10 +6,12 @@
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -54,10 +56,22 @@ public:
         std::vector<size_t> odd; // positions, ascending
     };
 
+    SearchSnapshot() = default;
+    ~SearchSnapshot();
+    SearchSnapshot(const SearchSnapshot &) = delete;
+    SearchSnapshot &operator=(const SearchSnapshot &) = delete;
+
     // Brings the copy up to date inside the caller's read transaction. False when this database
     // cannot be searched this way: it keeps no change log, a write of this connection is under
-    // way, or the texts are too large for the copy.
+    // way, the texts are too large for the copy, or the copy is still being read aside.
     bool update(SQLite::Database &database);
+
+    // Readies the copy for the searches to come. Its first reading (seconds at millions of
+    // records) is done aside, on a connection of its own to the same file, and the connection's
+    // searches are the database's until it is in; later ones bring it up to date as `update`.
+    void prepare(SQLite::Database &database);
+    // Whether the copy is being read aside.
+    bool readingAside() const;
 
     const Records &records() const { return m_records; }
     const std::vector<Document> &documents() const { return m_documents; }
@@ -74,6 +88,10 @@ private:
     struct Fresh;
 
     void load(SQLite::Database &database, qint64 changeSeq);
+    // Reads the copy of the database at `path` into `m_aside`, on a thread of its own.
+    void readAside(std::string path);
+    // Takes in what was read aside, once it is done.
+    void takeInReadAside();
     bool refresh(SQLite::Database &database, const std::vector<qint64> &changed);
     bool rebuild(Fresh &fresh, const std::vector<qint64> &replaced);
     bool splice(qint64 id, const Fresh *fresh, size_t d, size_t first, size_t last);
@@ -97,6 +115,11 @@ private:
     std::string m_folded;
     std::string m_lastSupplierName;
     int32_t m_lastSupplier = -1;
+
+    std::thread m_reader;                  // reading the copy aside
+    std::atomic<bool> m_readDone = false;  // set by the reader as it ends
+    std::atomic<bool> m_stopReading = false;
+    std::unique_ptr<SearchSnapshot> m_aside; // what it read, once it is done
 };
 
 } // namespace hozonix

@@ -1,5 +1,7 @@
 #include "snapshot_search.h"
 
+#include <sqlite3.h>
+
 #include "infrastructure/database/queries/list_query_texts.h"
 #include "infrastructure/database/search_index.h"
 #include "infrastructure/database/sql_value.h"
@@ -196,8 +198,32 @@ void prepare(SQLite::Database &database)
 {
     if (const std::shared_ptr<SearchSnapshot> snapshot = SearchSnapshot::of(database)) {
         std::lock_guard lock(snapshot->mutex());
-        snapshot->update(database);
+        snapshot->prepare(database);
     }
+}
+
+CutShortByTheCopy::CutShortByTheCopy(SQLite::Database &database)
+    : m_database(database)
+{
+    std::shared_ptr<SearchSnapshot> snapshot = SearchSnapshot::of(database);
+    if (!snapshot || !snapshot->readingAside())
+        return;
+    m_snapshot = std::move(snapshot);
+    sqlite3_progress_handler(database.getHandle(), 10000,
+        [](void *snapshot) { return int(!static_cast<SearchSnapshot *>(snapshot)->readingAside()); },
+        m_snapshot.get());
+}
+
+CutShortByTheCopy::~CutShortByTheCopy()
+{
+    if (m_snapshot)
+        sqlite3_progress_handler(m_database.getHandle(), 0, nullptr, nullptr);
+}
+
+bool CutShortByTheCopy::cut(const std::exception &failure) const
+{
+    const auto *sqlite = dynamic_cast<const SQLite::Exception *>(&failure);
+    return m_snapshot && sqlite && sqlite->getErrorCode() == SQLITE_INTERRUPT && !m_snapshot->readingAside();
 }
 
 std::optional<SearchMatches> run(

@@ -7,9 +7,13 @@
 
 #include <QList>
 
+#include <exception>
+#include <memory>
 #include <optional>
 
 namespace hozonix {
+
+class SearchSnapshot;
 
 // The records that meet a search's conditions, counted in full, and the first of them in the
 // list's order.
@@ -30,8 +34,27 @@ namespace snapshot_search {
 std::optional<SearchMatches> run(SQLite::Database &database, const Filter &filter, const ResultQuery &plainWhere,
     qsizetype firstCount);
 
-// Brings the connection's copy up to date.
+// Readies the connection's copy for the searches to come (its first reading is done aside).
 void prepare(SQLite::Database &database);
+
+// While the connection's copy is read aside the database answers the searches. One that the copy
+// would answer sooner (a text found in most records takes the database seconds at millions of
+// records) is cut short as the copy comes in, to be asked again of the copy.
+class CutShortByTheCopy
+{
+public:
+    explicit CutShortByTheCopy(SQLite::Database &database);
+    ~CutShortByTheCopy();
+    CutShortByTheCopy(const CutShortByTheCopy &) = delete;
+    CutShortByTheCopy &operator=(const CutShortByTheCopy &) = delete;
+
+    // Whether the failure is this cut, the search to be asked again.
+    bool cut(const std::exception &failure) const;
+
+private:
+    SQLite::Database &m_database;
+    std::shared_ptr<SearchSnapshot> m_snapshot; // while it is being read aside
+};
 
 } // namespace snapshot_search
 
