@@ -325,8 +325,21 @@ int main(int argc, char *argv[])
         measureThroughput(scans.mid(0, 16));
         return 0;
     }
+    // The reference of a bulk intake: the reader alone reading the files one after another.
+    if (arguments.removeAll(u"--one-after-another"_s) > 0) {
+        const std::atomic_bool stop = false;
+        const DocumentReader reader(ReadingLimits {}, stop);
+        reader.read(arguments.constFirst()); // the reader started, as an intake finds it after its first file
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString &path : std::as_const(arguments))
+            reader.read(path);
+        std::printf("%.3f\n", double(timer.elapsed()) / 1000);
+        return 0;
+    }
     if (arguments.isEmpty()) {
-        std::fprintf(stderr, "usage: hozonix_bench_reading FOLDER... [--verbose] | FOLDER --throughput\n");
+        std::fprintf(stderr, "usage: hozonix_bench_reading FOLDER... [--verbose] | FOLDER --throughput"
+                             " | --one-after-another FILE...\n");
         return 2;
     }
     const std::atomic_bool stop = false;

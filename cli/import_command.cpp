@@ -24,6 +24,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <deque>
+
 using namespace Qt::StringLiterals;
 
 namespace hozonix::cli {
@@ -122,14 +125,76 @@ FileInformationCreate formFor(const QString &file, const Archive &record, qint64
     return form;
 }
 
+// With --suggested, the next document's page is read while the one before it is registered, so
+// that reading and registering share the two cores. What a page suggests is worked out only at its
+// turn, after the documents before it are registered, so that what they teach counts as it would
+// one by one.
+class PagesReadAhead
+{
+public:
+    PagesReadAhead() = default;
+    PagesReadAhead(const PagesReadAhead &) = delete;
+    PagesReadAhead &operator=(const PagesReadAhead &) = delete;
+    // A reading started is always waited for: its coroutine is never dropped while it runs.
+    ~PagesReadAhead()
+    {
+        while (!m_reading.empty())
+            drop();
+    }
+
+    // Starts reading the page of `path` (nothing for an e-invoice, whose values are its data's, or
+    // a file that is not registered anyway).
+    void start(const QString &path)
+    {
+        if (path.isEmpty() || FileTypesList::isEInvoice(path) || unregistrableFileReason(path)
+            || std::any_of(m_reading.cbegin(), m_reading.cend(), [&](const Reading &r) { return r.path == path; }))
+            return;
+        ReadingTurn turn;
+        m_reading.push_back({ path, turn, DocumentSuggestion::readPage(path, turn) });
+    }
+
+    // The page of `path` read: the reading started ahead, or one now. Readings started for the
+    // documents before it, which were refused before they were read, are stopped.
+    ReadDocument take(const QString &path)
+    {
+        while (!m_reading.empty() && m_reading.front().path != path)
+            drop();
+        if (m_reading.empty())
+            return awaitTask(DocumentSuggestion::readPage(path));
+        Reading reading = std::move(m_reading.front());
+        m_reading.pop_front();
+        return awaitTask(std::move(reading.task));
+    }
+
+private:
+    struct Reading
+    {
+        QString path;
+        ReadingTurn turn;
+        QCoro::Task<ReadDocument> task;
+    };
+
+    void drop()
+    {
+        Reading reading = std::move(m_reading.front());
+        m_reading.pop_front();
+        reading.turn.giveWay();
+        awaitTask(std::move(reading.task));
+    }
+
+    std::deque<Reading> m_reading;
+};
+
 // Fills the required values the options left out with what the document suggests; a document
 // that cannot be read, or does not show one of them, is refused with the reason.
-void fillFromDocument(FileInformationCreate &form, const QString &file)
+void fillFromDocument(FileInformationCreate &form, const QString &file, PagesReadAhead &pages)
 {
     Archive &record = form.archives.first();
     if (everyRecordComplete(form))
         return;
-    const DocumentSuggestion read = awaitTask(DocumentSuggestion::of(file));
+    const DocumentSuggestion read = FileTypesList::isEInvoice(file)
+        ? awaitTask(DocumentSuggestion::of(file))
+        : awaitTask(DocumentSuggestion::ofPage(file, pages.take(file)));
     if (!read.suggestions)
         throw runtimeError(u"読み取りできません（"_s % read.failure % u"）"_s);
     if (!record.archivesSupliersName && read.suggestions->supplier)
@@ -245,6 +310,11 @@ int importCommand(const QStringList &arguments)
         findReader();
 
     ImportAnswers answers(command.isSet(u"allow-duplicate"_s));
+    // Whether the documents are read at all: the options may give every required value.
+    FileInformationCreate given = FileInformationCreate::startingForm();
+    given.archives = {record};
+    const bool readsPages = suggested && !everyRecordComplete(given);
+    PagesReadAhead pages;
     int refused = 0;
     const auto registerOne = [&](const ImportedDocument &document) {
         try {
@@ -252,7 +322,7 @@ int importCommand(const QStringList &arguments)
             FileInformationCreate form = formFor(document.path, record, groupId);
             form.mailOrigin = document.origin;
             if (suggested)
-                fillFromDocument(form, document.path);
+                fillFromDocument(form, document.path, pages);
             if (awaitTask(registration.run(form)) == DocumentRegistration::Outcome::registered) {
                 tell(say(u"登録しました："_s, u"Registered: "_s) % document.shown);
                 return;
@@ -266,18 +336,27 @@ int importCommand(const QStringList &arguments)
         }
         ++refused;
     };
-    for (const QString &file : files) {
+    for (qsizetype f = 0; f < files.size(); ++f) {
         UnpackedMail unpacked;
         QList<ImportedDocument> documents;
         try {
-            documents = documentsOf(file, unpacked);
+            documents = documentsOf(files[f], unpacked);
         } catch (const std::exception &error) {
-            tell(QDir::toNativeSeparators(file) % u": "_s % errorText(error));
+            tell(QDir::toNativeSeparators(files[f]) % u": "_s % errorText(error));
             ++refused;
             continue;
         }
-        for (const ImportedDocument &document : std::as_const(documents))
-            registerOne(document);
+        for (qsizetype d = 0; d < documents.size(); ++d) {
+            if (readsPages) {
+                // This document's page (unless it was started as the one before's next), then the
+                // next one's: a mail's documents are known only once it is opened at its turn.
+                pages.start(documents[d].path);
+                const bool nextInThisFile = d + 1 < documents.size();
+                const bool nextIsAFile = f + 1 < files.size() && !FileTypesList::isSavedMail(files[f + 1]);
+                pages.start(nextInThisFile ? documents[d + 1].path : nextIsAFile ? files[f + 1] : QString());
+            }
+            registerOne(documents[d]);
+        }
         mail_unpacking::removeParts(unpacked.partsFolder);
     }
     return refused == 0 ? succeeded : failedOrFound;

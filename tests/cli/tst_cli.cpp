@@ -1050,6 +1050,44 @@ private Q_SLOTS:
                      % u'/' % sample.issued.toString(u"yyyy-MM-dd"_s) % u'/' % QString::number(sample.total));
     }
 
+    // Each page is read while the document before it is registered: every document still gets the
+    // values of its own page, in the order given, across a file refused before it is read and a
+    // mail whose attachment is read at its turn.
+    void importReadsEachPageAheadForItsOwnDocument()
+    {
+        QList<invoice_set::InvoiceSample> samples;
+        for (const invoice_set::InvoiceSample &candidate : invoice_set::samples(16)) {
+            if ((candidate.layout == u"invoice"_s || candidate.layout == u"reiwa"_s) && !candidate.allowedToFail
+                && samples.size() < 4
+                && std::none_of(samples.cbegin(), samples.cend(),
+                                [&](const auto &taken) { return taken.issuer == candidate.issuer; }))
+                samples.append(candidate);
+        }
+        QCOMPARE(samples.size(), 4);
+        QStringList pdfs;
+        for (const invoice_set::InvoiceSample &sample : std::as_const(samples)) {
+            pdfs.append(workFile(sample.name % u".pdf"_s));
+            invoice_set::writeTextPdf(sample, pdfs.constLast());
+        }
+        const QString notADocument = writeSourceFile(work->path(), u"memo.txt"_s, "not a document");
+        const QString mailed = writeSourceFile(work->path(), u"mailed.eml"_s,
+            mail::invoiceMail("billing@example.jp", u"ご請求"_s, { { u"請求書.pdf"_s, fileContent(pdfs[2]) } }));
+
+        const CliRun run = runCli({ u"import"_s, pdfs[0], pdfs[1], notADocument, mailed, pdfs[3], u"--suggested"_s,
+                                    u"--item"_s, u"先読み"_s },
+                                  u"ja_JP.UTF-8"_s);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(u"memo.txt"_s), qPrintable(run.err));
+        QStringList expected;
+        for (const invoice_set::InvoiceSample &sample : std::as_const(samples))
+            expected.append(UtilityStringConvert::getFullWidthAlphanumericCharacters(
+                                UtilityStringConvert::getFullWidthKana(sample.issuer))
+                            % u'/' % sample.issued.toString(u"yyyy-MM-dd"_s) % u'/' % QString::number(sample.total));
+        QCOMPARE(queryText(u"SELECT group_concat(value, ',') FROM (SELECT suppliers_name || '/' || date(trading_date)"
+                           " || '/' || money AS value FROM archives WHERE item_name = '先読み' ORDER BY id)"_s),
+                 expected.join(u','));
+    }
+
     // A saved mail given to the import: each attachment a document of its own with the mail it
     // came in (with the values given, so the second looks like the first: --allow-duplicate), a
     // mail without attachments the document itself, an unreadable mail refused with why; nothing

@@ -74,14 +74,14 @@ QCoro::Task<DocumentSuggestion> DocumentSuggestion::of(QString path, ReadingTurn
         auto stated = ofEInvoice(path, turn);
         co_return co_await std::move(stated);
     }
-    auto naming = DataRunner::run([] {
-        try {
-            return DocumentReadingService().supplierNames();
-        } catch (const std::exception &error) {
-            qCWarning(lcService).noquote() << u"DocumentSuggestion: supplier names not read: "_s % errorText(error);
-            return QStringList();
-        }
-    });
+    auto reading = readPage(path, turn);
+    ReadDocument read = co_await std::move(reading);
+    auto suggesting = ofPage(std::move(path), std::move(read), std::move(senderAddress));
+    co_return co_await std::move(suggesting);
+}
+
+QCoro::Task<ReadDocument> DocumentSuggestion::readPage(QString path, ReadingTurn turn)
+{
     auto reading = ReadingRunner::runAtOnce([path, turn] {
         try {
             return DocumentReader(ReadingLimits::fromSettings(), turn).read(path);
@@ -89,28 +89,47 @@ QCoro::Task<DocumentSuggestion> DocumentSuggestion::of(QString path, ReadingTurn
             return ReadDocument::unreadable(errorText(error));
         }
     });
-    const QStringList suppliers = co_await std::move(naming);
-    const ReadDocument read = co_await std::move(reading);
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<DocumentSuggestion> DocumentSuggestion::ofPage(QString path, ReadDocument read, QString senderAddress)
+{
     if (read.result == ReadDocument::Result::stopped)
         co_return DocumentSuggestion {std::nullopt, {}, true};
     if (read.result != ReadDocument::Result::read) {
         qCWarning(lcService).noquote() << u"DocumentSuggestion: 読み取りできません "_s % path % u": "_s % read.failure;
         co_return DocumentSuggestion {std::nullopt, read.failure};
     }
-    // What earlier documents taught and what the register says of the page's numbers, in one trip.
-    auto learning = DataRunner::run([text = read.text, senderAddress] {
+    // The supplier names stored, what earlier documents taught and what the register says of the
+    // page's numbers, in one trip.
+    struct Known
+    {
+        QStringList suppliers;
         std::optional<LearnedSupplier> learned;
+        PageRegistration registration;
+    };
+    auto knowing = DataRunner::run([text = read.text, senderAddress] {
+        Known known;
+        try {
+            known.suppliers = DocumentReadingService().supplierNames();
+        } catch (const std::exception &error) {
+            qCWarning(lcService).noquote() << u"DocumentSuggestion: supplier names not read: "_s % errorText(error);
+        }
         try {
             QStringList clues = supplier_clues::in(text);
             if (!senderAddress.isEmpty())
                 clues.prepend(supplier_clues::senderClue(senderAddress));
-            learned = DocumentReadingService().learnedSupplier(clues);
+            known.learned = DocumentReadingService().learnedSupplier(clues);
         } catch (const std::exception &error) {
             qCWarning(lcService).noquote() << u"DocumentSuggestion: learned suppliers not read: "_s % errorText(error);
         }
-        return std::pair(learned, registrationNumberOnPage(text));
+        known.registration = registrationNumberOnPage(text);
+        return known;
     });
-    const auto [learned, registration] = co_await std::move(learning);
+    const Known known = co_await std::move(knowing);
+    const QStringList &suppliers = known.suppliers;
+    const std::optional<LearnedSupplier> &learned = known.learned;
+    const PageRegistration &registration = known.registration;
     DocumentSuggestions suggestions = DocumentSuggestions::fromText(read.text, suppliers, learned);
     suggestions.registrationNumber = registration.suggested;
     suggestions.unsuggestedRegistrationNumber = registration.unsuggested;

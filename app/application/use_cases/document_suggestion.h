@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/services/reading/document_suggestions.h"
+#include "application/services/reading/document_reader.h"
 #include "utilities/reading_runner.h"
 
 #include <QCoroTask>
@@ -23,6 +24,12 @@ struct DocumentSuggestion
     // `senderAddress`: the address of the mail the document came in, whose earlier documents'
     // supplier is suggested before any clue of the text.
     static QCoro::Task<DocumentSuggestion> of(QString path, ReadingTurn turn = {}, QString senderAddress = {});
+
+    // The same in two steps, for a page read ahead of its turn: the page's text read by the
+    // reader, then what it suggests with what the store knows at that moment. Not for e-invoices,
+    // whose values are their data's.
+    static QCoro::Task<ReadDocument> readPage(QString path, ReadingTurn turn = {});
+    static QCoro::Task<DocumentSuggestion> ofPage(QString path, ReadDocument read, QString senderAddress = {});
 
 private:
     static QCoro::Task<DocumentSuggestion> ofEInvoice(QString path, ReadingTurn turn);
