@@ -164,7 +164,8 @@ void SearchSnapshot::readAside(std::string path)
 {
     auto aside = std::make_unique<SearchSnapshot>();
     try {
-        SQLite::Database reading(path, SQLite::OPEN_READONLY);
+        // Used by this thread alone: without the mutex SQLite takes on every call.
+        SQLite::Database reading(path, SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX);
         // Given up as soon as the copy is no longer wanted (the connection closes).
         sqlite3_progress_handler(
             reading.getHandle(), 1000, [](void *stop) { return int(static_cast<std::atomic<bool> *>(stop)->load()); },
