@@ -146,9 +146,13 @@ SearchSnapshot::~SearchSnapshot()
 
 void SearchSnapshot::prepare(SQLite::Database &database)
 {
-    const std::string path = database.getFilename();
+    // The file this connection reads, as SQLite names it: none for a database in memory, which
+    // no other connection could read.
+    const char *file = sqlite3_db_filename(database.getHandle(), "main");
+    const std::string path = file ? file : "";
     if (m_changeSeq < 0 && !m_reader.joinable() && !path.empty()) {
         m_readDone = false;
+        m_readerRunning = true;
         m_reader = std::thread(&SearchSnapshot::readAside, this, path);
         return;
     }
@@ -157,7 +161,7 @@ void SearchSnapshot::prepare(SQLite::Database &database)
 
 bool SearchSnapshot::readingAside() const
 {
-    return m_reader.joinable() && !m_readDone;
+    return m_readerRunning && !m_readDone;
 }
 
 void SearchSnapshot::readAside(std::string path)
@@ -188,6 +192,7 @@ void SearchSnapshot::readAside(std::string path)
 void SearchSnapshot::takeInReadAside()
 {
     m_reader.join();
+    m_readerRunning = false;
     if (!m_aside)
         return;
     SearchSnapshot &aside = *m_aside;

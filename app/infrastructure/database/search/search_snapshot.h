@@ -70,7 +70,7 @@ public:
     // records) is done aside, on a connection of its own to the same file, and the connection's
     // searches are the database's until it is in; later ones bring it up to date as `update`.
     void prepare(SQLite::Database &database);
-    // Whether the copy is being read aside.
+    // Whether the copy is being read aside (from any thread).
     bool readingAside() const;
 
     const Records &records() const { return m_records; }
@@ -116,8 +116,9 @@ private:
     std::string m_lastSupplierName;
     int32_t m_lastSupplier = -1;
 
-    std::thread m_reader;                  // reading the copy aside
-    std::atomic<bool> m_readDone = false;  // set by the reader as it ends
+    std::thread m_reader;                     // reading the copy aside
+    std::atomic<bool> m_readerRunning = false; // from its start until it is taken in
+    std::atomic<bool> m_readDone = false;      // set by the reader as it ends
     std::atomic<bool> m_stopReading = false;
     std::unique_ptr<SearchSnapshot> m_aside; // what it read, once it is done
 };
