@@ -259,7 +259,10 @@ BackupContents BackupArchiveReader::unpack(const QString &backupPath, const Secr
     requireFreeSpace(m_targetFolder, done.bytesTotal);
 
     const QDir target(m_targetFolder);
-    for (const EntryPlan &plan : plans) {
+    for (qsizetype i = 0; i < plans.size(); ++i) {
+        const EntryPlan &plan = plans[i];
+        if (i + 1 < plans.size())
+            entries.expect(plans[i + 1].index);
         const QString path = target.filePath(plan.relativePath);
         UtilityFileAccess::createDirectory(plan.directory ? path : QFileInfo(path).path());
         if (plan.directory) {

@@ -9,6 +9,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -119,11 +120,25 @@ private:
     bool m_stopped = false;
 };
 
-void decrypt(zip_file_t *entry, const zip_stat_t &stat, const QString &name, const Secret &password,
-    DecryptedChunks &chunks)
+// What the decrypting thread does for one entry, and then for the entry expected after it.
+struct Decryption
 {
+    zip_t *archive;
+    zip_file_t *entry;
+    const zip_stat_t &stat;
+    const QString &name;
+    const Secret &password;
+    const EntryDecryptor::PreparedKeys *keys;    // derived for this entry while the one before was read
+    std::optional<zip_uint64_t> next;             // the entry expected after this one
+    std::optional<EntryDecryptor::PreparedKeys> nextKeys; // its keys, derived here
+};
+
+void decrypt(Decryption &decryption, DecryptedChunks &chunks)
+{
+    const QString &name = decryption.name;
+    zip_file_t *entry = decryption.entry;
     try {
-        EntryDecryptor decryptor(name, password, stat.comp_size);
+        EntryDecryptor decryptor(name, decryption.password, decryption.stat.comp_size, decryption.keys);
         while (!chunks.stopped()) {
             QByteArray buffer = chunks.buffer();
             const zip_int64_t read = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
@@ -132,6 +147,9 @@ void decrypt(zip_file_t *entry, const zip_stat_t &stat, const QString &name, con
             if (read == 0) {
                 decryptor.finish();
                 chunks.finished();
+                // While the other thread inflates what is left of this entry.
+                if (decryption.next)
+                    decryption.nextKeys = EntryDecryptor::prepare(decryption.archive, *decryption.next, decryption.password);
                 return;
             }
             DecryptedChunk chunk;
@@ -156,7 +174,10 @@ void EntryReader::readDecrypted(zip_file_t *entry, const zip_stat_t &stat, const
 {
     EntryInflater inflater(name, stat.size, m_inflated);
     DecryptedChunks chunks(m_decryptionBuffers, chunkSize);
-    std::thread decrypting(decrypt, entry, std::cref(stat), std::cref(name), std::cref(m_password), std::ref(chunks));
+    const std::optional<EntryDecryptor::PreparedKeys> keys = std::exchange(m_preparedKeys, std::nullopt);
+    Decryption decryption { m_archive, entry, stat, name, m_password, keys ? &*keys : nullptr,
+        std::exchange(m_expected, std::nullopt), std::nullopt };
+    std::thread decrypting(decrypt, std::ref(decryption), std::ref(chunks));
     try {
         while (std::optional<DecryptedChunk> chunk = chunks.take()) {
             inflater.add(chunk->buffer.constData() + chunk->from, chunk->size, sink);
@@ -169,6 +190,7 @@ void EntryReader::readDecrypted(zip_file_t *entry, const zip_stat_t &stat, const
         throw;
     }
     decrypting.join();
+    m_preparedKeys = std::move(decryption.nextKeys);
 }
 
 } // namespace hozonix::zip_support

@@ -78,14 +78,15 @@ struct EntryDecryptor::State
 {
     static constexpr quint64 headerSize = winzip_aes::saltSize + winzip_aes::verifierSize;
 
-    State(QString name, const Secret &password, quint64 storedSize)
-        : name(std::move(name)), password(password), storedSize(storedSize)
+    State(QString name, const Secret &password, quint64 storedSize, const PreparedKeys *prepared)
+        : name(std::move(name)), password(password), storedSize(storedSize), prepared(prepared)
     {
     }
 
     QString name;
     const Secret &password;
     quint64 storedSize = 0;
+    const PreparedKeys *prepared;
     quint64 seen = 0;
     QByteArray header; // the salt and the password check, until both came
     QByteArray code;   // the authentication code, as it comes
@@ -96,8 +97,8 @@ struct EntryDecryptor::State
     quint64 contentEnd() const { return storedSize - winzip_aes::authenticationSize; }
 };
 
-EntryDecryptor::EntryDecryptor(QString name, const Secret &password, quint64 storedSize)
-    : m_state(std::make_unique<State>(std::move(name), password, storedSize))
+EntryDecryptor::EntryDecryptor(QString name, const Secret &password, quint64 storedSize, const PreparedKeys *prepared)
+    : m_state(std::make_unique<State>(std::move(name), password, storedSize, prepared))
 {
     if (storedSize < quint64(winzip_aes::overhead))
         broken(u"暗号化された項目が短すぎます"_s);
@@ -124,7 +125,10 @@ void EntryDecryptor::add(char *data, qint64 size, const Sink &sink)
         if (state.seen < State::headerSize)
             return;
         const auto *salt = reinterpret_cast<const unsigned char *>(state.header.constData());
-        state.keys.emplace(winzip_aes::derive(state.password, salt));
+        if (state.prepared && state.prepared->salt == state.header.first(winzip_aes::saltSize))
+            state.keys.emplace(state.prepared->keys);
+        else
+            state.keys.emplace(winzip_aes::derive(state.password, salt));
         if (CRYPTO_memcmp(state.keys->verifier.data(), salt + winzip_aes::saltSize, winzip_aes::verifierSize) != 0)
             throw WrongPassword();
         state.cipher.emplace(*state.keys);
@@ -141,6 +145,27 @@ void EntryDecryptor::add(char *data, qint64 size, const Sink &sink)
     }
     state.code.append(data, size);
     state.seen += quint64(size);
+}
+
+std::optional<EntryDecryptor::PreparedKeys> EntryDecryptor::prepare(zip_t *archive, zip_uint64_t index,
+    const Secret &password)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (password.isEmpty() || zip_stat_index(archive, index, 0, &stat) != 0 || !decryptedHere(stat)
+        || stat.comp_size < quint64(winzip_aes::overhead))
+        return std::nullopt;
+    const Entry entry(zip_fopen_index(archive, index, ZIP_FL_COMPRESSED | ZIP_FL_ENCRYPTED));
+    if (!entry)
+        return std::nullopt;
+    QByteArray salt(winzip_aes::saltSize, Qt::Uninitialized);
+    for (qsizetype got = 0; got < salt.size();) {
+        const zip_int64_t read = zip_fread(entry.get(), salt.data() + got, zip_uint64_t(salt.size() - got));
+        if (read <= 0)
+            return std::nullopt;
+        got += qsizetype(read);
+    }
+    return PreparedKeys { salt, winzip_aes::derive(password, reinterpret_cast<const unsigned char *>(salt.constData())) };
 }
 
 void EntryDecryptor::finish()
@@ -271,6 +296,8 @@ void EntryReader::read(zip_uint64_t index, const QString &name, const Sink &sink
         readDecrypted(entry.get(), stat, name, sink);
         return;
     }
+    m_expected.reset();
+    m_preparedKeys.reset();
     if (m_readBuffer.isEmpty())
         m_readBuffer.resize(readSize);
     QByteArray &buffer = m_readBuffer;

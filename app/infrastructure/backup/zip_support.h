@@ -1,6 +1,7 @@
 #pragma once
 
 #include "utilities/secret.h"
+#include "winzip_aes.h"
 
 #include <zip.h>
 
@@ -72,7 +73,18 @@ bool inflatedHere(const zip_stat_t &stat);
 class EntryDecryptor
 {
 public:
-    EntryDecryptor(QString name, const Secret &password, quint64 storedSize);
+    // Keys derived ahead for the salt they go with.
+    struct PreparedKeys
+    {
+        QByteArray salt;
+        winzip_aes::Keys keys;
+    };
+
+    // `prepared`, when its salt is the entry's, spares the derivation.
+    EntryDecryptor(QString name, const Secret &password, quint64 storedSize, const PreparedKeys *prepared = nullptr);
+    // The keys of the entry at `index`, derived from its salt; nothing when it is no entry that
+    // `decryptedHere` takes or its salt cannot be read.
+    static std::optional<PreparedKeys> prepare(zip_t *archive, zip_uint64_t index, const Secret &password);
     ~EntryDecryptor();
     EntryDecryptor(const EntryDecryptor &) = delete;
     EntryDecryptor &operator=(const EntryDecryptor &) = delete;
@@ -127,6 +139,9 @@ public:
     // authentication code), handing each chunk to `sink`. A password that does not fit raises
     // WrongPassword.
     void read(zip_uint64_t index, const QString &name, const Sink &sink);
+    // The entry to be read after the next one: an encrypted entry's keys are then derived while
+    // the one before it is read (only what is read counts: keys are used for their own salt).
+    void expect(zip_uint64_t index) { m_expected = index; }
 
 private:
     // An entry that `decryptedHere` takes, opened for its stored bytes: a second thread reads
@@ -138,6 +153,8 @@ private:
 
     zip_t *m_archive;
     const Secret &m_password;
+    std::optional<zip_uint64_t> m_expected;
+    std::optional<EntryDecryptor::PreparedKeys> m_preparedKeys;
     QByteArray m_readBuffer;
     QByteArray m_inflated;
     std::vector<QByteArray> m_decryptionBuffers; // between entries
