@@ -153,6 +153,23 @@ public:
         m_reading.push_back({ path, turn, DocumentSuggestion::readPage(path, turn) });
     }
 
+    // What the document at `path` suggests, from its page read ahead (or now), or from an
+    // e-invoice's data.
+    DocumentSuggestion suggestion(const QString &path)
+    {
+        if (FileTypesList::isEInvoice(path))
+            return awaitTask(DocumentSuggestion::of(path));
+        return awaitTask(DocumentSuggestion::ofPage(path, take(path)));
+    }
+
+private:
+    struct Reading
+    {
+        QString path;
+        ReadingTurn turn;
+        QCoro::Task<ReadDocument> task;
+    };
+
     // The page of `path` read: the reading started ahead, or one now. Readings started for the
     // documents before it, which were refused before they were read, are stopped.
     ReadDocument take(const QString &path)
@@ -165,14 +182,6 @@ public:
         m_reading.pop_front();
         return awaitTask(std::move(reading.task));
     }
-
-private:
-    struct Reading
-    {
-        QString path;
-        ReadingTurn turn;
-        QCoro::Task<ReadDocument> task;
-    };
 
     void drop()
     {
@@ -192,9 +201,7 @@ void fillFromDocument(FileInformationCreate &form, const QString &file, PagesRea
     Archive &record = form.archives.first();
     if (everyRecordComplete(form))
         return;
-    const DocumentSuggestion read = FileTypesList::isEInvoice(file)
-        ? awaitTask(DocumentSuggestion::of(file))
-        : awaitTask(DocumentSuggestion::ofPage(file, pages.take(file)));
+    const DocumentSuggestion read = pages.suggestion(file);
     if (!read.suggestions)
         throw runtimeError(u"読み取りできません（"_s % read.failure % u"）"_s);
     if (!record.archivesSupliersName && read.suggestions->supplier)

@@ -254,6 +254,18 @@ int expectThePlainSearchsRows(SQLite::Database &database, QRandomGenerator &rand
     return withRows;
 }
 
+// A store with groups and `documents` documents, opened anew: its connection has no copy yet.
+SQLite::Database &reopenedWith(QRandomGenerator &random, int documents)
+{
+    {
+        SQLite::Database &first = HozonixDatabaseProvider().database()->database();
+        addGroups(first);
+        writeDocumentsCommitted(first, random, documents);
+    }
+    ConnectionRegistry::instance().closeAll();
+    return HozonixDatabaseProvider().database()->database();
+}
+
 // Whether the search's copy of the records is what answers on this connection.
 bool answeredFromTheCopy(SQLite::Database &database)
 {
@@ -349,28 +361,16 @@ private Q_SLOTS:
         HozonixDatabaseProvider().database([&](qint64, qint64) { QFAIL("the index was made again"); });
     }
 
-    // The copy of the records that answers the search follows every write after it was read: one
-    // of another connection (another process), of its own connection, one rolled back, and more
-    // changes than the log keeps.
     // The copy's first reading is done aside, on a connection of its own: the searches meanwhile
     // are the database's, and once the copy is in, it has every write made while it was read.
     void theCopyReadAsideMissesNoWrite()
     {
         TestDataRoot root;
         QRandomGenerator random(20270104);
-        {
-            SQLite::Database &first = HozonixDatabaseProvider().database()->database();
-            addGroups(first);
-            writeDocumentsCommitted(first, random, 3000);
-        }
-        ConnectionRegistry::instance().closeAll();
-        SQLite::Database &database = HozonixDatabaseProvider().database()->database();
+        SQLite::Database &database = reopenedWith(random, 3000);
         const std::shared_ptr<SearchSnapshot> snapshot = SearchSnapshot::of(database);
-        {
-            std::lock_guard lock(snapshot->mutex());
-            snapshot->prepare(database);
-            QVERIFY(snapshot->readingAside());
-        }
+        snapshot_search::prepare(database);
+        QVERIFY(snapshot->readingAside());
         writeDocumentsCommitted(database, random, 40);
         database.exec("UPDATE archives SET suppliers_name = '読み取り中商事' WHERE id % 5 = 1");
         QVERIFY(expectThePlainSearchsRows(database, random, 20) > 0);
@@ -392,12 +392,7 @@ private Q_SLOTS:
     {
         TestDataRoot root;
         QRandomGenerator random(20270105);
-        {
-            SQLite::Database &first = HozonixDatabaseProvider().database()->database();
-            writeDocumentsCommitted(first, random, 2000);
-        }
-        ConnectionRegistry::instance().closeAll();
-        SQLite::Database &database = HozonixDatabaseProvider().database()->database();
+        SQLite::Database &database = reopenedWith(random, 2000);
         const std::shared_ptr<SearchSnapshot> snapshot = SearchSnapshot::of(database);
         snapshot_search::prepare(database);
         QVERIFY(snapshot->readingAside());
@@ -417,6 +412,9 @@ private Q_SLOTS:
         QVERIFY(expectThePlainSearchsRows(database, random, 30) > 0);
     }
 
+    // The copy of the records that answers the search follows every write after it was read: one
+    // of another connection (another process), of its own connection, one rolled back, and more
+    // changes than the log keeps.
     void theSearchFollowsEveryWriteToTheStore()
     {
         TestDataRoot root;

@@ -127,12 +127,9 @@ QCoro::Task<DocumentSuggestion> DocumentSuggestion::ofPage(QString path, ReadDoc
         return known;
     });
     const Known known = co_await std::move(knowing);
-    const QStringList &suppliers = known.suppliers;
-    const std::optional<LearnedSupplier> &learned = known.learned;
-    const PageRegistration &registration = known.registration;
-    DocumentSuggestions suggestions = DocumentSuggestions::fromText(read.text, suppliers, learned);
-    suggestions.registrationNumber = registration.suggested;
-    suggestions.unsuggestedRegistrationNumber = registration.unsuggested;
+    DocumentSuggestions suggestions = DocumentSuggestions::fromText(read.text, known.suppliers, known.learned);
+    suggestions.registrationNumber = known.registration.suggested;
+    suggestions.unsuggestedRegistrationNumber = known.registration.unsuggested;
     co_return DocumentSuggestion {suggestions, {}};
 }
 

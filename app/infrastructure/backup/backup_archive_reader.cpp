@@ -259,10 +259,7 @@ BackupContents BackupArchiveReader::unpack(const QString &backupPath, const Secr
     requireFreeSpace(m_targetFolder, done.bytesTotal);
 
     const QDir target(m_targetFolder);
-    for (qsizetype i = 0; i < plans.size(); ++i) {
-        const EntryPlan &plan = plans[i];
-        if (i + 1 < plans.size())
-            entries.expect(plans[i + 1].index);
+    for (const EntryPlan &plan : plans) {
         const QString path = target.filePath(plan.relativePath);
         UtilityFileAccess::createDirectory(plan.directory ? path : QFileInfo(path).path());
         if (plan.directory) {

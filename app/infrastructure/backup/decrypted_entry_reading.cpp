@@ -120,7 +120,7 @@ private:
     bool m_stopped = false;
 };
 
-// What the decrypting thread does for one entry, and then for the entry expected after it.
+// What the decrypting thread does for one entry, and then for the entry after it.
 struct Decryption
 {
     zip_t *archive;
@@ -128,8 +128,8 @@ struct Decryption
     const zip_stat_t &stat;
     const QString &name;
     const Secret &password;
-    const EntryDecryptor::PreparedKeys *keys;    // derived for this entry while the one before was read
-    std::optional<zip_uint64_t> next;             // the entry expected after this one
+    const EntryDecryptor::PreparedKeys *keys;    // derived while the entry before was read
+    zip_uint64_t next;                            // the entry after this one
     std::optional<EntryDecryptor::PreparedKeys> nextKeys; // its keys, derived here
 };
 
@@ -148,8 +148,7 @@ void decrypt(Decryption &decryption, DecryptedChunks &chunks)
                 decryptor.finish();
                 chunks.finished();
                 // While the other thread inflates what is left of this entry.
-                if (decryption.next)
-                    decryption.nextKeys = EntryDecryptor::prepare(decryption.archive, *decryption.next, decryption.password);
+                decryption.nextKeys = EntryDecryptor::prepare(decryption.archive, decryption.next, decryption.password);
                 return;
             }
             DecryptedChunk chunk;
@@ -170,13 +169,13 @@ void decrypt(Decryption &decryption, DecryptedChunks &chunks)
 
 } // namespace
 
-void EntryReader::readDecrypted(zip_file_t *entry, const zip_stat_t &stat, const QString &name, const Sink &sink)
+void EntryReader::readDecrypted(zip_uint64_t index, zip_file_t *entry, const zip_stat_t &stat, const QString &name,
+    const Sink &sink)
 {
     EntryInflater inflater(name, stat.size, m_inflated);
     DecryptedChunks chunks(m_decryptionBuffers, chunkSize);
     const std::optional<EntryDecryptor::PreparedKeys> keys = std::exchange(m_preparedKeys, std::nullopt);
-    Decryption decryption { m_archive, entry, stat, name, m_password, keys ? &*keys : nullptr,
-        std::exchange(m_expected, std::nullopt), std::nullopt };
+    Decryption decryption { m_archive, entry, stat, name, m_password, keys ? &*keys : nullptr, index + 1, std::nullopt };
     std::thread decrypting(decrypt, std::ref(decryption), std::ref(chunks));
     try {
         while (std::optional<DecryptedChunk> chunk = chunks.take()) {

@@ -276,10 +276,13 @@ EntryReader::~EntryReader() = default;
 
 void EntryReader::read(zip_uint64_t index, const QString &name, const Sink &sink)
 {
+    const auto unreadable = [&] {
+        return runtimeError(u"バックアップファイルの項目を読み込めません: "_s % name % u" ("_s % errorText(m_archive) % u")"_s);
+    };
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(m_archive, index, 0, &stat) != 0)
-        throw runtimeError(u"バックアップファイルの項目を読み込めません: "_s % name % u" ("_s % errorText(m_archive) % u")"_s);
+        throw unreadable();
     const bool decrypted = decryptedHere(stat);
     if (decrypted && m_password.isEmpty())
         throw PasswordRequired();
@@ -291,13 +294,11 @@ void EntryReader::read(zip_uint64_t index, const QString &name, const Sink &sink
     if (!entry && zip_error_code_zip(zip_get_error(m_archive)) == ZIP_ER_WRONGPASSWD)
         throw WrongPassword();
     if (!entry)
-        throw runtimeError(u"バックアップファイルの項目を読み込めません: "_s % name % u" ("_s % errorText(m_archive) % u")"_s);
+        throw unreadable();
     if (decrypted) {
-        readDecrypted(entry.get(), stat, name, sink);
+        readDecrypted(index, entry.get(), stat, name, sink);
         return;
     }
-    m_expected.reset();
-    m_preparedKeys.reset();
     if (m_readBuffer.isEmpty())
         m_readBuffer.resize(readSize);
     QByteArray &buffer = m_readBuffer;

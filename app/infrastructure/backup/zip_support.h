@@ -138,23 +138,22 @@ public:
     // Reads an entry to its end, which verifies its CRC (and for an encrypted entry its
     // authentication code), handing each chunk to `sink`. A password that does not fit raises
     // WrongPassword.
+    // The entries are mostly read in their order: while an encrypted one is read, the keys of the
+    // one after it are derived (and used only for the salt they were derived from).
     void read(zip_uint64_t index, const QString &name, const Sink &sink);
-    // The entry to be read after the next one: an encrypted entry's keys are then derived while
-    // the one before it is read (only what is read counts: keys are used for their own salt).
-    void expect(zip_uint64_t index) { m_expected = index; }
 
 private:
     // An entry that `decryptedHere` takes, opened for its stored bytes: a second thread reads
     // them, decrypts and authenticates, while this one inflates them, so that both cores share
     // the work.
-    void readDecrypted(zip_file_t *entry, const zip_stat_t &stat, const QString &name, const Sink &sink);
+    void readDecrypted(zip_uint64_t index, zip_file_t *entry, const zip_stat_t &stat, const QString &name,
+        const Sink &sink);
 
     static constexpr qsizetype readSize = 1 << 20;
 
     zip_t *m_archive;
     const Secret &m_password;
-    std::optional<zip_uint64_t> m_expected;
-    std::optional<EntryDecryptor::PreparedKeys> m_preparedKeys;
+    std::optional<EntryDecryptor::PreparedKeys> m_preparedKeys; // for the entry after the last one read
     QByteArray m_readBuffer;
     QByteArray m_inflated;
     std::vector<QByteArray> m_decryptionBuffers; // between entries

@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
@@ -19,6 +18,20 @@ namespace hozonix {
 namespace {
 constexpr qint64 reportIntervalMilliseconds = 100;
 constexpr int steps = 1000;
+
+// What the counts count, after the numbers.
+QString unitOf(TransferProgress::Counted counted)
+{
+    switch (counted) {
+    case TransferProgress::Counted::records:
+        return u"件"_s;
+    case TransferProgress::Counted::pages:
+        return u" ページ"_s;
+    case TransferProgress::Counted::files:
+        break;
+    }
+    return u" ファイル"_s;
+}
 } // namespace
 
 TransferProgressDialog::TransferProgressDialog(const QString &title, QWidget *parent)
@@ -89,11 +102,8 @@ void TransferProgressDialog::display(const TransferProgress &progress)
     if (m_stopping)
         return;
     const QLocale locale;
-    static const QHash<TransferProgress::Counted, QString> units {{TransferProgress::Counted::files, u" ファイル"_s},
-                                                                  {TransferProgress::Counted::records, u"件"_s},
-                                                                  {TransferProgress::Counted::pages, u" ページ"_s}};
     QString text = m_title % u"中… "_s % QString::number(progress.filesDone) % u" / "_s
-        % QString::number(progress.filesTotal) % units.value(progress.counted);
+        % QString::number(progress.filesTotal) % unitOf(progress.counted);
     if (progress.bytesTotal > 0)
         text += u"　"_s % locale.formattedDataSize(progress.bytesDone) % u" / "_s
             % locale.formattedDataSize(progress.bytesTotal);

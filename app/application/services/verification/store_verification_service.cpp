@@ -188,8 +188,6 @@ private:
                 m_contents.folders.append(name.chopped(1));
             } else {
                 try {
-                    if (index + 1 < count)
-                        entries.expect(zip_uint64_t(index + 1));
                     readEntry(archive.get(), entries, zip_uint64_t(index), name, workFolder);
                 } catch (const std::exception &error) {
                     m_readFailures.append(errorText(error));

@@ -150,7 +150,7 @@ void SearchSnapshot::prepare(SQLite::Database &database)
     // no other connection could read.
     const char *file = sqlite3_db_filename(database.getHandle(), "main");
     const std::string path = file ? file : "";
-    if (m_changeSeq < 0 && !m_reader.joinable() && !path.empty()) {
+    if (m_changeSeq < 0 && !m_readerRunning && !path.empty()) {
         m_readDone = false;
         m_readerRunning = true;
         m_reader = std::thread(&SearchSnapshot::readAside, this, path);
@@ -182,10 +182,8 @@ void SearchSnapshot::readAside(std::string path)
         qCDebug(lcDb) << "SearchSnapshot.readAside:" << error.what();
         aside.reset();
     }
-    {
-        std::lock_guard lock(m_mutex);
-        m_aside = std::move(aside);
-    }
+    // Taken in only once this thread has ended (after joining it).
+    m_aside = std::move(aside);
     m_readDone = true;
 }
 
@@ -246,7 +244,7 @@ int32_t SearchSnapshot::foldedSupplierEntry(std::string_view name)
 
 bool SearchSnapshot::update(SQLite::Database &database)
 {
-    if (m_reader.joinable()) {
+    if (m_readerRunning) {
         if (!m_readDone)
             return false;
         takeInReadAside();
